@@ -1,0 +1,31 @@
+# Two entry points for a fresh Debian 12 machine (as root, or with sudo):
+#   make run   installs what is missing, builds and starts the game on the sample data
+#   make test  installs what is missing, builds with sanitizers and runs every test
+JOBS ?= $(shell nproc)
+
+.PHONY: deps run test build-release fuzz tsan-test
+
+deps:
+	@tools/setup-deps
+
+build-release: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build-release
+	tools/run-game build
+
+test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF >/dev/null
+	cmake --build build-test -j $(JOBS)
+	cd build-test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+# Threaded code under ThreadSanitizer (tests labelled or named *Thread*).
+tsan-test: deps
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF >/dev/null
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS) -R 'Thread|Preload'
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_FUZZ=ON -DGAME_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
