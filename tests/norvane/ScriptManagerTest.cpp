@@ -2,7 +2,8 @@
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 
-#include "TempFolder.h"
+#include "host/FileSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ class ScriptManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLog::Instance().Open(folder / "Log.html");
+        CLog::Instance().Open(folder.Path() + "/Log.html");
         CScriptManager::ForgetReportedErrors();
         CScriptManager::SetConsole([this](const std::string& line) { console.push_back(line); },
                                    [this] { ++consoleShown; });
@@ -72,7 +72,9 @@ protected:
     // The messages of the error rows written to the log so far.
     std::vector<std::string> ErrorRows() const
     {
-        const std::string page = std::regex_replace(folder.Read("Log.html"), std::regex("\r\n"), "\n");
+        std::string bytes;
+        host::ReadFile(folder.Path() + "/Log.html", bytes);
+        const std::string page = host::FromCrLf(bytes);
         const std::string level = LOG_LEVEL_ERROR;
         const std::string rowEnd = "\t</FONT></TD>\n</TR>";
         std::vector<std::string> rows;
@@ -83,7 +85,7 @@ protected:
         return rows;
     }
 
-    TempFolder folder;
+    TempDir folder;
     CScriptManager* scripts = CScriptManager::Instance();
     std::vector<std::string> console;
     int consoleShown = 0;
@@ -119,7 +121,7 @@ TEST_P(ScriptErrorRows, ReportOnConsoleAndExactLogRow)
     else if (entry.rfind("file:", 0) == 0) {
         if (c.fileText)
             folder.Put(argument, c.fileText);
-        scripts->DoFile(folder / argument);
+        scripts->DoFile(folder.Path() + "/" + argument);
     } else
         scripts->CallFunction(argument);
 
@@ -191,7 +193,7 @@ TEST_F(ScriptManagerTest, ChunkResultsDoNotStayOnTheStack)
 {
     scripts->DoString("return 1, 2, 3");
     folder.Put("returns.lua", "return 'a', 'b'");
-    scripts->DoFile(folder / "returns.lua");
+    scripts->DoFile(folder.Path() + "/returns.lua");
     EXPECT_EQ(depth, lua_gettop(scripts->GetState()));
     EXPECT_TRUE(lua_istable(scripts->GetState(), 1)) << "the debug table stays at the bottom";
 }
@@ -250,16 +252,6 @@ TEST_F(ScriptManagerTest, LuaClassOverridesVirtualOfBoundClass)
 
     Greeter* polite = luabind::object_cast<Greeter*>(luabind::globals(scripts->GetState())["polite"]);
     EXPECT_EQ("good day Bo", polite->Greet("Bo"));
-}
-
-TEST_F(ScriptManagerTest, UserdataIsAlignedForBoundObjects)
-{
-    lua_State* L = scripts->GetState();
-    for (std::size_t size : {1u, 24u, 64u, 100u, 4000u}) {
-        void* payload = lua_newuserdata(L, size);
-        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(payload) % 16) << "userdata of " << size << " bytes";
-        lua_pop(L, 1);
-    }
 }
 
 TEST_F(ScriptManagerTest, QueuedCallsRunBeforeTheScript)

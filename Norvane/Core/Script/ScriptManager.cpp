@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 extern "C" {
 #include <lauxlib.h>
@@ -64,30 +62,6 @@ RepeatedErrorFilter& ErrorFilter()
     return filter;
 }
 
-// luabind keeps objects that need 16-byte alignment in Lua userdata, whose
-// payload starts 40 bytes into its memory block (Lua 5.1 on 64-bit). Blocks
-// that start 8 bytes past a 16-byte boundary put every payload on one.
-const std::size_t kBlockShift = 8;
-
-void* AllocateForScripts(void*, void* block, std::size_t, std::size_t size)
-{
-    char* base = block ? static_cast<char*>(block) - kBlockShift : nullptr;
-    if (size == 0) {
-        std::free(base);
-        return nullptr;
-    }
-    char* moved = static_cast<char*>(std::realloc(base, size + kBlockShift));
-    return moved ? moved + kBlockShift : nullptr;
-}
-
-// What Lua's own auxiliary state does on an error outside any protected call;
-// Lua then ends the process.
-int ReportPanic(lua_State* L)
-{
-    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring(L, -1));
-    return 0;
-}
-
 // Pushes the global named by the first argument, inside a protected call.
 int PushGlobalOfArgument(lua_State* L)
 {
@@ -134,8 +108,7 @@ CScriptManager::CScriptManager()
     // Made first, so that it is freed after the manager at exit.
     DeferredCallQueue::Instance();
 
-    m_state = lua_newstate(&AllocateForScripts, nullptr);
-    lua_atpanic(m_state, &ReportPanic);
+    m_state = luaL_newstate();
     luaL_openlibs(m_state);
     // Registers the debug library once more under "debug"; the library table
     // this leaves on the stack stays there for the whole run.
