@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Effector.h"
 #include "framework/Engine.h"
@@ -117,9 +118,15 @@ bool CEntity::IsSelfOrAncestorOf(const CEntity* entity) const
 
 void CEntity::AttachTo(CEntity* parent)
 {
-    // A cycle in the tree would make every walk up the parent chain endless.
-    if (!parent || IsSelfOrAncestorOf(parent))
+    if (!parent)
         return;
+    // A cycle in the tree would make every walk up the parent chain endless.
+    if (IsSelfOrAncestorOf(parent)) {
+        CLog::Instance().Warning("Entity \"" + HtmlEscape(GetFullName()) +
+                                 "\" cannot be attached to itself or to its descendant \"" +
+                                 HtmlEscape(parent->GetFullName()) + "\".");
+        return;
+    }
     Detach();
     m_parent = parent;
     parent->m_children.push_back(this);

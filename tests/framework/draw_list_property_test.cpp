@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Norvane/Core/Log/Log.h"
+#include "TempFolder.h"
 #include "support/EntityTestSupport.h"
 
 using TIRQFramework::CEntity;
@@ -27,6 +29,10 @@ private:
 class DrawListProperty : public ::testing::Test
 {
 protected:
+    // Refused attachments are logged.
+    DrawListProperty() { CLog::Instance().Open(logFolder / "Log.html"); }
+
+    TempFolder logFolder;
     std::set<CEntity*> live;  // outlives the engine, which deletes tracked entities
     testsupport::TestEngine engine;
     Norvane::CEntityManager& manager = engine.Manager();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Norvane/Core/Log/Log.h"
+#include "TempFolder.h"
 #include "framework/Effector.h"
 #include "support/EntityTestSupport.h"
 
@@ -173,9 +175,22 @@ TEST(EntityTree, FullNameAndReattachMovesToEnd)
     EXPECT_EQ(&root, a.GetParent());
 }
 
-TEST(EntityTree, AttachingIntoOwnSubtreeIsRefused)
+// The log's text with its line breaks as the code wrote them.
+std::string ReadLogMessages(const TempFolder& folder)
 {
+    std::string text = folder.Read("Log.html");
+    for (std::string::size_type at; (at = text.find("\r\n")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+TEST(EntityTree, AttachingIntoOwnSubtreeIsRefusedWithAWarning)
+{
+    TempFolder folder;
+    CLog::Instance().Open(folder / "Log.html");
     CEntity root, child, grandchild;
+    root.SetName("root");
+    grandchild.SetName("leaf");
     child.AttachTo(&root);
     grandchild.AttachTo(&child);
 
@@ -184,6 +199,9 @@ TEST(EntityTree, AttachingIntoOwnSubtreeIsRefused)
     EXPECT_EQ(nullptr, root.GetParent());
     EXPECT_EQ(&child, grandchild.GetParent());
     EXPECT_FLOAT_EQ(0, grandchild.GetScrX());  // no endless walk up the chain
+    EXPECT_NE(std::string::npos,
+              ReadLogMessages(folder).find("Entity \"root\" cannot be attached to itself or to its "
+                                      "descendant \"root..leaf\"."));
 }
 
 TEST(EntityTree, DeletingParentLeavesChildrenAsRootsWithLocalValues)
