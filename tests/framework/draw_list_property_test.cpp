@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Norvane/Core/Log/Log.h"
-#include "TempFolder.h"
 #include "support/EntityTestSupport.h"
 
 using TIRQFramework::CEntity;
@@ -29,10 +27,7 @@ private:
 class DrawListProperty : public ::testing::Test
 {
 protected:
-    // Refused attachments are logged.
-    DrawListProperty() { CLog::Instance().Open(logFolder / "Log.html"); }
-
-    TempFolder logFolder;
+    testsupport::LogInTempFolder log;  // refused attachments are logged
     std::set<CEntity*> live;  // outlives the engine, which deletes tracked entities
     testsupport::TestEngine engine;
     Norvane::CEntityManager& manager = engine.Manager();

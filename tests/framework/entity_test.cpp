@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Norvane/Core/Log/Log.h"
-#include "TempFolder.h"
 #include "framework/Effector.h"
 #include "support/EntityTestSupport.h"
 
@@ -175,19 +173,9 @@ TEST(EntityTree, FullNameAndReattachMovesToEnd)
     EXPECT_EQ(&root, a.GetParent());
 }
 
-// The log's text with its line breaks as the code wrote them.
-std::string ReadLogMessages(const TempFolder& folder)
-{
-    std::string text = folder.Read("Log.html");
-    for (std::string::size_type at; (at = text.find("\r\n")) != std::string::npos;)
-        text.erase(at, 1);
-    return text;
-}
-
 TEST(EntityTree, AttachingIntoOwnSubtreeIsRefusedWithAWarning)
 {
-    TempFolder folder;
-    CLog::Instance().Open(folder / "Log.html");
+    testsupport::LogInTempFolder log;
     CEntity root, child, grandchild;
     root.SetName("root");
     grandchild.SetName("leaf");
@@ -200,7 +188,7 @@ TEST(EntityTree, AttachingIntoOwnSubtreeIsRefusedWithAWarning)
     EXPECT_EQ(&child, grandchild.GetParent());
     EXPECT_FLOAT_EQ(0, grandchild.GetScrX());  // no endless walk up the chain
     EXPECT_NE(std::string::npos,
-              ReadLogMessages(folder).find("Entity \"root\" cannot be attached to itself or to its "
+              log.Text().find("Entity \"root\" cannot be attached to itself or to its "
                                       "descendant \"root..leaf\"."));
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Norvane/Core/Log/Log.h"
-#include "TempFolder.h"
 #include "support/EntityTestSupport.h"
 
 using TIRQFramework::CEntity;
@@ -10,8 +8,7 @@ namespace {
 
 TEST(EntityHierarchyDump, WritesRootsThenChildrenInDrawOrder)
 {
-    TempFolder folder;
-    CLog::Instance().Open(folder / "Log.html");
+    testsupport::LogInTempFolder log;
     testsupport::EventLog events;
     testsupport::TestEngine engine;
     Norvane::CEntityManager& manager = engine.Manager();
@@ -39,7 +36,7 @@ TEST(EntityHierarchyDump, WritesRootsThenChildrenInDrawOrder)
 
     manager.DumpHierarchy();
 
-    const std::string page = folder.Read("Log.html");
+    const std::string page = log.Text();
     const char* expectedInOrder[] = {
         "<STRONG>Entity Hierarchy:</STRONG>",
         "</STRONG></FONT><FONT color=\"RoyalBlue\">menu [TIRQFramework::CEntity]</FONT>"
