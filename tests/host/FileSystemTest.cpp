@@ -1,11 +1,10 @@
 #include "host/FileSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,29 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "fs_test_XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        root = pattern;
-        host::ClearPathCache();
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-        for (auto& entry : fs::recursive_directory_iterator(root, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root, ignored);
-    }
-    void Put(const std::string& relative, const std::string& text)
-    {
-        fs::create_directories((fs::path(root) / relative).parent_path());
-        std::ofstream(root + "/" + relative, std::ios::binary) << text;
-    }
+    void SetUp() override { host::ClearPathCache(); }
+    void Put(const std::string& relative, const std::string& text) { temp.Put(relative, text); }
     std::string Read(const std::string& path)
     {
         std::string text;
@@ -44,7 +24,8 @@ protected:
         return text;
     }
 
-    std::string root;
+    TempDir temp;
+    const std::string root = temp.Path();
 };
 
 TEST_F(FileSystemTest, MixedCaseWindowsPathFindsLowerCaseFile)
