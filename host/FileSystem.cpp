@@ -282,6 +282,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents)
     return true;
 }
 
+std::string ExecutablePath()
+{
+    std::error_code error;
+    fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
 std::string ToCrLf(const std::string& text)
 {
     std::string out;

@@ -59,6 +59,9 @@ bool ReadFile(const std::string& path, std::string& contents);
 // On failure the old file is untouched and false is returned.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
+// The running program's file as an absolute path; empty when unknown.
+std::string ExecutablePath();
+
 // Line ends for text files written the Windows way: every line end ("\n"
 // or "\r\n") becomes "\r\n".
 std::string ToCrLf(const std::string& text);
