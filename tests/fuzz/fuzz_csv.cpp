@@ -11,24 +11,27 @@
 
 namespace {
 
-std::string TempFile()
-{
-    static std::string path = [] {
+// One scratch file for all inputs, removed at exit.
+struct ScratchFile {
+    ScratchFile()
+    {
         char pattern[] = "/tmp/fuzz_csv_XXXXXX";
         int fd = mkstemp(pattern);
         if (fd < 0)
             std::abort();
         close(fd);
-        return std::string(pattern);
-    }();
-    return path;
-}
+        path = pattern;
+    }
+    ~ScratchFile() { unlink(path.c_str()); }
+    std::string path;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = TempFile();
+    static ScratchFile scratch;
+    const std::string& path = scratch.path;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
