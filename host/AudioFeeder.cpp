@@ -36,7 +36,8 @@ void AudioFeeder::Register(AudioStreamedVoice* voice)
 
 void AudioFeeder::Unregister(AudioStreamedVoice* voice)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
+    idle_.wait(guard, [&] { return busy_ != voice; });
     voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
 }
 
@@ -55,8 +56,16 @@ void AudioFeeder::Run()
     while (!quit_) {
         woken_ = false;
         bool worked = false;
-        for (AudioStreamedVoice* voice : voices_)
+        // The list may change while the lock is open; a voice skipped
+        // that way is served on the next pass.
+        for (std::size_t i = 0; i < voices_.size(); ++i) {
+            AudioStreamedVoice* voice = busy_ = voices_[i];
+            guard.unlock();
             worked = voice->FeedOnce(scratch) || worked;
+            guard.lock();
+            busy_ = nullptr;
+            idle_.notify_all();
+        }
         if (!worked && !woken_)
             wake_.wait_for(guard, PassInterval);
     }

@@ -3,9 +3,9 @@
 // every registered voice whenever woken and every few milliseconds, and
 // decodes while any ring has room.
 //
-// Lock order: the feeder's lock, then the mixer's. A voice is unregistered
-// under the feeder's lock, so the thread never decodes for a voice that is
-// being destroyed.
+// The feeder's lock guards only the list of voices; decoding runs outside
+// it. Unregistering waits while the thread decodes for that very voice, so
+// it never decodes for a voice that is being destroyed.
 
 #include <atomic>
 #include <condition_variable>
@@ -35,9 +35,11 @@ private:
 
     std::mutex lock_;
     std::condition_variable wake_;
+    std::condition_variable idle_;  // the thread finished decoding for busy_
     std::atomic<bool> woken_{false};
     bool quit_ = false;
     std::vector<AudioStreamedVoice*> voices_;
+    AudioStreamedVoice* busy_ = nullptr;
     std::thread thread_;
 };
 

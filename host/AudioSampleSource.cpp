@@ -1,44 +1,42 @@
 #include "host/AudioSampleSource.h"
 
-#include <sndfile.h>
+#include <cstdio>
+#include <cstring>
+
+#include "host/AudioSndfileSource.h"
+#include "host/AudioVorbisSource.h"
+#include "host/FileSystem.h"
 
 namespace host {
 
-SampleSource::SampleSource(SNDFILE* file, SampleFormat format, std::int64_t frameCount)
-    : file_(file), format_(format), frameCount_(frameCount)
+namespace {
+
+// An Ogg file whose first page begins a Vorbis stream: the page header
+// ("OggS", at most 27 + 255 bytes with its lacing table), then the Vorbis
+// identification packet "\x01vorbis". Such files go to libvorbisfile
+// alone; other Ogg streams (FLAC, Opus) are libsndfile's.
+bool IsOggVorbis(const std::string& nativePath)
 {
+    char head[512] = {};
+    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::size_t size = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (size < 28 || std::memcmp(head, "OggS", 4) != 0)
+        return false;
+    std::size_t packet = 27 + static_cast<unsigned char>(head[26]);
+    return packet + 7 <= size && std::memcmp(head + packet, "\x01vorbis", 7) == 0;
 }
 
-SampleSource::~SampleSource()
-{
-    sf_close(file_);
-}
-
-std::size_t SampleSource::Read(float* out, std::size_t frameCount)
-{
-    sf_count_t read = sf_readf_float(file_, out, static_cast<sf_count_t>(frameCount));
-    return read > 0 ? static_cast<std::size_t>(read) : 0;
-}
-
-bool SampleSource::Seek(std::int64_t frame)
-{
-    return sf_seek(file_, frame, SEEK_SET) == frame;
-}
+}  // namespace
 
 SampleSourcePtr OpenSampleSource(const std::string& file)
 {
-    SF_INFO info{};
-    SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
-    if (handle == nullptr)
+    const std::string path = ResolvePath(file);
+    if (!IsRegularFile(path))
         return nullptr;
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0) {
-        sf_close(handle);
-        return nullptr;
-    }
-    SampleFormat format;
-    format.channelCount = info.channels;
-    format.sampleRate = info.samplerate;
-    return SampleSourcePtr(new SampleSource(handle, format, info.frames));
+    return IsOggVorbis(path) ? OpenVorbisSource(path) : OpenSndfileSource(path);
 }
 
 }  // namespace host

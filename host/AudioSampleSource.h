@@ -1,6 +1,7 @@
 #pragma once
-// A decoder over one sound file: WAV, Ogg Vorbis, FLAC and whatever else
-// libsndfile recognises from the file's contents.
+// A decoder over one sound file. Ogg Vorbis is decoded with libvorbisfile;
+// WAV, FLAC and whatever else libsndfile recognises from the file's
+// contents with libsndfile.
 //
 // Samples come out as 32-bit floats, interleaved by channel. A source is
 // used by one thread at a time.
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct sf_private_tag;  // libsndfile's SNDFILE
 
 namespace host {
 
@@ -21,7 +20,7 @@ struct SampleFormat {
 
 class SampleSource {
 public:
-    ~SampleSource();
+    virtual ~SampleSource() = default;
     SampleSource(const SampleSource&) = delete;
     SampleSource& operator=(const SampleSource&) = delete;
 
@@ -32,18 +31,17 @@ public:
 
     // Decodes up to frameCount frames into out (frameCount * channelCount
     // floats) and returns how many were decoded; 0 at the end of the data.
-    std::size_t Read(float* out, std::size_t frameCount);
+    virtual std::size_t Read(float* out, std::size_t frameCount) = 0;
 
     // Moves the decoding position to a frame; false when the file refuses.
-    bool Seek(std::int64_t frame);
+    virtual bool Seek(std::int64_t frame) = 0;
+
+protected:
+    SampleSource(SampleFormat format, std::int64_t frameCount) : format_(format), frameCount_(frameCount) {}
 
 private:
-    friend std::shared_ptr<SampleSource> OpenSampleSource(const std::string& file);
-    SampleSource(sf_private_tag* file, SampleFormat format, std::int64_t frameCount);
-
-    sf_private_tag* file_;
-    SampleFormat format_;
-    std::int64_t frameCount_;
+    const SampleFormat format_;
+    const std::int64_t frameCount_;
 };
 
 using SampleSourcePtr = std::shared_ptr<SampleSource>;
