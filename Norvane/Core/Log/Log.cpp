@@ -1,0 +1,139 @@
+#include "Norvane/Core/Log/Log.h"
+
+#include "Norvane/Core/Log/LogPage.h"
+#include "Norvane/Core/Log/SystemInfo.h"
+#include "host/FileEnding.h"
+#include "host/FileSystem.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+CLog::DataFolderQuery dataFolderQuery = nullptr;
+
+std::tm LocalNow()
+{
+    std::time_t now = std::time(nullptr);
+    return *std::localtime(&now);
+}
+
+// "DD.MM.YYYY, HH:MM"
+std::string StartStamp()
+{
+    std::tm now = LocalNow();
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%d, %02d:%02d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900,
+                  now.tm_hour, now.tm_min);
+    return text;
+}
+
+// "HH:MM:SS"
+std::string TimeOfDay()
+{
+    std::tm now = LocalNow();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
+    return text;
+}
+
+// The old page as text-mode lines, each followed by "\n".
+std::string ReadOldPage(const std::string& path)
+{
+    std::string bytes;
+    if (!host::ReadFile(path, bytes))
+        return "";
+    std::string text = host::FromCrLf(bytes);
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+// Collected in the order memory, video, processor, language, system,
+// computer name; everything but the figures comes from outside.
+SLogSystemInfo CollectSystemInfo()
+{
+    SLogSystemInfo info;
+    info.memory = GetMemoryText();
+    info.video = HtmlEscape(GetVideoText());
+    info.processor = HtmlEscape(GetProcessorText());
+    info.language = HtmlEscape(GetLanguageText());
+    info.osName = HtmlEscape(GetOSName());
+    info.computerName = HtmlEscape(GetComputerNameText());
+    return info;
+}
+
+}  // namespace
+
+CLog& CLog::Instance()
+{
+    static CLog log;
+    return log;
+}
+
+CLog::CLog() : m_footer(LOG_PAGE_FOOTER), m_startStamp(StartStamp())
+{
+}
+
+void CLog::SetDataFolderQuery(DataFolderQuery query)
+{
+    dataFolderQuery = query;
+}
+
+void CLog::Open(const std::string& path)
+{
+    m_path = path;
+    WriteHeader();
+}
+
+void CLog::WriteHeader()
+{
+    std::string kept = KeptLogRuns(ReadOldPage(m_path), m_startStamp);
+    SLogSystemInfo info = CollectSystemInfo();
+    std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + m_footer;
+    host::WriteFileAtomic(m_path, host::ToCrLf(page));
+}
+
+void CLog::Info(const std::string& message)
+{
+    Write(LOG_LEVEL_INFO + message);
+}
+
+void CLog::Debug(const std::string& message)
+{
+    Write(LOG_LEVEL_DEBUG + message);
+}
+
+void CLog::Error(const std::string& message)
+{
+    Write(LOG_LEVEL_ERROR + message);
+}
+
+void CLog::Warning(const std::string& message)
+{
+    Write(LOG_LEVEL_WARNING + message);
+}
+
+void CLog::Write(const std::string& text)
+{
+    if (m_path.empty())
+        Open((dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html");
+    std::string row = LogRow(TimeOfDay(), text);
+    host::ReplaceFileEnding(m_path, m_footer, host::ToCrLf(row) + m_footer);
+}
+
+std::string HtmlEscape(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}

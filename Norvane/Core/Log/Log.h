@@ -1,0 +1,52 @@
+#pragma once
+// The HTML game log, "Log.html" in the data folder: one run block with the
+// date and the machine per run, then one table row per report. Each row is
+// written over the page's closing tags, which follow it again, so the file
+// on disk is a complete page after every row. A new run keeps the last four
+// runs of the old page.
+//
+// Messages go into the page as they are, so callers may use mark-up; text
+// that comes from outside (file names, script messages) must be passed
+// through HtmlEscape first.
+
+#include <string>
+
+class CLog {
+public:
+    static CLog& Instance();
+
+    // Sets the file and starts this run's block in it (WriteHeader).
+    void Open(const std::string& path);
+
+    // Rewrites the file: page head, the kept runs, this run's block and
+    // the closing tags.
+    void WriteHeader();
+
+    void Info(const std::string& message);
+    void Debug(const std::string& message);
+    void Error(const std::string& message);
+    void Warning(const std::string& message);
+
+    // Appends one row holding the given cell text. A row written before
+    // the log was opened opens it in the data folder first.
+    void Write(const std::string& text);
+
+    // Where the log goes when a row comes before Open: the engine's data
+    // folder, which the engine reports through this query once it exists.
+    // Without a query the log goes to the current folder.
+    using DataFolderQuery = std::string (*)();
+    static void SetDataFolderQuery(DataFolderQuery query);
+
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+private:
+    CLog();
+
+    std::string m_path;
+    const std::string m_footer;
+    std::string m_startStamp;
+};
+
+// Text made safe to show in the page: &, <, > and " become entities.
+std::string HtmlEscape(const std::string& text);

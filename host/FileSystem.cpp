@@ -1,0 +1,316 @@
+#include "host/FileSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, std::string> g_resolved;  // mapped path -> resolved path
+
+bool ExistsExactly(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+// The entry of folder whose name matches name ignoring case; the first by
+// name when several do. Empty when none does.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? "." : folder, error);
+    std::string best;
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::string candidate = it->path().filename().string();
+        if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+            best = candidate;
+    }
+    return best;
+}
+
+// Resolves mapped component by component. When a component cannot be
+// found, it and the rest are appended as written and complete is false.
+std::string ResolveUncached(const std::string& mapped, bool& complete)
+{
+    complete = true;
+    std::string resolved = mapped.front() == '/' ? "/" : "";
+    size_t pos = 0;
+    while (pos < mapped.size()) {
+        size_t end = mapped.find('/', pos);
+        if (end == std::string::npos)
+            end = mapped.size();
+        std::string component = mapped.substr(pos, end - pos);
+        size_t componentStart = pos;
+        pos = end + 1;
+        if (component.empty())
+            continue;
+        std::string exact = Join(resolved, component);
+        if (component == "." || component == ".." || ExistsExactly(exact)) {
+            resolved = exact;
+            continue;
+        }
+        std::string match = FindIgnoringCase(resolved, component);
+        if (match.empty()) {
+            complete = false;
+            return Join(resolved, mapped.substr(componentStart));
+        }
+        resolved = Join(resolved, match);
+    }
+    if (mapped.back() == '/' && resolved.back() != '/')
+        resolved += '/';
+    return resolved;
+}
+
+bool StatResolved(const std::string& path, struct stat& info)
+{
+    return ::stat(ResolvePath(path).c_str(), &info) == 0;
+}
+
+bool WriteAll(int fd, const std::string& contents)
+{
+    const char* data = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string MapWindowsPath(const std::string& path)
+{
+    std::string mapped = path;
+    std::replace(mapped.begin(), mapped.end(), '\\', '/');
+    return mapped;
+}
+
+std::string ResolvePath(const std::string& path)
+{
+    std::string mapped = MapWindowsPath(path);
+    if (mapped.empty() || ExistsExactly(mapped))
+        return mapped;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto hit = g_resolved.find(mapped);
+        if (hit != g_resolved.end()) {
+            if (ExistsExactly(hit->second))
+                return hit->second;
+            g_resolved.erase(hit);
+        }
+    }
+    bool complete = false;
+    std::string resolved = ResolveUncached(mapped, complete);
+    if (!complete)
+        return resolved;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_resolved[mapped] = resolved;
+    return resolved;
+}
+
+void ClearPathCache()
+{
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_resolved.clear();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return StatResolved(path, info);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat info;
+    return StatResolved(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return StatResolved(path, info) && S_ISREG(info.st_mode);
+}
+
+bool GetFileSize(const std::string& path, std::uint64_t& size)
+{
+    struct stat info;
+    if (!StatResolved(path, info) || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    std::error_code error;
+    fs::directory_iterator it(ResolvePath(path), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code statusError;
+        fs::file_status status = it->status(statusError);
+        DirectoryEntry::Type type = DirectoryEntry::Type::Other;
+        if (fs::is_regular_file(status))
+            type = DirectoryEntry::Type::File;
+        else if (fs::is_directory(status))
+            type = DirectoryEntry::Type::Directory;
+        entries.push_back({it->path().filename().string(), type});
+    }
+    if (error) {
+        entries.clear();
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& contents)
+{
+    contents.clear();
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        contents.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (!ok)
+        contents.clear();
+    return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string target = ResolvePath(path);
+    if (target.empty() || target.back() == '/')
+        return false;
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself survive a crash; not fatal when the folder
+    // cannot be opened for it.
+    int folder = ::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    fs::path path = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+std::string ToCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string FromCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#pragma once
+// Files and paths for code written against Windows file names.
+//
+// Game data names files the Windows way: "data\Resource\Main.res", with
+// any letter case. Every function below that takes a path first maps it
+// with ResolvePath, so callers may pass such names as they are.
+//
+// None of these functions throws; failures come back as false or empty.
+// All functions may be called from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Turns every '\' into '/'. Nothing else changes.
+std::string MapWindowsPath(const std::string& path);
+
+// The path to use on this file system for a Windows-style path:
+// - the path is mapped with MapWindowsPath;
+// - a path that exists exactly is returned as it is;
+// - otherwise each component is matched against its folder's entries
+//   ignoring ASCII letter case (on several matches the first by name wins);
+// - components from the first one that cannot be found on are kept as
+//   written, so a missing path stays missing (handy for files about to be
+//   created in an existing folder of another case).
+// Resolutions are cached; a cached result that has since vanished is
+// resolved again.
+std::string ResolvePath(const std::string& path);
+
+// Forgets every cached resolution (after renaming folders, for instance).
+void ClearPathCache();
+
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool IsRegularFile(const std::string& path);
+
+// Size in bytes of a regular file; false when it is missing or unreadable.
+bool GetFileSize(const std::string& path, std::uint64_t& size);
+
+struct DirectoryEntry {
+    enum class Type { File, Directory, Other };
+    std::string name;  // the entry's own name, without its folder
+    Type type;         // symbolic links count as what they point at
+};
+
+// The entries directly in a folder ("." and ".." left out), sorted by name
+// byte by byte so results do not depend on the file system's order.
+// False (and an empty list) when the folder cannot be read.
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
+
+// The whole file as bytes; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& contents);
+
+// Replaces the file with contents so that a crash or a failed write never
+// leaves a half-written file: the bytes go to a uniquely named temporary
+// file beside the target, are flushed to disk, then renamed over it.
+// On failure the old file is untouched and false is returned.
+bool WriteFileAtomic(const std::string& path, const std::string& contents);
+
+// The running program's file as an absolute path; empty when unknown.
+std::string ExecutablePath();
+
+// Line ends for text files written the Windows way: every line end ("\n"
+// or "\r\n") becomes "\r\n".
+std::string ToCrLf(const std::string& text);
+
+// Line ends for readers: every "\r\n" becomes "\n"; lone "\r" stays.
+std::string FromCrLf(const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,197 @@
+#include "host/FileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { host::ClearPathCache(); }
+    void Put(const std::string& relative, const std::string& text) { temp.Put(relative, text); }
+    std::string Read(const std::string& path)
+    {
+        std::string text;
+        EXPECT_TRUE(host::ReadFile(path, text)) << path;
+        return text;
+    }
+
+    TempDir temp;
+    const std::string root = temp.Path();
+};
+
+TEST_F(FileSystemTest, MixedCaseWindowsPathFindsLowerCaseFile)
+{
+    Put("data/resource/main.res", "packed");
+    std::string windowsPath = root + "\\Data\\Resource\\MAIN.res";
+
+    EXPECT_EQ(root + "/data/resource/main.res", host::ResolvePath(windowsPath));
+    EXPECT_TRUE(host::Exists(windowsPath));
+    EXPECT_TRUE(host::IsRegularFile(windowsPath));
+    EXPECT_TRUE(host::IsDirectory(root + "\\DATA"));
+    EXPECT_EQ("packed", Read(windowsPath));
+    std::uint64_t size = 0;
+    EXPECT_TRUE(host::GetFileSize(windowsPath, size));
+    EXPECT_EQ(6u, size);
+}
+
+TEST_F(FileSystemTest, RelativePathsResolveAgainstTheWorkingFolder)
+{
+    Put("Sub/File.TXT", "x");
+    std::string previous = fs::current_path().string();
+    fs::current_path(root);
+    std::string resolved = host::ResolvePath("sub\\file.txt");
+    fs::current_path(previous);
+    EXPECT_EQ("Sub/File.TXT", resolved);
+}
+
+TEST_F(FileSystemTest, ExactPathWinsOverOtherCases)
+{
+    Put("Readme.txt", "upper");
+    Put("readme.txt", "lower");
+    Put("README.TXT", "shout");
+    EXPECT_EQ("lower", Read(root + "/readme.txt"));
+    EXPECT_EQ("upper", Read(root + "\\Readme.txt"));
+    // No exact match: the first match by name is taken, every time.
+    EXPECT_EQ(root + "/README.TXT", host::ResolvePath(root + "/ReadMe.Txt"));
+}
+
+TEST_F(FileSystemTest, MissingPathStaysMissing)
+{
+    Put("save/slot1.xml", "1");
+    // A missing file in a folder of another case: the folder resolves, the
+    // file keeps its name, so it can be created there.
+    EXPECT_EQ(root + "/save/Slot2.xml", host::ResolvePath(root + "\\Save\\Slot2.xml"));
+    EXPECT_EQ(root + "/nothing/Here.txt", host::ResolvePath(root + "\\nothing\\Here.txt"));
+    EXPECT_FALSE(host::Exists(root + "\\Save\\Slot2.xml"));
+    EXPECT_FALSE(host::IsDirectory(root + "/nothing"));
+    std::uint64_t size = 7;
+    EXPECT_FALSE(host::GetFileSize(root + "/nothing", size));
+    std::string text = "old";
+    EXPECT_FALSE(host::ReadFile(root + "/nothing", text));
+    EXPECT_EQ("", text);
+    EXPECT_FALSE(host::ReadFile(root, text)) << "a folder is not a readable file";
+}
+
+TEST_F(FileSystemTest, CachedResolutionFollowsChangesOnDisk)
+{
+    Put("Music/theme.ogg", "1");
+    EXPECT_EQ(root + "/Music/theme.ogg", host::ResolvePath(root + "/music/THEME.ogg"));
+    fs::rename(root + "/Music", root + "/MUSIC");
+    EXPECT_EQ(root + "/MUSIC/theme.ogg", host::ResolvePath(root + "/music/THEME.ogg"));
+}
+
+TEST_F(FileSystemTest, ListingIsSortedAndTyped)
+{
+    Put("b.txt", "");
+    Put("a.txt", "");
+    Put("C/inner.txt", "");
+    Put("B2/inner.txt", "");
+    std::vector<host::DirectoryEntry> entries;
+    ASSERT_TRUE(host::ListDirectory(root, entries));
+    std::vector<std::string> names;
+    for (auto& entry : entries)
+        names.push_back(entry.name);
+    EXPECT_EQ((std::vector<std::string>{"B2", "C", "a.txt", "b.txt"}), names);
+    EXPECT_EQ(host::DirectoryEntry::Type::Directory, entries[0].type);
+    EXPECT_EQ(host::DirectoryEntry::Type::File, entries[2].type);
+
+    EXPECT_TRUE(host::ListDirectory(root + "\\c", entries));
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("inner.txt", entries[0].name);
+
+    EXPECT_FALSE(host::ListDirectory(root + "/missing", entries));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
+{
+    Put("Save/game.sav", "old contents that are longer");
+    ASSERT_TRUE(host::WriteFileAtomic(root + "\\save\\GAME.sav", "new"));
+    EXPECT_EQ("new", Read(root + "/Save/game.sav"));
+    ASSERT_TRUE(host::WriteFileAtomic(root + "/Save/fresh.ini", std::string("a\0b", 3)));
+    EXPECT_EQ(std::string("a\0b", 3), Read(root + "/Save/fresh.ini"));
+
+    std::vector<host::DirectoryEntry> entries;
+    ASSERT_TRUE(host::ListDirectory(root + "/Save", entries));
+    EXPECT_EQ(2u, entries.size()) << "a temporary file was left behind";
+}
+
+TEST_F(FileSystemTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary)
+{
+    Put("prefs/game.ini", "keep me");
+    const std::string target = root + "/prefs/game.ini";
+    auto expectUntouched = [&](const char* why) {
+        EXPECT_EQ("keep me", Read(target)) << why;
+        std::vector<host::DirectoryEntry> entries;
+        ASSERT_TRUE(host::ListDirectory(root + "/prefs", entries));
+        EXPECT_EQ(1u, entries.size()) << why << ": a temporary file was left behind";
+    };
+
+    // The data cannot be written in full (a file size limit holds even for
+    // privileged users, unlike folder permissions).
+    struct rlimit previous;
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &previous));
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = previous;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+    bool written = host::WriteFileAtomic(target, "more than four bytes");
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    expectUntouched("short write");
+
+    // The folder cannot be written to.
+    fs::permissions(root + "/prefs", fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access((root + "/prefs").c_str(), W_OK) != 0) {
+        EXPECT_FALSE(host::WriteFileAtomic(target, "lost"));
+        expectUntouched("read-only folder");
+    }
+    fs::permissions(root + "/prefs", fs::perms::owner_all);
+
+    // The rename cannot replace the target.
+    fs::create_directories(root + "/prefs/sub/inner");
+    EXPECT_FALSE(host::WriteFileAtomic(root + "/prefs/sub", "a folder is no target"));
+    EXPECT_TRUE(fs::is_directory(root + "/prefs/sub/inner"));
+    fs::remove_all(root + "/prefs/sub");
+    expectUntouched("folder as target");
+
+    EXPECT_FALSE(host::WriteFileAtomic(root + "/absent/game.ini", "lost"));
+}
+
+TEST(CrLf, RoundTripAndMixedInput)
+{
+    struct Case { const char* lf; const char* crlf; };
+    const Case cases[] = {
+        {"", ""},
+        {"one line", "one line"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"lone\rcr\n", "lone\rcr\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.crlf, host::ToCrLf(c.lf)) << c.lf;
+        EXPECT_EQ(c.lf, host::FromCrLf(c.crlf)) << c.lf;
+        EXPECT_EQ(c.lf, host::FromCrLf(host::ToCrLf(c.lf))) << c.lf;
+    }
+    // Text already in CR LF is not doubled; readers take both forms.
+    EXPECT_EQ("a\r\nb\r\n", host::ToCrLf("a\r\nb\n"));
+    EXPECT_EQ("a\nb\n", host::FromCrLf("a\r\nb\n"));
+}
+
+TEST(MapWindowsPath, TurnsBackslashesOnly)
+{
+    EXPECT_EQ("data/Resource/Main.res", host::MapWindowsPath("data\\Resource\\Main.res"));
+    EXPECT_EQ("//share/x", host::MapWindowsPath("\\\\share/x"));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPage.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+#include <vector>
+
+namespace {
+
+const std::string HEAD = LogPageHead();
+const std::string FOOTER = LOG_PAGE_FOOTER;
+
+std::string ToLf(const std::string& crlf)
+{
+    return std::regex_replace(crlf, std::regex("\r\n"), "\n");
+}
+
+int Count(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (std::string::size_type at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+// The page on disk is well-formed when every line ends with CR LF, it
+// starts with the head, ends with the one and only footer, and the tags
+// between them nest properly with every '<' and '&' part of mark-up.
+::testing::AssertionResult IsWellFormedPage(const std::string& bytes)
+{
+    if (std::regex_search(bytes, std::regex("(^|[^\r])\n")))
+        return ::testing::AssertionFailure() << "a line feed without carriage return";
+    std::string text = ToLf(bytes);
+    if (text.compare(0, HEAD.size(), HEAD) != 0)
+        return ::testing::AssertionFailure() << "the page does not start with the head";
+    if (text.size() < HEAD.size() + FOOTER.size() || text.compare(text.size() - FOOTER.size(), FOOTER.size(), FOOTER) != 0)
+        return ::testing::AssertionFailure() << "the page does not end with the footer";
+    if (Count(text, FOOTER) != 1)
+        return ::testing::AssertionFailure() << "the footer occurs more than once";
+
+    std::string body = text.substr(HEAD.size(), text.size() - HEAD.size() - FOOTER.size());
+    std::vector<std::string> open;
+    static const std::regex tag("<(/?)([A-Za-z]+)[^<>]*?(/?)>");
+    static const std::regex entity("&(amp|lt|gt|quot);");
+    for (std::string::size_type at = 0; at < body.size(); ++at) {
+        std::smatch match;
+        if (body[at] == '&') {
+            std::string rest = body.substr(at, 6);
+            if (!std::regex_search(rest, match, entity, std::regex_constants::match_continuous))
+                return ::testing::AssertionFailure() << "a bare '&' at " << at;
+        }
+        if (body[at] != '<')
+            continue;
+        std::string rest = body.substr(at, 200);
+        if (!std::regex_search(rest, match, tag, std::regex_constants::match_continuous))
+            return ::testing::AssertionFailure() << "a bare '<' at " << at << ": " << rest.substr(0, 40);
+        std::string name = match[2];
+        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+        if (match[3].length() == 0 && match[1].length() == 0)
+            open.push_back(name);
+        else if (match[1].length() != 0) {
+            if (open.empty() || open.back() != name)
+                return ::testing::AssertionFailure() << "</" << name << "> closes nothing open at " << at;
+            open.pop_back();
+        }
+        at += match.length() - 1;
+    }
+    if (!open.empty())
+        return ::testing::AssertionFailure() << "<" << open.back() << "> is left open";
+    return ::testing::AssertionSuccess();
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    CLog& log = CLog::Instance();
+    TempFolder folder;
+    const std::string path = folder / "Log.html";
+};
+
+TEST(LogPageTest, PageIsByteExact)
+{
+    SLogSystemInfo info{"HOST", "OSNAME", "LANG", "CPU", "VIDEO", "MEMORY"};
+    std::string page = LogPageHead() + LogRunBlock("07.03.2026, 09:05", info) +
+                       LogRow("23:59:07", std::string(LOG_LEVEL_ERROR) + "a <b>message</b>") + LOG_PAGE_FOOTER;
+
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/data/log/page.html", std::ios::binary);
+    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, std::regex_replace(page, std::regex("\n"), "\r\n"));
+    EXPECT_EQ(70u, FOOTER.size());
+    EXPECT_EQ(LogRunBlock("07.03.2026, 09:05", info).find("Computername:"),
+              LogRunBlockOpening("07.03.2026, 09:05").size());
+}
+
+TEST(LogPageTest, EscapesMarkUpCharacters)
+{
+    EXPECT_EQ("data\\a&amp;b &lt;i&gt; &quot;x&quot;.png", HtmlEscape("data\\a&b <i> \"x\".png"));
+    EXPECT_EQ("plain text", HtmlEscape("plain text"));
+}
+
+TEST_F(LogTest, FirstRunWritesHeadOneBlockAndFooterThenRowsBeforeTheFooter)
+{
+    log.Open(path);
+    std::string page = ToLf(folder.Read("Log.html"));
+    EXPECT_TRUE(IsWellFormedPage(folder.Read("Log.html")));
+    EXPECT_EQ(1, Count(page, "Computername: "));
+    EXPECT_TRUE(std::regex_search(page, std::regex(R"(<P><STRONG><FONT color="black" size="2">\d\d\.\d\d\.\d{4}, \d\d:\d\d</FONT>)")));
+    EXPECT_NE(std::string::npos, page.find("physical "));
+
+    log.Warning("Unable to find suitable folder to save data.");
+    std::string withRow = ToLf(folder.Read("Log.html"));
+    EXPECT_TRUE(IsWellFormedPage(folder.Read("Log.html")));
+    ASSERT_EQ(page.substr(0, page.size() - FOOTER.size()), withRow.substr(0, page.size() - FOOTER.size()));
+    std::string row = withRow.substr(page.size() - FOOTER.size(), withRow.size() - page.size());
+    std::smatch time;
+    ASSERT_TRUE(std::regex_search(row, time, std::regex("\n(([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d):  \t\t</FONT>")));
+    EXPECT_EQ(LogRow(time[1], std::string(LOG_LEVEL_WARNING) + "Unable to find suitable folder to save data."), row);
+}
+
+TEST_F(LogTest, EveryLevelWritesItsOwnCell)
+{
+    log.Open(path);
+    log.Info("i");
+    log.Debug("d");
+    log.Error("e");
+    log.Warning("w");
+    std::string page = ToLf(folder.Read("Log.html"));
+    std::string::size_type info = page.find(std::string(LOG_LEVEL_INFO) + "i\t</FONT>");
+    std::string::size_type debug = page.find(std::string(LOG_LEVEL_DEBUG) + "d\t</FONT>");
+    std::string::size_type error = page.find(std::string(LOG_LEVEL_ERROR) + "e\t</FONT>");
+    std::string::size_type warning = page.find(std::string(LOG_LEVEL_WARNING) + "w\t</FONT>");
+    ASSERT_NE(std::string::npos, info);
+    EXPECT_LT(info, debug);
+    EXPECT_LT(debug, error);
+    EXPECT_LT(error, warning);
+    EXPECT_NE(std::string::npos, warning);
+}
+
+// Runs the log twice more often than it keeps runs; every run writes rows
+// at all levels, some with outside text, and the page is checked after
+// each row. At the end only the last kept runs and this run remain.
+TEST_F(LogTest, ManyRunsStayWellFormedAndKeepOnlyTheLastRuns)
+{
+    const int runs = LOG_RUNS_KEPT + 2;
+    for (int run = 1; run <= runs; ++run) {
+        log.Open(path);
+        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << "run " << run;
+        std::string tag = "run " + std::to_string(run) + " ";
+        log.Info(tag + "started");
+        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        log.Error(tag + "Lua error: <strong>" + HtmlEscape("bad <name> & \"more\"") + "</strong><br />");
+        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        log.Warning(tag + HtmlEscape("cannot load data\\<tex>.png"));
+        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        log.Debug(tag + "ended");
+        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+    }
+
+    std::string page = ToLf(folder.Read("Log.html"));
+    EXPECT_EQ(LOG_RUNS_KEPT + 1, Count(page, "Computername: "));
+    EXPECT_EQ(0, Count(page, "run 1 "));
+    std::string::size_type last = 0;
+    for (int run = 2; run <= runs; ++run) {
+        std::string tag = "run " + std::to_string(run) + " ";
+        EXPECT_EQ(4, Count(page, tag)) << tag;
+        std::string::size_type at = page.find(tag + "started");
+        EXPECT_LT(last, at) << tag;
+        last = at;
+    }
+}
+
+// A file that is not one of our pages, or one of ours that was cut or
+// edited, must not stop the start-up: the run starts a fresh page.
+TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
+{
+    log.Open(path);
+    log.Info("an old row");
+    const std::string ours = folder.Read("Log.html");
+    const std::string crlfHead = std::regex_replace(HEAD, std::regex("\n"), "\r\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"foreign page", "<html><body>Computername: somebody else's</body></html>" + FOOTER},
+        {"word without a block before it", crlfHead + "Computername: x" + FOOTER},
+        {"word at the very start", "Computername: " + std::string(2000, 'x') + FOOTER},
+        {"cut before the footer", ours.substr(0, ours.size() - 200)},
+        {"footer before the block", crlfHead + FOOTER + ours.substr(crlfHead.size())},
+        {"edited head", "<html>" + ours.substr(6 + 2)},
+        {"binary", std::string("\0\xff\r\n\x01Computername:\n\n", 20)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        folder.Put("Log.html", c.bytes);
+        log.Open(path);
+        std::string page = folder.Read("Log.html");
+        EXPECT_TRUE(IsWellFormedPage(page)) << c.name;
+        EXPECT_EQ(1, Count(page, "Computername: ")) << c.name;
+        EXPECT_EQ(0, Count(page, "an old row")) << c.name;
+    }
+}
+
+// A page whose end was changed by hand gets the row after its last byte:
+// nothing of the file is overwritten.
+TEST_F(LogTest, RowAfterAHandEditedEndKeepsTheEdit)
+{
+    log.Open(path);
+    std::string edited = folder.Read("Log.html") + "\r\nnotes of a player";
+    folder.Put("Log.html", edited);
+    log.Info("after the edit");
+    std::string page = folder.Read("Log.html");
+    EXPECT_EQ(edited, page.substr(0, edited.size()));
+    EXPECT_NE(std::string::npos, page.find("after the edit"));
+    EXPECT_EQ(FOOTER, page.substr(page.size() - FOOTER.size()));
+}
+
+TEST_F(LogTest, RowWithTheFileGoneIsDropped)
+{
+    log.Open(path);
+    std::remove(path.c_str());
+    log.Info("lost");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+std::string queriedFolder;
+std::string QueryFolder()
+{
+    return queriedFolder;
+}
+
+// A row before the engine opened the log opens it in the data folder; the
+// engine's own opening later starts a second block for the same run.
+TEST_F(LogTest, RowBeforeOpeningOpensTheLogInTheDataFolder)
+{
+    queriedFolder = folder.Path() + "\\";
+    CLog::SetDataFolderQuery(QueryFolder);
+    log.Open("");  // back to unopened: an empty path cannot be written
+    log.Error("early row");
+    CLog::SetDataFolderQuery(nullptr);
+
+    std::string page = folder.Read("Log.html");
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(1, Count(page, "early row"));
+
+    log.Open(path);
+    page = folder.Read("Log.html");
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(2, Count(page, "Computername: "));
+    EXPECT_EQ(1, Count(page, "early row"));
+}
+
+}  // namespace
