@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "host/FileSystem.h"
+
 namespace host {
 namespace {
 
@@ -120,6 +122,32 @@ std::string IniFile::Text() const
     for (const std::string& line : lines_)
         text += line + "\r\n";
     return text;
+}
+
+namespace {
+
+IniFile Load(const std::string& path)
+{
+    std::string text;
+    if (!ReadFile(path, text))
+        text.clear();
+    return IniFile::Parse(text);
+}
+
+} // namespace
+
+std::optional<std::string> IniFile::ReadValue(const std::string& path, std::string_view section,
+                                              std::string_view key)
+{
+    return Load(path).Get(section, key);
+}
+
+bool IniFile::WriteValue(const std::string& path, std::string_view section, std::string_view key,
+                         std::string_view value)
+{
+    IniFile file = Load(path);
+    file.Set(section, key, value);
+    return WriteFileAtomic(path, file.Text());
 }
 
 } // namespace host

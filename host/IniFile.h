@@ -28,8 +28,9 @@ public:
     // The file's text, lines ended with CR LF.
     std::string Text() const;
 
-    // Whole-file helpers: `path` is a native path. A missing or unreadable
-    // file reads as empty; Write replaces the file atomically.
+    // Whole-file helpers; `path` may be a Windows-style path (see
+    // FileSystem.h). A missing or unreadable file reads as empty; writing
+    // creates the file or replaces it atomically.
     static std::optional<std::string> ReadValue(const std::string& path, std::string_view section,
                                                 std::string_view key);
     static bool WriteValue(const std::string& path, std::string_view section, std::string_view key,
