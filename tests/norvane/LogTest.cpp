@@ -1,7 +1,8 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPage.h"
 
-#include "TempFolder.h"
+#include "host/FileSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,15 @@ int Count(const std::string& text, const std::string& word)
 class LogTest : public ::testing::Test {
 protected:
     CLog& log = CLog::Instance();
-    TempFolder folder;
-    const std::string path = folder / "Log.html";
+    TempDir folder;
+    const std::string path = folder.Path() + "/Log.html";
+
+    std::string Page() const
+    {
+        std::string bytes;
+        host::ReadFile(path, bytes);
+        return bytes;
+    }
 };
 
 TEST(LogPageTest, PageIsByteExact)
@@ -106,15 +114,15 @@ TEST(LogPageTest, EscapesMarkUpCharacters)
 TEST_F(LogTest, FirstRunWritesHeadOneBlockAndFooterThenRowsBeforeTheFooter)
 {
     log.Open(path);
-    std::string page = ToLf(folder.Read("Log.html"));
-    EXPECT_TRUE(IsWellFormedPage(folder.Read("Log.html")));
+    std::string page = ToLf(Page());
+    EXPECT_TRUE(IsWellFormedPage(Page()));
     EXPECT_EQ(1, Count(page, "Computername: "));
     EXPECT_TRUE(std::regex_search(page, std::regex(R"(<P><STRONG><FONT color="black" size="2">\d\d\.\d\d\.\d{4}, \d\d:\d\d</FONT>)")));
     EXPECT_NE(std::string::npos, page.find("physical "));
 
     log.Warning("Unable to find suitable folder to save data.");
-    std::string withRow = ToLf(folder.Read("Log.html"));
-    EXPECT_TRUE(IsWellFormedPage(folder.Read("Log.html")));
+    std::string withRow = ToLf(Page());
+    EXPECT_TRUE(IsWellFormedPage(Page()));
     ASSERT_EQ(page.substr(0, page.size() - FOOTER.size()), withRow.substr(0, page.size() - FOOTER.size()));
     std::string row = withRow.substr(page.size() - FOOTER.size(), withRow.size() - page.size());
     std::smatch time;
@@ -129,7 +137,7 @@ TEST_F(LogTest, EveryLevelWritesItsOwnCell)
     log.Debug("d");
     log.Error("e");
     log.Warning("w");
-    std::string page = ToLf(folder.Read("Log.html"));
+    std::string page = ToLf(Page());
     std::string::size_type info = page.find(std::string(LOG_LEVEL_INFO) + "i\t</FONT>");
     std::string::size_type debug = page.find(std::string(LOG_LEVEL_DEBUG) + "d\t</FONT>");
     std::string::size_type error = page.find(std::string(LOG_LEVEL_ERROR) + "e\t</FONT>");
@@ -149,19 +157,19 @@ TEST_F(LogTest, ManyRunsStayWellFormedAndKeepOnlyTheLastRuns)
     const int runs = LOG_RUNS_KEPT + 2;
     for (int run = 1; run <= runs; ++run) {
         log.Open(path);
-        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << "run " << run;
+        ASSERT_TRUE(IsWellFormedPage(Page())) << "run " << run;
         std::string tag = "run " + std::to_string(run) + " ";
         log.Info(tag + "started");
-        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        ASSERT_TRUE(IsWellFormedPage(Page())) << tag;
         log.Error(tag + "Lua error: <strong>" + HtmlEscape("bad <name> & \"more\"") + "</strong><br />");
-        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        ASSERT_TRUE(IsWellFormedPage(Page())) << tag;
         log.Warning(tag + HtmlEscape("cannot load data\\<tex>.png"));
-        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        ASSERT_TRUE(IsWellFormedPage(Page())) << tag;
         log.Debug(tag + "ended");
-        ASSERT_TRUE(IsWellFormedPage(folder.Read("Log.html"))) << tag;
+        ASSERT_TRUE(IsWellFormedPage(Page())) << tag;
     }
 
-    std::string page = ToLf(folder.Read("Log.html"));
+    std::string page = ToLf(Page());
     EXPECT_EQ(LOG_RUNS_KEPT + 1, Count(page, "Computername: "));
     EXPECT_EQ(0, Count(page, "run 1 "));
     std::string::size_type last = 0;
@@ -180,7 +188,7 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
 {
     log.Open(path);
     log.Info("an old row");
-    const std::string ours = folder.Read("Log.html");
+    const std::string ours = Page();
     const std::string crlfHead = std::regex_replace(HEAD, std::regex("\n"), "\r\n");
     struct Case {
         const char* name;
@@ -198,7 +206,7 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
     for (const Case& c : cases) {
         folder.Put("Log.html", c.bytes);
         log.Open(path);
-        std::string page = folder.Read("Log.html");
+        std::string page = Page();
         EXPECT_TRUE(IsWellFormedPage(page)) << c.name;
         EXPECT_EQ(1, Count(page, "Computername: ")) << c.name;
         EXPECT_EQ(0, Count(page, "an old row")) << c.name;
@@ -210,10 +218,10 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
 TEST_F(LogTest, RowAfterAHandEditedEndKeepsTheEdit)
 {
     log.Open(path);
-    std::string edited = folder.Read("Log.html") + "\r\nnotes of a player";
+    std::string edited = Page() + "\r\nnotes of a player";
     folder.Put("Log.html", edited);
     log.Info("after the edit");
-    std::string page = folder.Read("Log.html");
+    std::string page = Page();
     EXPECT_EQ(edited, page.substr(0, edited.size()));
     EXPECT_NE(std::string::npos, page.find("after the edit"));
     EXPECT_EQ(FOOTER, page.substr(page.size() - FOOTER.size()));
@@ -243,12 +251,12 @@ TEST_F(LogTest, RowBeforeOpeningOpensTheLogInTheDataFolder)
     log.Error("early row");
     CLog::SetDataFolderQuery(nullptr);
 
-    std::string page = folder.Read("Log.html");
+    std::string page = Page();
     EXPECT_TRUE(IsWellFormedPage(page));
     EXPECT_EQ(1, Count(page, "early row"));
 
     log.Open(path);
-    page = folder.Read("Log.html");
+    page = Page();
     EXPECT_TRUE(IsWellFormedPage(page));
     EXPECT_EQ(2, Count(page, "Computername: "));
     EXPECT_EQ(1, Count(page, "early row"));

@@ -1,0 +1,82 @@
+#include "Norvane/Core/FileUtilsBindings.h"
+
+#include "Norvane/Core/FileUtils.h"
+
+#include <luabind/luabind.hpp>
+
+#include <stdexcept>
+
+namespace Norvane {
+namespace {
+
+using StringList = std::vector<std::string>;
+using ToolList = std::vector<SToolInfo>;
+
+// Indexes come from scripts: a bad one becomes a script error, not a crash.
+template <class List>
+size_t CheckedIndex(const List& list, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        throw std::out_of_range("index " + std::to_string(index) + " outside a list of " +
+                                std::to_string(list.size()));
+    return static_cast<size_t>(index);
+}
+
+void PushBack(StringList& list, const std::string& text) { list.push_back(text); }
+std::string GetString(const StringList& list, int index) { return list[CheckedIndex(list, index)]; }
+void Erase(StringList& list, int index) { list.erase(list.begin() + CheckedIndex(list, index)); }
+void Clear(StringList& list) { list.clear(); }
+int StringCount(const StringList& list) { return static_cast<int>(list.size()); }
+
+SToolInfo GetTool(const ToolList& list, int index) { return list[CheckedIndex(list, index)]; }
+int ToolCount(const ToolList& list) { return static_cast<int>(list.size()); }
+
+// Scripts pass the text first, the delimiters second.
+StringList ExplodeForScript(const std::string& text, const std::string& delimiters)
+{
+    return ExplodeString(delimiters, text);
+}
+
+const ToolList& ToolsWithDefaultSuffixes(const std::string& folder)
+{
+    return ParseToolsDirectory(folder);
+}
+
+const ToolList& ToolsWithSuffixes(const std::string& folder, const std::string& inventorySuffix,
+                                  const std::string& windowSuffix)
+{
+    return ParseToolsDirectory(folder, inventorySuffix, windowSuffix);
+}
+
+}  // namespace
+
+void RegisterFileUtilsBindings(lua_State* L)
+{
+    using namespace luabind;
+    module(L)[
+        class_<StringList>("vector_string")
+            .def(constructor<>())
+            .def("push_back", &PushBack)
+            .def("get", &GetString)
+            .def("erase", &Erase)
+            .def("clear", &Clear)
+            .def("size", &StringCount),
+        class_<ToolList>("vector_tool_info")
+            .def("get", &GetTool)
+            .def("size", &ToolCount),
+        class_<SToolInfo>("ToolInfo")
+            .def_readwrite("toolName", &SToolInfo::toolName)
+            .def_readwrite("toolInvPath", &SToolInfo::toolInvPath)
+            .def_readwrite("toolWindowPath", &SToolInfo::toolWindowPath),
+        def("ExplodeString", &ExplodeForScript),
+        def("ExtractFilePath", &ExtractFilePath),
+        def("ExtractFileName", &ExtractFileName),
+        def("ExtractFileExtention", &ExtractFileExtention),
+        def("IsFileExists", &IsFileExists),
+        def("ParseDirectory", &ParseDirectory),
+        def("ParseToolsDirectory", &ToolsWithDefaultSuffixes),
+        def("ParseToolsDirectory", &ToolsWithSuffixes)
+    ];
+}
+
+}  // namespace Norvane

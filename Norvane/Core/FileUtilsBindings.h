@@ -1,0 +1,15 @@
+#pragma once
+// Script access to the file and string helpers: the free functions
+// "ExplodeString", "ExtractFilePath", "ExtractFileName",
+// "ExtractFileExtention", "IsFileExists", "ParseDirectory" and
+// "ParseToolsDirectory", and the classes "vector_string",
+// "vector_tool_info" and "ToolInfo" they hand out. Part of the game's
+// global script registration.
+
+struct lua_State;
+
+namespace Norvane {
+
+void RegisterFileUtilsBindings(lua_State* L);
+
+}  // namespace Norvane

@@ -1,0 +1,173 @@
+#include "Norvane/Core/DataFolder.h"
+
+#include "Norvane/Core/Log/Log.h"
+#include "host/FileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// /proc refuses new files and folders to every user, root included, so it
+// stands for a folder that exists but cannot be written.
+const char* const REFUSING_FOLDER = "/proc";
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "HOME"}) {
+            const char* value = std::getenv(name);
+            if (value)
+                savedEnvironment[name] = value;
+            ::unsetenv(name);
+        }
+        ::setenv("HOME", (temp.Path() + "/home").c_str(), 1);
+        savedFolder = fs::current_path();
+        fs::create_directories(temp.Path() + "/cwd");
+        fs::current_path(temp.Path() + "/cwd");
+        CLog::Instance().Open(temp.Path() + "/Log.html");
+    }
+    void TearDown() override
+    {
+        fs::current_path(savedFolder);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "HOME"})
+            ::unsetenv(name);
+        for (auto& saved : savedEnvironment)
+            ::setenv(saved.first.c_str(), saved.second.c_str(), 1);
+    }
+    void PointAt(const char* variable, const std::string& folder) { ::setenv(variable, folder.c_str(), 1); }
+    std::string Temp(const std::string& relative) const { return temp.Path() + "/" + relative; }
+
+    // Files whose names start with "writetest" anywhere below folder.
+    static int ProbeFilesLeft(const std::string& folder)
+    {
+        int count = 0;
+        std::error_code ignored;
+        for (auto& entry : fs::recursive_directory_iterator(folder, ignored))
+            count += entry.path().filename().string().rfind("writetest", 0) == 0;
+        return count;
+    }
+    std::string LogText() const
+    {
+        std::string text;
+        host::ReadFile(temp.Path() + "/Log.html", text);
+        return text;
+    }
+
+    TempDir temp;
+    std::map<std::string, std::string> savedEnvironment;
+    fs::path savedFolder;
+};
+
+const char* const WARNING_ROW = "Warning:</FONT>\r\n\t\t</STRONG></FONT>Unable to find suitable folder to save data.";
+
+TEST_F(DataFolderTest, WritableRoamingFolderWinsWithEveryLevelCreated)
+{
+    PointAt("XDG_DATA_HOME", Temp("roaming"));
+    PointAt("XDG_DATA_DIRS", Temp("common") + ":/usr/share");
+    struct Case {
+        const char* subPath;
+        const char* expected;
+    } cases[] = {
+        {"Taldor\\Vantrel Quillmere\\SE\\", "Taldor\\Vantrel Quillmere\\SE\\"},
+        {"Taldor\\Vantrel Quillmere\\SE", "Taldor\\Vantrel Quillmere\\SE\\"},
+        {"Taldor\\Vantrel Quillmere\\CE\\", "Taldor\\Vantrel Quillmere\\CE\\"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = FindSaveFolder(c.subPath, ".\\");
+        EXPECT_EQ(Temp("roaming") + "\\" + c.expected, folder) << c.subPath;
+        EXPECT_TRUE(fs::is_directory(host::MapWindowsPath(folder))) << c.subPath;
+    }
+    EXPECT_EQ(0, ProbeFilesLeft(Temp("")));
+    EXPECT_FALSE(fs::exists(Temp("common/Taldor")));
+    EXPECT_EQ(std::string::npos, LogText().find(WARNING_ROW));
+}
+
+TEST_F(DataFolderTest, RefusingRoamingFolderMovesTheChoiceToTheCommonFolder)
+{
+    PointAt("XDG_DATA_HOME", REFUSING_FOLDER);
+    PointAt("XDG_DATA_DIRS", Temp("common"));
+    EXPECT_EQ(Temp("common") + "\\Taldor\\Vantrel Quillmere\\SE\\", FindSaveFolder("Taldor\\Vantrel Quillmere\\SE\\", ".\\"));
+    EXPECT_EQ(0, ProbeFilesLeft(Temp("common")));
+}
+
+// The local folder is the roaming one on this platform; a roaming folder
+// that cannot be had at all (here under a plain file) leaves the choice to
+// the common folder.
+TEST_F(DataFolderTest, UnavailableRoamingFolderMovesTheChoiceToTheCommonFolder)
+{
+    temp.Put("plain-file", "not a folder");
+    PointAt("XDG_DATA_HOME", Temp("plain-file/share"));
+    PointAt("XDG_DATA_DIRS", Temp("common"));
+    EXPECT_EQ("", GetFolderPath(SHELL_FOLDER_ROAMING_APP_DATA, "Taldor\\"));
+    fs::current_path(REFUSING_FOLDER);
+    EXPECT_EQ(Temp("common") + "\\Taldor\\", FindSaveFolder("Taldor", ".\\"));
+}
+
+TEST_F(DataFolderTest, NothingWritableGivesTheFallbackAndTheWarningRow)
+{
+    PointAt("XDG_DATA_HOME", REFUSING_FOLDER);
+    PointAt("XDG_DATA_DIRS", REFUSING_FOLDER);
+    EXPECT_EQ(".\\", FindSaveFolder("Taldor\\Vantrel Quillmere\\SE\\", ".\\"));
+    EXPECT_NE(std::string::npos, LogText().find(WARNING_ROW));
+}
+
+// A folder the shell cannot give is the current folder, which the probe
+// then tests: writable, it is the answer; refusing, the fallback is.
+TEST_F(DataFolderTest, FoldersThatCannotBeHadLeaveTheCurrentFolder)
+{
+    temp.Put("plain-file", "not a folder");
+    PointAt("XDG_DATA_HOME", Temp("plain-file/share"));
+    PointAt("XDG_DATA_DIRS", Temp("plain-file/common"));
+    EXPECT_EQ("", FindSaveFolder("Taldor\\", ".\\"));
+    EXPECT_EQ(0, ProbeFilesLeft(Temp("cwd")));
+    EXPECT_EQ(std::string::npos, LogText().find(WARNING_ROW));
+
+    fs::current_path(REFUSING_FOLDER);
+    EXPECT_EQ(".\\", FindSaveFolder("Taldor\\", ".\\"));
+    EXPECT_NE(std::string::npos, LogText().find(WARNING_ROW));
+}
+
+TEST_F(DataFolderTest, ProbeNeverTouchesAUsersOwnFileOfTheProbeName)
+{
+    PointAt("XDG_DATA_HOME", Temp("roaming"));
+    temp.Put("roaming/Taldor/writetest.dat", "the user's own notes");
+    EXPECT_EQ(Temp("roaming") + "\\Taldor\\", FindSaveFolder("Taldor\\", ".\\"));
+    std::string kept;
+    ASSERT_TRUE(host::ReadFile(Temp("roaming/Taldor/writetest.dat"), kept));
+    EXPECT_EQ("the user's own notes", kept);
+    EXPECT_EQ(1, ProbeFilesLeft(Temp("roaming")));
+}
+
+TEST_F(DataFolderTest, StandardFoldersFollowTheEnvironment)
+{
+    // Unset or relative data home: the one under HOME.
+    PointAt("XDG_DATA_HOME", "relative/share");
+    EXPECT_EQ(Temp("home/.local/share") + "\\App\\", GetFolderPath(SHELL_FOLDER_LOCAL_APP_DATA, "App"));
+    EXPECT_TRUE(fs::is_directory(Temp("home/.local/share/App")));
+
+    // Documents: the user-dirs file first, then ~/Documents.
+    EXPECT_EQ(Temp("home/Documents") + "\\\\", GetFolderPath(SHELL_FOLDER_DOCUMENTS, ""));
+    temp.Put("home/.config/user-dirs.dirs", "# written by a tool\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    EXPECT_EQ(Temp("home/Papers") + "\\Game\\", GetFolderPath(SHELL_FOLDER_DOCUMENTS, "Game\\"));
+    EXPECT_TRUE(fs::is_directory(Temp("home/Papers/Game")));
+
+    EXPECT_EQ("", GetFolderPath(12345, "App"));
+}
+
+TEST_F(DataFolderTest, CreateFolderPathCreatesEveryLevel)
+{
+    EXPECT_EQ("saves\\slot one\\a\\", CreateFolderPath("saves\\slot one\\a"));
+    EXPECT_TRUE(fs::is_directory(Temp("cwd/saves/slot one/a")));
+    EXPECT_EQ(Temp("abs/b") + "\\", CreateFolderPath(Temp("abs/b")));
+    EXPECT_TRUE(fs::is_directory(Temp("abs/b")));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "Norvane/Core/FileUtilsBindings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <luabind/luabind.hpp>
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace {
+
+class FileUtilsBindingsTest : public ::testing::Test {
+protected:
+    FileUtilsBindingsTest() : L(luaL_newstate())
+    {
+        luaL_openlibs(L);
+        luabind::open(L);
+        Norvane::RegisterFileUtilsBindings(L);
+    }
+    ~FileUtilsBindingsTest() override { lua_close(L); }
+
+    // Runs a chunk; returns its error message, empty on success.
+    std::string Run(const std::string& chunk)
+    {
+        if (luaL_dostring(L, chunk.c_str()) == 0)
+            return std::string();
+        std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return message;
+    }
+    std::string Global(const char* name)
+    {
+        return luabind::object_cast<std::string>(luabind::globals(L)[name]);
+    }
+
+    lua_State* L;
+};
+
+TEST_F(FileUtilsBindingsTest, ScriptsCallTheHelpersWithTheirArgumentOrder)
+{
+    ASSERT_EQ("", Run(R"(
+        local parts = ExplodeString("go  north ", " ")
+        exploded = parts:size() .. ":" .. parts:get(0) .. "," .. parts:get(1) .. "," .. parts:get(2)
+        path = ExtractFilePath("data\\Tex/a.b.PNG") .. "|" .. ExtractFileName("data/a.b.PNG") .. "|" ..
+               ExtractFileExtention("data/a.b.PNG")
+        local list = vector_string()
+        list:push_back("a") list:push_back("b") list:push_back("c")
+        list:erase(1)
+        edited = list:get(0) .. list:get(1) .. list:size()
+        list:clear()
+        edited = edited .. list:size()
+    )"));
+    EXPECT_EQ("3:go,north,", Global("exploded"));
+    EXPECT_EQ("data\\Tex|a.b|PNG", Global("path"));
+    EXPECT_EQ("ac20", Global("edited"));
+}
+
+TEST_F(FileUtilsBindingsTest, FoldersAndToolsReachScripts)
+{
+    TempDir temp;
+    temp.Put("Tools/Hammer/HammerInvIcon.png");
+    temp.Put("Tools/Hammer/HammerWndIcon.png");
+    temp.Put("Tools/Rope/RopeInv.png");
+    temp.Put("Tools/Rope/RopeWnd.png");
+    luabind::globals(L)["root"] = temp.Path();
+
+    ASSERT_EQ("", Run(R"(
+        exists = tostring(IsFileExists(root .. "\\TOOLS")) .. tostring(IsFileExists(root .. "/none"))
+        files = ParseDirectory(root .. "/Tools/Rope"):size()
+        local tools = ParseToolsDirectory(root .. "/Tools")
+        local tool = tools:get(0)
+        found = tools:size() .. tool.toolName .. "|" .. tool.toolInvPath
+        local custom = ParseToolsDirectory(root .. "/Tools/", "Inv", "Wnd")
+        found = found .. "|" .. custom:size() .. custom:get(0).toolName
+        files = tostring(files)
+    )"));
+    EXPECT_EQ("truefalse", Global("exists"));
+    EXPECT_EQ("2", Global("files"));
+    std::string native = temp.Path();
+    std::replace(native.begin(), native.end(), '/', '\\');
+    EXPECT_EQ("1Hammer|" + native + "\\Tools\\Hammer\\HammerInvIcon.png|1Rope", Global("found"));
+}
+
+TEST_F(FileUtilsBindingsTest, FailuresBecomeScriptErrors)
+{
+    EXPECT_NE(std::string::npos, Run("ParseToolsDirectory('/no/such/tools')").find("/no/such/tools"));
+    EXPECT_NE("", Run("local l = vector_string() l:push_back('x') return l:get(1)"));
+    EXPECT_NE("", Run("vector_string():erase(-1)"));
+    TempDir temp;
+    temp.Put("T/A/AInvIcon.png");
+    temp.Put("T/A/AWndIcon.png");
+    luabind::globals(L)["root"] = temp.Path();
+    EXPECT_NE("", Run("ParseToolsDirectory(root .. '/T'):get(1)"));
+    EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
+}
+
+}  // namespace
