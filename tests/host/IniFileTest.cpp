@@ -1,8 +1,9 @@
 // The ini file's reading and writing rules, in memory and on disk.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "host/FileSystem.h"
 #include "host/IniFile.h"
+#include "support/TempDir.h"
 
 using host::IniFile;
 
@@ -56,14 +57,16 @@ TEST(IniFile, SetReplacesInPlaceAppendsToItsSectionOrAddsTheSection)
 
 TEST(IniFile, WritesCreateTheFileAndRoundTripThroughIt)
 {
-    TempFolder folder;
-    const std::string path = folder / "app.ini";
+    TempDir folder;
+    const std::string path = folder.Path() + "/app.ini";
     EXPECT_EQ(std::nullopt, IniFile::ReadValue(path, "SYSTEM", "Windowed"));
 
     ASSERT_TRUE(IniFile::WriteValue(path, "SYSTEM", "Windowed", "1"));
     ASSERT_TRUE(IniFile::WriteValue(path, "system", "SoundVolume", "0.800000"));
     ASSERT_TRUE(IniFile::WriteValue(path, "SYSTEM", "windowed", "0"));
-    EXPECT_EQ("[SYSTEM]\r\nWindowed=0\r\nSoundVolume=0.800000\r\n", folder.Read("app.ini"));
+    std::string text;
+    ASSERT_TRUE(host::ReadFile(path, text));
+    EXPECT_EQ("[SYSTEM]\r\nWindowed=0\r\nSoundVolume=0.800000\r\n", text);
     EXPECT_EQ("0.800000", IniFile::ReadValue(path, "System", "SOUNDVOLUME"));
 
     // A Windows-style name of another case reaches the same file.
@@ -72,7 +75,7 @@ TEST(IniFile, WritesCreateTheFileAndRoundTripThroughIt)
 
 TEST(IniFile, WritingIntoAMissingFolderFailsWithoutCreatingIt)
 {
-    TempFolder folder;
-    EXPECT_FALSE(IniFile::WriteValue(folder / "missing/app.ini", "s", "k", "v"));
-    EXPECT_EQ(std::nullopt, IniFile::ReadValue(folder / "missing/app.ini", "s", "k"));
+    TempDir folder;
+    EXPECT_FALSE(IniFile::WriteValue(folder.Path() + "/missing/app.ini", "s", "k", "v"));
+    EXPECT_EQ(std::nullopt, IniFile::ReadValue(folder.Path() + "/missing/app.ini", "s", "k"));
 }

@@ -1,9 +1,10 @@
 // Reading entries of zip archives the tests write.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
-#include "ZipMaker.h"
+#include "host/FileSystem.h"
 #include "host/ZipArchive.h"
+#include "support/TempDir.h"
+#include "support/ZipMaker.h"
 
 using host::ReadZipEntry;
 using host::ZipReadResult;
@@ -32,8 +33,8 @@ protected:
         return ReadZipEntry(pack, name, password, contents);
     }
 
-    TempFolder folder;
-    std::string pack = folder / "pack.zip";
+    TempDir folder;
+    std::string pack = folder.Path() + "/pack.zip";
     std::vector<std::uint8_t> contents;
 };
 
@@ -71,13 +72,14 @@ TEST_F(ZipArchiveTest, EncryptedEntriesNeedTheirPassword)
 TEST_F(ZipArchiveTest, MissingBrokenAndForeignFilesFailCleanly)
 {
     EXPECT_TRUE(host::CanOpenZip(pack));
-    EXPECT_FALSE(host::CanOpenZip(folder / "none.zip"));
+    EXPECT_FALSE(host::CanOpenZip(folder.Path() + "/none.zip"));
     folder.Put("text.zip", "this is no zip archive");
-    EXPECT_FALSE(host::CanOpenZip(folder / "text.zip"));
-    EXPECT_EQ(ZipReadResult::NoArchive, ReadZipEntry(folder / "text.zip", "a", "", contents));
+    EXPECT_FALSE(host::CanOpenZip(folder.Path() + "/text.zip"));
+    EXPECT_EQ(ZipReadResult::NoArchive, ReadZipEntry(folder.Path() + "/text.zip", "a", "", contents));
 
     // Flipping bytes of the stored data makes its check sum fail.
-    std::string bytes = folder.Read("pack.zip");
+    std::string bytes;
+    ASSERT_TRUE(host::ReadFile(pack, bytes));
     const std::size_t at = bytes.find(std::string(100, 'p'));
     ASSERT_NE(std::string::npos, at);
     bytes[at + 50] = 'q';
