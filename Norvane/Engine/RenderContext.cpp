@@ -51,6 +51,15 @@ void CRenderContext::SetOverride(CRenderContext* context)
     g_overrideContext = context;
 }
 
+bool CRenderContext::IsNewFrame(int& seenFrame)
+{
+    const CRenderContext* current = GetCurrent();
+    if (!current || current->m_frame == seenFrame)
+        return false;
+    seenFrame = current->m_frame;
+    return true;
+}
+
 bool CRenderContext::AdvanceFrame()
 {
     if (++m_frame > kFramesPerCycle)

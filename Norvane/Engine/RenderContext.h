@@ -31,6 +31,11 @@ public:
     static void SetDefault(CRenderContext* context);
     static void SetOverride(CRenderContext* context);
 
+    // The once-a-frame test of drawables that may be drawn several times in a
+    // frame: true when the current context's frame differs from seenFrame,
+    // which then takes it; false while no context exists.
+    static bool IsNewFrame(int& seenFrame);
+
     // Counts rendered frames 1 to 1000, then starts again at 1.
     bool AdvanceFrame();
     int GetFrame() const { return m_frame; }

@@ -1,8 +1,10 @@
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "Norvane/Core/Geometry.h"
 #include "framework/Effector.h"
 #include "support/EntityTestSupport.h"
 
@@ -102,6 +104,35 @@ INSTANTIATE_TEST_SUITE_P(Chains, ScreenValuesTest, ::testing::Values(
                 ch = '_';
         return name;
     });
+
+// With even scales an entity's frame is an ordinary affine transform, so the
+// screen position must agree with the composed matrices of its ancestors.
+TEST(EntityScreenValues, EvenScaledChainsAgreeWithComposedMatrices)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(-300, 300), angle(-7, 7), scale(0.1f, 4);
+    for (int trial = 0; trial < 50; ++trial) {
+        CEntity root, mid, leaf;
+        mid.AttachTo(&root);
+        leaf.AttachTo(&mid);
+        Norvane::SAffineMatrix toScreen;  // maps the leaf's local frame (its parent's space)
+        for (CEntity* e : {&mid, &root}) {
+            const float x = position(random), y = position(random), a = angle(random), s = scale(random);
+            e->SetXY(x, y);
+            e->SetAngle(a);
+            e->SetScale(s);
+            Norvane::SAffineMatrix local;
+            local.Scale(s, s);
+            local.Rotate(a);
+            local.Translate(x, y);
+            toScreen.Multiply(local);
+        }
+        const float x = position(random), y = position(random);
+        leaf.SetXY(x, y);
+        EXPECT_NEAR(toScreen.a * x + toScreen.c * y + toScreen.tx, leaf.GetScrX(), 0.05f) << trial;
+        EXPECT_NEAR(toScreen.b * x + toScreen.d * y + toScreen.ty, leaf.GetScrY(), 0.05f) << trial;
+    }
+}
 
 TEST(EntityScreenValues, DepthOpacityAndUnrotatedPositionCompose)
 {

@@ -31,6 +31,24 @@ TEST(RenderContext, CurrentIsOverrideElseDefaultElseNone)
     EXPECT_EQ(nullptr, CRenderContext::GetCurrent());
 }
 
+TEST(RenderContext, DrawablesDoTheirFrameWorkOncePerRenderedFrame)
+{
+    int seen = 0;
+    EXPECT_FALSE(CRenderContext::IsNewFrame(seen)) << "no context before start-up";
+    {
+        CRenderContext context;
+        CRenderContext::SetDefault(&context);
+        context.AdvanceFrame();
+        EXPECT_TRUE(CRenderContext::IsNewFrame(seen));
+        EXPECT_FALSE(CRenderContext::IsNewFrame(seen)) << "drawn twice in one frame";
+        context.AdvanceFrame();
+        EXPECT_TRUE(CRenderContext::IsNewFrame(seen));
+        CRenderContext::SetDefault(nullptr);
+    }
+    EXPECT_FALSE(CRenderContext::IsNewFrame(seen)) << "no context after shutdown";
+    EXPECT_EQ(2, seen);
+}
+
 TEST(RenderContext, StatesStartEmptyAndTakeRectanglesOnTop)
 {
     CRenderContext context;
