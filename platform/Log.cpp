@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/FileSystem.h"
 #include "platform/PAL_Impl.h"
 
 void PAL_Impl::WriteLogLine(const std::string& text) {
@@ -12,13 +13,7 @@ void PAL_Impl::WriteLogLine(const std::string& text) {
     if (!file)
         return;
     // Written as a Windows text file: every line feed becomes CR LF.
-    std::string line;
-    line.reserve(text.size() + 2);
-    for (char c : text + "\n") {
-        if (c == '\n')
-            line += '\r';
-        line += c;
-    }
+    const std::string line = host::ToCrLf(text + "\n");
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }

@@ -122,5 +122,3 @@ int PAL_Impl::Texture_GetHeight(HTEXTURE, bool) { return Unavailable(0); }
 int PAL_Impl::Texture_GetSize(HTEXTURE, bool) { return Unavailable(0); }
 uint32_t* PAL_Impl::Texture_Lock(HTEXTURE, bool, int, int, int, int) { return Unavailable<uint32_t*>(nullptr); }
 void PAL_Impl::Texture_Unlock(HTEXTURE) { Unavailable(); }
-
-void PAL_Impl::System_Snapshot(const char*) { Unavailable(); }
