@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PalFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -266,9 +267,8 @@ TEST_F(RendererPixelTest, ViewTransformMovesRotatesAndResets) {
 }
 
 TEST_F(RendererPixelTest, SnapshotWritesTheBackBufferAsANewBmpFile) {
-    char folder[] = "/tmp/snapshot_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/picture.bmp";
+    TempDir folder;
+    const std::string path = folder.Path() + "/picture.bmp";
     const palQuad q = Quad(0, 0, 8, 8, Red);
     DrawFrame(Black, [&] { pal->Gfx_RenderQuad(&q); });
     pal->System_Snapshot(path.c_str());
@@ -288,8 +288,6 @@ TEST_F(RendererPixelTest, SnapshotWritesTheBackBufferAsANewBmpFile) {
     ASSERT_EQ(std::fread(pixel, 1, 3, file), 3u);
     std::fclose(file);
     EXPECT_EQ(pixel[2], 0xFF);  // still the red of the first snapshot
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 }  // namespace
