@@ -1,0 +1,166 @@
+#include "Norvane/Core/NumberText.h"
+#include "Norvane/Core/XML/XMLDocument.h"
+
+namespace Norvane {
+
+namespace {
+
+typedef XMLDocument::XMLAttribute XMLAttribute;
+typedef XMLDocument::XMLElement XMLElement;
+
+const char* const kChildIndent = "    ";
+
+// Appends text with the characters that would end or break a value or a
+// text written as entity references; everything else byte for byte.
+void AppendEscaped(std::string& out, const std::string& text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+}
+
+void AppendContent(std::string& out, const std::string& text, bool escape)
+{
+    if (escape)
+        AppendEscaped(out, text);
+    else
+        out += text;
+}
+
+}  // namespace
+
+XMLAttribute::XMLAttribute(const std::string& name, const std::string& value)
+    : name(name), value(value)
+{
+}
+
+std::string XMLAttribute::GetString() const
+{
+    return name + "=\"" + value + "\"";
+}
+
+XMLElement::XMLElement(const std::string& name) : name_(name)
+{
+}
+
+void XMLElement::AddElement(const std::shared_ptr<XMLElement>& element)
+{
+    children_.push_back(element);
+}
+
+void XMLElement::AddElement(XMLElement* element)
+{
+    children_.push_back(std::shared_ptr<XMLElement>(element));
+}
+
+void XMLElement::AddAttribute(const std::string& name, const std::string& value)
+{
+    attributes_.push_back(std::make_shared<XMLAttribute>(name, value));
+}
+
+void XMLElement::AddAttribute(const std::string& name, int value)
+{
+    AddAttribute(name, std::to_string(value));
+}
+
+void XMLElement::AddAttribute(const std::shared_ptr<XMLAttribute>& attribute)
+{
+    attributes_.push_back(attribute);
+}
+
+std::shared_ptr<XMLAttribute> XMLElement::FindAttribute(const std::string& name) const
+{
+    for (const auto& attribute : attributes_) {
+        if (attribute->name == name)
+            return attribute;
+    }
+    return std::shared_ptr<XMLAttribute>();
+}
+
+XMLAttribute* XMLElement::GetAttribute(const std::string& name) const
+{
+    return FindAttribute(name).get();
+}
+
+bool XMLElement::HasAttribute(const std::string& name) const
+{
+    return GetAttribute(name) != nullptr;
+}
+
+std::int32_t XMLElement::GetAttributeValue(const std::string& name) const
+{
+    const XMLAttribute* attribute = GetAttribute(name);
+    return attribute ? ParseLeadingInt32(attribute->value) : 0;
+}
+
+std::vector<XMLAttribute*> XMLElement::GetAttributes() const
+{
+    std::vector<XMLAttribute*> list;
+    for (const auto& attribute : attributes_)
+        list.push_back(attribute.get());
+    return list;
+}
+
+std::vector<XMLElement*> XMLElement::GetElements() const
+{
+    std::vector<XMLElement*> list;
+    for (const auto& child : children_)
+        list.push_back(child.get());
+    return list;
+}
+
+std::string XMLElement::GetString(const std::string& indent) const
+{
+    std::string out;
+    AppendText(out, indent, false);
+    return out;
+}
+
+std::string XMLElement::GetEscapedString(const std::string& indent) const
+{
+    std::string out;
+    AppendText(out, indent, true);
+    return out;
+}
+
+void XMLElement::AppendText(std::string& out, const std::string& indent, bool escape) const
+{
+    out += indent;
+    out += '<';
+    out += name_;
+    for (const auto& attribute : attributes_) {
+        out += ' ';
+        out += attribute->name;
+        out += "=\"";
+        AppendContent(out, attribute->value, escape);
+        out += '"';
+    }
+    if (text_.empty() && children_.empty()) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    if (text_.empty())
+        out += '\n';
+    else
+        AppendContent(out, text_, escape);
+
+    const std::string childIndent = indent + kChildIndent;
+    for (const auto& child : children_) {
+        child->AppendText(out, childIndent, escape);
+        out += '\n';
+    }
+    if (text_.empty())
+        out += indent;
+    out += "</";
+    out += name_;
+    out += '>';
+}
+
+}  // namespace Norvane

@@ -1,0 +1,198 @@
+#include "Norvane/Saving/GameState.h"
+
+#include <algorithm>
+
+#include "Norvane/Core/Log/Log.h"
+
+namespace Norvane {
+
+const std::string DEFAULT_TAG_NAME = "Default";
+
+namespace {
+
+typedef XMLDocument::XMLElement XMLElement;
+
+const char* const kRootName = "GameState";
+const char* const kDataName = "Data";
+const char* const kTagsName = "Tags";
+const char* const kTagName = "Tag";
+const char* const kStateName = "State";
+const char* const kNameAttribute = "Name";
+const char* const kValueAttribute = "Value";
+
+}  // namespace
+
+void CGameState::CGameStateRecord::AddValue(const std::string& value)
+{
+    values_.push_back(value);
+}
+
+bool CGameState::CGameStateRecord::HasValue(const std::string& value) const
+{
+    return std::find(values_.begin(), values_.end(), value) != values_.end();
+}
+
+unsigned CGameState::CGameStateRecord::GetSize() const
+{
+    return static_cast<unsigned>(values_.size());
+}
+
+std::string CGameState::CGameStateRecord::Get(unsigned index) const
+{
+    return index < values_.size() ? values_[index] : std::string();
+}
+
+void CGameState::CGameStateRecord::RemoveValue(const std::string& value)
+{
+    values_.erase(std::remove(values_.begin(), values_.end(), value), values_.end());
+}
+
+void CGameState::CGameStateRecord::SetOnlyValue(const std::string& value)
+{
+    if (values_.empty())
+        values_.push_back(value);
+    else
+        values_.front() = value;
+}
+
+CGameState::CGameState(const std::string& path) : path_(path)
+{
+    Load(path);
+}
+
+CGameState::~CGameState()
+{
+    if (!path_.empty())
+        Save();
+}
+
+void CGameState::AddState(const std::string& name, const std::string& value, const std::string& tag)
+{
+    tags_[tag][name].AddValue(value);
+}
+
+void CGameState::SetState(const std::string& name, const std::string& value, const std::string& tag)
+{
+    if (!HasState(name, tag)) {
+        AddState(name, value, tag);
+        return;
+    }
+    CGameStateRecord& rec = GetState(name, tag);
+    if (rec.GetSize() != 1) {
+        // A state set this way must hold one value; report the caller's
+        // fault and carry on.
+        CLog::Instance().Error(std::string("Norvane/Saving/GameState(86) ") + __PRETTY_FUNCTION__ +
+                               ": Assertion failed: (rec.GetSize() == 1)<br>");
+    }
+    rec.SetOnlyValue(value);
+}
+
+bool CGameState::HasState(const std::string& name, const std::string& tag) const
+{
+    const auto states = tags_.find(tag);
+    return states != tags_.end() && states->second.count(name) != 0;
+}
+
+CGameState::CGameStateRecord& CGameState::GetState(const std::string& name, const std::string& tag)
+{
+    return tags_[tag][name];
+}
+
+void CGameState::RemoveState(const std::string& name, const std::string& tag)
+{
+    tags_[tag].erase(name);
+}
+
+void CGameState::RemoveStateValue(const std::string& name, const std::string& value,
+                                  const std::string& tag)
+{
+    if (!HasState(name, tag))
+        return;
+    CGameStateRecord& rec = GetState(name, tag);
+    rec.RemoveValue(value);
+    if (rec.GetSize() == 0)
+        RemoveState(name, tag);
+}
+
+void CGameState::Clear(const std::string& tag)
+{
+    if (tag.empty())
+        tags_.clear();
+    else
+        tags_[tag].clear();
+}
+
+void CGameState::Save()
+{
+    XMLDocument document(kRootName);
+    SaveToElement(*document.GetRootElement());
+    document.Save(path_);
+}
+
+void CGameState::Save(const std::string& path)
+{
+    const std::string kept = path_;
+    path_ = path;
+    Save();
+    path_ = kept;
+}
+
+bool CGameState::Load(const std::string& path)
+{
+    XMLDocument document("");
+    if (!document.Load(path))
+        return false;
+    Clear("");
+
+    const XMLElement* data = nullptr;
+    for (const auto& child : document.GetRootElement()->GetElementList()) {
+        if (child->GetName() == kDataName) {
+            data = child.get();
+            break;
+        }
+    }
+    if (!data)
+        return true;
+
+    for (const auto& tags : data->GetElementList()) {
+        if (tags->GetName() != kTagsName)
+            continue;
+        for (const auto& tag : tags->GetElementList()) {
+            // Elements without their names are skipped.
+            const auto* tagName = tag->GetAttribute(kNameAttribute);
+            if (!tagName)
+                continue;
+            for (const auto& state : tag->GetElementList()) {
+                const auto* name = state->GetAttribute(kNameAttribute);
+                const auto* value = state->GetAttribute(kValueAttribute);
+                if (name && value)
+                    AddState(name->value, value->value, tagName->value);
+            }
+        }
+    }
+    return true;
+}
+
+void CGameState::SaveToElement(XMLElement& element) const
+{
+    auto data = std::make_shared<XMLElement>(kDataName);
+    auto tags = std::make_shared<XMLElement>(kTagsName);
+    data->AddElement(tags);
+    element.AddElement(data);
+
+    for (const auto& tag : tags_) {
+        auto tagElement = std::make_shared<XMLElement>(kTagName);
+        tagElement->AddAttribute(kNameAttribute, tag.first);
+        for (const auto& state : tag.second) {
+            for (unsigned i = 0; i < state.second.GetSize(); ++i) {
+                auto stateElement = std::make_shared<XMLElement>(kStateName);
+                stateElement->AddAttribute(kNameAttribute, state.first);
+                stateElement->AddAttribute(kValueAttribute, state.second.Get(i));
+                tagElement->AddElement(stateElement);
+            }
+        }
+        tags->AddElement(tagElement);
+    }
+}
+
+}  // namespace Norvane

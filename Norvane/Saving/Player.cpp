@@ -1,0 +1,153 @@
+#include "Norvane/Saving/Player.h"
+
+#include "Norvane/Core/NumberText.h"
+
+namespace Norvane {
+
+namespace {
+
+typedef XMLDocument::XMLElement XMLElement;
+
+const char* const kDataName = "Data";
+const char* const kPreferencesName = "Preferences";
+const char* const kMusicVolumeName = "MusicVolume";
+const char* const kSoundVolumeName = "SoundVolume";
+const char* const kFullscreenName = "Fullscreen";
+const char* const kCustomCursorName = "CustomCursor";
+
+const float kRadiansPerDegree = 0.017453292f;
+
+const char* BoolText(bool value)
+{
+    return value ? "1" : "0";
+}
+
+// The value text of the preference an element is named for; false for other
+// names.
+bool PreferenceText(const SPreferences& preferences, const std::string& name, std::string& text)
+{
+    if (name == kMusicVolumeName)
+        text = FormatFloatText(preferences.musicVolume);
+    else if (name == kSoundVolumeName)
+        text = FormatFloatText(preferences.soundVolume);
+    else if (name == kFullscreenName)
+        text = BoolText(preferences.fullscreen);
+    else if (name == kCustomCursorName)
+        text = BoolText(preferences.customCursor);
+    else
+        return false;
+    return true;
+}
+
+XMLElement* FirstChildNamed(const XMLElement& parent, const std::string& name)
+{
+    for (const auto& child : parent.GetElementList()) {
+        if (child->GetName() == name)
+            return child.get();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<XMLElement> NewPreferencesElement(const SPreferences& preferences)
+{
+    auto element = std::make_shared<XMLElement>(kPreferencesName);
+    for (const char* name : {kMusicVolumeName, kSoundVolumeName, kFullscreenName, kCustomCursorName}) {
+        auto child = std::make_shared<XMLElement>(name);
+        std::string text;
+        PreferenceText(preferences, name, text);
+        child->SetValue(text);
+        element->AddElement(child);
+    }
+    return element;
+}
+
+}  // namespace
+
+SPlayer::SPlayer(const std::string& name, const std::string& stateFile)
+    : name(name), gameState(stateFile)
+{
+}
+
+SPlayer::~SPlayer()
+{
+    // An empty path keeps the store from saving itself over the state file.
+    gameState.SetPath("");
+}
+
+void SPlayer::SavePreferences(XMLElement& root) const
+{
+    bool updated = false;
+    for (const auto& data : root.GetElementList()) {
+        if (data->GetName() != kDataName)
+            continue;
+        XMLElement* existing = FirstChildNamed(*data, kPreferencesName);
+        if (!existing)
+            continue;
+        updated = true;
+        for (const auto& child : existing->GetElementList()) {
+            std::string text;
+            if (PreferenceText(preferences, child->GetName(), text))
+                child->SetValue(text);
+        }
+    }
+    if (updated)
+        return;
+    for (const auto& data : root.GetElementList()) {
+        if (data->GetName() == kDataName)
+            data->AddElement(NewPreferencesElement(preferences));
+    }
+}
+
+void SPlayer::SavePreferencesToFile(const std::string& path) const
+{
+    XMLDocument document("");
+    if (!document.Load(path))
+        return;  // never replace a file we could not read
+    SavePreferences(*document.GetRootElement());
+    document.Save(path);
+}
+
+void SPlayer::LoadPreferences(const std::string& path)
+{
+    XMLDocument document("");
+    if (!document.Load(path))
+        return;
+    for (const auto& data : document.GetRootElement()->GetElementList()) {
+        if (data->GetName() != kDataName)
+            continue;
+        const XMLElement* stored = FirstChildNamed(*data, kPreferencesName);
+        if (!stored)
+            continue;
+        for (const auto& child : stored->GetElementList()) {
+            const std::string& name = child->GetName();
+            const std::string& text = child->GetValue();
+            if (name == kMusicVolumeName)
+                preferences.musicVolume = ParseFloatText(text);
+            else if (name == kSoundVolumeName)
+                preferences.soundVolume = ParseFloatText(text);
+            else if (name == kFullscreenName)
+                preferences.fullscreen = ParseBoolText(text);
+            else if (name == kCustomCursorName)
+                preferences.customCursor = ParseBoolText(text);
+        }
+    }
+}
+
+bool ParseBoolText(const std::string& text)
+{
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    return ParseLeadingInt32(text) != 0;
+}
+
+float ParseFloatText(const std::string& text)
+{
+    const std::size_t d = text.find('d');
+    if (d != std::string::npos && d + 1 == text.size())
+        return ParseLeadingFloat(text.substr(0, d)) * kRadiansPerDegree;
+    return ParseLeadingFloat(text);
+}
+
+}  // namespace Norvane
