@@ -104,7 +104,7 @@ TEST(AudioDeviceTest, StreamsPlayInRealTimeToTheirEnd)
         stream->Play();
         std::vector<std::int64_t> positions;
         ASSERT_TRUE(WaitForEnd(stream, positions));
-        EXPECT_EQ(0, stream->GetPosition()) << "rewound at the end";
+        EXPECT_EQ(stream->GetLength(), stream->GetPosition()) << "it stays at the end";
         ASSERT_GE(positions.size(), 3u) << "a fifth of a second takes a while to play";
         for (std::size_t i = 1; i < positions.size(); ++i)
             EXPECT_LE(positions[i - 1], positions[i]);
