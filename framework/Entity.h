@@ -1,0 +1,154 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include <boost/noncopyable.hpp>
+
+namespace Norvane { class CEntityManager; }
+
+namespace TIRQFramework {
+
+class CEngine;
+
+// Counts the entity objects that are constructed and not yet deleted,
+// registered with the entity manager or not.
+class CCountBase
+{
+public:
+    CCountBase();
+    virtual ~CCountBase();
+
+    static int GetCount();
+
+private:
+    static int s_liveCount;
+};
+
+// Base of everything the engine updates and draws. Holds a transform relative
+// to its parent and keeps its membership of the entity manager's draw list in
+// step with its visibility. The parent link owns nothing: the entity manager
+// owns registered entities, whoever created it owns an unregistered one.
+class CEntity : public CCountBase, private boost::noncopyable
+{
+public:
+    typedef std::list<CEntity*> ChildList;
+
+    CEntity();
+    virtual ~CEntity();
+
+    virtual void Update(float dt);
+    virtual void Render();
+    virtual bool IsAlive();
+    virtual void Hide();
+    virtual void Show();
+    virtual void Stop();
+    virtual void Go();
+    virtual void OnFocusGain();
+    virtual void OnFocusLost();
+    virtual void OnRegister();
+    virtual void OnAttach();
+    virtual void OnPositionChanged();
+    virtual void OnScaleChanged();
+
+    // Tree and lifetime.
+    void AttachTo(CEntity* parent);
+    void Detach();
+    void Destroy();
+    void DestroyChildren();
+    void DestroyEffectors();
+    CEntity* GetParent() const { return m_parent; }
+    bool HasChilds() const { return !m_children.empty(); }
+    const ChildList& GetChilds() const { return m_children; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& name) { m_name = name; }
+    std::string GetFullName() const;
+
+    // Draw-list registration.
+    void UpdateRenderRegistration();
+    void SetVisible(bool visible);
+    bool IsInDrawList() const { return m_inDrawList; }
+
+    // State queries.
+    bool IsHidden() const;
+    bool IsPaused() const;
+    bool IsVisible() const;
+    bool IsActive() const;
+    void SetActive(bool active) { m_active = active; }
+    bool IsDestroyed() const { return m_destroyed; }
+
+    // Local values.
+    void SetX(float x);
+    void SetY(float y);
+    void SetXY(float x, float y);
+    void SetZ(float z);
+    void SetLayer(float layer);
+    void SetAngle(float angle) { m_angle = angle; }
+    void SetOpacity(float opacity);
+    void SetScaleX(float scale);
+    void SetScaleY(float scale);
+    void SetScale(float scale);
+    float GetX() const { return m_x; }
+    float GetY() const { return m_y; }
+    float GetZ() const { return m_z; }
+    float GetAngle() const { return m_angle; }
+    float GetOpacity() const { return m_opacity; }
+    float GetScaleX() const { return m_scaleX; }
+    float GetScaleY() const { return m_scaleY; }
+    float GetScale() const;
+
+    // Screen values, computed from the parent chain on every call.
+    float GetScrX() const;
+    float GetScrY() const;
+    float GetScrXUnrotated() const;
+    float GetScrYUnrotated() const;
+    float GetScrZ() const;
+    float GetScrAngle() const;
+    float GetScrOpacity() const;
+    float GetScrScaleX() const;
+    float GetScrScaleY() const;
+    float GetScrScale() const;
+    float GetLayer() const;
+
+    // Screen-value setters: each sets the local value that gives the
+    // requested screen value under the current parent chain.
+    void SetScrXY(float x, float y);
+    void SetScrX(float x);
+    void SetScrY(float y);
+    void SetScrZ(float z);
+    void SetScrAngle(float angle);
+    void SetScrOpacity(float opacity);
+    void SetScrScaleX(float scale);
+    void SetScrScaleY(float scale);
+    void SetScrScale(float scale);
+
+    CEngine* GetEngine() const { return m_engine; }
+
+private:
+    friend class Norvane::CEntityManager;
+
+    Norvane::CEntityManager* GetManager() const;
+    void MarkDrawOrderForSorting();
+    bool IsSelfOrAncestorOf(const CEntity* entity) const;
+
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_z = 0.0f;
+    float m_layer = 0.0f;
+    float m_angle = 0.0f;
+    std::string m_name;
+    float m_opacity = 1.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    bool m_destroyed = false;
+    bool m_hidden = false;
+    bool m_paused = false;
+    bool m_visible = true;
+    bool m_active = true;
+    bool m_inDrawList = false;
+    CEngine* m_engine;
+    ChildList m_children;
+    CEntity* m_parent = nullptr;
+};
+
+}  // namespace TIRQFramework

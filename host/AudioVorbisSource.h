@@ -1,0 +1,14 @@
+#pragma once
+// Ogg Vorbis files read through libvorbisfile.
+
+#include <string>
+
+#include "host/AudioSampleSource.h"
+
+namespace host {
+
+// nativePath is already resolved. Empty when the file is not a readable
+// Ogg Vorbis stream with at least one frame.
+SampleSourcePtr OpenVorbisSource(const std::string& nativePath);
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+// The reader of string-table files:
+//
+//   [PALSTRINGTABLE]
+//   ; a comment up to the end of the line
+//   NAME = "a value, \"quoted\" inside, \n for a line break,
+//           folded over lines with single blanks at the joins"
+//
+// Names are cut to 63 characters and values to 8191, so they always fit
+// the table's buffers. Bytes 0x80 and above are never white space, so
+// UTF-8 text passes through whole.
+
+#include <cstddef>
+#include <functional>
+
+const std::size_t STRING_TABLE_NAME_LENGTH = 63;
+const std::size_t STRING_TABLE_VALUE_LENGTH = 8191;
+
+enum class StringTableParse { Ok, IncorrectFormat };
+
+// Calls add(name, value) for each entry in file order. The text ends at
+// size or at its first zero byte. On a format error the entries before it
+// have been added and IncorrectFormat is returned.
+StringTableParse ParseStringTable(const char* text, std::size_t size,
+                                  const std::function<void(const char* name, const char* value)>& add);

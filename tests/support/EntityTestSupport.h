@@ -1,0 +1,67 @@
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/Engine.h"
+#include "framework/Entity.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+// A published engine with a real entity manager, as the engine's start-up
+// leaves it; the engine deletes the manager and its entities when it goes.
+class TestEngine : public TIRQFramework::CEngine
+{
+public:
+    TestEngine() { m_pEntityManager = new Norvane::CEntityManager; }
+    Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+};
+
+typedef std::vector<std::string> EventLog;
+
+// Sends the game log into a temporary folder for the test's lifetime and
+// reads back what was written, with line breaks as the code wrote them.
+class LogInTempFolder
+{
+public:
+    LogInTempFolder() { CLog::Instance().Open(m_path); }
+    std::string Text() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::string::size_type at; (at = text.find("\r\n")) != std::string::npos;)
+            text.erase(at, 1);
+        return text;
+    }
+
+private:
+    TempDir m_folder;
+    std::string m_path = m_folder.Path() + "/Log.html";
+};
+
+// An entity that writes "name:Event" for each call the manager makes on it.
+class RecordingEntity : public TIRQFramework::CEntity
+{
+public:
+    RecordingEntity(const std::string& name, EventLog& log) : m_log(log) { SetName(name); }
+    ~RecordingEntity() override { Note("Deleted"); }
+
+    void Update(float) override { Note("Update"); }
+    void Render() override { Note("Render"); }
+    void OnFocusGain() override { Note("FocusGain"); }
+    void OnFocusLost() override { Note("FocusLost"); }
+    void OnRegister() override { Note("Register"); }
+
+protected:
+    void Note(const char* event) { m_log.push_back(GetName() + ":" + event); }
+
+private:
+    EventLog& m_log;
+};
+
+}  // namespace testsupport
