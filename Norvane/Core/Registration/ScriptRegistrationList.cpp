@@ -1,0 +1,105 @@
+#include "Norvane/Core/Registration/ScriptRegistrationList.h"
+
+#include "Norvane/Core/Registration/ScriptRegistrations.h"
+
+#include <iterator>
+#include <string>
+
+namespace Norvane {
+
+namespace {
+
+// The order in which the classes are declared to the scripts. A later class
+// may derive from an earlier one, and a later registration of the same script
+// name wins, so the order matters. nullptr marks a class that is not built yet.
+//
+// A function defined in the game library (src/) needs norvane to link
+// game_lib: add it to norvane's target_link_libraries with the first such slot.
+const ScriptRegistrationSlot kSlots[] = {
+    {"RegisterTimerBindings", &RegisterTimerBindings},
+    {"RegisterAnimationBindings", nullptr},
+    {"RegisterClipperBindings", nullptr},
+    {"RegisterEntityBindings", nullptr},
+    {"RegisterSpriteBindings", nullptr},
+    {"RegisterCompositionElementBindings", nullptr},
+    {"RegisterCompositionSequenceBindings", nullptr},
+    {"RegisterMouseHolderBindings", nullptr},
+    {"RegisterAnimationEffectorBindings", nullptr},
+    {"RegisterAutoRegAnimationEffectorBindings", nullptr},
+    {"RegisterFramesEffectorBindings", nullptr},
+    {"RegisterAnimEntityBindings", nullptr},
+    {"RegisterGUIControlBindings", nullptr},
+    {"RegisterSliderBindings", nullptr},
+    {"RegisterCheckBoxBindings", nullptr},
+    {"RegisterProgressBarBindings", nullptr},
+    {"RegisterTextFieldBindings", nullptr},
+    {"RegisterTextEntityBindings", nullptr},
+    {"RegisterButtonBindings", nullptr},
+    {"RegisterScreenEntityBindings", nullptr},
+    {"RegisterScreenBindings", nullptr},
+    {"RegisterConsoleBindings", nullptr},
+    {"RegisterMovieScreenBindings", nullptr},
+    {"RegisterLogoScreenBindings", nullptr},
+    {"RegisterScreenControllerBindings", nullptr},
+    {"RegisterMenuScreenBindings", nullptr},
+    {"RegisterCreditsScreenBindings", nullptr},
+    {"RegisterLoadScreenBindings", nullptr},
+    {"RegisterPlayersScreenBindings", nullptr},
+    {"RegisterPlayerBindings", nullptr},
+    {"RegisterGameScreenBindings", nullptr},
+    {"RegisterScriptedScreenBindings", nullptr},
+    {"RegisterLevelScreenBindings", nullptr},
+    {"RegisterLevelLoaderBindings", nullptr},
+    {"RegisterPanelBindings", nullptr},
+    {"RegisterTaskBindings", nullptr},
+    {"RegisterInventoryBindings", nullptr},
+    {"RegisterGameStateBindings", nullptr},
+    {"RegisterPlayFieldBindings", nullptr},
+    {"RegisterGameObjectBaseBindings", nullptr},
+    {"RegisterGameObjectBindings", nullptr},
+    {"RegisterSoundEntityBindings", nullptr},
+    {"RegisterMusicEntityBindings", nullptr},
+    {"RegisterParticleSystemEntityBindings", nullptr},
+    {"RegisterGameManagerBindings", nullptr},
+    {"RegisterPreloadBindings", nullptr},
+    {"RegisterMovieEntityBindings", nullptr},
+    {"RegisterFlashEntityBindings", nullptr},
+    {"RegisterDesktopBindings", nullptr},
+};
+
+std::vector<std::string>& CompletedList()
+{
+    static std::vector<std::string> completed;
+    return completed;
+}
+
+}  // namespace
+
+const ScriptRegistrationSlot* ScriptRegistrationSlotsBegin()
+{
+    return std::begin(kSlots);
+}
+
+const ScriptRegistrationSlot* ScriptRegistrationSlotsEnd()
+{
+    return std::end(kSlots);
+}
+
+void QueueScriptRegistrations(DeferredCallQueue& queue)
+{
+    for (const ScriptRegistrationSlot& slot : kSlots) {
+        if (slot.function == nullptr)
+            continue;
+        queue.Push([&slot] {
+            slot.function();
+            CompletedList().push_back(slot.name);
+        });
+    }
+}
+
+const std::vector<std::string>& CompletedScriptRegistrations()
+{
+    return CompletedList();
+}
+
+}  // namespace Norvane

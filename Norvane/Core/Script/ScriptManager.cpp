@@ -1,0 +1,246 @@
+#include "Norvane/Core/Script/ScriptManager.h"
+
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Script/RepeatedErrorFilter.h"
+#include "host/FileSystem.h"
+
+#include <boost/algorithm/string/replace.hpp>
+
+#include <chrono>
+#include <cstdint>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+namespace Norvane {
+
+namespace {
+
+CScriptManager::ConsolePrint s_consolePrint;
+CScriptManager::ConsoleShow s_consoleShow;
+
+// A string as it is, a number in Lua's text form, any other value as empty
+// text. The value itself is left as it was (a number stays a number).
+std::string ValueAsText(lua_State* L, int index)
+{
+    const int type = lua_type(L, index);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return std::string();
+    lua_pushvalue(L, index);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    std::string result(text, length);
+    lua_pop(L, 1);
+    return result;
+}
+
+// The log copy of a report: escaped for the page, then marked up.
+std::string LogCopy(const std::string& report, bool composedWithStack)
+{
+    std::string row = HtmlEscape(report);
+    if (composedWithStack)
+        boost::algorithm::ireplace_all(row, "stack:", "<strong>stack:</strong>");
+    boost::algorithm::ireplace_all(row, "\n", "<br />\n");
+    boost::algorithm::ireplace_all(row, "Lua error:", "<strong>Lua error:</strong>");
+    boost::algorithm::ireplace_all(row, "stack traceback:", "<strong>stack traceback:</strong>");
+    return row;
+}
+
+std::uint32_t MillisecondsNow()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+RepeatedErrorFilter& ErrorFilter()
+{
+    static RepeatedErrorFilter filter;
+    return filter;
+}
+
+// Pushes the global named by the first argument, inside a protected call.
+int PushGlobalOfArgument(lua_State* L)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, 1));
+    return 1;
+}
+
+// Reports the error value at the top of L's stack (see ReportError).
+void ReportErrorOn(lua_State* L)
+{
+    const std::string message = lua_gettop(L) > 0 ? ValueAsText(L, -1) : std::string();
+    if (s_consolePrint)
+        s_consolePrint(message);
+    if (s_consoleShow)
+        s_consoleShow();
+
+    std::string traceback;
+    LuaTraceback(L);
+    if (lua_gettop(L) > 0 && !lua_isnil(L, -1)) {
+        traceback = ValueAsText(L, -1);
+        lua_pop(L, 1);
+    }
+
+    const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
+    const std::string report = tracebackHasMessage
+        ? "Lua error: " + traceback
+        : "Lua error: " + message + "\nstack:\n" + traceback;
+
+    const std::string row = ErrorFilter().RowFor(report, MillisecondsNow());
+    if (!row.empty())
+        CLog::Instance().Error(LogCopy(row, !tracebackHasMessage));
+}
+
+}  // namespace
+
+CScriptManager* CScriptManager::Instance()
+{
+    static CScriptManager manager;
+    return &manager;
+}
+
+CScriptManager::CScriptManager()
+{
+    // Made first, so that it is freed after the manager at exit.
+    DeferredCallQueue::Instance();
+
+    m_state = luaL_newstate();
+    luaL_openlibs(m_state);
+    // Registers the debug library once more under "debug"; the library table
+    // this leaves on the stack stays there for the whole run.
+    luaopen_debug(m_state);
+    luabind::open(m_state);
+    luabind::set_pcall_callback(&ScriptErrorCallback);
+}
+
+CScriptManager::~CScriptManager()
+{
+    lua_close(m_state);
+}
+
+lua_State* CScriptManager::GetState()
+{
+    DeferredCallQueue::Instance().Run();
+    return m_state;
+}
+
+void CScriptManager::DoString(const std::string& text)
+{
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    try {
+        RunLoadedChunk(luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+    } catch (const luabind::error&) {
+    } catch (const luabind::cast_failed&) {
+    }
+}
+
+void CScriptManager::DoFile(const std::string& path)
+{
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    RunLoadedChunk(luaL_loadfile(L, host::ResolvePath(path).c_str()));
+}
+
+void CScriptManager::RunLoadedChunk(int status)
+{
+    if (status == 0)
+        status = lua_pcall(m_state, 0, 0, 0);
+    if (status == 0)
+        return;
+    if (s_consolePrint)
+        s_consolePrint(ValueAsText(m_state, -1));
+    if (s_consoleShow)
+        s_consoleShow();
+    ReportError();
+}
+
+void CScriptManager::CallFunction(const std::string& name)
+{
+    CallScriptFunction<void>(this, name);
+}
+
+void CScriptManager::ReportError()
+{
+    ReportErrorOn(m_state);
+}
+
+bool CScriptManager::PushGlobal(const std::string& name)
+{
+    lua_State* L = GetState();
+    lua_pushcfunction(L, &ScriptErrorCallback);
+    const int handler = lua_gettop(L);
+    lua_pushcfunction(L, &PushGlobalOfArgument);
+    lua_pushlstring(L, name.data(), name.size());
+    const int status = lua_pcall(L, 1, 1, handler);
+    lua_remove(L, handler);
+    if (status == 0)
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+void CScriptManager::SetConsole(ConsolePrint print, ConsoleShow show)
+{
+    s_consolePrint = std::move(print);
+    s_consoleShow = std::move(show);
+}
+
+void CScriptManager::ForgetReportedErrors()
+{
+    ErrorFilter() = RepeatedErrorFilter();
+}
+
+int ScriptErrorCallback(lua_State* L)
+{
+    // Report from a copy, so that the error value at index 1 goes on
+    // untouched whatever the report takes off the stack.
+    lua_pushvalue(L, 1);
+    ReportErrorOn(L);
+    lua_settop(L, 1);
+    return 1;
+}
+
+int LuaTraceback(lua_State* L)
+{
+    const int type = lua_type(L, 1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+        return 1;
+    // Raw access: a script's __index on the globals must not raise here.
+    lua_pushliteral(L, "debug");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    lua_getfield(L, -1, "traceback");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 2);
+        return 1;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushinteger(L, 2);
+    lua_call(L, 2, 1);
+    // Leave only the traceback: the debug table beneath it must not pile up.
+    lua_remove(L, -2);
+    return 1;
+}
+
+ScriptStackGuard::ScriptStackGuard(lua_State* L) : m_state(L), m_top(lua_gettop(L)) {}
+
+ScriptStackGuard::~ScriptStackGuard()
+{
+    lua_settop(m_state, m_top);
+}
+
+void LogScriptCallFailure(const std::string& name, const std::exception& failure)
+{
+    CLog::Instance().Error("<strong>Lua error:</strong> cannot call " + HtmlEscape(name) + ": " +
+                           HtmlEscape(failure.what()));
+}
+
+}  // namespace Norvane

@@ -1,0 +1,135 @@
+#pragma once
+// The script host: the one Lua state of the program and the only way into it.
+// Every entry (running text or files, calling script functions, taking the
+// state) first drains the deferred-call queue, so all bindings exist before
+// any script code runs.
+//
+// Script errors never leave the host as exceptions: each is printed on the
+// developer console, which is shown, and written as an error row of the HTML
+// game log; play goes on.
+
+#include "Norvane/Core/Script/DeferredCallQueue.h"
+
+#include <luabind/luabind.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+struct lua_State;
+
+namespace Norvane {
+
+class CScriptManager {
+public:
+    // The one manager; the first call creates it with the Lua state.
+    // It is freed at process exit, closing the state.
+    static CScriptManager* Instance();
+
+    // The Lua state, after running the deferred-call queue.
+    lua_State* GetState();
+
+    // Runs script text. The chunk is named by the text itself.
+    void DoString(const std::string& text);
+
+    // Runs a script file; the path is relative to the current folder unless
+    // absolute, and may be written the Windows way.
+    void DoFile(const std::string& path);
+
+    // Calls the global script function of that name without arguments.
+    void CallFunction(const std::string& name);
+
+    // Reports the error value at the top of the stack on the console and in
+    // the log, with a traceback when one can be made.
+    void ReportError();
+
+    // Pushes the global of that name; a failing lookup (a script may give the
+    // globals table an __index that raises) is reported like any script error
+    // and pushes nothing. True when a value was pushed.
+    bool PushGlobal(const std::string& name);
+
+    // Where script error messages are shown besides the log: the developer
+    // console installs its print and show operations here when it is made
+    // (show: visible flag set, draw-list registration updated, resumed).
+    // Until then errors reach the log only.
+    using ConsolePrint = std::function<void(const std::string&)>;
+    using ConsoleShow = std::function<void()>;
+    static void SetConsole(ConsolePrint print, ConsoleShow show);
+
+    // Identical error reports are written once and then only counted; this
+    // forgets the texts seen, so that each is written in full once more
+    // (for a log that starts afresh).
+    static void ForgetReportedErrors();
+
+    CScriptManager(const CScriptManager&) = delete;
+    CScriptManager& operator=(const CScriptManager&) = delete;
+
+private:
+    CScriptManager();
+    ~CScriptManager();
+
+    // Shared tail of DoString and DoFile: runs a loaded chunk or reports
+    // the load error (load result in status).
+    void RunLoadedChunk(int status);
+    void PrintOnConsole(const std::string& message);
+    void WriteErrorRow(const std::string& report);
+
+    lua_State* m_state;
+};
+
+// Lua's message handler for every protected call luabind makes: reports the
+// error while the failing stack still exists and passes the value on.
+int ScriptErrorCallback(lua_State* L);
+
+// Pushes Lua's traceback of the first value of the current frame when that is
+// a string or a number; pushes nothing otherwise. Returns 1.
+int LuaTraceback(lua_State* L);
+
+// Keeps the depth of the Lua stack: whatever a call leaves behind (luabind
+// leaves the error value of a failed call) is dropped when the guard goes.
+class ScriptStackGuard {
+public:
+    explicit ScriptStackGuard(lua_State* L);
+    ~ScriptStackGuard();
+    ScriptStackGuard(const ScriptStackGuard&) = delete;
+    ScriptStackGuard& operator=(const ScriptStackGuard&) = delete;
+
+private:
+    lua_State* m_state;
+    int m_top;
+};
+
+void LogScriptCallFailure(const std::string& name, const std::exception& failure);
+
+// Calls the global script function `name` with the arguments in order and
+// converts its result to Result. A failed call (already reported while it
+// failed) or a result that cannot be converted (not reported) gives the empty
+// value of Result. An object pointer of a bound class reaches the script as
+// that class's script object.
+template <class Result, class... Args>
+Result CallScriptFunction(CScriptManager* manager, const std::string& name, const Args&... args)
+{
+    lua_State* L = manager->GetState();
+    ScriptStackGuard keepDepth(L);
+    try {
+        if (!manager->PushGlobal(name))
+            return Result();
+        luabind::object function(luabind::from_stack(L, -1));
+        if constexpr (std::is_void_v<Result>) {
+            luabind::call_function<void>(function, args...);
+        } else {
+            return luabind::call_function<Result>(function, args...);
+        }
+    } catch (const luabind::error&) {
+        // Reported by ScriptErrorCallback while the call failed.
+    } catch (const luabind::cast_failed&) {
+        // A result of another type: the empty value, as for no result.
+    } catch (const std::exception& failure) {
+        // For instance an argument of a class never bound.
+        LogScriptCallFailure(name, failure);
+    }
+    return Result();
+}
+
+}  // namespace Norvane

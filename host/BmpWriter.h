@@ -1,0 +1,14 @@
+#pragma once
+// Writing pictures as BMP files (24 bits per pixel, bottom-up rows), the
+// form screenshots and desktop wallpapers are saved in.
+
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// The BMP file of a width x height picture of ARGB words whose rows are
+// `pitch` words apart, top row first. Alpha is dropped.
+std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int height, int pitch);
+
+} // namespace host

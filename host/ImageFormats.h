@@ -1,0 +1,23 @@
+#pragma once
+// The decoders behind DecodeImage, one per file family. Each returns false on
+// data it cannot decode and leaves `out` unspecified then.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/ImageDecoder.h"
+
+namespace host {
+
+bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out);
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out);
+bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out);
+bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+
+// True when a width x height picture may be decoded.
+inline bool IsAcceptableImageSize(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+} // namespace host

@@ -1,0 +1,153 @@
+#include "host/IniFile.h"
+
+#include <strings.h>
+
+#include "host/FileSystem.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+constexpr const char* kBlanks = " \t";
+
+std::string_view Trim(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(kBlanks);
+    return s.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The name of a "[name]" line, or nothing for other lines.
+std::optional<std::string_view> SectionName(std::string_view line)
+{
+    line = Trim(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    const std::size_t close = line.find(']');
+    return Trim(line.substr(1, close == npos ? npos : close - 1));
+}
+
+struct KeyLine
+{
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> ParseKeyLine(std::string_view line)
+{
+    const std::size_t equals = line.find('=');
+    if (equals == npos || SectionName(line))
+        return std::nullopt;
+    return KeyLine{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+}
+
+std::string CleanValue(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, IniFile::kMaxValueLength));
+}
+
+} // namespace
+
+IniFile IniFile::Parse(std::string_view text)
+{
+    IniFile file;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        file.lines_.emplace_back(line);
+        text = end == npos ? std::string_view() : text.substr(end + 1);
+    }
+    return file;
+}
+
+std::size_t IniFile::FindSection(std::string_view section) const
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const auto name = SectionName(lines_[i]);
+        if (name && SameName(*name, section))
+            return i;
+    }
+    return npos;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const
+{
+    const std::size_t header = FindSection(section);
+    if (header == npos)
+        return std::nullopt;
+    for (std::size_t i = header + 1; i < lines_.size() && !SectionName(lines_[i]); ++i) {
+        const auto entry = ParseKeyLine(lines_[i]);
+        if (entry && SameName(entry->key, key))
+            return CleanValue(entry->value);
+    }
+    return std::nullopt;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::size_t header = FindSection(section);
+    if (header == npos) {
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::string(key) + "=" + std::string(value));
+        return;
+    }
+    std::size_t insertAt = header + 1;
+    for (std::size_t i = header + 1; i < lines_.size() && !SectionName(lines_[i]); ++i) {
+        const auto entry = ParseKeyLine(lines_[i]);
+        if (!entry)
+            continue;
+        if (SameName(entry->key, key)) {
+            lines_[i] = std::string(entry->key) + "=" + std::string(value);
+            return;
+        }
+        insertAt = i + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::string(key) + "=" + std::string(value));
+}
+
+std::string IniFile::Text() const
+{
+    std::string text;
+    for (const std::string& line : lines_)
+        text += line + "\r\n";
+    return text;
+}
+
+namespace {
+
+IniFile Load(const std::string& path)
+{
+    std::string text;
+    if (!ReadFile(path, text))
+        text.clear();
+    return IniFile::Parse(text);
+}
+
+} // namespace
+
+std::optional<std::string> IniFile::ReadValue(const std::string& path, std::string_view section,
+                                              std::string_view key)
+{
+    return Load(path).Get(section, key);
+}
+
+bool IniFile::WriteValue(const std::string& path, std::string_view section, std::string_view key,
+                         std::string_view value)
+{
+    IniFile file = Load(path);
+    file.Set(section, key, value);
+    return WriteFileAtomic(path, file.Text());
+}
+
+} // namespace host

@@ -1,0 +1,193 @@
+#include "host/ZipArchive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include <unzip.h>
+#include <zlib.h>
+
+namespace host {
+namespace {
+
+class OpenArchive
+{
+public:
+    explicit OpenArchive(const std::string& path) : zip_(unzOpen64(path.c_str())) {}
+    ~OpenArchive()
+    {
+        if (zip_)
+            unzClose(zip_);
+    }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
+    unzFile get() const { return zip_; }
+
+private:
+    unzFile zip_;
+};
+
+char Fold(char c)
+{
+    return c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+bool SameEntryName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
+
+// An entry's sizes must agree with its method, so that a forged header cannot
+// ask for a huge block.
+bool PlausibleSizes(const unz_file_info64& info)
+{
+    if (info.uncompressed_size > kMaxZipEntrySize)
+        return false;
+    const std::uint64_t header = (info.flag & 1) ? 12 : 0;  // encryption header
+    if (info.compressed_size < header)
+        return false;
+    const std::uint64_t data = info.compressed_size - header;
+    if (info.compression_method == 0)
+        return info.uncompressed_size == data;
+    if (info.compression_method == Z_DEFLATED)
+        return info.uncompressed_size <= data * 1032 + 64;  // deflate's best ratio
+    return false;
+}
+
+// The traditional zip encryption: three keys stirred by every plain byte.
+class TraditionalCipher
+{
+public:
+    explicit TraditionalCipher(const std::string& password)
+    {
+        for (char c : password)
+            Update(static_cast<std::uint8_t>(c));
+    }
+    void Decrypt(std::uint8_t* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint32_t t = (keys_[2] | 2) & 0xFFFF;
+            data[i] ^= static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
+            Update(data[i]);
+        }
+    }
+
+private:
+    static std::uint32_t Crc(std::uint32_t crc, std::uint8_t byte)
+    {
+        static const z_crc_t* table = get_crc_table();
+        return table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    }
+    void Update(std::uint8_t byte)
+    {
+        keys_[0] = Crc(keys_[0], byte);
+        keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+        keys_[2] = Crc(keys_[2], static_cast<std::uint8_t>(keys_[1] >> 24));
+    }
+
+    std::uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+// Takes the 12-byte encryption header off `raw` and decrypts the rest in
+// place; false when the header's check byte shows a wrong password.
+bool Decrypt(std::vector<std::uint8_t>& raw, const unz_file_info64& info, const std::string& password)
+{
+    TraditionalCipher cipher(password);
+    cipher.Decrypt(raw.data(), raw.size());
+    // The last header byte repeats the CRC's top byte, or the time's high
+    // byte when the sizes follow the data.
+    const std::uint8_t check = (info.flag & 8) ? (info.dosDate >> 8) & 0xFF : (info.crc >> 24) & 0xFF;
+    if (raw[11] != check)
+        return false;
+    raw.erase(raw.begin(), raw.begin() + 12);
+    return true;
+}
+
+bool Inflate(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& out)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const bool ok = result == Z_STREAM_END && stream.total_out == out.size();
+    inflateEnd(&stream);
+    return ok;
+}
+
+// Reads the entry's stored bytes and undoes encryption and compression here,
+// since the system's minizip is built without decryption.
+bool ReadCurrentEntry(unzFile zip, const unz_file_info64& info, const std::string& password,
+                      std::vector<std::uint8_t>& out)
+{
+    const bool encrypted = info.flag & 1;
+    if (!PlausibleSizes(info) || (encrypted && password.empty()))
+        return false;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK)
+        return false;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(info.compressed_size));
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < raw.size()) {
+        const std::size_t chunk = std::min<std::size_t>(raw.size() - done, 1u << 20);
+        const int n = unzReadCurrentFile(zip, raw.data() + done, static_cast<unsigned>(chunk));
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    unzCloseCurrentFile(zip);
+    if (!ok || (encrypted && !Decrypt(raw, info, password)))
+        return false;
+    if (info.compression_method == 0) {
+        out = std::move(raw);
+    } else {
+        out.resize(static_cast<std::size_t>(info.uncompressed_size));
+        if (!Inflate(raw, out))
+            return false;
+    }
+    return crc32(0, out.data(), static_cast<uInt>(out.size())) == info.crc;
+}
+
+} // namespace
+
+bool CanOpenZip(const std::string& path)
+{
+    return OpenArchive(path).get() != nullptr;
+}
+
+ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, const std::string& password,
+                           std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    OpenArchive archive(path);
+    unzFile zip = archive.get();
+    if (!zip)
+        return ZipReadResult::NoArchive;
+    char entryName[1024];
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return ZipReadResult::NotFound;
+        if (info.size_filename >= sizeof entryName || !SameEntryName(entryName, name))
+            continue;
+        bool ok = false;
+        try {
+            ok = ReadCurrentEntry(zip, info, password, out);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!ok)
+            out.clear();
+        return ok ? ZipReadResult::Read : ZipReadResult::Failed;
+    }
+    return ZipReadResult::NotFound;
+}
+
+} // namespace host

@@ -1,0 +1,51 @@
+// The plain log: every line opens the file, appends and closes it again, so
+// the file is complete whatever happens to the program afterwards.
+#include <cstdio>
+#include <string>
+
+#include "platform/PAL_Impl.h"
+
+void PAL_Impl::WriteLogLine(const std::string& text) {
+    if (logFile_.empty())
+        return;
+    FILE* file = std::fopen(logFile_.c_str(), "ab");
+    if (!file)
+        return;
+    // Written as a Windows text file: every line feed becomes CR LF.
+    std::string line;
+    line.reserve(text.size() + 2);
+    for (char c : text + "\n") {
+        if (c == '\n')
+            line += '\r';
+        line += c;
+    }
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+}
+
+void PAL_Impl::System_Log(const char* format, ...) {
+    if (logFile_.empty() || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(&text[0], text.size() + 1, format, args);
+    }
+    va_end(args);
+    WriteLogLine(text);
+}
+
+void PAL_Impl::PostError(const char* message) {
+    errorText_ = message ? message : "";
+    WriteLogLine(errorText_);
+}
+
+const char* PAL_Impl::System_GetErrorMessage() {
+    return errorText_.c_str();
+}

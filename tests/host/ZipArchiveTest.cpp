@@ -1,0 +1,90 @@
+// Reading entries of zip archives the tests write.
+#include <gtest/gtest.h>
+
+#include "host/FileSystem.h"
+#include "host/ZipArchive.h"
+#include "support/TempDir.h"
+#include "support/ZipMaker.h"
+
+using host::ReadZipEntry;
+using host::ZipReadResult;
+
+namespace {
+
+std::string AsText(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ZipArchiveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeZip(pack, {
+            {"Data/Font.fnt", "font text", "", true},
+            {"data/Plain.txt", std::string(5000, 'p'), "", false},
+            {"Secret/Key.txt", "hidden words", "open sesame", true},
+            {"Secret/Stored.bin", "stored secret", "open sesame", false},
+        }));
+    }
+
+    ZipReadResult Read(const std::string& name, const std::string& password = "")
+    {
+        return ReadZipEntry(pack, name, password, contents);
+    }
+
+    TempDir folder;
+    std::string pack = folder.Path() + "/pack.zip";
+    std::vector<std::uint8_t> contents;
+};
+
+} // namespace
+
+TEST_F(ZipArchiveTest, NamesMatchWhateverTheCaseAndSlashDirection)
+{
+    for (const char* name : {"Data/Font.fnt", "data\\font.fnt", "DATA/FONT.FNT", "dAtA\\fOnT.FnT"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(ZipReadResult::Read, Read(name));
+        EXPECT_EQ("font text", AsText(contents));
+    }
+    ASSERT_EQ(ZipReadResult::Read, Read("DATA\\PLAIN.TXT"));
+    EXPECT_EQ(std::string(5000, 'p'), AsText(contents));
+    EXPECT_EQ(ZipReadResult::NotFound, Read("data/font.fn"));
+    EXPECT_EQ(ZipReadResult::NotFound, Read("font.fnt"));
+}
+
+TEST_F(ZipArchiveTest, EncryptedEntriesNeedTheirPassword)
+{
+    for (const char* name : {"secret/key.txt", "SECRET\\STORED.BIN"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ZipReadResult::Failed, Read(name, "wrong password"));
+        EXPECT_TRUE(contents.empty());
+        EXPECT_EQ(ZipReadResult::Failed, Read(name, ""));
+        EXPECT_EQ(ZipReadResult::Read, Read(name, "open sesame"));
+    }
+    EXPECT_EQ("stored secret", AsText(contents));
+    ASSERT_EQ(ZipReadResult::Read, Read("secret/key.txt", "open sesame"));
+    EXPECT_EQ("hidden words", AsText(contents));
+    // A pack's password does not get in the way of its plain entries.
+    EXPECT_EQ(ZipReadResult::Read, Read("data/font.fnt", "open sesame"));
+}
+
+TEST_F(ZipArchiveTest, MissingBrokenAndForeignFilesFailCleanly)
+{
+    EXPECT_TRUE(host::CanOpenZip(pack));
+    EXPECT_FALSE(host::CanOpenZip(folder.Path() + "/none.zip"));
+    folder.Put("text.zip", "this is no zip archive");
+    EXPECT_FALSE(host::CanOpenZip(folder.Path() + "/text.zip"));
+    EXPECT_EQ(ZipReadResult::NoArchive, ReadZipEntry(folder.Path() + "/text.zip", "a", "", contents));
+
+    // Flipping bytes of the stored data makes its check sum fail.
+    std::string bytes;
+    ASSERT_TRUE(host::ReadFile(pack, bytes));
+    const std::size_t at = bytes.find(std::string(100, 'p'));
+    ASSERT_NE(std::string::npos, at);
+    bytes[at + 50] = 'q';
+    folder.Put("pack.zip", bytes);
+    EXPECT_EQ(ZipReadResult::Failed, Read("data/plain.txt"));
+    EXPECT_TRUE(contents.empty());
+    EXPECT_EQ(ZipReadResult::Read, Read("data/font.fnt"));
+}

@@ -1,0 +1,274 @@
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPage.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+
+#include "host/FileSystem.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Norvane;
+
+// A bound base class with a virtual that Lua classes may override.
+struct Greeter {
+    virtual ~Greeter() = default;
+    virtual std::string Greet(const std::string& name) { return "hello " + name; }
+};
+
+struct GreeterWrapper : Greeter, luabind::wrap_base {
+    std::string Greet(const std::string& name) override { return call<std::string>("Greet", name); }
+    static std::string DefaultGreet(Greeter* self, const std::string& name) { return self->Greeter::Greet(name); }
+};
+
+std::string GreetThrough(Greeter& greeter, const std::string& name)
+{
+    return greeter.Greet(name);
+}
+
+// Runs script text from inside a bound function, whose first argument is that text.
+void RunNested(const std::string& text)
+{
+    CScriptManager::Instance()->DoString(text);
+}
+
+class ScriptManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CLog::Instance().Open(folder.Path() + "/Log.html");
+        CScriptManager::ForgetReportedErrors();
+        CScriptManager::SetConsole([this](const std::string& line) { console.push_back(line); },
+                                   [this] { ++consoleShown; });
+        static bool bound = false;
+        if (!bound) {
+            bound = true;
+            luabind::module(scripts->GetState())[
+                luabind::class_<Greeter, GreeterWrapper>("TestGreeter")
+                    .def(luabind::constructor<>())
+                    .def("Greet", &Greeter::Greet, &GreeterWrapper::DefaultGreet),
+                luabind::def("TestGreetThrough", &GreetThrough),
+                luabind::def("TestRunNested", &RunNested)
+            ];
+        }
+        depth = lua_gettop(scripts->GetState());
+    }
+
+    void TearDown() override
+    {
+        CScriptManager::SetConsole(nullptr, nullptr);
+        EXPECT_EQ(depth, lua_gettop(scripts->GetState())) << "the stack depth changed";
+    }
+
+    // The messages of the error rows written to the log so far.
+    std::vector<std::string> ErrorRows() const
+    {
+        std::string bytes;
+        host::ReadFile(folder.Path() + "/Log.html", bytes);
+        const std::string page = host::FromCrLf(bytes);
+        const std::string level = LOG_LEVEL_ERROR;
+        const std::string rowEnd = "\t</FONT></TD>\n</TR>";
+        std::vector<std::string> rows;
+        for (auto at = page.find(level); at != std::string::npos; at = page.find(level, at + 1)) {
+            const auto start = at + level.size();
+            rows.push_back(page.substr(start, page.find(rowEnd, start) - start));
+        }
+        return rows;
+    }
+
+    TempDir folder;
+    CScriptManager* scripts = CScriptManager::Instance();
+    std::vector<std::string> console;
+    int consoleShown = 0;
+    int depth = 0;
+};
+
+struct ErrorCase {
+    const char* name;
+    const char* setup;   // script text run first, expected to succeed
+    const char* entry;   // "string:", "file:" or "call:" followed by the argument
+    const char* fileText;
+    int consoleLines;
+    const char* row;     // the exact log row; "${dir}" stands for the test folder
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptErrorRows : public ScriptManagerTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ScriptErrorRows, ReportOnConsoleAndExactLogRow)
+{
+    const ErrorCase& c = GetParam();
+    scripts->DoString(c.setup);
+    ASSERT_TRUE(console.empty()) << console.front();
+
+    const std::string entry = c.entry;
+    const std::string argument = entry.substr(entry.find(':') + 1);
+    if (entry.rfind("string:", 0) == 0)
+        scripts->DoString(argument);
+    else if (entry.rfind("file:", 0) == 0) {
+        if (c.fileText)
+            folder.Put(argument, c.fileText);
+        scripts->DoFile(folder.Path() + "/" + argument);
+    } else
+        scripts->CallFunction(argument);
+
+    EXPECT_EQ(c.consoleLines, static_cast<int>(console.size()));
+    EXPECT_GE(consoleShown, 1);
+    const std::string expected = std::regex_replace(c.row, std::regex("\\$\\{dir\\}"), folder.Path());
+    EXPECT_EQ(std::vector<std::string>{expected}, ErrorRows());
+}
+
+const ErrorCase kErrorCases[] = {
+    {"SyntaxErrorInText", "", "string:syntax_case = = 1", nullptr, 2,
+     "<strong>Lua error:</strong> [string &quot;syntax_case = = 1&quot;]:1: unexpected symbol near '='"},
+    {"RunTimeErrorInText", "", "string:\nerror('text failed')", nullptr, 2,
+     "<strong>Lua error:</strong> [string &quot;...&quot;]:2: text failed"},
+    {"MultiLineMessage", "", "string:error('first\\nsecond', 0)", nullptr, 2,
+     "<strong>Lua error:</strong> first<br />\nsecond"},
+    {"NonTextErrorValue", "", "string:error({})", nullptr, 2, "<strong>Lua error:</strong> "},
+    {"MissingFile", "", "file:missing.lua", nullptr, 2,
+     "<strong>Lua error:</strong> cannot open ${dir}/missing.lua: No such file or directory"},
+    {"RunTimeErrorInFile", "", "file:failing.lua", "local x = 1\nerror('file failed')\n", 2,
+     "<strong>Lua error:</strong> ${dir}/failing.lua:2: file failed"},
+    {"ErrorInCalledFunction", "function CallCaseFails()\n  error('call failed')\nend", "call:CallCaseFails", nullptr,
+     1,
+     "<strong>Lua error:</strong> [string &quot;function CallCaseFails()...&quot;]:2: call failed<br />\n"
+     "<strong>stack traceback:</strong><br />\n"
+     "\t[C]: in function 'error'<br />\n"
+     "\t[string &quot;function CallCaseFails()...&quot;]:2: in function &lt;[string "
+     "&quot;function CallCaseFails()...&quot;]:1&gt;"},
+    {"CallOfUndefinedName", "", "call:NoScriptDefinesThis", nullptr, 1,
+     "<strong>Lua error:</strong> attempt to call a nil value<br />\n<strong>stack traceback:</strong>"},
+    {"NestedTextWithOtherTraceback", "", "string:TestRunNested('nested_case = = 1 -- STACK TRACEBACK:')", nullptr,
+     2,
+     "<strong>Lua error:</strong> [string &quot;nested_case = = 1 -- <strong>stack traceback:</strong>&quot;]:1: "
+     "unexpected symbol near '='<br />\n"
+     "<strong>stack:</strong><br />\n"
+     "nested_case = = 1 -- <strong>stack traceback:</strong><br />\n"
+     "<strong>stack traceback:</strong><br />\n"
+     "\t[string &quot;TestRunNested('nested_case = = 1 -- STACK T...&quot;]:1: in main chunk"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, ScriptErrorRows, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptManagerTest, UnconvertibleOrMissingResultsGiveEmptyValuesWithoutReport)
+{
+    scripts->DoString("function ReturnsNothing() end\n"
+                      "function ReturnsNil() return nil end\n"
+                      "function ReturnsTable() return {} end\n"
+                      "function Echo(a, b) return a .. b end");
+    EXPECT_EQ("", CallScriptFunction<std::string>(scripts, "ReturnsNothing"));
+    EXPECT_EQ("", CallScriptFunction<std::string>(scripts, "ReturnsNil"));
+    EXPECT_EQ("", CallScriptFunction<std::string>(scripts, "ReturnsTable", 1));
+    EXPECT_EQ(0, CallScriptFunction<int>(scripts, "ReturnsNil"));
+    EXPECT_EQ("ab", CallScriptFunction<std::string>(scripts, "Echo", std::string("a"), "b"));
+    EXPECT_TRUE(console.empty());
+    EXPECT_TRUE(ErrorRows().empty());
+}
+
+TEST_F(ScriptManagerTest, FailedTextResultCallIsReportedAndEmpty)
+{
+    scripts->DoString("function FailsWithText(a) error('no text for ' .. a) end");
+    EXPECT_EQ("", CallScriptFunction<std::string>(scripts, "FailsWithText", std::string("you")));
+    ASSERT_EQ(1u, console.size());
+    EXPECT_NE(std::string::npos, console[0].find("no text for you"));
+    EXPECT_EQ(1u, ErrorRows().size());
+}
+
+TEST_F(ScriptManagerTest, ChunkResultsDoNotStayOnTheStack)
+{
+    scripts->DoString("return 1, 2, 3");
+    folder.Put("returns.lua", "return 'a', 'b'");
+    scripts->DoFile(folder.Path() + "/returns.lua");
+    EXPECT_EQ(depth, lua_gettop(scripts->GetState()));
+    EXPECT_TRUE(lua_istable(scripts->GetState(), 1)) << "the debug table stays at the bottom";
+}
+
+TEST_F(ScriptManagerTest, DoFileTakesWindowsStyleNames)
+{
+    folder.Put("Scripts/Setup.lua", "windows_name_ran = 'yes'");
+    scripts->DoFile(folder.Path() + "\\scripts\\SETUP.lua");
+    EXPECT_TRUE(console.empty()) << console.front();
+    EXPECT_EQ("yes", luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["windows_name_ran"]));
+}
+
+TEST_F(ScriptManagerTest, StackDepthUnchangedAfterHundredErrorsOfEveryKind)
+{
+    scripts->DoString("function DepthFails() error('depth') end\n"
+                      "function DepthFailsWithTable() error({}) end\n"
+                      "function DepthFailsWithNil() error() end");
+    for (int i = 0; i < 100; ++i) {
+        scripts->DoString("depth_case = = " + std::to_string(i % 3));
+        scripts->DoString("error()");
+        scripts->CallFunction("DepthFails");
+        scripts->CallFunction("DepthFailsWithTable");
+        scripts->CallFunction("DepthFailsWithNil");
+        scripts->CallFunction("DepthUndefined");
+        CallScriptFunction<std::string>(scripts, "DepthFails", 1, 2.5f);
+        CallScriptFunction<void>(scripts, "DepthFailsWithTable");
+        ASSERT_EQ(depth, lua_gettop(scripts->GetState())) << "after round " << i;
+    }
+}
+
+TEST_F(ScriptManagerTest, RepeatedIdenticalErrorWritesOneRow)
+{
+    for (int i = 0; i < 50; ++i)
+        scripts->DoString("error('every frame')");
+    EXPECT_EQ(100u, console.size());
+    EXPECT_EQ(1u, ErrorRows().size());
+}
+
+TEST_F(ScriptManagerTest, MissingGlobalUnderRaisingIndexIsAScriptError)
+{
+    // A common script guard: reading an undefined global raises.
+    scripts->DoString("setmetatable(_G, { __index = function(_, name) error('undefined global ' .. name, 2) end })");
+    scripts->CallFunction("GuardedMissing");
+    EXPECT_EQ("", CallScriptFunction<std::string>(scripts, "GuardedMissingText", 1));
+    scripts->DoString("setmetatable(_G, nil)");
+
+    const std::vector<std::string> rows = ErrorRows();
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_NE(std::string::npos, rows[0].find("undefined global GuardedMissing<br />"));
+    EXPECT_NE(std::string::npos, rows[1].find("undefined global GuardedMissingText<br />"));
+}
+
+TEST_F(ScriptManagerTest, LuaClassOverridesVirtualOfBoundClass)
+{
+    scripts->DoString("class 'PoliteGreeter' (TestGreeter)\n"
+                      "function PoliteGreeter:__init() TestGreeter.__init(self) end\n"
+                      "function PoliteGreeter:Greet(name) return 'good day ' .. name end\n"
+                      "polite = PoliteGreeter()\n"
+                      "plain = TestGreeter()\n"
+                      "function GreetBoth(name) return TestGreetThrough(polite, name) .. ', ' .. "
+                      "TestGreetThrough(plain, name) end");
+    EXPECT_TRUE(console.empty()) << console.front();
+    EXPECT_EQ("good day Ann, hello Ann", CallScriptFunction<std::string>(scripts, "GreetBoth", std::string("Ann")));
+
+    Greeter* polite = luabind::object_cast<Greeter*>(luabind::globals(scripts->GetState())["polite"]);
+    EXPECT_EQ("good day Bo", polite->Greet("Bo"));
+}
+
+TEST_F(ScriptManagerTest, QueuedCallsRunBeforeTheScript)
+{
+    DeferredCallQueue::Instance().Push([this] {
+        luabind::globals(scripts->GetState())["queued_value"] = 7;
+    });
+    scripts->DoString("queued_seen = queued_value");
+    EXPECT_EQ(7, luabind::object_cast<int>(luabind::globals(scripts->GetState())["queued_seen"]));
+}
+
+}  // namespace
