@@ -5,6 +5,8 @@
 
 #include <boost/noncopyable.hpp>
 
+#include "platform/Vector.h"
+
 namespace Norvane { class CEntityManager; }
 
 namespace TIRQFramework {
@@ -96,6 +98,8 @@ public:
     float GetScaleX() const { return m_scaleX; }
     float GetScaleY() const { return m_scaleY; }
     float GetScale() const;
+    palVector GetPos() const { return palVector(m_x, m_y); }
+    palVector GetPosition() const { return GetPos(); }
 
     // Screen values, computed from the parent chain on every call.
     float GetScrX() const;

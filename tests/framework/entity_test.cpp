@@ -164,6 +164,23 @@ TEST(EntityScreenValues, DepthOpacityAndUnrotatedPositionCompose)
     EXPECT_FLOAT_EQ(0.0f, child.GetOpacity());
 }
 
+TEST(EntityScreenValues, PositionVectorIsTheLocalPosition)
+{
+    CEntity root, child;
+    root.SetXY(100, 200);
+    root.SetScale(2);
+    child.AttachTo(&root);
+    child.SetXY(3, -4);
+
+    for (palVector pos : {child.GetPos(), child.GetPosition()}) {
+        EXPECT_EQ(3, pos.x);
+        EXPECT_EQ(-4, pos.y);
+    }
+    child.SetScrXY(50, 60);
+    EXPECT_EQ(child.GetX(), child.GetPos().x);
+    EXPECT_EQ(child.GetY(), child.GetPosition().y);
+}
+
 TEST(EntityLayer, EffectiveLayerIsNearestNonZeroUpTheChain)
 {
     struct Case { float root, mid, leaf, expected; };

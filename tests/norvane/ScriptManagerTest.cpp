@@ -198,6 +198,14 @@ TEST_F(ScriptManagerTest, ChunkResultsDoNotStayOnTheStack)
     EXPECT_TRUE(lua_istable(scripts->GetState(), 1)) << "the debug table stays at the bottom";
 }
 
+TEST_F(ScriptManagerTest, DoFileTakesWindowsStyleNames)
+{
+    folder.Put("Scripts/Setup.lua", "windows_name_ran = 'yes'");
+    scripts->DoFile(folder.Path() + "\\scripts\\SETUP.lua");
+    EXPECT_TRUE(console.empty()) << console.front();
+    EXPECT_EQ("yes", luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["windows_name_ran"]));
+}
+
 TEST_F(ScriptManagerTest, StackDepthUnchangedAfterHundredErrorsOfEveryKind)
 {
     scripts->DoString("function DepthFails() error('depth') end\n"
