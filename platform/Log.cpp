@@ -9,7 +9,7 @@
 void PAL_Impl::WriteLogLine(const std::string& text) {
     if (logFile_.empty())
         return;
-    FILE* file = std::fopen(logFile_.c_str(), "ab");
+    FILE* file = std::fopen(host::ResolvePath(logFile_).c_str(), "ab");
     if (!file)
         return;
     // Written as a Windows text file: every line feed becomes CR LF.

@@ -37,12 +37,9 @@ void PAL_Impl::System_Snapshot(const char* filename) {
             ++count;
         // Counting misses gaps in the numbering; a taken name is skipped
         // rather than overwritten.
-        const char* made = Resource_MakePath(ShotName(count).c_str());
-        path = made ? made : "";
-        while (!path.empty() && host::Exists(path) && count < 999) {
-            made = Resource_MakePath(ShotName(++count).c_str());
-            path = made ? made : "";
-        }
+        path = MakePath(ShotName(count).c_str());
+        while (host::Exists(path) && count < 999)
+            path = MakePath(ShotName(++count).c_str());
     }
     if (path.empty() || !device_->IsCreated())
         return;
@@ -51,6 +48,7 @@ void PAL_Impl::System_Snapshot(const char* filename) {
     int width = 0, height = 0;
     if (!device_->ReadBackBuffer(pixels, width, height))
         return;
-    if (host::Exists(path) || !WriteNewFile(path, host::EncodeBmp(pixels.data(), width, height, width)))
+    if (host::Exists(path) ||
+        !WriteNewFile(host::ResolvePath(path), host::EncodeBmp(pixels.data(), width, height, width)))
         PostError("System_Snapshot: Can't write " + path);
 }
