@@ -2,8 +2,9 @@
 // One playable sound on an audio device, mixed with every other playing
 // stream. Positions and lengths count sample frames of the sound's own
 // rate. While a stream plays, its position only grows, and it follows what
-// the device has taken for output; it goes back only by Reset, or to the
-// start when a repeating stream wraps.
+// the device has taken for output; it goes back only by Reset, when a
+// repeating stream wraps to the start, or when Play starts a stream over
+// that had played to its end.
 //
 // All operations may be called from any thread; none waits for the mixer
 // longer than a few copies.
@@ -24,8 +25,8 @@ public:
     virtual void Stop() = 0;
     // Back to the start; playing or not stays as it is.
     virtual void Reset() = 0;
-    // False once a non-repeating stream has played to its end; it is then
-    // rewound.
+    // False once a non-repeating stream has played to its end; its
+    // position then stays at the end (its length).
     virtual bool IsPlaying() const = 0;
     virtual void SetRepeat(bool repeat) = 0;
     virtual bool GetRepeat() const = 0;

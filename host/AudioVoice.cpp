@@ -12,6 +12,8 @@ AudioVoice::AudioVoice(AudioMixer& mixer, int channelCount, int sampleRate, std:
 void AudioVoice::Play()
 {
     std::lock_guard<std::mutex> guard(mixer_.Lock());
+    if (position_ >= static_cast<double>(length_))
+        RewindLocked();  // played to its end before: start over
     playing_ = length_ > 0;
 }
 
@@ -85,8 +87,9 @@ bool AudioVoice::WrapOrFinishLocked()
         position_ = std::fmod(position_, static_cast<double>(length_));
         return true;
     }
+    // The position stays at the end, so a late look still sees the end.
     playing_ = false;
-    RewindLocked();
+    position_ = static_cast<double>(length_);
     return false;
 }
 

@@ -42,7 +42,7 @@ protected:
     virtual void RewindLocked() = 0;
 
     // At the end of the sound: true when playing goes on from the start,
-    // false when the voice stopped and rewound. Lock held.
+    // false when the voice stopped there. Lock held.
     bool WrapOrFinishLocked();
 
     // Mixes one source frame pair, interpolated by fraction, into out[0..1].

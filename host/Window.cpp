@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/KeyCharacters.h"
 #include "host/KeyMap.h"
 #include "host/Process.h"
 #include "host/VirtualKeys.h"
@@ -342,6 +343,8 @@ void Window::TranslateEvent(const SDL_Event& event) {
         if (!key)
             break;
         const bool down = event.type == SDL_KEYDOWN;
+        if (down)
+            RecordKeyCharacter(key, event.key);
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == VkMenu;
         // Keys with Alt, and F10, are system keys.
         const bool system = alt || key == VkF10;

@@ -6,13 +6,24 @@
 #pragma once
 
 #include <cstdarg>
+#include <deque>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "platform/PAL.h"
+#include "host/FileSystem.h"
+#include "host/Image.h"
+
+#include "platform/FramePacer.h"
 #include "platform/Matrix.h"
+#include "platform/PAL.h"
 
 namespace host {
+struct DecodedImage;
 class Clock;
 class MessageSource;
 class Window;
@@ -203,9 +214,22 @@ private:
     void BuildEvent(int type, int key, int scan, int flags, int x, int y);
     void ClearInput();
 
+    // --- textures and render targets (Texture.cpp) ---
+    HTEXTURE MakeLoadedTexture(const host::DecodedImage& decoded, int32_t decodeResult, host::PixelFormat format,
+                               bool mipmap, int32_t& result);
+    bool IsTargetTexture(HTEXTURE tex) const;
+    // Frees every loaded texture and every render target (device release).
+    void ReleaseTexturesAndTargets();
+
     // --- clock, power, pacer, files, sound ---
     void ReadPowerStatus();
     int UpdateFramePacer(int workMs, int fixedDeltaMs);
+    void WriteIniValue(const char* section, const char* name, const std::string& value);
+    std::optional<std::string> ReadIniValue(const char* section, const char* name);
+    // Resource_MakePath's result without touching its shared buffer.
+    std::string MakePath(const char* filename) const;
+    void StartFileSearch(const char* wildcard);
+    char* NextSearchMatch(bool folders);
     void CloseFileSearch();
     bool SoundStart();
     void SoundStop();
@@ -267,6 +291,10 @@ private:
     // Frame pacer.
     bool framePacing_ = false;
     int pacerExtraWait_ = 0;
+    std::unique_ptr<CFramePacer> pacer_;
+
+    // Ini_GetString's result, overwritten by the next call.
+    char iniValue_[256] = {};
 
     // --- window ---
     std::unique_ptr<host::Window> window_;
@@ -292,11 +320,46 @@ private:
     HTARGET currentTarget_ = 0;
     int deviceRetryLimit_ = 3;
 
-    // --- textures and render targets: fields of the texture service ---
+    // --- textures and render targets ---
+    struct TextureLock {
+        bool active = false;
+        bool readOnly = false;
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    struct TextureRecord {
+        bool listed = false;  // made by Texture_Load: has an image size, freed with the device
+        int imageWidth = 0;
+        int imageHeight = 0;
+        host::PixelFormat format = host::PixelFormat::A8R8G8B8;
+        std::vector<uint32_t> pixels;  // the surface's pixels for 32-bit formats
+        TextureLock lock;
+    };
+    std::unordered_map<HTEXTURE, TextureRecord> textures_;
+    std::vector<HTARGET> targets_;
 
-    // --- input: fields of the input service ---
+    // --- input ---
+    std::deque<palInputEvent> inputQueue_;
+    uint8_t keyTable_[256] = {};  // bit 1: went down this frame, bit 2: went up
+    int lastKey_ = 0;
+    int lastChar_ = 0;
+    int wheelSum_ = 0;
+    float mouseX_ = 0.0f;
+    float mouseY_ = 0.0f;
+    bool mouseOver_ = false;
+    bool mouseCaptured_ = false;
 
-    // --- resource files and packs: fields of the resource service ---
+    // --- resource files and packs ---
+    struct ResourcePack {
+        std::string name;      // absolute, upper case
+        std::string password;  // empty for none; never logged
+    };
+    std::list<ResourcePack> packs_;  // newest first
+    std::mutex resourceLock_;        // held for the whole of Resource_Load
+    std::string resourcePath_;       // Resource_MakePath's result
+    std::vector<host::DirectoryEntry> search_;
+    size_t searchNext_ = 0;
+    bool searchRunning_ = false;
+    std::string foundName_;  // the last name the enumeration returned
 
     // --- sound: fields of the sound slots ---
 };

@@ -140,5 +140,6 @@ void PAL_Impl::Gfx_EndScene() {
 void PAL_Impl::ReleaseDevice() {
     sceneOpen_ = false;
     primCount_ = 0;
+    ReleaseTexturesAndTargets();
     device_->Destroy();
 }

@@ -1,5 +1,6 @@
 #include "Norvane/Core/FileUtils.h"
 
+#include "Norvane/Core/Registration/GlobalConstants.h"
 #include "host/FileSystem.h"
 
 #include <algorithm>
@@ -218,7 +219,7 @@ const std::vector<SToolInfo>& ParseToolsDirectory(const std::string& folder,
 
 const std::vector<SToolInfo>& ParseToolsDirectory(const std::string& folder)
 {
-    return ParseToolsDirectory(folder, "InvIcon", "WndIcon");
+    return ParseToolsDirectory(folder, TOOL_INVENTORY_ICON_STEM, TOOL_WINDOW_ICON_STEM);
 }
 
 }  // namespace Norvane

@@ -4,7 +4,9 @@
 // "ExtractFileExtention", "IsFileExists", "ParseDirectory" and
 // "ParseToolsDirectory", and the classes "vector_string",
 // "vector_tool_info" and "ToolInfo" they hand out. Part of the game's
-// global script registration.
+// global script registration (RegisterGameManagerBindings), which calls it
+// with the script host's state. A tools folder that cannot be read, or a
+// list index out of range, becomes a script error.
 
 struct lua_State;
 

@@ -1,6 +1,7 @@
 #include "Norvane/Core/Geometry.h"
 
 #include "host/FileSystem.h"
+#include "platform/PAL.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,15 @@ void SAffineMatrix::Scale(float sx, float sy)
 void SAffineMatrix::Translate(float tx, float ty)
 {
     Multiply(SAffineMatrix(1, 0, 0, 1, tx, ty));
+}
+
+void TransformQuad(palQuad& q, const SAffineMatrix& m)
+{
+    for (palVertex& v : q.v) {
+        float x = v.x, y = v.y;
+        v.x = m.a * x + m.c * y + m.tx;
+        v.y = m.b * x + m.d * y + m.ty;
+    }
 }
 
 bool SRect::IsEmpty() const

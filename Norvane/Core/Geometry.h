@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct palQuad;
+
 namespace Norvane {
 
 // Maps (x, y) to (a*x + c*y + tx, b*x + d*y + ty). Every operation applies
@@ -25,6 +27,10 @@ struct SAffineMatrix {
     void Scale(float sx, float sy);
     void Translate(float tx, float ty);
 };
+
+// Moves the four corners of q to their images under m; colours, depths
+// and texture coordinates stay.
+void TransformQuad(palQuad& q, const SAffineMatrix& m);
 
 // Covers x to x + width and y to y + height.
 struct SRect {

@@ -6,8 +6,6 @@
 
 namespace Norvane {
 
-const std::string DEFAULT_TAG_NAME = "Default";
-
 namespace {
 
 typedef XMLDocument::XMLElement XMLElement;

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 
 namespace Norvane {
 
-// The tag of the operations that are given none.
-extern const std::string DEFAULT_TAG_NAME;
+// Operations given no tag use DEFAULT_TAG_NAME.
 
 class CGameState {
 public:

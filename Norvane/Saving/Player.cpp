@@ -1,6 +1,7 @@
 #include "Norvane/Saving/Player.h"
 
 #include "Norvane/Core/NumberText.h"
+#include "Norvane/Core/Registration/GlobalConstants.h"
 
 namespace Norvane {
 
@@ -9,11 +10,6 @@ namespace {
 typedef XMLDocument::XMLElement XMLElement;
 
 const char* const kDataName = "Data";
-const char* const kPreferencesName = "Preferences";
-const char* const kMusicVolumeName = "MusicVolume";
-const char* const kSoundVolumeName = "SoundVolume";
-const char* const kFullscreenName = "Fullscreen";
-const char* const kCustomCursorName = "CustomCursor";
 
 const float kRadiansPerDegree = 0.017453292f;
 
@@ -26,13 +22,13 @@ const char* BoolText(bool value)
 // names.
 bool PreferenceText(const SPreferences& preferences, const std::string& name, std::string& text)
 {
-    if (name == kMusicVolumeName)
+    if (name == PREFERENCES_MUSIC_VOLUME)
         text = FormatFloatText(preferences.musicVolume);
-    else if (name == kSoundVolumeName)
+    else if (name == PREFERENCES_SOUND_VOLUME)
         text = FormatFloatText(preferences.soundVolume);
-    else if (name == kFullscreenName)
+    else if (name == PREFERENCES_FULLSCREEN)
         text = BoolText(preferences.fullscreen);
-    else if (name == kCustomCursorName)
+    else if (name == PREFERENCES_CUSTOM_CURSOR)
         text = BoolText(preferences.customCursor);
     else
         return false;
@@ -50,8 +46,8 @@ XMLElement* FirstChildNamed(const XMLElement& parent, const std::string& name)
 
 std::shared_ptr<XMLElement> NewPreferencesElement(const SPreferences& preferences)
 {
-    auto element = std::make_shared<XMLElement>(kPreferencesName);
-    for (const char* name : {kMusicVolumeName, kSoundVolumeName, kFullscreenName, kCustomCursorName}) {
+    auto element = std::make_shared<XMLElement>(PREFERENCES_ELEMENT);
+    for (const char* name : {PREFERENCES_MUSIC_VOLUME, PREFERENCES_SOUND_VOLUME, PREFERENCES_FULLSCREEN, PREFERENCES_CUSTOM_CURSOR}) {
         auto child = std::make_shared<XMLElement>(name);
         std::string text;
         PreferenceText(preferences, name, text);
@@ -80,7 +76,7 @@ void SPlayer::SavePreferences(XMLElement& root) const
     for (const auto& data : root.GetElementList()) {
         if (data->GetName() != kDataName)
             continue;
-        XMLElement* existing = FirstChildNamed(*data, kPreferencesName);
+        XMLElement* existing = FirstChildNamed(*data, PREFERENCES_ELEMENT);
         if (!existing)
             continue;
         updated = true;
@@ -115,19 +111,19 @@ void SPlayer::LoadPreferences(const std::string& path)
     for (const auto& data : document.GetRootElement()->GetElementList()) {
         if (data->GetName() != kDataName)
             continue;
-        const XMLElement* stored = FirstChildNamed(*data, kPreferencesName);
+        const XMLElement* stored = FirstChildNamed(*data, PREFERENCES_ELEMENT);
         if (!stored)
             continue;
         for (const auto& child : stored->GetElementList()) {
             const std::string& name = child->GetName();
             const std::string& text = child->GetValue();
-            if (name == kMusicVolumeName)
+            if (name == PREFERENCES_MUSIC_VOLUME)
                 preferences.musicVolume = ParseFloatText(text);
-            else if (name == kSoundVolumeName)
+            else if (name == PREFERENCES_SOUND_VOLUME)
                 preferences.soundVolume = ParseFloatText(text);
-            else if (name == kFullscreenName)
+            else if (name == PREFERENCES_FULLSCREEN)
                 preferences.fullscreen = ParseBoolText(text);
-            else if (name == kCustomCursorName)
+            else if (name == PREFERENCES_CUSTOM_CURSOR)
                 preferences.customCursor = ParseBoolText(text);
         }
     }

@@ -2,13 +2,13 @@
 #include "host/AudioDevice.h"
 
 #include "support/AudioFixtures.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -22,29 +22,6 @@ using host::OpenSound;
 using host::OutputStreamPtr;
 
 namespace {
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old, hadOld_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 // Waits until the stream stops, sampling its position; false on time-out.
 bool WaitForEnd(const OutputStreamPtr& stream, std::vector<std::int64_t>& positions)
@@ -104,7 +81,7 @@ TEST(AudioDeviceTest, StreamsPlayInRealTimeToTheirEnd)
         stream->Play();
         std::vector<std::int64_t> positions;
         ASSERT_TRUE(WaitForEnd(stream, positions));
-        EXPECT_EQ(0, stream->GetPosition()) << "rewound at the end";
+        EXPECT_EQ(stream->GetLength(), stream->GetPosition()) << "it stays at the end";
         ASSERT_GE(positions.size(), 3u) << "a fifth of a second takes a while to play";
         for (std::size_t i = 1; i < positions.size(); ++i)
             EXPECT_LE(positions[i - 1], positions[i]);

@@ -84,7 +84,7 @@ TEST(AudioMixerTest, StopKeepsThePositionPlayResumesResetRewinds)
     EXPECT_EQ(0, voice.GetPosition());
 }
 
-TEST(AudioMixerTest, TheEndStopsAndRewindsUnlessRepeating)
+TEST(AudioMixerTest, TheEndStopsThereUnlessRepeating)
 {
     struct Case {
         bool repeat;
@@ -92,7 +92,7 @@ TEST(AudioMixerTest, TheEndStopsAndRewindsUnlessRepeating)
         std::int64_t positionAfter;
         float frame105;  // what plays 5 frames past the end
     };
-    for (const Case& c : {Case{false, false, 0, 0.0f}, Case{true, true, 50, 0.005f}}) {
+    for (const Case& c : {Case{false, false, 100, 0.0f}, Case{true, true, 50, 0.005f}}) {
         SCOPED_TRACE(c.repeat ? "repeating" : "once");
         AudioMixer mixer(MixerRate);
         AudioMemoryVoice voice(mixer, 1, MixerRate, Ramp(100));
@@ -113,7 +113,9 @@ TEST(AudioMixerTest, PlayAfterTheEndStartsOver)
     voice.Play();
     MixLeft(mixer, 20);
     ASSERT_FALSE(voice.IsPlaying());
+    EXPECT_EQ(10, voice.GetPosition());
     voice.Play();
+    EXPECT_EQ(0, voice.GetPosition());
     EXPECT_FLOAT_EQ(0.003f, MixLeft(mixer, 4)[3]);
 }
 

@@ -44,10 +44,9 @@ protected:
             std::int64_t before = voice_->GetPosition();
             std::size_t frames = std::min<std::size_t>(256, wanted - rendered.size());
             mixer_.Mix(out.data(), frames);
-            std::int64_t after = voice_->IsPlaying() ? voice_->GetPosition() : length;
-            std::size_t count = static_cast<std::size_t>((after - before + length) % length);
-            if (!voice_->IsPlaying() && count == 0)
-                count = static_cast<std::size_t>(length - before);
+            std::int64_t after = voice_->GetPosition();
+            std::size_t count = after == length ? static_cast<std::size_t>(length - before)
+                                                : static_cast<std::size_t>((after - before + length) % length);
             positions_.push_back(after);
             for (std::size_t i = 0; i < count && i < frames; ++i)
                 rendered.push_back(out[i * 2]);
@@ -94,14 +93,14 @@ TEST_F(AudioStreamedVoiceThreadTest, RepeatingPlaysTheFileWithoutGapsOrJumps)
     EXPECT_TRUE(voice_->IsPlaying());
 }
 
-TEST_F(AudioStreamedVoiceThreadTest, OnceEndsRewoundAndPlaysAgainFromTheStart)
+TEST_F(AudioStreamedVoiceThreadTest, OnceEndsAtTheEndAndPlaysAgainFromTheStart)
 {
     const long frames = ToneFrames(LongTone);
     voice_->Play();
     std::vector<float> rendered = Render(frames * 2);
     EXPECT_EQ(static_cast<std::size_t>(frames), rendered.size());
     EXPECT_FALSE(voice_->IsPlaying());
-    EXPECT_EQ(0, voice_->GetPosition());
+    EXPECT_EQ(frames, voice_->GetPosition());
 
     voice_->Play();
     rendered = Render(1000);

@@ -1,4 +1,6 @@
 #include "Norvane/Core/FileUtilsBindings.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,27 @@ TEST_F(FileUtilsBindingsTest, FailuresBecomeScriptErrors)
     luabind::globals(L)["root"] = temp.Path();
     EXPECT_NE("", Run("ParseToolsDirectory(root .. '/T'):get(1)"));
     EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
+}
+
+// Through the program's script host: results come back, and a tools folder
+// that cannot be read is a script error shown on the console.
+TEST(FileUtilsScriptHost, HelpersAnswerScriptsAndFailuresAreScriptErrors)
+{
+    TempDir temp;
+    CLog::Instance().Open(temp.Path() + "/Log.html");
+    std::vector<std::string> console;
+    Norvane::CScriptManager::SetConsole([&](const std::string& line) { console.push_back(line); }, [] {});
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    Norvane::RegisterFileUtilsBindings(scripts->GetState());
+
+    scripts->DoString("host_extension = ExtractFileExtention('data\\Textures\\bg.PNG')");
+    EXPECT_EQ("PNG", luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["host_extension"]));
+    EXPECT_TRUE(console.empty());
+
+    scripts->DoString("ParseToolsDirectory('" + temp.Path() + "/NoTools')");
+    ASSERT_FALSE(console.empty());
+    EXPECT_NE(std::string::npos, console.front().find(temp.Path() + "/NoTools")) << console.front();
+    Norvane::CScriptManager::SetConsole(nullptr, nullptr);
 }
 
 }  // namespace

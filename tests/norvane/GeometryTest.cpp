@@ -1,4 +1,5 @@
 #include "Norvane/Core/Geometry.h"
+#include "platform/PAL.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,28 @@ TEST(SAffineMatrix, PositiveAngleTurnsClockwiseWithYDown)
     SAffineMatrix m;
     m.Rotate(kQuarterTurn);
     ExpectNear({0, 1}, Apply(m, {1, 0}));  // right turns to down
+}
+
+TEST(TransformQuad, MovesCornersOnly)
+{
+    palQuad quad = {};
+    const float corners[4][2] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}};
+    for (int i = 0; i < 4; ++i) {
+        quad.v[i] = {corners[i][0], corners[i][1], 0.5f, 0xFF00FF00u + i, 0.25f * i, 0.5f, 0.75f, 1.0f};
+    }
+    SAffineMatrix m;
+    m.Scale(2, 1);
+    m.Rotate(kQuarterTurn);
+    m.Translate(100, 50);
+    TransformQuad(quad, m);
+    for (int i = 0; i < 4; ++i) {
+        ExpectNear(Apply(m, {corners[i][0], corners[i][1]}), {quad.v[i].x, quad.v[i].y});
+        EXPECT_EQ(0.5f, quad.v[i].z);
+        EXPECT_EQ(0xFF00FF00u + i, quad.v[i].col);
+        EXPECT_EQ(0.25f * i, quad.v[i].tx);
+        EXPECT_EQ(1.0f, quad.v[i].ty2);
+    }
+    ExpectNear({100, 58}, {quad.v[1].x, quad.v[1].y});  // (4, 0) -> (8, 0) -> (0, 8) -> moved
 }
 
 TEST(Rectangles, EmptyRectangleStandsForNoRectangle)

@@ -54,6 +54,9 @@ void RegisterGameObjectBindings();
 void RegisterSoundEntityBindings();
 void RegisterMusicEntityBindings();
 void RegisterParticleSystemEntityBindings();
+// Also declares the file helpers and their list classes, which the game's
+// global functions include: it calls RegisterFileUtilsBindings
+// (Norvane/Core/FileUtilsBindings.h), after the inventory's "ToolInfo".
 void RegisterGameManagerBindings();
 void RegisterPreloadBindings();
 void RegisterMovieEntityBindings();

@@ -1,0 +1,173 @@
+// Keyboard, mouse-button, mouse-move and wheel messages become queued input
+// events and the state of the current frame; both are cleared after every
+// frame.
+#include <algorithm>
+
+#include "host/KeyCharacters.h"
+#include "host/VirtualKeys.h"
+#include "host/Window.h"
+#include "platform/PAL_Impl.h"
+
+namespace {
+
+enum : uint8_t { WentDown = 1, WentUp = 2 };
+
+}  // namespace
+
+void PAL_Impl::InitInput()
+{
+    int x = 0, y = 0;
+    if (window_ && window_->MousePosition(x, y)) {
+        mouseX_ = static_cast<float>(x);
+        mouseY_ = static_cast<float>(y);
+    }
+    std::fill(std::begin(keyTable_), std::end(keyTable_), 0);
+}
+
+void PAL_Impl::UpdateMouseOver()
+{
+    mouseOver_ = mouseCaptured_ || (window_ && window_->MouseInside());
+}
+
+void PAL_Impl::ClearInput()
+{
+    std::fill(std::begin(keyTable_), std::end(keyTable_), 0);
+    inputQueue_.clear();
+    lastKey_ = 0;
+    lastChar_ = 0;
+    wheelSum_ = 0;
+}
+
+void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
+{
+    palInputEvent event = {};
+    event.type = type;
+    uint8_t& entry = keyTable_[key & 0xFF];
+
+    if (type == INPUT_KEYDOWN) {
+        if (!(flags & PALINP_REPEAT))
+            entry |= WentDown;
+        event.chr = host::KeyCharacter(key);
+    } else if (type == INPUT_KEYUP) {
+        entry |= WentUp;
+        event.chr = host::KeyCharacter(key);
+    }
+
+    if (type == INPUT_MOUSEWHEEL) {
+        event.key = 0;
+        event.wheel = key;
+        if (window_)
+            window_->ScreenToClient(x, y);
+    } else {
+        event.key = key;
+        event.wheel = 0;
+    }
+
+    if (type == INPUT_MBUTTONDOWN) {
+        entry |= WentDown;
+        if (window_)
+            window_->CaptureMouse(true);
+        mouseCaptured_ = true;
+    } else if (type == INPUT_MBUTTONUP) {
+        entry |= WentUp;
+        if (window_)
+            window_->CaptureMouse(false);
+        Input_SetMousePos(mouseX_, mouseY_);
+        x = static_cast<int>(mouseX_);
+        y = static_cast<int>(mouseY_);
+        mouseCaptured_ = false;
+    }
+
+    if (host::Window::KeyHeld(host::VkShift))
+        flags |= PALINP_SHIFT;
+    if (host::Window::KeyHeld(host::VkControl))
+        flags |= PALINP_CTRL;
+    if (host::Window::KeyHeld(host::VkMenu))
+        flags |= PALINP_ALT;
+    if (host::Window::KeyToggled(host::VkCapital))
+        flags |= PALINP_CAPSLOCK;
+    if (host::Window::KeyToggled(host::VkScroll))
+        flags |= PALINP_SCROLLLOCK;
+    if (host::Window::KeyToggled(host::VkNumLock))
+        flags |= PALINP_NUMLOCK;
+    event.flags = flags;
+
+    if (x == -1) {
+        event.x = mouseX_;
+        event.y = mouseY_;
+    } else {
+        event.x = static_cast<float>(std::clamp(x, 0, std::max(screenWidth_ - 1, 0)));
+        event.y = static_cast<float>(std::clamp(y, 0, std::max(screenHeight_ - 1, 0)));
+    }
+
+    inputQueue_.push_back(event);
+
+    if (type == INPUT_KEYDOWN || type == INPUT_MBUTTONDOWN) {
+        lastKey_ = event.key;
+        lastChar_ = event.chr;
+    } else if (type == INPUT_MOUSEMOVE) {
+        mouseX_ = event.x;
+        mouseY_ = event.y;
+    } else if (type == INPUT_MOUSEWHEEL) {
+        wheelSum_ += event.wheel;
+    }
+}
+
+void PAL_Impl::Input_GetMousePos(float* x, float* y)
+{
+    if (x)
+        *x = mouseX_;
+    if (y)
+        *y = mouseY_;
+}
+
+void PAL_Impl::Input_SetMousePos(float x, float y)
+{
+    if (window_)
+        window_->WarpMouse(static_cast<int>(x), static_cast<int>(y));
+}
+
+int PAL_Impl::Input_GetMouseWheel()
+{
+    return wheelSum_;
+}
+
+bool PAL_Impl::Input_IsMouseOver()
+{
+    return mouseOver_;
+}
+
+bool PAL_Impl::Input_KeyDown(int key)
+{
+    return key >= 0 && key < 256 && (keyTable_[key] & WentDown);
+}
+
+bool PAL_Impl::Input_KeyUp(int key)
+{
+    return key >= 0 && key < 256 && (keyTable_[key] & WentUp);
+}
+
+bool PAL_Impl::Input_GetKeyState(int key)
+{
+    return host::Window::KeyHeld(key);
+}
+
+int PAL_Impl::Input_GetKey()
+{
+    return lastKey_;
+}
+
+int PAL_Impl::Input_GetChar()
+{
+    return lastChar_;
+}
+
+bool PAL_Impl::Input_GetEvent(palInputEvent* event)
+{
+    if (inputQueue_.empty())
+        return false;
+    if (event)
+        *event = inputQueue_.front();
+    inputQueue_.pop_front();
+    return true;
+}

@@ -1,0 +1,210 @@
+// Files loaded whole into memory, from attached zip packs (newest first) or
+// from disk relative to the program folder; paths made absolute; folder
+// enumeration by wildcard.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/FileSystem.h"
+#include "host/ZipArchive.h"
+#include "platform/PAL_Impl.h"
+
+namespace {
+
+bool IsAbsolute(const char* name)
+{
+    return name[0] == '\\' || name[0] == '/' || (name[0] && name[1] == ':');
+}
+
+std::string UpperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Wildcard match of a whole name, ignoring letter case: "*" matches any run
+// of characters, "?" any one character.
+bool MatchesWildcard(const char* pattern, const char* name)
+{
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = ++pattern;
+            resume = name;
+        } else if (*pattern == '?' ||
+                   std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return !*pattern;
+}
+
+void Wipe(std::string& secret)
+{
+    std::fill(secret.begin(), secret.end(), '\0');
+    secret.clear();
+}
+
+}  // namespace
+
+std::string PAL_Impl::MakePath(const char* filename) const
+{
+    std::string path;
+    if (!filename)
+        path = programFolder_;
+    else if (IsAbsolute(filename))
+        path = filename;
+    else
+        path = programFolder_ + filename;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+char* PAL_Impl::Resource_MakePath(const char* filename)
+{
+    resourcePath_ = MakePath(filename);
+    return &resourcePath_[0];
+}
+
+bool PAL_Impl::Resource_AttachPack(const char* filename, const char* password)
+{
+    const std::string name = UpperCase(MakePath(filename));
+    for (const ResourcePack& pack : packs_)
+        if (pack.name == name)
+            return false;
+    if (!host::CanOpenZip(host::ResolvePath(name)))
+        return false;
+    packs_.push_front(ResourcePack{name, password ? password : ""});
+    return true;
+}
+
+void PAL_Impl::Resource_RemovePack(const char* filename)
+{
+    const std::string name = UpperCase(MakePath(filename));
+    const auto it = std::find_if(packs_.begin(), packs_.end(), [&](const ResourcePack& p) { return p.name == name; });
+    if (it == packs_.end())
+        return;
+    Wipe(it->password);
+    packs_.erase(it);
+}
+
+void PAL_Impl::Resource_RemoveAllPacks()
+{
+    for (ResourcePack& pack : packs_)
+        Wipe(pack.password);
+    packs_.clear();
+}
+
+void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
+{
+    std::lock_guard<std::mutex> guard(resourceLock_);
+    if (!filename)
+        return nullptr;
+    std::vector<uint8_t> zipped;
+    std::string onDisk;
+    const void* bytes = nullptr;
+    size_t length = 0;
+    bool found = false;
+
+    if (!IsAbsolute(filename)) {
+        for (const ResourcePack& pack : packs_) {
+            const host::ZipReadResult result =
+                host::ReadZipEntry(host::ResolvePath(pack.name), filename, pack.password, zipped);
+            if (result == host::ZipReadResult::Failed) {
+                // A broken match does not fall back to other packs or the disk.
+                PostError(std::string("Can't load resource: ") + filename);
+                return nullptr;
+            }
+            if (result == host::ZipReadResult::Read) {
+                bytes = zipped.data();
+                length = zipped.size();
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        if (!host::ReadFile(MakePath(filename), onDisk) || onDisk.size() > UINT32_MAX) {
+            PostError(std::string("Can't load resource: ") + filename);
+            return nullptr;
+        }
+        bytes = onDisk.data();
+        length = onDisk.size();
+    }
+
+    void* block = std::malloc(length ? length : 1);
+    if (!block) {
+        PostError(std::string("Can't load resource: ") + filename);
+        return nullptr;
+    }
+    std::memcpy(block, bytes, length);
+    if (size)
+        *size = static_cast<uint32_t>(length);
+    return block;
+}
+
+void PAL_Impl::Resource_Free(void* res)
+{
+    std::free(res);
+}
+
+// The entries of the folder of `wildcard` that match its last part.
+void PAL_Impl::StartFileSearch(const char* wildcard)
+{
+    CloseFileSearch();
+    const std::string path = MakePath(wildcard);
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    for (host::DirectoryEntry& entry : entries)
+        if (MatchesWildcard(pattern.c_str(), entry.name.c_str()))
+            search_.push_back(std::move(entry));
+    searchRunning_ = !search_.empty();
+}
+
+char* PAL_Impl::NextSearchMatch(bool folders)
+{
+    while (searchRunning_ && searchNext_ < search_.size()) {
+        const host::DirectoryEntry& entry = search_[searchNext_++];
+        if ((entry.type == host::DirectoryEntry::Type::Directory) == folders) {
+            foundName_ = entry.name;
+            return &foundName_[0];
+        }
+    }
+    CloseFileSearch();
+    return nullptr;
+}
+
+char* PAL_Impl::Resource_EnumFiles(const char* wildcard)
+{
+    if (wildcard)
+        StartFileSearch(wildcard);
+    return NextSearchMatch(false);
+}
+
+char* PAL_Impl::Resource_EnumFolders(const char* wildcard)
+{
+    if (wildcard)
+        StartFileSearch(wildcard);
+    return NextSearchMatch(true);
+}
+
+void PAL_Impl::CloseFileSearch()
+{
+    search_.clear();
+    searchNext_ = 0;
+    searchRunning_ = false;
+}

@@ -1,0 +1,60 @@
+#include "platform/StringTable.h"
+
+#include "platform/PAL.h"
+#include "platform/StringTableParser.h"
+
+#include <cstring>
+#include <string>
+
+PAL* palStringTable::pal = nullptr;
+
+palStringTable::palStringTable(const char* filename) : m_first(nullptr)
+{
+    pal = palCreate(PAL_VERSION);
+    if (!pal)
+        return;
+    std::uint32_t size = 0;
+    void* data = pal->Resource_Load(filename, &size);
+    if (!data)
+        return;
+    // A copy with a zero after it, so the resource can go back at once.
+    std::string text(static_cast<const char*>(data), size);
+    pal->Resource_Free(data);
+
+    StringTableParse result = ParseStringTable(text.data(), text.size(), [this](const char* name, const char* value) {
+        AddString(name, value);
+    });
+    if (result == StringTableParse::IncorrectFormat)
+        pal->System_Log("String table %s has incorrect format.", filename);
+}
+
+palStringTable::~palStringTable()
+{
+    while (m_first) {
+        NamedString* next = m_first->next;
+        delete m_first;
+        m_first = next;
+    }
+    if (pal)
+        pal->Release();
+}
+
+const char* palStringTable::GetString(const char* name) const
+{
+    for (const NamedString* entry = m_first; entry; entry = entry->next)
+        if (std::strcmp(entry->name, name) == 0)
+            return entry->value.get();
+    return nullptr;
+}
+
+void palStringTable::AddString(const char* name, const char* value)
+{
+    NamedString* entry = new NamedString;
+    std::strncpy(entry->name, name, sizeof entry->name - 1);
+    entry->name[sizeof entry->name - 1] = '\0';
+    std::size_t length = std::strlen(value);
+    entry->value.reset(new char[length + 1]);
+    std::memcpy(entry->value.get(), value, length + 1);
+    entry->next = m_first;
+    m_first = entry;
+}
