@@ -16,8 +16,11 @@ void AudioMixer::Mix(float* out, std::size_t frameCount)
         for (AudioVoice* voice = first_; voice != nullptr; voice = voice->next_)
             voice->MixLocked(out, frameCount);
     }
-    for (std::size_t i = 0; i < frameCount * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // Clipped; NaN from a damaged float file becomes silence.
+    for (std::size_t i = 0; i < frameCount * 2; ++i) {
+        float sample = out[i];
+        out[i] = sample > -1.0f ? (sample < 1.0f ? sample : 1.0f) : (sample <= -1.0f ? -1.0f : 0.0f);
+    }
 }
 
 void AudioMixer::Attach(AudioVoice* voice)

@@ -11,22 +11,17 @@ namespace host {
 
 namespace {
 
-// An Ogg file whose first page begins a Vorbis stream: the page header
-// ("OggS", at most 27 + 255 bytes with its lacing table), then the Vorbis
-// identification packet "\x01vorbis". Such files go to libvorbisfile
-// alone; other Ogg streams (FLAC, Opus) are libsndfile's.
-bool IsOggVorbis(const std::string& nativePath)
+// Every Ogg file goes to libvorbisfile: libsndfile's own Ogg reader leaks
+// memory on damaged files.
+bool IsOgg(const std::string& nativePath)
 {
-    char head[512] = {};
+    char magic[4] = {};
     std::FILE* file = std::fopen(nativePath.c_str(), "rb");
     if (file == nullptr)
         return false;
-    std::size_t size = std::fread(head, 1, sizeof head, file);
+    bool ogg = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
     std::fclose(file);
-    if (size < 28 || std::memcmp(head, "OggS", 4) != 0)
-        return false;
-    std::size_t packet = 27 + static_cast<unsigned char>(head[26]);
-    return packet + 7 <= size && std::memcmp(head + packet, "\x01vorbis", 7) == 0;
+    return ogg;
 }
 
 }  // namespace
@@ -36,7 +31,7 @@ SampleSourcePtr OpenSampleSource(const std::string& file)
     const std::string path = ResolvePath(file);
     if (!IsRegularFile(path))
         return nullptr;
-    return IsOggVorbis(path) ? OpenVorbisSource(path) : OpenSndfileSource(path);
+    return IsOgg(path) ? OpenVorbisSource(path) : OpenSndfileSource(path);
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #pragma once
-// A decoder over one sound file. Ogg Vorbis is decoded with libvorbisfile;
-// WAV, FLAC and whatever else libsndfile recognises from the file's
-// contents with libsndfile.
+// A decoder over one sound file. Ogg files are decoded with libvorbisfile
+// (Vorbis only); WAV, FLAC and whatever else libsndfile recognises from the
+// file's contents with libsndfile.
 //
 // Samples come out as 32-bit floats, interleaved by channel. A source is
 // used by one thread at a time.

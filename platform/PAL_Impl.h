@@ -17,6 +17,7 @@
 
 #include "host/FileSystem.h"
 #include "host/Image.h"
+#include "host/SharedLibrary.h"
 
 #include "platform/FramePacer.h"
 #include "platform/Matrix.h"
@@ -361,5 +362,7 @@ private:
     bool searchRunning_ = false;
     std::string foundName_;  // the last name the enumeration returned
 
-    // --- sound: fields of the sound slots ---
+    // --- sound slots (Sound.cpp) ---
+    host::SharedLibrary soundLibrary_;  // the audio library, when loaded
+    bool soundSilent_ = false;
 };

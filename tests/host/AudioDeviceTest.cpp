@@ -38,7 +38,7 @@ bool WaitForEnd(const OutputStreamPtr& stream, std::vector<std::int64_t>& positi
 
 }  // namespace
 
-TEST(AudioDeviceTest, TheDefaultDeviceOpensOnceAndIsShared)
+TEST(AudioDeviceThreadTest, TheDefaultDeviceOpensOnceAndIsShared)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     AudioDevicePtr device = OpenAudioDevice();
@@ -46,7 +46,7 @@ TEST(AudioDeviceTest, TheDefaultDeviceOpensOnceAndIsShared)
     EXPECT_EQ(device, OpenAudioDevice()) << "a second opening asks for the device already open";
 }
 
-TEST(AudioDeviceTest, NoDriverMeansNoDeviceAndNoStreams)
+TEST(AudioDeviceThreadTest, NoDriverMeansNoDeviceAndNoStreams)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     AudioDevicePtr device = OpenAudioDevice();
@@ -57,7 +57,7 @@ TEST(AudioDeviceTest, NoDriverMeansNoDeviceAndNoStreams)
     EXPECT_FALSE(OpenSound(device, OpenSampleSource(dir.Path() + "/tone.wav"), false));
 }
 
-TEST(AudioDeviceTest, StreamsPlayInRealTimeToTheirEnd)
+TEST(AudioDeviceThreadTest, StreamsPlayInRealTimeToTheirEnd)
 {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     TempDir dir;
@@ -89,7 +89,7 @@ TEST(AudioDeviceTest, StreamsPlayInRealTimeToTheirEnd)
     }
 }
 
-TEST(AudioDeviceTest, WrittenOutputHoldsTheToneAtItsVolume)
+TEST(AudioDeviceThreadTest, WrittenOutputHoldsTheToneAtItsVolume)
 {
     TempDir dir;
     const std::string output = dir.Path() + "/output.raw";

@@ -1,0 +1,40 @@
+#pragma once
+// The platform's own font description, a text of lines:
+//   [PALFONT]
+//   Bitmap = glyphs.png
+//   Char = "A", 1, 1, 20, 32, -1, -1      ; x, y, w, h, space before, after
+//   Char = 7F, 23, 1, 20, 32, -1, -1      ; the code in hexadecimal
+// Reading it gives the bitmaps in order, each with the glyphs placed on it;
+// loading their textures is the font's job.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PalFontGlyph {
+    uint32_t code;
+    int x, y, w, h;
+    int pre, post;
+};
+
+struct PalFontBitmap {
+    std::string path;  // empty for the texture the font was given
+    std::vector<PalFontGlyph> glyphs;
+};
+
+struct PalFontDescription {
+    bool headerOk = false;  // the first line is exactly "[PALFONT]"
+    std::vector<PalFontBitmap> bitmaps;
+};
+
+// text: the description (it ends at its first zero byte); path: where it
+// came from, for the bitmap paths; textureGiven: the glyphs go on a texture
+// the font was given (one bitmap with an empty path) and "Bitmap" lines are
+// ignored. Of two glyphs with one code the first is kept; glyphs before any
+// bitmap, codes above 255 and lines with fewer than six numbers are dropped.
+PalFontDescription ReadPalFontDescription(const std::string& text, const std::string& path, bool textureGiven);
+
+// Copies the text up to the first line feed, carriage return or end into
+// line (at most 255 characters kept) and returns the position after every
+// line feed and carriage return that follows.
+size_t GetLine(const std::string& text, size_t at, std::string& line);

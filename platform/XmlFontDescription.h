@@ -1,0 +1,23 @@
+#pragma once
+// BMFont XML descriptions, read through the engine's XML wrapper:
+//   <font><pages><page id="0" file="a.png"/></pages>
+//         <chars><char id="65" x="0" y="0" width="9" height="12" xoffset="0"
+//                      yoffset="1" xadvance="10" page="0"/></chars></font>
+// The entries come out in document order, pages and chars mixed, because a
+// char can only use a page listed before it.
+
+#include <string>
+#include <vector>
+
+#include "Norvane/Core/XML/XMLDocument.h"
+
+struct XmlFontEntry {
+    enum Kind { Page, Char } kind = Page;
+    int id = 0;
+    std::string file;  // pages: the file name as written
+    int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
+};
+
+// The "page" children of "pages" and the "char" children of "chars" below
+// root; missing number attributes read as 0.
+std::vector<XmlFontEntry> ReadXmlFontDescription(const Norvane::XMLDocument::XMLElement& root);
