@@ -35,6 +35,8 @@ bool AudioStreamedVoice::FeedOnce(std::vector<float>& scratch)
         repeat = repeat_;
         length = length_;
     }
+    if (length <= 0)
+        return false;  // nothing decodes from this file (any more)
     bool atStart = false;
     if (generation != fedGeneration_) {
         fedGeneration_ = generation;
@@ -54,7 +56,7 @@ bool AudioStreamedVoice::FeedOnce(std::vector<float>& scratch)
             return false;
         }
     }
-    if (room < ChunkFrames || length <= 0)
+    if (room < ChunkFrames)
         return atStart;
 
     std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(ChunkFrames, length - decodePosition_));

@@ -197,7 +197,7 @@ bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out)
         return false;
     const std::uint8_t* header = data;
     const std::uint32_t height = ReadU32(header + 12), width = ReadU32(header + 16);
-    if (!IsAcceptableImageSize(width, height))
+    if (!IsAcceptableImageSize(width, height, size))
         return false;
     out.image.width = static_cast<int>(width);
     out.image.height = static_cast<int>(height);

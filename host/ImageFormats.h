@@ -14,10 +14,15 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 
-// True when a width x height picture may be decoded.
-inline bool IsAcceptableImageSize(long long width, long long height)
+// True when a width x height picture may be decoded from a file of
+// fileSize bytes. No format packs more than about a thousand pixels into a
+// byte, so a small file that claims a huge picture is refused before its
+// pixels are allocated.
+inline bool IsAcceptableImageSize(long long width, long long height, std::size_t fileSize)
 {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+    constexpr long long kMostPixelsPerByte = 4096;
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= static_cast<long long>(fileSize) * kMostPixelsPerByte;
 }
 
 } // namespace host

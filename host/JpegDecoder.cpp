@@ -45,7 +45,7 @@ bool DecodeInto(jpeg_decompress_struct& jpeg, ErrorManager& errors, const std::u
         return false;
     if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK)
         return false;
-    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height))
+    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height, size))
         return false;
     // BGRA bytes are ARGB words; libjpeg fills the fourth byte with 0xFF.
     jpeg.out_color_space = JCS_EXT_BGRA;

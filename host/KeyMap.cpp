@@ -56,6 +56,14 @@ const struct {
     {SDLK_RIGHTBRACKET, VkOem6}, {SDLK_QUOTE, VkOem7},
 };
 
+// Punctuation keys by their place on a US keyboard.
+const KeyPair PunctuationPlaces[] = {
+    {SDL_SCANCODE_SEMICOLON, VkOem1},     {SDL_SCANCODE_EQUALS, VkOemPlus},   {SDL_SCANCODE_COMMA, VkOemComma},
+    {SDL_SCANCODE_MINUS, VkOemMinus},     {SDL_SCANCODE_PERIOD, VkOemPeriod}, {SDL_SCANCODE_SLASH, VkOem2},
+    {SDL_SCANCODE_GRAVE, VkOem3},         {SDL_SCANCODE_LEFTBRACKET, VkOem4}, {SDL_SCANCODE_BACKSLASH, VkOem5},
+    {SDL_SCANCODE_RIGHTBRACKET, VkOem6},  {SDL_SCANCODE_APOSTROPHE, VkOem7}, {SDL_SCANCODE_NONUSBACKSLASH, VkOem102},
+};
+
 }  // namespace
 
 int VirtualKeyFromSdl(int keycode, int scancode) {
@@ -76,6 +84,11 @@ int VirtualKeyFromSdl(int keycode, int scancode) {
         return Vk0 + 1 + (scancode - SDL_SCANCODE_1);
     if (scancode == SDL_SCANCODE_0)
         return Vk0;
+    // Punctuation keys that type letters of the layout (a German a-umlaut
+    // sits where the US apostrophe is) keep the code of their place.
+    for (const KeyPair& pair : PunctuationPlaces)
+        if (pair.scancode == scancode)
+            return pair.virtualKey;
     return 0;
 }
 

@@ -11,7 +11,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out)
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size))
         return false;
-    if (!IsAcceptableImageSize(png.width, png.height)) {
+    if (!IsAcceptableImageSize(png.width, png.height, size)) {
         png_image_free(&png);
         return false;
     }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -79,12 +80,17 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
 {
     if (size > INT_MAX)
         return false;
-    Reader reader{data, size};
     const stbi_io_callbacks callbacks = {&Reader::Read, &Reader::Skip, &Reader::AtEnd};
     int width = 0, height = 0, channels = 0;
+    Reader header{data, size};
+    // A top-down BMP's header gives its height negative.
+    if (!stbi_info_from_callbacks(&callbacks, &header, &width, &height, &channels) ||
+        !IsAcceptableImageSize(width, std::llabs(height), size))
+        return false;
+    Reader reader{data, size};
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4), stbi_image_free);
-    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height))
+    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size))
         return false;
     out.width = width;
     out.height = height;

@@ -60,6 +60,7 @@ enum VirtualKey : int {
     VkOem5 = 0xDC,       // backslash
     VkOem6 = 0xDD,       // ]
     VkOem7 = 0xDE,       // '
+    VkOem102 = 0xE2,     // the key between left Shift and Z on non-US keyboards
 };
 
 }  // namespace host

@@ -7,6 +7,8 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include "host/FileSystem.h"
+
 namespace host {
 namespace {
 
@@ -42,11 +44,11 @@ bool SameEntryName(const std::string& a, const std::string& b)
     return true;
 }
 
-// An entry's sizes must agree with its method, so that a forged header cannot
-// ask for a huge block.
-bool PlausibleSizes(const unz_file_info64& info)
+// An entry's sizes must fit in the archive and agree with its method, so that
+// a forged header cannot ask for a huge block.
+bool PlausibleSizes(const unz_file_info64& info, std::uint64_t archiveSize)
 {
-    if (info.uncompressed_size > kMaxZipEntrySize)
+    if (info.uncompressed_size > kMaxZipEntrySize || info.compressed_size > archiveSize)
         return false;
     const std::uint64_t header = (info.flag & 1) ? 12 : 0;  // encryption header
     if (info.compressed_size < header)
@@ -125,11 +127,11 @@ bool Inflate(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>&
 
 // Reads the entry's stored bytes and undoes encryption and compression here,
 // since the system's minizip is built without decryption.
-bool ReadCurrentEntry(unzFile zip, const unz_file_info64& info, const std::string& password,
-                      std::vector<std::uint8_t>& out)
+bool ReadCurrentEntry(unzFile zip, const unz_file_info64& info, std::uint64_t archiveSize,
+                      const std::string& password, std::vector<std::uint8_t>& out)
 {
     const bool encrypted = info.flag & 1;
-    if (!PlausibleSizes(info) || (encrypted && password.empty()))
+    if (!PlausibleSizes(info, archiveSize) || (encrypted && password.empty()))
         return false;
     int method = 0, level = 0;
     if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK)
@@ -169,7 +171,8 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
     out.clear();
     OpenArchive archive(path);
     unzFile zip = archive.get();
-    if (!zip)
+    std::uint64_t archiveSize = 0;
+    if (!zip || !GetFileSize(path, archiveSize))
         return ZipReadResult::NoArchive;
     char entryName[1024];
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
@@ -180,7 +183,7 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
             continue;
         bool ok = false;
         try {
-            ok = ReadCurrentEntry(zip, info, password, out);
+            ok = ReadCurrentEntry(zip, info, archiveSize, password, out);
         } catch (const std::bad_alloc&) {
         }
         if (!ok)

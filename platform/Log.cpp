@@ -3,22 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "host/FileSystem.h"
 #include "platform/PAL_Impl.h"
 
 void PAL_Impl::WriteLogLine(const std::string& text) {
     if (logFile_.empty())
         return;
-    FILE* file = std::fopen(logFile_.c_str(), "ab");
+    FILE* file = std::fopen(host::ResolvePath(logFile_).c_str(), "ab");
     if (!file)
         return;
     // Written as a Windows text file: every line feed becomes CR LF.
-    std::string line;
-    line.reserve(text.size() + 2);
-    for (char c : text + "\n") {
-        if (c == '\n')
-            line += '\r';
-        line += c;
-    }
+    const std::string line = host::ToCrLf(text + "\n");
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }

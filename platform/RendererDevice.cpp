@@ -39,15 +39,18 @@ bool PAL_Impl::CreateDeviceObjects() {
     device_->SetRenderTarget(0);
     currentTarget_ = 0;
     device_->SetViewport(0, 0, screenWidth_, screenHeight_);
-    device_->SetSourceBlend(host::BlendSrcAlpha);
-    device_->SetDestinationBlend(host::BlendInvSrcAlpha);
-    device_->SetDepthWrite(false);
-    device_->SetStage0ColorAdd(false);
     device_->SetStage0Sampling(textureFilter_, textureClamp_);
 
+    // The recorded blend word starts with every bit set, and the device is
+    // put into exactly that state, so that the first word applies each bit
+    // that differs and the device never disagrees with the record.
     primCount_ = 0;
     primType_ = PALPRIM_QUADS;
-    currentBlend_ = -1;  // all bits differ, so the first batch sets every blend state
+    currentBlend_ = -1;
+    device_->SetSourceBlend(host::BlendSrcAlpha);
+    device_->SetDestinationBlend(host::BlendInvSrcAlpha);
+    device_->SetDepthWrite(true);
+    device_->SetStage0ColorAdd(true);
     currentTexture_ = 0;
     currentTexture2_ = 0;
     device_->BindTexture(0, 0);

@@ -5,6 +5,7 @@
 #include "host/GfxDevice.h"
 #include "host/Process.h"
 #include "host/Shell.h"
+#include "host/SystemInfo.h"
 #include "host/Window.h"
 #include "platform/PAL_Impl.h"
 
@@ -68,6 +69,12 @@ bool PAL_Impl::System_Initiate() {
     System_Log("Date: %02d.%02d.%d, %02d:%02d:%02d\n", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                local.tm_hour, local.tm_min, local.tm_sec);
     System_Log("Application: %s", title_.c_str());
+    unsigned major = 0, minor = 0;
+    host::GetKernelVersion(major, minor);
+    System_Log("OS: Linux %u.%u", major, minor);
+    const host::MemoryInfo memory = host::GetMemoryInfo();
+    System_Log("Memory: %lluK total, %lluK free\n", static_cast<unsigned long long>(memory.totalPhysical / 1024),
+               static_cast<unsigned long long>(memory.availablePhysical / 1024));
 
     if (!CreateMainWindow())
         return false;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/FileSystem.h"
 #include "host/GfxDevice.h"
 #include "host/Window.h"
 #include "platform/PAL_Impl.h"
@@ -183,12 +184,12 @@ void PAL_Impl::System_SetStateString(palStringState state, const char* value) {
             window_->SetTitle(title_);
         break;
     case PAL_INIFILE:
-        iniFile_ = value ? Resource_MakePath(value) : "";
+        iniFile_ = value ? MakePath(value) : "";
         break;
     case PAL_LOGFILE:
-        logFile_ = value ? Resource_MakePath(value) : "";
+        logFile_ = value ? MakePath(value) : "";
         if (!logFile_.empty()) {
-            FILE* file = std::fopen(logFile_.c_str(), "wb");
+            FILE* file = std::fopen(host::ResolvePath(logFile_).c_str(), "wb");
             if (file)
                 std::fclose(file);
             else

@@ -12,41 +12,14 @@
 #include "host/BmpWriter.h"
 #include "host/ImageDecoder.h"
 #include "host/ImageSurface.h"
+#include "support/ImageFiles.h"
 
 using host::DecodedImage;
 using host::DecodeImage;
 using host::PixelFormat;
-using Bytes = std::vector<std::uint8_t>;
+using namespace image_files;
 
 namespace {
-
-// A picture whose every pixel differs: alpha varies along x, colour along y.
-host::Image Gradient(int width, int height)
-{
-    host::Image image;
-    image.width = width;
-    image.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.pixels.push_back(std::uint32_t(x * 255 / width) << 24 | std::uint32_t(y % 256) << 16 |
-                                   std::uint32_t(x % 256) << 8 | std::uint32_t((x + y) % 256));
-    return image;
-}
-
-Bytes EncodePng(const host::Image& image)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = image.width;
-    png.height = image.height;
-    png.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr));
-    Bytes out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr));
-    out.resize(size);
-    return out;
-}
 
 Bytes EncodeJpeg(const host::Image& image)
 {
@@ -73,12 +46,6 @@ Bytes EncodeJpeg(const host::Image& image)
     jpeg_destroy_compress(&jpeg);
     free(buffer);
     return out;
-}
-
-void Put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
 // A 2 x 2 BMP; rows given top first. height < 0 stores them top-down.
@@ -124,29 +91,6 @@ Bytes MakeTga(bool topDown, const std::vector<std::uint32_t>& topFirst)
     return b;
 }
 
-// A DDS header for a width x height surface followed by `data`.
-Bytes MakeDds(int width, int height, std::uint32_t pfFlags, std::uint32_t fourCC, std::uint32_t bits,
-              std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, const Bytes& data)
-{
-    Bytes out(128, 0);
-    std::memcpy(out.data(), "DDS ", 4);
-    Put32(out, 4, 124);
-    Put32(out, 8, 0x1007);
-    Put32(out, 12, height);
-    Put32(out, 16, width);
-    Put32(out, 76, 32);
-    Put32(out, 80, pfFlags);
-    Put32(out, 84, fourCC);
-    Put32(out, 88, bits);
-    Put32(out, 92, r);
-    Put32(out, 96, g);
-    Put32(out, 100, b);
-    Put32(out, 104, a);
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-constexpr std::uint32_t kDxt1 = 0x31545844, kDxt3 = 0x33545844, kDxt5 = 0x35545844;
 
 DecodedImage Decode(const Bytes& file)
 {

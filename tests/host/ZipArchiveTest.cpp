@@ -87,4 +87,12 @@ TEST_F(ZipArchiveTest, MissingBrokenAndForeignFilesFailCleanly)
     EXPECT_EQ(ZipReadResult::Failed, Read("data/plain.txt"));
     EXPECT_TRUE(contents.empty());
     EXPECT_EQ(ZipReadResult::Read, Read("data/font.fnt"));
+
+    // A directory entry claiming almost 2 GB of packed data is refused
+    // before anything that large is allocated.
+    const std::size_t directory = bytes.find("PK\x01\x02");
+    ASSERT_NE(std::string::npos, directory);
+    bytes.replace(directory + 20, 4, std::string("\x00\x00\x00\x78", 4));
+    folder.Put("pack.zip", bytes);
+    EXPECT_EQ(ZipReadResult::Failed, Read("data/font.fnt"));
 }

@@ -1,4 +1,5 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
+#include "Norvane/Core/Script/ScriptManager.h"
 
 #include "support/AudioRig.h"
 
@@ -274,6 +275,20 @@ TEST_F(AudioManagerTest, AnEndCallbackMayUnloadAndLoadTracks)
     EXPECT_FALSE(manager.IsMusicLoaded("intro"));
     EXPECT_TRUE(manager.IsSoundLoaded("late"));
     EXPECT_EQ("", manager.GetCurrentMusicName());
+}
+
+TEST_F(AudioManagerTest, AMusicPlayedOnceCallsTheScriptFunctionAtItsEnd)
+{
+    ASSERT_TRUE(manager.LoadMusic("short", rig.Tone("short.ogg", ToneSpec{SoundFileType::OggVorbis, 1, 22050, 0.2}),
+                                  1.0f));
+    Norvane::CScriptManager* script = Norvane::CScriptManager::Instance();
+    script->DoString("musicEnds = 0 function OnMusicEnd() musicEnds = musicEnds + 1 end");
+    auto ends = [&] { return luabind::object_cast<int>(luabind::globals(script->GetState())["musicEnds"]); };
+
+    manager.PlayMusic("short", true, [script] { script->CallFunction("OnMusicEnd"); });
+    ASSERT_TRUE(AudioRig::RunUntil([&] { return ends() > 0; }, [&] { manager.Update(0.005f); }));
+    AudioRig::RunUntil([] { return false; }, [&] { manager.Update(0.005f); }, 0.4);
+    EXPECT_EQ(1, ends());
 }
 
 TEST_F(AudioManagerTest, VolumesReachTheStreamsAtTheNextUpdate)

@@ -70,6 +70,8 @@ TEST_F(LocalizationTest, ExtensionChoosesTheReaderAndLoadReplacesEverything)
     } cases[] = {
         {"a.CSV", csv, "From the CSV", "Warning!"},
         {"b.Csv", csv, "From the CSV", "Warning!"},
+        {"EnglishUnicode.txt", stringTable, "From the table", "Achtung!"},
+        {"c.csv.txt", stringTable, "From the table", "Achtung!"},
         {"table-read-as-csv.csv", stringTable, "$ NO STRING $TITLE", "Warning!"},
     };
     for (const Case& c : cases) {

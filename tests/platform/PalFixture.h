@@ -55,6 +55,28 @@ protected:
         return texture;
     }
 
+    // A texture of w x h pixels given column by column colour function.
+    template <typename F>
+    HTEXTURE PatternTexture(int w, int h, F colorAt) {
+        const HTEXTURE texture = device->CreateTexture(w, h);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels.push_back(colorAt(x, y));
+        EXPECT_TRUE(device->UploadTexture(texture, 0, 0, w, h, pixels.data(), w));
+        return texture;
+    }
+
+    // Draws one frame: clear, then whatever draw does.
+    template <typename F>
+    std::vector<uint32_t> DrawFrame(uint32_t clearColor, F draw) {
+        EXPECT_TRUE(pal->Gfx_BeginScene());
+        pal->Gfx_Clear(clearColor);
+        draw();
+        pal->Gfx_EndScene();
+        return BackBuffer();
+    }
+
     static palQuad Quad(float x1, float y1, float x2, float y2, uint32_t color, HTEXTURE tex = 0,
                         int blend = BLEND_DEFAULT) {
         palQuad q = {};
@@ -66,6 +88,16 @@ protected:
         q.blend = blend;
         q.tex2ScaleX = q.tex2ScaleY = 1.0f;
         return q;
+    }
+
+    // Channels within tolerance of each other (blending rounds).
+    static ::testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected, int tolerance = 2) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+            if (a - e > tolerance || e - a > tolerance)
+                return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     PAL_Impl* pal = nullptr;
