@@ -23,8 +23,9 @@ public:
     ~AudioStreamedVoice() override;
 
     // Feeder thread only: decodes one chunk into the ring when the ring
-    // has room. True when it did any work. scratch holds at least
-    // ChunkFrames() frames of up to maxChannels floats each.
+    // has room, or seeks when the voice was rewound or repeats. True when
+    // it did any work. scratch is the feeder's decode buffer, grown here
+    // as needed.
     bool FeedOnce(std::vector<float>& scratch);
 
     static constexpr std::size_t RingFrames = 16384;

@@ -1,5 +1,7 @@
 #include "host/BmpWriter.h"
 
+#include "host/FileSystem.h"
+
 namespace host {
 namespace {
 
@@ -47,6 +49,12 @@ std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int 
         }
     }
     return out;
+}
+
+bool SaveBmp(const std::string& path, const std::uint32_t* pixels, int width, int height, int pitch)
+{
+    const std::vector<std::uint8_t> file = EncodeBmp(pixels, width, height, pitch);
+    return WriteFileAtomic(path, std::string(file.begin(), file.end()));
 }
 
 } // namespace host

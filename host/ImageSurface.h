@@ -1,8 +1,5 @@
 #pragma once
-// Turning a decoded picture into texture surfaces: power-of-two padding and
-// mip chains.
-
-#include <vector>
+// Turning a decoded picture into a texture surface with power-of-two sides.
 
 #include "host/Image.h"
 
@@ -14,10 +11,5 @@ int NextPowerOfTwo(int n);
 // The picture on a surface whose sides are rounded up to powers of two: the
 // picture at the top left, the padding transparent black.
 Image PadToPowerOfTwo(const Image& image);
-
-// The full chain of smaller levels below `top` (not including it), each half
-// the size of the one before (at least 1), down to 1 x 1. Each texel is the
-// average of the 2 x 2 (or 2 x 1) texels it covers, per channel.
-std::vector<Image> BuildMipChain(const Image& top);
 
 } // namespace host

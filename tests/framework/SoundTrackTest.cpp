@@ -15,7 +15,7 @@ namespace {
 
 const ToneSpec ShortSound{SoundFileType::Wav16, 1, 22050, 0.1};
 const ToneSpec ShortMusic{SoundFileType::OggVorbis, 2, 44100, 0.4};
-const ToneSpec LongMusic{SoundFileType::OggVorbis, 1, 22050, 2.0};
+const ToneSpec LongMusic{SoundFileType::OggVorbis, 1, 8000, 8.0};
 
 class SoundTrackTest : public ::testing::Test {
 protected:
@@ -195,16 +195,16 @@ TEST_F(SoundTrackTest, ALoopingSoundReplaysUntilStoppedWithoutFading)
 
 TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
 {
-    // Fading: in the last fade-rate seconds (0.2), while still playing.
-    // Not fading: once the stream stopped, after rewinding it.
+    // Fading: in the last fade-rate seconds (0.2), or at the end when no
+    // update came in time. Not fading: once the stream stopped, after
+    // rewinding it.
     struct Case {
         bool fading;
-        bool playingAtCall;
         float leastPositionAtCall;
         float mostPositionAtCall;
     };
     CMusicTrack& music = Music(ShortMusic);
-    for (const Case& c : {Case{true, true, 0.4f - 0.25f, 0.4f}, Case{false, false, 0.0f, 0.0f}}) {
+    for (const Case& c : {Case{true, 0.4f - 0.25f, 0.4f}, Case{false, 0.0f, 0.0f}}) {
         SCOPED_TRACE(c.fading ? "fading" : "not fading");
         music.SetFadeEnabled(c.fading);
         int calls = 0;
@@ -217,7 +217,8 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
         });
         EXPECT_FALSE(music.GetStream()->GetRepeat());
         ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
-        EXPECT_EQ(c.playingAtCall, playingAtCall);
+        if (!c.fading)
+            EXPECT_FALSE(playingAtCall);
         EXPECT_GE(positionAtCall, c.leastPositionAtCall);
         EXPECT_LE(positionAtCall, c.mostPositionAtCall);
         EXPECT_FALSE(music.GetEndCallback());

@@ -9,9 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     host::DecodedImage decoded;
     if (host::DecodeImage(data, size, decoded) == host::kImageOk && decoded.image.width <= 512 &&
-        decoded.image.height <= 512) {
-        const host::Image surface = host::PadToPowerOfTwo(decoded.image);
-        host::BuildMipChain(surface);
-    }
+        decoded.image.height <= 512)
+        host::PadToPowerOfTwo(decoded.image);
     return 0;
 }

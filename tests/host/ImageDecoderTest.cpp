@@ -10,9 +10,11 @@
 #include <png.h>
 
 #include "host/BmpWriter.h"
+#include "host/FileSystem.h"
 #include "host/ImageDecoder.h"
 #include "host/ImageSurface.h"
 #include "support/ImageFiles.h"
+#include "support/TempDir.h"
 
 using host::DecodedImage;
 using host::DecodeImage;
@@ -262,21 +264,8 @@ TEST(ImageDecoder, OversizedPicturesAreRefused)
     EXPECT_EQ(host::kImageInvalidData, DecodeImage(huge.data(), huge.size(), decoded));
 }
 
-TEST(ImageSurface, MipChainAveragesDownToOneTexel)
+TEST(ImageSurface, PowersOfTwoRoundUp)
 {
-    host::Image top;
-    top.width = 4;
-    top.height = 2;
-    top.pixels = {0xFF000000, 0xFF0000FF, 0x00FF0000, 0x00FF0000,
-                  0xFF000000, 0xFF0000FF, 0x00FF0000, 0x00FF0000};
-    const std::vector<host::Image> chain = host::BuildMipChain(top);
-    ASSERT_EQ(2u, chain.size());
-    EXPECT_EQ(2, chain[0].width);
-    EXPECT_EQ(1, chain[0].height);
-    EXPECT_EQ((std::vector<std::uint32_t>{0xFF000080, 0x00FF0000}), chain[0].pixels);
-    EXPECT_EQ(1, chain[1].width);
-    EXPECT_EQ(1, chain[1].height);
-    EXPECT_EQ((std::vector<std::uint32_t>{0x80800040}), chain[1].pixels);
     EXPECT_EQ(512, host::NextPowerOfTwo(300));
     EXPECT_EQ(256, host::NextPowerOfTwo(256));
     EXPECT_EQ(1, host::NextPowerOfTwo(1));
@@ -289,8 +278,15 @@ TEST(BmpWriter, WrittenFileReadsBackAsTheOpaquePicture)
                                                0x00123456, 0xFF654321, 0xFFFFFFFF, 0xCAFEBABE};
     const Bytes file = host::EncodeBmp(pixels.data(), 3, 2, 4);
     EXPECT_EQ(54u + 2 * 12, file.size());
-    const DecodedImage decoded = Decode(file);
-    EXPECT_EQ((std::vector<std::uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
-                                          0xFF123456, 0xFF654321, 0xFFFFFFFF}),
-              decoded.image.pixels);
+    const std::vector<std::uint32_t> opaque = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
+                                               0xFF123456, 0xFF654321, 0xFFFFFFFF};
+    EXPECT_EQ(opaque, Decode(file).image.pixels);
+
+    TempDir folder;
+    const std::string path = folder.Path() + "/shot000.bmp";
+    ASSERT_TRUE(host::SaveBmp(path, pixels.data(), 3, 2, 4));
+    std::string saved;
+    ASSERT_TRUE(host::ReadFile(path, saved));
+    EXPECT_EQ(std::string(file.begin(), file.end()), saved);
+    EXPECT_FALSE(host::SaveBmp(folder.Path() + "/missing/shot.bmp", pixels.data(), 3, 2, 4));
 }

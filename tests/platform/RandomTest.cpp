@@ -3,7 +3,8 @@
 
 #include <climits>
 
-#include "platform/PAL.h"
+#include "host/Clock.h"
+#include "platform/PAL_Impl.h"
 
 namespace {
 
@@ -30,6 +31,18 @@ TEST_F(RandomTest, FixedSeedGivesTheKnownSequence)
     pal->Random_Seed(12345);
     EXPECT_EQ(0, pal->Random_Int(0, 99));
     EXPECT_EQ(67 + 10, pal->Random_Int(10, 109));
+}
+
+TEST_F(RandomTest, SeedZeroTakesTheClock)
+{
+    struct StoppedClock : host::Clock {
+        uint32_t Milliseconds() override { return 1; }
+        void Sleep(uint32_t) override {}
+    } clock;
+    static_cast<PAL_Impl*>(pal)->UseClock(&clock);
+    pal->Random_Seed(0);
+    EXPECT_EQ(9, pal->Random_Int(0, 9));  // as after Random_Seed(1)
+    static_cast<PAL_Impl*>(pal)->UseClock(nullptr);
 }
 
 TEST_F(RandomTest, FloatsCoverTheRangeWithItsTopIncluded)
