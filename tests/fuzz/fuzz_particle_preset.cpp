@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the particle preset reader. Short input must be
 // refused; a record must write back as it was read, except for the sprite
-// word and the padding (written as 0) and the flag (written as 0 or 1).
+// word and the padding (written as 0) and the flag (written as 0 or 1). A
+// system with the parameters read then runs a few frames: whatever the
+// numbers, nothing may go out of bounds or convert out of range.
 #include "platform/ParticlePreset.h"
+#include "platform/ParticleSystem.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!ok)
             std::abort();
     }
+
+    info.sprite = nullptr;
+    palParticleSystem system(&info);
+    system.TrackBoundingBox(true);
+    system.FireAt(100.0f, 100.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        system.Update(0.05f);
+        system.MoveTo(100.0f + frame * 10.0f, 100.0f);
+        if (system.GetParticlesAlive() < 0 || system.GetParticlesAlive() > MAX_PARTICLES)
+            std::abort();
+    }
+    system.Render();
     return 0;
 }

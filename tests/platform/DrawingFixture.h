@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "PalFixture.h"
+#include "host/BmpWriter.h"
 
 struct PixelBounds {
     int left, top, right, bottom;
@@ -48,6 +49,19 @@ protected:
                     b.bottom = std::max(b.bottom, y);
                 }
         return b;
+    }
+
+    // A texture decoded from a BMP image in memory, so that it has an image
+    // size of its own; BMP pixels are opaque.
+    HTEXTURE LoadTexture(int w, int h, const std::function<uint32_t(int x, int y)>& colourAt) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pixels[static_cast<size_t>(y) * w + x] = colourAt(x, y);
+        std::vector<uint8_t> bmp = host::EncodeBmp(pixels.data(), w, h, w);
+        HTEXTURE texture = pal->Texture_Load(reinterpret_cast<const char*>(bmp.data()), uint32_t(bmp.size()));
+        EXPECT_NE(texture, 0u) << pal->System_GetErrorMessage();
+        return texture;
     }
 
     int Count(const std::vector<uint32_t>& pixels, uint32_t colour) {

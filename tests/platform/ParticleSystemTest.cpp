@@ -1,11 +1,18 @@
-// Emission, lifetime and death of particles, with parameters whose random
-// ranges are empty, so that counts do not depend on the generator.
+// Emission, lifetime and death of particles (with empty random ranges, so
+// that counts do not depend on the generator), their motion against a model
+// of the documented algorithm, and systems made from preset files.
 #include "platform/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/PAL.h"
+#include "platform/ParticlePreset.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -111,6 +118,182 @@ TEST(ParticleSystemTest, BoundingBoxFollowsTheParticlesWhenTracked)
     system.Stop(true);
     system.GetBoundingBox(&box);
     EXPECT_TRUE(box.clean);
+}
+
+} // namespace
+
+namespace {
+
+// The platform's generator, as documented: a linear congruence whose high
+// 16 bits scale the range.
+struct ReferenceRandom {
+    uint32_t seed;
+    float Float(float min, float max)
+    {
+        seed = 214013u * seed + 2531011u;
+        return min + float(seed >> 16) * (1.0f / 65535.0f) * (max - min);
+    }
+};
+
+struct ReferenceParticle {
+    palVector location, velocity;
+    float gravity, radial, tangential, age, terminalAge;
+};
+
+// The emitter of the documented algorithm, kept to what moves particles;
+// the other draws are made and thrown away, in their places.
+struct ReferenceEmitter {
+    const palParticleSystemInfo& info;
+    ReferenceRandom random;
+    palVector previous, location;
+    float residue = 0.0f;
+    std::vector<ReferenceParticle> particles;
+
+    void Update(float dt)
+    {
+        for (std::size_t i = 0; i < particles.size();) {
+            ReferenceParticle& p = particles[i];
+            p.age += dt;
+            if (p.age >= p.terminalAge) {
+                p = particles.back();
+                particles.pop_back();
+                continue;
+            }
+            palVector d = p.location - location;
+            d.Normalize();
+            palVector accel = d * p.radial + palVector(-d.y, d.x) * p.tangential;
+            p.velocity += accel * dt;
+            p.velocity.y += p.gravity * dt;
+            p.location += p.velocity * dt;
+            ++i;
+        }
+        float needed = info.nEmission * dt + residue;
+        int created = int(needed);
+        residue = needed - created;
+        for (int n = 0; n < created; ++n) {
+            ReferenceParticle p = {};
+            p.terminalAge = random.Float(info.fParticleLifeMin, info.fParticleLifeMax);
+            p.location = previous + (location - previous) * random.Float(0, 1);
+            p.location.x += random.Float(-2, 2);
+            p.location.y += random.Float(-2, 2);
+            const float halfPi = 1.5707963705062866f;
+            float angle = random.Float(0, info.fSpread) + info.fDirection - halfPi - info.fSpread * 0.5f;
+            if (info.bRelative)
+                angle += palAtan2(previous.y - location.y, previous.x - location.x) + halfPi;
+            p.velocity = palVector(std::cos(angle), std::sin(angle)) * random.Float(info.fSpeedMin, info.fSpeedMax);
+            p.gravity = random.Float(info.fGravityMin, info.fGravityMax);
+            p.radial = random.Float(info.fRadialAccelMin, info.fRadialAccelMax);
+            p.tangential = random.Float(info.fTangentialAccelMin, info.fTangentialAccelMax);
+            for (int unused = 0; unused < 6; ++unused)  // size, spin, red, green, blue, alpha
+                random.Float(0, 1);
+            particles.push_back(p);
+        }
+        previous = location;
+    }
+
+    palRect Box() const
+    {
+        palRect box;
+        for (const ReferenceParticle& p : particles)
+            box.Encapsulate(p.location.x, p.location.y);
+        return box;
+    }
+};
+
+TEST(ParticleSystemTest, FixedSeedGivesTheDocumentedParticles)
+{
+    palParticleSystemInfo info = SteadyInfo(10, -1, 0);
+    info.fParticleLifeMin = 0.25f;
+    info.fParticleLifeMax = 0.95f;
+    info.fDirection = 0.5f;
+    info.fSpread = 1.2f;
+    info.bRelative = true;
+    info.fSpeedMin = 20.0f;
+    info.fSpeedMax = 60.0f;
+    info.fGravityMin = 5.0f;
+    info.fGravityMax = 40.0f;
+    info.fRadialAccelMin = -30.0f;
+    info.fRadialAccelMax = 10.0f;
+    info.fTangentialAccelMin = -15.0f;
+    info.fTangentialAccelMax = 25.0f;
+    for (bool relative : {true, false}) {
+        info.bRelative = relative;
+        palParticleSystem system(&info);
+        system.TrackBoundingBox(true);
+        PAL* pal = palCreate(PAL_VERSION);
+        pal->Random_Seed(12345);
+        ReferenceEmitter reference{info, ReferenceRandom{12345}, palVector(100, 100), palVector(100, 100)};
+
+        system.FireAt(100, 100);
+        // The emitter moves on some frames, so new particles spread along
+        // its path; some particles die on the way.
+        const palVector path[] = {{100, 100}, {130, 90}, {130, 90}, {90, 140}, {60, 140}, {60, 100},
+                                  {60, 100}, {61, 100}, {80, 120}, {80, 120}, {80, 120}, {100, 100}};
+        for (const palVector& at : path) {
+            system.MoveTo(at.x, at.y);
+            reference.location = at;
+            system.Update(0.15f);
+            reference.Update(0.15f);
+            ASSERT_EQ(system.GetParticlesAlive(), int(reference.particles.size())) << "relative " << relative;
+            palRect box, expected = reference.Box();
+            system.GetBoundingBox(&box);
+            EXPECT_NEAR(box.x1, expected.x1, 1e-3f);
+            EXPECT_NEAR(box.y1, expected.y1, 1e-3f);
+            EXPECT_NEAR(box.x2, expected.x2, 1e-3f);
+            EXPECT_NEAR(box.y2, expected.y2, 1e-3f);
+        }
+        pal->Release();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParticleSystemTest, PresetFileReadBackWhole)
+{
+    TempDir dir;
+    palParticleSystemInfo info = SteadyInfo(37, 4.5f, 1.5f);
+    info.fDirection = 2.0f;
+    info.bRelative = true;
+    info.colColorEnd = palColorRGB(0.1f, 0.2f, 0.3f, 0.4f);
+    info.fAlphaVar = 0.75f;
+    uint8_t bytes[PARTICLE_PRESET_SIZE];
+    palWriteParticlePreset(info, bytes);
+    const std::string path = dir.Put("fire.psi", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+
+    palSprite* sprite = reinterpret_cast<palSprite*>(&dir);  // only stored, never drawn here
+    palParticleSystem system(path.c_str(), sprite);
+    EXPECT_EQ(system.info.sprite, sprite);
+    uint8_t again[PARTICLE_PRESET_SIZE];
+    palWriteParticlePreset(system.info, again);
+    EXPECT_EQ(0, std::memcmp(bytes, again, sizeof bytes));
+}
+
+TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmits)
+{
+    TempDir dir;
+    palParticleSystemInfo info = SteadyInfo(1000, -1, 10);
+    uint8_t bytes[PARTICLE_PRESET_SIZE];
+    palWriteParticlePreset(info, bytes);
+    const std::string full(reinterpret_cast<char*>(bytes), sizeof bytes);
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing", dir.Path() + "/missing.psi"},
+        {"empty", dir.Put("empty.psi")},
+        {"one byte short", dir.Put("short.psi", full.substr(0, PARTICLE_PRESET_SIZE - 1))},
+    };
+    for (const Case& c : cases) {
+        palParticleSystem system(c.path.c_str(), nullptr);
+        system.Fire();
+        for (int i = 0; i < 5; ++i)
+            system.Update(0.1f);
+        EXPECT_EQ(system.GetParticlesAlive(), 0) << c.what;
+        EXPECT_EQ(system.info.nEmission, 0) << c.what;
+        system.Render();  // no sprite: nothing to draw, nothing to crash on
+    }
 }
 
 } // namespace
