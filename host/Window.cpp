@@ -273,10 +273,12 @@ bool Window::KeyHeld(int virtualKey) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     auto held = [&](SDL_Scancode scancode) { return scancode > 0 && scancode < count && keys[scancode]; };
+    // The modifier state follows the same key events and can also be set.
+    const SDL_Keymod mod = SDL_GetModState();
     switch (virtualKey) {
-    case VkShift: return held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
-    case VkControl: return held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL);
-    case VkMenu: return held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT);
+    case VkShift: return (mod & KMOD_SHIFT) != 0;
+    case VkControl: return (mod & KMOD_CTRL) != 0;
+    case VkMenu: return (mod & KMOD_ALT) != 0;
     case VkReturn: return held(SDL_SCANCODE_RETURN) || held(SDL_SCANCODE_KP_ENTER);
     default: return held(static_cast<SDL_Scancode>(ScancodeFromVirtualKey(virtualKey)));
     }

@@ -119,6 +119,10 @@ bool PAL_Impl::Gfx_BeginScene(HTARGET target) {
             PostError("Gfx_BeginScene: Can't set render target");
             return false;
         }
+        // The device lets go of a target's texture while drawing into it;
+        // the record follows so that the next use binds it again.
+        BindStageTexture(0, 0);
+        BindStageTexture(1, 0);
         device_->SetViewport(0, 0, width, height);
         BuildProjection(width, height);
         device_->SetProjection(projection_.Data());

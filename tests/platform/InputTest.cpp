@@ -98,6 +98,22 @@ TEST_F(InputTest, TypedKeysQueueEventsWithTheirCharacters)
     EXPECT_EQ(0, next.chr);
 }
 
+TEST_F(InputTest, FlagsCarryTheModifiersAndLocksOfTheMoment)
+{
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL | KMOD_CAPS | KMOD_NUM));
+    EXPECT_TRUE(pal->Input_GetKeyState(host::VkShift));
+    EXPECT_TRUE(pal->Input_GetKeyState(host::VkControl));
+    EXPECT_FALSE(pal->Input_GetKeyState(host::VkMenu));
+    PushKey(true, SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT, "!");
+    PushButton(true, SDL_BUTTON_RIGHT, 5, 5);
+    const FrameView& view = RunFrame();
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_EQ(2u, view.events.size());
+    for (const palInputEvent& e : view.events)
+        EXPECT_EQ(PALINP_SHIFT | PALINP_CTRL | PALINP_CAPSLOCK | PALINP_NUMLOCK, e.flags) << e.type;
+    EXPECT_EQ(2, view.events[1].key);
+}
+
 TEST_F(InputTest, AutoRepeatQueuesEveryRepeatButCountsOnlyTheFirstPress)
 {
     PushKey(true, SDLK_x, SDL_SCANCODE_X, KMOD_NONE, "x");
