@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/GfxDevice.h"
+#include "host/SystemInfo.h"
 #include "host/Window.h"
 #include "platform/PAL_Impl.h"
 
@@ -14,6 +15,7 @@ bool PAL_Impl::CreateDevice() {
     System_Log("Description: %s", device_->RendererName().c_str());
     System_Log("Version: %s", device_->DriverVersion().c_str());
     System_Log("MaxSimultaneousTextures: %d", device_->MaxTextureStages());
+    host::SetVideoInfo(device_->RendererName(), device_->DriverVersion());
     screenBpp_ = 32;
 
     ApplyWindowMode();
