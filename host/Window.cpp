@@ -59,6 +59,7 @@ bool Window::Create(const std::string& title, int backBufferWidth, int backBuffe
     backBufferWidth_ = backBufferWidth;
     backBufferHeight_ = backBufferHeight;
     fullScreen_ = fullScreen;
+    windowedX_ = windowedY_ = SDL_WINDOWPOS_CENTERED;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullScreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -128,6 +129,9 @@ void Window::SetIcon(const std::string& name) {
 void Window::SetFullScreen(bool fullScreen) {
     if (!window_ || fullScreen == fullScreen_)
         return;
+    // Leaving the window, remember where it was so that it comes back there.
+    if (fullScreen)
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
     fullScreen_ = fullScreen;
     SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullScreen)
@@ -136,7 +140,7 @@ void Window::SetFullScreen(bool fullScreen) {
 
 void Window::PlaceWindowed() {
     SDL_SetWindowSize(window_, backBufferWidth_, backBufferHeight_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
 }
 
 void Window::DrawableSize(int& width, int& height) const {

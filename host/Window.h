@@ -95,6 +95,8 @@ private:
     bool fullScreen_ = false;
     int backBufferWidth_ = 0;
     int backBufferHeight_ = 0;
+    int windowedX_ = 0;  // where the window goes back to when it leaves full screen
+    int windowedY_ = 0;
     std::deque<WindowMessage> queue_;
     std::string lastError_;
 };

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/GfxDevice.h"
+#include "host/SystemInfo.h"
 #include "host/Window.h"
 #include "platform/PAL_Impl.h"
 
@@ -14,6 +15,7 @@ bool PAL_Impl::CreateDevice() {
     System_Log("Description: %s", device_->RendererName().c_str());
     System_Log("Version: %s", device_->DriverVersion().c_str());
     System_Log("MaxSimultaneousTextures: %d", device_->MaxTextureStages());
+    host::SetVideoInfo(device_->RendererName(), device_->DriverVersion());
     screenBpp_ = 32;
 
     ApplyWindowMode();
@@ -119,6 +121,10 @@ bool PAL_Impl::Gfx_BeginScene(HTARGET target) {
             PostError("Gfx_BeginScene: Can't set render target");
             return false;
         }
+        // The device lets go of a target's texture while drawing into it;
+        // the record follows so that the next use binds it again.
+        BindStageTexture(0, 0);
+        BindStageTexture(1, 0);
         device_->SetViewport(0, 0, width, height);
         BuildProjection(width, height);
         device_->SetProjection(projection_.Data());

@@ -92,6 +92,37 @@ TEST(ParticleSystemTest, NeverMoreThanTheArrayHolds)
     EXPECT_EQ(AliveAfterEachUpdate(huge, 1e30f, 1), (std::vector<int>{MAX_PARTICLES}));
 }
 
+TEST(ParticleSystemTest, MovingARunningSystemSpreadsItsNewParticlesAlongThePath)
+{
+    palParticleSystemInfo info = SteadyInfo(200, -1, 100);
+    PAL* pal = palCreate(PAL_VERSION);
+    pal->Random_Seed(7);
+    struct Case {
+        const char* what;
+        bool running;
+        float left, right;  // of the new particles, give or take the jitter and chance
+    } cases[] = {
+        {"running: along the path", true, 0, 100},
+        {"stopped: only at the new place", false, 100, 100},
+    };
+    for (const Case& c : cases) {
+        palParticleSystem system(&info);
+        system.TrackBoundingBox(true);
+        system.FireAt(0, 0);
+        if (!c.running)
+            system.Stop();
+        system.MoveTo(100, 0);
+        system.Fire();
+        system.Update(0.5f);
+        ASSERT_EQ(system.GetParticlesAlive(), 100) << c.what;
+        palRect box;
+        system.GetBoundingBox(&box);
+        EXPECT_NEAR(box.x1, c.left, 4.0f) << c.what;
+        EXPECT_NEAR(box.x2, c.right, 4.0f) << c.what;
+    }
+    pal->Release();
+}
+
 TEST(ParticleSystemTest, BoundingBoxFollowsTheParticlesWhenTracked)
 {
     palParticleSystemInfo info = SteadyInfo(10, -1, 100);

@@ -181,6 +181,8 @@ TEST_F(RendererPixelTest, DepthWritesFollowTheBlendWord) {
 TEST_F(RendererPixelTest, RenderTargetIsDrawnBackUpright) {
     const HTARGET target = device->CreateTarget(32, 32, false);
     ASSERT_NE(target, 0u);
+    const palQuad drawn = Quad(0, 0, 32, 32, White, device->TargetTexture(target));
+
     ASSERT_TRUE(pal->Gfx_BeginScene(target));
     pal->Gfx_Clear(Black);
     const palQuad top = Quad(0, 0, 32, 16, Red);
@@ -188,12 +190,17 @@ TEST_F(RendererPixelTest, RenderTargetIsDrawnBackUpright) {
     pal->Gfx_RenderQuad(&top);
     pal->Gfx_RenderQuad(&bottom);
     pal->Gfx_EndScene();
-
-    const palQuad drawn = Quad(0, 0, 32, 32, White, device->TargetTexture(target));
-    const std::vector<uint32_t> pixels = DrawFrame(Blue, [&] { pal->Gfx_RenderQuad(&drawn); });
+    std::vector<uint32_t> pixels = DrawFrame(White, [&] { pal->Gfx_RenderQuad(&drawn); });
     EXPECT_EQ(Pixel(pixels, 5, 5), Red);
     EXPECT_EQ(Pixel(pixels, 5, 25), Green);
-    EXPECT_EQ(Pixel(pixels, 40, 5), Blue);
+    EXPECT_EQ(Pixel(pixels, 40, 5), White);
+
+    // The texture, drawn from in that frame, is drawn into and used again.
+    ASSERT_TRUE(pal->Gfx_BeginScene(target));
+    pal->Gfx_Clear(Blue);
+    pal->Gfx_EndScene();
+    pixels = DrawFrame(White, [&] { pal->Gfx_RenderQuad(&drawn); });
+    EXPECT_EQ(Pixel(pixels, 5, 5), Blue);
     device->FreeTarget(target);
 }
 

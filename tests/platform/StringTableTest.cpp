@@ -1,5 +1,6 @@
 #include "platform/StringTable.h"
 
+#include "host/FileSystem.h"
 #include "platform/PAL.h"
 #include "support/TempDir.h"
 
@@ -13,14 +14,24 @@ protected:
     {
         pal = palCreate(PAL_VERSION);
         ASSERT_NE(nullptr, pal);
+        logPath = temp.Path() + "/app.log";
+        pal->System_SetStateString(PAL_LOGFILE, logPath.c_str());
     }
     void TearDown() override
     {
+        pal->System_SetStateString(PAL_LOGFILE, "");
         pal->Release();
+    }
+    std::string PlainLog() const
+    {
+        std::string text;
+        host::ReadFile(logPath, text);
+        return text;
     }
 
     TempDir temp;
     PAL* pal = nullptr;
+    std::string logPath;
 };
 
 TEST_F(StringTableTest, LooksUpTheLatestEntryOfAName)
@@ -33,6 +44,7 @@ TEST_F(StringTableTest, LooksUpTheLatestEntryOfAName)
     EXPECT_STREQ("Hello again, friend", table.GetString("HELLO"));
     EXPECT_STREQ("lower", table.GetString("hello"));
     EXPECT_EQ(nullptr, table.GetString("Hello"));
+    EXPECT_EQ(std::string::npos, PlainLog().find("incorrect format"));
 
     table.AddString("HELLO", "added");
     EXPECT_STREQ("added", table.GetString("HELLO"));

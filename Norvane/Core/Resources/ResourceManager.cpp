@@ -1,0 +1,102 @@
+#include "Norvane/Core/Resources/ResourceManager.h"
+
+#include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Resources/TextureLoader.h"
+
+namespace Norvane {
+
+CResourceManager* CResourceManager::Instance()
+{
+    static CResourceManager* const instance = new CResourceManager();
+    return instance;
+}
+
+CResourceManager::CResourceManager() : m_pal(palCreate(PAL_VERSION)) {}
+
+CResourceManager::~CResourceManager()
+{
+    Clear();
+    if (m_pal)
+        m_pal->Release();
+}
+
+CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string& name, bool pin, bool* pinTaken)
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    const std::string key = NormalizePath(name);
+    TextureHolder*& holder = m_textures[key];
+    bool pinned = false;
+    if (!holder) {
+        // The loader sees the key, not the caller's spelling.
+        holder = new TextureHolder(TextureLoad(key));
+        if (pin) {
+            holder->AddRef();
+            pinned = true;
+        }
+    }
+    if (pinTaken)
+        *pinTaken = pinned;
+    return TexturePointer(this, holder, &CResourceManager::OnTextureReleased);
+}
+
+int CResourceManager::ReleaseTexture(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    const auto it = m_textures.find(NormalizePath(name));
+    if (it == m_textures.end() || !it->second)
+        return 0;
+    const int left = it->second->Release();
+    if (left != 0)
+        return left;
+    EraseTexture(it);
+    return 0;
+}
+
+void CResourceManager::OnTextureReleased(TextureHolder* holder)
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    // Between the count reaching zero and this lock, a request may have
+    // counted the holder again, or another release may already have erased
+    // it; only a holder still listed and still at zero goes.
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second == holder) {
+            if (holder->GetRefCount() == 0)
+                EraseTexture(it);
+            return;
+        }
+    }
+}
+
+void CResourceManager::EraseTexture(TextureMap::iterator entry)
+{
+    TextureHolder* holder = entry->second;
+    m_textures.erase(entry);
+    if (m_pal && holder->GetValue())
+        m_pal->Texture_Free(holder->GetValue());
+    delete holder;
+}
+
+int CResourceManager::GetTextureMemory()
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    int bytes = 0;
+    for (const auto& entry : m_textures)
+        if (entry.second && m_pal)
+            bytes += m_pal->Texture_GetSize(entry.second->GetValue(), false);
+    return bytes;
+}
+
+void CResourceManager::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    for (auto& entry : m_textures) {
+        if (!entry.second)
+            continue;
+        if (m_pal && entry.second->GetValue())
+            m_pal->Texture_Free(entry.second->GetValue());
+        delete entry.second;
+    }
+    m_textures.clear();
+}
+
+}  // namespace Norvane

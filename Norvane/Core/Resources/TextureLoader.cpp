@@ -1,0 +1,168 @@
+#include "Norvane/Core/Resources/TextureLoader.h"
+
+#include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Log/Log.h"
+#include "host/FileSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Norvane {
+
+namespace {
+
+// In this order; a later existing candidate wins over an earlier one.
+const char* const kExtensions[] = {"png", "jpg", "rgb.jpg", "dds", "bmp", "dib", "jpeg", "tga"};
+const char kColourPlusAlphaExtension[] = "rgb.jpg";
+const char kAlphaSuffix[] = ".alpha.jpg";
+
+// What a failed folder search reports: the folder does not exist.
+const int kPathNotFound = 3;
+
+// One counted reference to the platform layer for the length of a call.
+class PlatformReference {
+public:
+    PlatformReference() : m_pal(palCreate(PAL_VERSION)) {}
+    ~PlatformReference()
+    {
+        if (m_pal)
+            m_pal->Release();
+    }
+    PlatformReference(const PlatformReference&) = delete;
+    PlatformReference& operator=(const PlatformReference&) = delete;
+
+    PAL* operator->() const { return m_pal; }
+    explicit operator bool() const { return m_pal != nullptr; }
+
+private:
+    PAL* m_pal;
+};
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + HtmlEscape(text) + "\"";
+}
+
+void ReportMissingTexture(const std::string& path, const std::string& extension, const std::string& stem,
+                          const std::string& folder)
+{
+    CLog::Instance().Error("TextureLoad: Specified wrong texture file name " + Quoted(path) + " \n" +
+                           "fileExists: false\n" +
+                           "fileExt:\t " + Quoted(extension) + "\n" +
+                           "fileName:\t " + Quoted(stem) + "\n" +
+                           "filePath:\t " + Quoted(folder) + "\n");
+}
+
+// Lists the folder the way a search for folder\* does: "." and ".." first,
+// then the entries; a name without folder searches the root of the drive,
+// which has neither.
+void ReportFolderContents(const std::string& folder)
+{
+    const bool root = folder.empty();
+    std::vector<host::DirectoryEntry> entries;
+    if (!host::ListDirectory(root ? "/" : folder, entries)) {
+        CLog::Instance().Error("FindFirstFile failed. ErrorCode : " + std::to_string(kPathNotFound) + "\n");
+        return;
+    }
+    CLog& log = CLog::Instance();
+    log.Info("Folder contents :\n");
+    if (!root) {
+        log.Info(".");
+        log.Info("..");
+    }
+    for (const host::DirectoryEntry& entry : entries)
+        log.Info(HtmlEscape(entry.name));
+}
+
+}  // namespace
+
+bool FindTextureFile(const std::string& folder, const std::string& stem, std::string& foundPath,
+                     std::string& foundExtension)
+{
+    bool found = false;
+    for (const char* extension : kExtensions) {
+        const std::string candidate = folder + "/" + stem + "." + extension;
+        if (IsFileExists(candidate)) {
+            foundPath = candidate;
+            foundExtension = extension;
+            found = true;
+        }
+    }
+    return found;
+}
+
+HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
+{
+    const std::string extension = ExtractFileExtention(path);
+    const std::string stem = ExtractFileName(path);
+    const std::string folder = ExtractFilePath(path);
+    std::string chosenPath = path;
+    std::string chosenExtension = extension;
+
+    if (!IsFileExists(path)) {
+        const bool found =
+            !stem.empty() && !folder.empty() && FindTextureFile(folder, stem, chosenPath, chosenExtension);
+        if (!found) {
+            ReportMissingTexture(path, extension, stem, folder);
+            ReportFolderContents(folder);
+            return 0;
+        }
+    }
+
+    PlatformReference pal;
+    if (!pal)
+        return 0;
+    const HTEXTURE colour = pal->Texture_Load(chosenPath.c_str(), 0, false);
+    if (colour && chosenExtension == kColourPlusAlphaExtension) {
+        const std::string alphaFile = alphaPath.empty() ? folder + "/" + stem + kAlphaSuffix : alphaPath;
+        if (IsFileExists(alphaFile)) {
+            // Without a decodable alpha image the colour image stays opaque.
+            const HTEXTURE alpha = pal->Texture_Load(alphaFile.c_str(), 0, false);
+            if (alpha) {
+                ComposeAlphaTexture(colour, alpha);
+                pal->Texture_Free(alpha);
+            }
+        }
+    }
+    return colour;
+}
+
+void ComposeAlphaTexture(HTEXTURE colour, HTEXTURE alpha)
+{
+    PlatformReference pal;
+    if (!pal)
+        return;
+    const int w = pal->Texture_GetWidth(colour, false), h = pal->Texture_GetHeight(colour, false);
+    const int aw = pal->Texture_GetWidth(alpha, false), ah = pal->Texture_GetHeight(alpha, false);
+    uint32_t* target = pal->Texture_Lock(colour, false);
+    const uint32_t* source = pal->Texture_Lock(alpha, true);
+    if (target && source && w > 0 && h > 0 && aw > 0 && ah > 0) {
+        // Positions step in single precision and are cut towards zero, so a
+        // smaller alpha image is stretched by nearest neighbour.
+        const float du = 1.0f / static_cast<float>(w), dv = 1.0f / static_cast<float>(h);
+        float v = 0.0f;
+        for (int y = 0; y < h; ++y, v += dv) {
+            // Rounding in the running sums must not step past the last row or
+            // column.
+            const int sy = std::min(static_cast<int>(static_cast<float>(ah) * v), ah - 1);
+            float u = 0.0f;
+            for (int x = 0; x < w; ++x, u += du) {
+                const int sx = std::min(static_cast<int>(static_cast<float>(aw) * u), aw - 1);
+                const uint32_t red = (source[static_cast<size_t>(sy) * aw + sx] >> 16) & 0xFF;
+                uint32_t& pixel = target[static_cast<size_t>(y) * w + x];
+                pixel = (pixel & 0x00FFFFFF) | (red << 24);
+            }
+        }
+    }
+    if (target)
+        pal->Texture_Unlock(colour);
+    if (source)
+        pal->Texture_Unlock(alpha);
+}
+
+void ComposeAlphaTexture(const palQuad& colour, const palQuad& alpha)
+{
+    ComposeAlphaTexture(colour.tex, alpha.tex);
+}
+
+}  // namespace Norvane

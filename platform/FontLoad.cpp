@@ -1,0 +1,134 @@
+// Filling a bitmap font from its description: the format is told by the
+// first bytes of the file.
+#include "host/FileSystem.h"
+#include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/XML/XMLDocument.h"
+#include "platform/Font.h"
+#include "platform/FontFormat.h"
+#include "platform/FontLoaders.h"
+#include "platform/PalFontDescription.h"
+#include "platform/XmlFontDescription.h"
+
+void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE texture, bool mipmap) {
+    pal = palCreate(PAL_VERSION);
+    if (!pal)
+        return;
+    std::string file;
+    if (!bytes && host::ReadFile(host::ResolvePath(path), file)) {
+        std::unique_ptr<FontLoaders::CFontLoader> loader;
+        FontLoaders::CFontDescriptor descriptor;
+        switch (DetectFontFormat(file.substr(0, 3))) {
+        case FontFormat::BMFontXml:
+            LoadXML(path);
+            return;
+        case FontFormat::PalText:
+            break;
+        case FontFormat::BMFontBinary:
+            loader.reset(new FontLoaders::CFontLoaderBinaryFormat(file, descriptor, path));
+            break;
+        case FontFormat::BMFontText:
+            loader.reset(new FontLoaders::CFontLoaderTextFormat(file, descriptor, path));
+            break;
+        }
+        if (loader) {
+            loader->Load();  // what was read is used whatever the result
+            BuildGlyphs(descriptor);
+            return;
+        }
+    }
+    LoadPalFormat(path, bytes, texture, mipmap);
+}
+
+void palFont::BuildGlyphs(const FontLoaders::CFontDescriptor& descriptor) {
+    pages.assign(descriptor.pages.size(), 0);
+    for (size_t i = 0; i < descriptor.pages.size(); ++i) {
+        pages[i] = pal->Texture_Load(descriptor.pages[i].c_str(), 0, false);
+        if (!pages[i])
+            return;  // no glyphs at all
+    }
+    height = descriptor.lineHeight * descriptor.scale;
+    for (const auto& entry : descriptor.chars) {
+        const FontLoaders::CharDescriptor& c = *entry.second;
+        // A page beyond the page count gives a glyph without texture.
+        const HTEXTURE texture = GetPageTexture(c.page);
+        auto glyph = std::make_shared<CharData>();
+        glyph->sprite = std::make_shared<palSprite>(texture, c.x, c.y, c.width, c.height);
+        glyph->xOffset = c.xoffset;
+        glyph->yOffset = c.yoffset;
+        glyph->xAdvance = c.xadvance;
+        SetCharData(static_cast<uint32_t>(entry.first), glyph);
+    }
+    bmfontMetrics = true;
+}
+
+void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, HTEXTURE texture, bool mipmap) {
+    if (texture)
+        SetPageTexture(0, texture);
+    std::string text;
+    if (bytes) {
+        text = *bytes;
+    } else {
+        uint32_t size = 0;
+        void* data = pal->Resource_Load(path.c_str(), &size);
+        if (!data)
+            return;
+        text.assign(static_cast<const char*>(data), size);
+        pal->Resource_Free(data);
+    }
+    const PalFontDescription description = ReadPalFontDescription(text, path, texture != 0);
+    if (!description.headerOk) {
+        pal->System_Log("Font %s has incorrect format.", path.c_str());
+        return;
+    }
+    for (const PalFontBitmap& bitmap : description.bitmaps) {
+        HTEXTURE current = texture;
+        if (!bitmap.path.empty()) {
+            current = pal->Texture_Load(bitmap.path.c_str(), 0, mipmap);
+            if (!current)
+                return;  // the glyphs read so far stay
+            SetPageTexture(0, current);
+        }
+        for (const PalFontGlyph& g : bitmap.glyphs) {
+            auto glyph = std::make_shared<CharData>();
+            glyph->sprite = std::make_shared<palSprite>(current, g.x, g.y, g.w, g.h);
+            glyph->pre = g.pre;
+            glyph->post = g.post;
+            SetCharData(g.code, glyph);
+            if (g.h > height)
+                height = g.h;
+        }
+    }
+}
+
+bool palFont::LoadXML(const std::string& path) {
+    Norvane::XMLDocument document("");
+    if (!document.Load(path))
+        return false;
+    const std::string folder = Norvane::ExtractFilePath(path);
+    for (const XmlFontEntry& entry : ReadXmlFontDescription(*document.GetRootElement())) {
+        if (entry.kind == XmlFontEntry::Page) {
+            // A description without a folder names its pages without one.
+            const std::string file = folder.empty() ? entry.file : folder + "/" + entry.file;
+            const HTEXTURE texture = pal->Texture_Load(file.c_str(), 0, false);
+            if (!texture)
+                return false;  // what was read stays; the metrics stay PAL
+            SetPageTexture(entry.id, texture);
+            if (GetPageTexture(entry.id) != texture)
+                pal->Texture_Free(texture);  // a page number the font does not keep
+            continue;
+        }
+        const HTEXTURE texture = GetPageTexture(entry.page);
+        if (!texture)
+            continue;
+        auto glyph = std::make_shared<CharData>();
+        glyph->sprite = std::make_shared<palSprite>(texture, entry.x, entry.y, entry.width, entry.height);
+        glyph->xOffset = entry.xoffset;
+        glyph->yOffset = entry.yoffset;
+        glyph->xAdvance = entry.xadvance;
+        SetCharData(static_cast<uint32_t>(entry.id), glyph);
+        if (entry.height > height)
+            height = entry.height;
+    }
+    bmfontMetrics = true;
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A started platform layer on a real OpenGL context, a temporary folder for
+// image files and the game log, and helpers to look at textures and the log.
+
+#include "Norvane/Core/Log/Log.h"
+#include "host/FileSystem.h"
+#include "platform/PalFixture.h"
+#include "support/ImageFiles.h"
+#include "support/TempDir.h"
+
+#include <string>
+
+class TextureTestFixture : public PalFixture {
+protected:
+    void SetUp() override
+    {
+        PalFixture::SetUp();
+        CLog::Instance().Open(LogPath());
+    }
+
+    // Writes an image below the temporary folder; returns its full path.
+    std::string PutImage(const std::string& relative, image_files::Format format, int width, int height,
+                         uint32_t argb)
+    {
+        const std::string path = temp.Put(relative);
+        EXPECT_TRUE(image_files::WriteSolid(path, format, width, height, argb)) << path;
+        return path;
+    }
+
+    // The log as text with plain line feeds.
+    std::string LogText()
+    {
+        std::string text;
+        host::ReadFile(LogPath(), text);
+        return host::FromCrLf(text);
+    }
+
+    static int Occurrences(const std::string& text, const std::string& needle)
+    {
+        int count = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++count;
+        return count;
+    }
+
+    // One texel of a texture's surface.
+    uint32_t Texel(HTEXTURE texture, int x, int y)
+    {
+        const int width = pal->Texture_GetWidth(texture, false);
+        const uint32_t* pixels = pal->Texture_Lock(texture, true);
+        EXPECT_NE(pixels, nullptr);
+        const uint32_t texel = pixels ? pixels[static_cast<size_t>(y) * width + x] : 0;
+        pal->Texture_Unlock(texture);
+        return texel;
+    }
+
+    std::string LogPath() const { return temp.Path() + "/Log.html"; }
+
+    TempDir temp;
+};
+
+// Channels of an A8R8G8B8 word.
+inline int AlphaOf(uint32_t c) { return static_cast<int>(c >> 24); }
+inline int RedOf(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline int GreenOf(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+inline int BlueOf(uint32_t c) { return static_cast<int>(c & 0xFF); }

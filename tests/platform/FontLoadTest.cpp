@@ -1,0 +1,163 @@
+// Fonts loaded from each description format, with their page textures.
+#include <cstring>
+
+#include "FontFixture.h"
+#include "platform/SystemFontDescription.h"
+
+namespace {
+
+std::string U16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
+std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
+std::string Block(int type, const std::string& content) {
+    return std::string(1, char(type)) + U32(static_cast<uint32_t>(content.size())) + content;
+}
+
+// One page, glyph "A" at (0, 0) 4 x 6, drawn 2 right and 3 down, advance 7.
+std::string BinaryFont(const std::string& page) {
+    const std::string common = U16(9) + U16(7) + U16(16) + U16(8) + U16(1) + char(0);
+    const std::string glyph = U32(65) + U16(0) + U16(0) + U16(4) + U16(6) + U16(2) + U16(3) + U16(7) + char(0) +
+                              char(15);
+    return std::string("BMF\x03", 4) + Block(2, common) + Block(3, page + '\0') + Block(4, glyph);
+}
+
+const char TEXT_FONT[] =
+    "info face=\"t\" outline=0\n"
+    "common lineHeight=9 base=7 scaleW=16 scaleH=8 pages=1 packed=0\n"
+    "page id=0 file=\"glyphs.bmp\"\n"
+    "char id=65 x=0 y=0 width=4 height=6 xoffset=2 yoffset=3 xadvance=7 page=0 chnl=15\n";
+
+const char XML_FONT[] =
+    "<?xml version=\"1.0\"?>\n<font><common lineHeight=\"9\"/>\n"
+    "<pages><page id=\"0\" file=\"glyphs.bmp\"/></pages>\n"
+    "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"6\" xoffset=\"2\" yoffset=\"3\" xadvance=\"7\""
+    " page=\"0\"/></chars></font>";
+
+const char PAL_FONT[] =
+    "[PALFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 1, 2\nChar = \"B\", 0, 0, 3, 8, 0, 0\n";
+
+class FontLoadTest : public FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        WriteImage("glyphs.bmp", 16, 8, 8);
+        log = dir.Put("app.log");
+        pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+    }
+    std::string Log() {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(FontLoadTest, EachFormatLoadsItsGlyphsAndPageTexture) {
+    struct Case {
+        const char* format;
+        std::string description;
+        bool bmfont;
+        float height;  // PAL and XML: the tallest glyph; BMFont text and binary: the line height
+        float advance;
+    } cases[] = {
+        {"PAL", PAL_FONT, false, 8, 7},
+        {"BMFont text", TEXT_FONT, true, 9, 7},
+        {"BMFont binary", BinaryFont("glyphs.bmp"), true, 9, 7},
+        {"BMFont XML", XML_FONT, true, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string path = dir.Put("font.fnt", c.description);
+        palFont font(path.c_str());
+        EXPECT_EQ(font.UsesBMFontMetrics(), c.bmfont);
+        EXPECT_FLOAT_EQ(font.height, c.height);
+        const palFont::CharDataPtr a = font.GetCharData('A');
+        ASSERT_TRUE(a);
+        EXPECT_FLOAT_EQ(a->sprite->GetWidth(), 4);
+        EXPECT_FLOAT_EQ(a->sprite->GetHeight(), 6);
+        EXPECT_NE(font.GetPageTexture(0), 0u);
+        EXPECT_EQ(a->sprite->GetTexture(), font.GetPageTexture(0));
+        EXPECT_FLOAT_EQ(font.GetStringWidth("A"), c.advance);
+    }
+}
+
+TEST_F(FontLoadTest, FailuresLeaveWhatTheFormatKeeps) {
+    struct Case {
+        const char* name;
+        std::string description;
+        size_t glyphs;  // 'A' and 'B' present
+        bool bmfont;
+    } cases[] = {
+        {"a BMFont page that does not load: no glyphs", std::string(TEXT_FONT) + "", 0, false},
+        {"a second PAL bitmap that does not load keeps the first glyphs",
+         std::string(PAL_FONT) + "Bitmap = missing.bmp\nChar = \"C\", 0, 0, 1, 1, 0, 0\n", 2, false},
+        {"an XML page that does not load keeps the chars before it",
+         "<?xml version=\"1.0\"?><font><pages><page id=\"0\" file=\"glyphs.bmp\"/></pages><chars>"
+         "<char id=\"65\" width=\"4\" height=\"6\"/></chars><pages><page id=\"1\" file=\"missing.bmp\"/></pages>"
+         "<chars><char id=\"66\" page=\"0\"/></chars></font>",
+         1, false},
+        {"XML chars before their pages are skipped",
+         "<?xml version=\"1.0\"?><font><chars><char id=\"65\"/></chars><pages><page id=\"0\" file=\"glyphs.bmp\"/>"
+         "</pages><chars><char id=\"66\"/></chars></font>",
+         1, true},
+        {"another binary magic reads as BMFont text", "BMX\x03\x02\x0b", 0, true},
+    };
+    cases[0].description.replace(cases[0].description.find("glyphs.bmp"), 10, "missing.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Put("font.fnt", c.description);
+        palFont font(path.c_str());
+        EXPECT_EQ(bool(font.GetCharData('A')) + bool(font.GetCharData('B')), int(c.glyphs));
+        EXPECT_EQ(font.UsesBMFontMetrics(), c.bmfont);
+    }
+}
+
+TEST_F(FontLoadTest, BadPalHeaderIsLoggedAndMissingFilesStayEmpty) {
+    const std::string path = dir.Put("bad.fnt", "[HGEFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
+    palFont bad(path.c_str());
+    EXPECT_FALSE(bad.GetCharData('A'));
+    EXPECT_NE(Log().find("Font " + path + " has incorrect format."), std::string::npos);
+
+    palFont missing((dir.Path() + "/none.fnt").c_str());
+    EXPECT_FALSE(missing.GetCharData('A'));
+    EXPECT_FLOAT_EQ(missing.GetStringWidth("AAA"), 0);
+}
+
+TEST_F(FontLoadTest, PageIdsBeyondThePageCountGiveGlyphsWithoutTexture) {
+    const std::string path = dir.Put("font.fnt", std::string(TEXT_FONT) +
+                                                     "page id=5 file=\"other.bmp\"\n"
+                                                     "char id=66 width=3 height=3 xadvance=4 page=3\n");
+    palFont font(path.c_str());
+    ASSERT_TRUE(font.GetCharData('B'));
+    EXPECT_EQ(font.GetCharData('B')->sprite->GetTexture(), 0u);
+    EXPECT_EQ(font.GetPageTexture(5), 0u);
+    EXPECT_FLOAT_EQ(font.GetStringWidth("AB"), 11);
+}
+
+TEST_F(FontLoadTest, SystemFontCoversLatin1OnItsGivenTextureAndFreesIt) {
+    const HTEXTURE texture = pal->Texture_Create(SYSTEM_FONT_IMAGE_SIZE, SYSTEM_FONT_IMAGE_SIZE);
+    ASSERT_NE(texture, 0u);
+    {
+        palFont font(palFont::SystemFont, texture);
+        EXPECT_EQ(font.GetName(), "SystemFont");
+        EXPECT_FALSE(font.UsesBMFontMetrics());
+        EXPECT_FLOAT_EQ(font.height, SYSTEM_FONT_GLYPH_HEIGHT);
+        for (uint32_t code : {0x20u, 0x22u, 0x41u, 0x7Eu, 0x7Fu, 0xE4u, 0xFFu}) {
+            SCOPED_TRACE(code);
+            const palFont::CharDataPtr glyph = font.GetCharData(code);
+            ASSERT_TRUE(glyph);
+            EXPECT_EQ(glyph->sprite->GetTexture(), texture);
+            float x, y, w, h;
+            glyph->sprite->GetTextureRect(&x, &y, &w, &h);
+            int ex, ey;
+            SystemFontGlyphOrigin(static_cast<unsigned char>(code), ex, ey);
+            EXPECT_FLOAT_EQ(x, ex);
+            EXPECT_FLOAT_EQ(y, ey);
+            EXPECT_LE(x + w, SYSTEM_FONT_IMAGE_SIZE);
+            EXPECT_LE(y + h, SYSTEM_FONT_IMAGE_SIZE);
+        }
+        EXPECT_FALSE(font.GetCharData(0x1F));
+        EXPECT_FALSE(font.GetCharData(0x100));
+    }
+    EXPECT_EQ(pal->Texture_GetWidth(texture), 0);  // freed with the font
+}
