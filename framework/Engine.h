@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace Norvane { class CEntityManager; }
 
 namespace TIRQFramework {
@@ -18,7 +20,12 @@ public:
 
     Norvane::CEntityManager* GetEntityManager() const { return m_pEntityManager; }
 
+    // The folder of the game's writable files, ending with "\"; empty for
+    // the current folder.
+    std::string GetDataFolder() const { return m_dataFolder; }
+
 protected:
+    std::string m_dataFolder;  // set by the derived application
     Norvane::CEntityManager* m_pEntityManager = nullptr;  // owned
 
 private:

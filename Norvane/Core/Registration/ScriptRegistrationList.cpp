@@ -37,7 +37,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterButtonBindings", nullptr},
     {"RegisterScreenEntityBindings", nullptr},
     {"RegisterScreenBindings", nullptr},
-    {"RegisterConsoleBindings", nullptr},
+    {"RegisterConsoleBindings", &RegisterConsoleBindings},
     {"RegisterMovieScreenBindings", nullptr},
     {"RegisterLogoScreenBindings", nullptr},
     {"RegisterScreenControllerBindings", nullptr},
