@@ -303,7 +303,6 @@ private:
     HCURSOR cursor_ = PAL_CURSOR_ARROW;
     bool returnPending_ = false;
     float returnTime_ = -1.0f;
-    bool closing_ = false;
 
     // --- renderer ---
     std::unique_ptr<host::GfxDevice> device_;

@@ -1,20 +1,21 @@
 #pragma once
 // A started platform layer on a real OpenGL context, a temporary folder for
-// image files and the game log, and helpers to look at textures and the log.
+// image files and the game log, and helpers to look at textures, frames and
+// the log.
 
 #include "Norvane/Core/Log/Log.h"
 #include "host/FileSystem.h"
-#include "platform/PalFixture.h"
+#include "platform/DrawingFixture.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
 #include <string>
 
-class TextureTestFixture : public PalFixture {
+class TextureTestFixture : public DrawingFixture {
 protected:
     void SetUp() override
     {
-        PalFixture::SetUp();
+        DrawingFixture::SetUp();
         CLog::Instance().Open(LogPath());
     }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -301,9 +303,13 @@ TEST(ParticleSystemTest, PresetFileReadBackWhole)
     EXPECT_EQ(0, std::memcmp(bytes, again, sizeof bytes));
 }
 
-TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmits)
+TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmitsAndALogLine)
 {
     TempDir dir;
+    PAL* pal = palCreate(PAL_VERSION);
+    const std::string log = dir.Path() + "/app.log";
+    pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+
     palParticleSystemInfo info = SteadyInfo(1000, -1, 10);
     uint8_t bytes[PARTICLE_PRESET_SIZE];
     palWriteParticlePreset(info, bytes);
@@ -311,10 +317,12 @@ TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmits)
     struct Case {
         const char* what;
         std::string path;
+        std::string logged;
     } cases[] = {
-        {"missing", dir.Path() + "/missing.psi"},
-        {"empty", dir.Put("empty.psi")},
-        {"one byte short", dir.Put("short.psi", full.substr(0, PARTICLE_PRESET_SIZE - 1))},
+        {"missing", dir.Path() + "/missing.psi", "Can't load particle preset " + dir.Path() + "/missing.psi"},
+        {"empty", dir.Put("empty.psi"), "preset " + dir.Path() + "/empty.psi"},
+        {"one byte short", dir.Put("short.psi", full.substr(0, PARTICLE_PRESET_SIZE - 1)),
+         "Particle preset " + dir.Path() + "/short.psi is 127 bytes, shorter than 128"},
     };
     for (const Case& c : cases) {
         palParticleSystem system(c.path.c_str(), nullptr);
@@ -324,7 +332,14 @@ TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmits)
         EXPECT_EQ(system.GetParticlesAlive(), 0) << c.what;
         EXPECT_EQ(system.info.nEmission, 0) << c.what;
         system.Render();  // no sprite: nothing to draw, nothing to crash on
+
+        std::ifstream file(log);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_NE(text.str().find(c.logged), std::string::npos) << c.what << "; the log:\n" << text.str();
     }
+    pal->System_SetStateString(PAL_LOGFILE, nullptr);
+    pal->Release();
 }
 
 } // namespace

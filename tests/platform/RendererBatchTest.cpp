@@ -167,3 +167,25 @@ TEST_F(RendererBatchTest, ModeAndRetraceChangesRebuildAndCallTheRestoreCallback)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererBatchTest, FreedTexturesAndTargetsAreRefused) {
+    const HTEXTURE texture = SolidTexture(4, 4, 0xFFFFFFFF);
+    device->FreeTexture(texture);
+    int w = 0, h = 0;
+    EXPECT_FALSE(device->TextureSize(texture, w, h));
+    const uint32_t pixel = 0;
+    EXPECT_FALSE(device->UploadTexture(texture, 0, 0, 1, 1, &pixel, 1));
+
+    const HTARGET target = device->CreateTarget(8, 8, false);
+    const HTEXTURE targetTexture = device->TargetTexture(target);
+    device->FreeTexture(targetTexture);  // a target's texture goes with its target only
+    EXPECT_TRUE(device->IsTexture(targetTexture));
+    device->FreeTarget(target);
+    EXPECT_FALSE(device->IsTexture(targetTexture));
+    EXPECT_FALSE(pal->Gfx_BeginScene(target));
+    EXPECT_STREQ(pal->System_GetErrorMessage(), "Gfx_BeginScene: Can't set render target");
+}
+
+}  // namespace

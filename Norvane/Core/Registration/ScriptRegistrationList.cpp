@@ -61,7 +61,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterMusicEntityBindings", nullptr},
     {"RegisterParticleSystemEntityBindings", nullptr},
     {"RegisterGameManagerBindings", nullptr},
-    {"RegisterPreloadBindings", nullptr},
+    {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", nullptr},
     {"RegisterFlashEntityBindings", nullptr},
     {"RegisterDesktopBindings", nullptr},

@@ -1,7 +1,9 @@
 #include "Norvane/Core/Resources/ResourceManager.h"
 
 #include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Resources/SystemFontImage.h"
 #include "Norvane/Core/Resources/TextureLoader.h"
+#include "platform/FormatFont.h"
 
 namespace Norvane {
 
@@ -11,7 +13,23 @@ CResourceManager* CResourceManager::Instance()
     return instance;
 }
 
-CResourceManager::CResourceManager() : m_pal(palCreate(PAL_VERSION)) {}
+namespace {
+
+const char kSystemFontName[] = "SystemFont";
+
+}  // namespace
+
+CResourceManager::CResourceManager() : m_pal(palCreate(PAL_VERSION))
+{
+    // The built-in font is pinned, so a request for it never reads a file.
+    const HTEXTURE glyphs =
+        m_pal ? m_pal->Texture_Load(reinterpret_cast<const char*>(SYSTEM_FONT_IMAGE_PNG), SYSTEM_FONT_IMAGE_PNG_SIZE,
+                                    false)
+              : 0;
+    FontHolder* systemFont = new FontHolder(new palFont(palFont::SystemFont, glyphs));
+    systemFont->AddRef();
+    m_fonts[kSystemFontName] = systemFont;
+}
 
 CResourceManager::~CResourceManager()
 {
@@ -76,6 +94,22 @@ void CResourceManager::EraseTexture(TextureMap::iterator entry)
     delete holder;
 }
 
+CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name, bool pin, bool formatted)
+{
+    FontHolder*& holder = m_fonts[name];
+    if (!holder) {
+        if (!IsFileExists(name))
+            return FontPointer();
+        palFont* font = formatted ? new CFormat_palFont(name.c_str()) : new palFont(name.c_str(), false);
+        holder = new FontHolder(font);
+        if (pin)
+            holder->AddRef();
+    }
+    return FontPointer(this, holder, &CResourceManager::OnFontReleased);
+}
+
+void CResourceManager::OnFontReleased(FontHolder*) {}
+
 int CResourceManager::GetTextureMemory()
 {
     std::lock_guard<std::mutex> guard(m_textureLock);
@@ -97,6 +131,13 @@ void CResourceManager::Clear()
         delete entry.second;
     }
     m_textures.clear();
+    for (auto& entry : m_fonts) {
+        if (!entry.second)
+            continue;
+        delete entry.second->GetValue();
+        delete entry.second;
+    }
+    m_fonts.clear();
 }
 
 }  // namespace Norvane

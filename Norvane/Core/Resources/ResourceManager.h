@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide cache through which textures are shared by name.
+// The process-wide cache through which textures and bitmap fonts are shared
+// by name.
 //
 // A texture is loaded on the first request for its key (the name in native
 // form and lower case, so "Data/Tex/A.png" and "data\tex\a.png" share one
@@ -10,11 +11,17 @@
 // pointer, granted only by the request that creates the entry and given back
 // with ReleaseTexture.
 //
+// A font is made once from its description file and then kept for the run,
+// whatever its count. The built-in font "SystemFont" is always there; its
+// glyph image is part of the program.
+//
 // Threads: the texture map is guarded by one lock, held for the whole of a
 // request (loading included). Lock order: a pointer's lock, then the texture
-// lock; callers that hold locks of their own take them before either.
+// lock; callers that hold locks of their own take them before either. Fonts
+// belong to the main thread.
 
 #include "Norvane/Core/Resources/ValueHolderPointer.h"
+#include "platform/Font.h"
 #include "platform/PAL.h"
 
 #include <mutex>
@@ -27,6 +34,8 @@ class CResourceManager {
 public:
     using TextureHolder = CValueHolder<HTEXTURE>;
     using TexturePointer = CValueHolderPointer<HTEXTURE, CResourceManager>;
+    using FontHolder = CValueHolder<palFont*>;
+    using FontPointer = CValueHolderPointer<palFont*, CResourceManager>;
 
     // The one cache of the program, made on the first call, which must come
     // after the platform layer is started. It lives until the process ends.
@@ -49,6 +58,15 @@ public:
     // request took a new count in the meantime.
     void OnTextureReleased(TextureHolder* holder);
 
+    // The font of a description file (the name as given, not normalised),
+    // made on the first request: with colour mark-up when formatted. Empty
+    // when the file does not exist (a later request tries again) or no font
+    // results. Later requests get the cached font, whatever they ask.
+    FontPointer GetFont(const std::string& name, bool pin = false, bool formatted = false);
+
+    // The release callback of font pointers: fonts stay cached.
+    void OnFontReleased(FontHolder* holder);
+
     // Bytes taken by the surfaces of all cached textures.
     int GetTextureMemory();
 
@@ -64,6 +82,7 @@ private:
     void Clear();
 
     TextureMap m_textures;
+    std::unordered_map<std::string, FontHolder*> m_fonts;
     std::mutex m_textureLock;
     PAL* m_pal;
 };

@@ -2,6 +2,7 @@
 
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Resources/PlatformReference.h"
 #include "host/FileSystem.h"
 
 #include <algorithm>
@@ -18,25 +19,6 @@ const char kAlphaSuffix[] = ".alpha.jpg";
 
 // What a failed folder search reports: the folder does not exist.
 const int kPathNotFound = 3;
-
-// One counted reference to the platform layer for the length of a call.
-class PlatformReference {
-public:
-    PlatformReference() : m_pal(palCreate(PAL_VERSION)) {}
-    ~PlatformReference()
-    {
-        if (m_pal)
-            m_pal->Release();
-    }
-    PlatformReference(const PlatformReference&) = delete;
-    PlatformReference& operator=(const PlatformReference&) = delete;
-
-    PAL* operator->() const { return m_pal; }
-    explicit operator bool() const { return m_pal != nullptr; }
-
-private:
-    PAL* m_pal;
-};
 
 std::string Quoted(const std::string& text)
 {

@@ -1,0 +1,249 @@
+#include "Norvane/Core/Resources/ResourcePreloadManager.h"
+
+#include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Resources/PlatformReference.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "host/FileSystem.h"
+#include "host/ThreadPriority.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Norvane {
+
+namespace {
+
+const float kArmedDelay = 3.0f;      // seconds from Arm to the first load
+const float kDelayBetweenLoads = 0.3f;
+// A frame-rate sample must beat the threshold by more than this to open the
+// gate.
+const uint32_t kNewestSampleMargin = 5;
+
+int PlatformFrameRate()
+{
+    PlatformReference pal;
+    return pal ? pal->Timer_GetFPS() : 0;
+}
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+CResourcePreloadManager* CResourcePreloadManager::Instance()
+{
+    static CResourcePreloadManager instance(nullptr, FrameRateSource(), std::thread::hardware_concurrency());
+    return &instance;
+}
+
+CResourcePreloadManager::CResourcePreloadManager(CResourceManager* cache, FrameRateSource frameRate,
+                                                 unsigned processors)
+    : m_cache(cache), m_frameRate(frameRate ? std::move(frameRate) : FrameRateSource(&PlatformFrameRate))
+{
+    try {
+        luabind::globals(CScriptManager::Instance()->GetState())["GResourcePreloadManager"] = this;
+    } catch (const std::exception& failure) {
+        LogScriptCallFailure("GResourcePreloadManager", failure);
+    }
+    if (processors > 1) {
+        m_worker = std::thread(&CResourcePreloadManager::WorkerLoop, this);
+        host::RaiseCurrentThreadPriority();
+        host::SetBackgroundPriority(m_worker);
+    }
+}
+
+CResourcePreloadManager::~CResourcePreloadManager()
+{
+    Stop();
+}
+
+CResourceManager& CResourcePreloadManager::Cache() const
+{
+    return m_cache ? *m_cache : *CResourceManager::Instance();
+}
+
+void CResourcePreloadManager::PreloadTextures(const std::string& name, const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return;
+    const std::string key = NormalizePath(name);
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (SPreloadGroup& group : m_groups) {
+        if (group.name == key) {
+            group.age = 0;
+            return;
+        }
+    }
+    SPreloadGroup group;
+    group.name = key;
+    for (const std::string& file : files)
+        group.entries.push_back(SPreloadEntry{file});
+    m_groups.push_back(std::move(group));
+}
+
+std::vector<std::string> CResourcePreloadManager::ParseFolder(const std::string& folder)
+{
+    std::vector<std::string> files;
+    if (!folder.empty())
+        ParseFolderInto(folder, files);
+    return files;
+}
+
+void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::vector<std::string>& files) const
+{
+    std::vector<host::DirectoryEntry> entries;
+    if (!host::ListDirectory(folder, entries))
+        return;
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string path = folder + "/" + entry.name;
+        if (entry.type == host::DirectoryEntry::Type::Directory) {
+            ParseFolderInto(path, files);
+            continue;
+        }
+        std::uint64_t size = 0;
+        if (entry.type != host::DirectoryEntry::Type::File || !host::GetFileSize(path, size))
+            continue;
+        const std::string extension = LowerCase(ExtractFileExtention(entry.name));
+        const bool wanted = (extension == "png" && size < m_maxSizePNG) ||
+                            ((extension == "jpg" || extension == "jpeg") && size < m_maxSizeJPG) ||
+                            (extension == "dds" && size < m_maxSizeDDS);
+        if (wanted)
+            files.push_back(NormalizePath(path));
+    }
+}
+
+// The worker reads the delay under the lock, so it is written under it too.
+void CResourcePreloadManager::SetThreadResourceLoadDelay(float seconds)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_delay = seconds;
+}
+
+void CResourcePreloadManager::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        // A stop requested before the worker first waits must not be missed.
+        while (!m_stop && !(m_armed && m_delay == 0.0f))
+            m_wakeUp.wait(lock);
+        if (m_stop)
+            return;
+        m_armed = false;
+        for (SPreloadGroup& group : m_groups) {
+            if (LoadNext(group)) {
+                m_delay = kDelayBetweenLoads;
+                m_armed = true;
+                break;
+            }
+        }
+    }
+}
+
+bool CResourcePreloadManager::LoadNext(SPreloadGroup& group)
+{
+    for (SPreloadEntry& entry : group.entries) {
+        if (entry.loaded)
+            continue;
+        // The pointer goes at once: the pin, when this request created the
+        // cache entry, is what keeps the texture.
+        bool pinned = false;
+        Cache().GetTexture(entry.path, true, &pinned);
+        entry.pinned = pinned;
+        entry.loaded = true;
+        return true;
+    }
+    return false;
+}
+
+void CResourcePreloadManager::UpdateFrame(float dt)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_delay -= dt;
+        if (m_delay < 0.0f) {
+            m_delay = 0.0f;
+            if (HasFrameRateHeadroom() && m_armed)
+                m_wakeUp.notify_one();
+        }
+    }
+    m_fpsSamples.push_back(static_cast<uint32_t>(m_frameRate()));
+    if (m_fpsSamples.size() > m_fpsBufferSize)
+        m_fpsSamples.pop_front();
+}
+
+bool CResourcePreloadManager::HasFrameRateHeadroom()
+{
+    if (m_fpsBufferSize == 0)
+        return true;
+    if (m_fpsSamples.size() != m_fpsBufferSize)
+        return false;
+    const uint64_t sum = std::accumulate(m_fpsSamples.begin(), m_fpsSamples.end(), uint64_t(0));
+    const uint64_t average = sum / m_fpsSamples.size();
+    if (average > m_fpsThreshold && m_fpsSamples.back() > m_fpsThreshold + kNewestSampleMargin) {
+        m_fpsSamples.clear();
+        return true;
+    }
+    return false;
+}
+
+void CResourcePreloadManager::Arm()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_delay = kArmedDelay;
+    m_armed = true;
+}
+
+void CResourcePreloadManager::TouchGroup(const std::string& name)
+{
+    const std::string key = NormalizePath(name);
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (SPreloadGroup& group : m_groups)
+        if (group.name == key)
+            group.age = 0;
+}
+
+void CResourcePreloadManager::AgeGroups()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto it = m_groups.begin(); it != m_groups.end();) {
+        if (++it->age > m_distanceToPurge) {
+            UnloadGroup(*it);
+            it = m_groups.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Only pins this manager took go back: a file that was already cached when
+// its group loaded it belongs to others.
+void CResourcePreloadManager::UnloadGroup(SPreloadGroup& group)
+{
+    for (SPreloadEntry& entry : group.entries) {
+        if (entry.loaded && entry.pinned) {
+            Cache().ReleaseTexture(entry.path);
+            entry.pinned = false;
+        }
+    }
+}
+
+void CResourcePreloadManager::RequestStop()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stop = true;
+    m_wakeUp.notify_all();
+}
+
+void CResourcePreloadManager::Stop()
+{
+    RequestStop();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+}  // namespace Norvane
