@@ -25,7 +25,8 @@ std::string UpperCase(std::string text)
 }
 
 // Wildcard match of a whole name, ignoring letter case: "*" matches any run
-// of characters, "?" any one character.
+// of characters, "?" any one character, and a final ".*" also a name without
+// an extension, as "*.*" matches every name.
 bool MatchesWildcard(const char* pattern, const char* name)
 {
     const char* star = nullptr;
@@ -47,6 +48,9 @@ bool MatchesWildcard(const char* pattern, const char* name)
     }
     while (*pattern == '*')
         ++pattern;
+    if (*pattern == '.' && pattern[1] == '*')
+        for (pattern += 2; *pattern == '*';)
+            ++pattern;
     return !*pattern;
 }
 

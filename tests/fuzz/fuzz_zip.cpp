@@ -12,12 +12,22 @@
 
 namespace {
 
+char g_folder[] = "/tmp/fuzz_zip_XXXXXX";
+
+void RemoveFolder()
+{
+    std::remove((std::string(g_folder) + "/input.zip").c_str());
+    std::remove(g_folder);
+}
+
+// A file in a folder of this process's own, removed at exit.
 const std::string& ArchivePath()
 {
     static const std::string path = [] {
-        char folder[] = "/tmp/fuzz_zip_XXXXXX";
-        const char* made = mkdtemp(folder);
-        return std::string(made ? made : "/tmp") + "/input.zip";
+        if (!mkdtemp(g_folder))
+            std::abort();
+        std::atexit(RemoveFolder);
+        return std::string(g_folder) + "/input.zip";
     }();
     return path;
 }

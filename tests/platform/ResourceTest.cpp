@@ -138,7 +138,7 @@ TEST_F(ResourceTest, AbsoluteNamesNeverLookIntoPacks)
 
 TEST_F(ResourceTest, EnumerationMatchesWildcardsAndKeepsFilesAndFoldersApart)
 {
-    for (const char* file : {"a.png", "B.PNG", "c.jpg", "shot001.bmp", "shot1.bmp", "Sub/inner.png"})
+    for (const char* file : {"a.png", "B.PNG", "c.jpg", "README", "shot001.bmp", "shot1.bmp", "Sub/inner.png"})
         folder.Put(file, "x");
     folder.Put("Other.png/keep", "x");  // a folder whose name looks like a file's
 
@@ -151,6 +151,9 @@ TEST_F(ResourceTest, EnumerationMatchesWildcardsAndKeepsFilesAndFoldersApart)
     EXPECT_EQ((std::vector<std::string>{"B.PNG", "a.png"}), files("/*.png"));
     EXPECT_EQ((std::vector<std::string>{"shot001.bmp"}), files("\\SHOT???.BMP"));
     EXPECT_EQ((std::vector<std::string>{}), files("/*.gif"));
+    EXPECT_EQ((std::vector<std::string>{"B.PNG", "README", "a.png", "c.jpg", "shot001.bmp", "shot1.bmp"}),
+              files("/*.*"));
+    EXPECT_EQ((std::vector<std::string>{"README"}), files("/readme.*"));
 
     std::vector<std::string> folders;
     for (char* n = pal->Resource_EnumFolders((folder.Path() + "/*").c_str()); n; n = pal->Resource_EnumFolders())
