@@ -64,7 +64,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", nullptr},
     {"RegisterFlashEntityBindings", nullptr},
-    {"RegisterDesktopBindings", nullptr},
+    {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
 
 std::vector<std::string>& CompletedList()
