@@ -16,8 +16,6 @@ const size_t PRINTF_LIMIT = 2047;  // bytes
 
 }  // namespace
 
-constexpr palFont::SystemFontTag palFont::SystemFont;
-
 palFont::palFont(const char* filename, bool mipmap) : name(filename ? filename : "") {
     Load(name, nullptr, 0, mipmap);
 }

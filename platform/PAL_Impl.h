@@ -1,8 +1,9 @@
 // The one implementation of PAL. Its operations are split over files by
-// concern: System.cpp (lifecycle, errors, snapshot), SystemStates.cpp,
-// MainLoop.cpp, Log.cpp, Window.cpp (window procedure, focus, full screen),
-// Renderer.cpp (batching) and RendererDevice.cpp (device creation, loss and
-// rebuild); operations that are not built yet live in PendingOperations.cpp.
+// concern: System.cpp (lifecycle), SystemStates.cpp, MainLoop.cpp (with the
+// frame clock), Log.cpp (log and errors), Snapshot.cpp, Window.cpp (window
+// procedure, focus, full screen), Renderer.cpp (batching), RendererDevice.cpp
+// (device creation, loss and rebuild), Texture.cpp, Input.cpp, Resource.cpp,
+// Ini.cpp, Random.cpp, Power.cpp, FramePacer.cpp and Sound.cpp.
 #pragma once
 
 #include <cstdarg>

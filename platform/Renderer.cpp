@@ -106,6 +106,10 @@ void PAL_Impl::SetStage1Matrix(const palQuad& quad) {
 void PAL_Impl::Gfx_RenderQuad(const palQuad* quad) {
     if (!sceneOpen_ || !quad)
         return;
+    // A quad whose texture has been freed (a stale handle, say a sprite of
+    // a group whose texture another group's purge released) draws nothing.
+    if ((quad->tex && !device_->IsTexture(quad->tex)) || (quad->tex2 && !device_->IsTexture(quad->tex2)))
+        return;
     if (primType_ != PALPRIM_QUADS || primCount_ >= MaxVertices / PALPRIM_QUADS || currentTexture_ != quad->tex ||
         currentTexture2_ != quad->tex2 || currentBlend_ != quad->blend) {
         FlushBatch(false);

@@ -7,6 +7,7 @@
 #include "host/FileSystem.h"
 #include "platform/DrawingFixture.h"
 #include "support/ImageFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <string>
@@ -57,6 +58,10 @@ protected:
 
     std::string LogPath() const { return temp.Path() + "/Log.html"; }
 
+    // The software renderer's own worker threads synchronise in ways
+    // ThreadSanitizer cannot see; drawing on the calling thread keeps its
+    // reports to this program's threads.
+    ScopedEnv rendererThreads{"LP_NUM_THREADS", "0"};
     TempDir temp;
 };
 

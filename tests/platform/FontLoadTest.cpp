@@ -26,6 +26,11 @@ const char TEXT_FONT[] =
     "page id=0 file=\"glyphs.bmp\"\n"
     "char id=65 x=0 y=0 width=4 height=6 xoffset=2 yoffset=3 xadvance=7 page=0 chnl=15\n";
 
+std::string TextFontOnPage(const std::string& page) {
+    std::string text = TEXT_FONT;
+    return text.replace(text.find("glyphs.bmp"), 10, page);
+}
+
 const char XML_FONT[] =
     "<?xml version=\"1.0\"?>\n<font><common lineHeight=\"9\"/>\n"
     "<pages><page id=\"0\" file=\"glyphs.bmp\"/></pages>\n"
@@ -88,7 +93,7 @@ TEST_F(FontLoadTest, FailuresLeaveWhatTheFormatKeeps) {
         size_t glyphs;  // 'A' and 'B' present
         bool bmfont;
     } cases[] = {
-        {"a BMFont page that does not load: no glyphs", std::string(TEXT_FONT) + "", 0, false},
+        {"a BMFont page that does not load: no glyphs", TextFontOnPage("missing.bmp"), 0, false},
         {"a second PAL bitmap that does not load keeps the first glyphs",
          std::string(PAL_FONT) + "Bitmap = missing.bmp\nChar = \"C\", 0, 0, 1, 1, 0, 0\n", 2, false},
         {"an XML page that does not load keeps the chars before it",
@@ -102,7 +107,6 @@ TEST_F(FontLoadTest, FailuresLeaveWhatTheFormatKeeps) {
          1, true},
         {"another binary magic reads as BMFont text", "BMX\x03\x02\x0b", 0, true},
     };
-    cases[0].description.replace(cases[0].description.find("glyphs.bmp"), 10, "missing.bmp");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.Put("font.fnt", c.description);

@@ -23,7 +23,7 @@ protected:
 }  // namespace
 
 TEST_F(FontPixelTest, GlyphsLandWhereTheirMetricsSay) {
-    palFont pal_(palPath.c_str());
+    palFont spaced(palPath.c_str());
     palFont bm(bmPath.c_str());
     struct Case {
         const char* name;
@@ -33,11 +33,11 @@ TEST_F(FontPixelTest, GlyphsLandWhereTheirMetricsSay) {
         const char* text;
         Bounds expected;
     } cases[] = {
-        {"space before", pal_, 1, 0, "A", {11, 10, 14, 15}},
-        {"space after and tracking between glyphs", pal_, 1, 0, "AA", {11, 10, 22, 15}},
+        {"space before", spaced, 1, 0, "A", {11, 10, 14, 15}},
+        {"space after and tracking between glyphs", spaced, 1, 0, "AA", {11, 10, 22, 15}},
         {"offsets", bm, 1, 0, "A", {12, 13, 15, 18}},
         {"scaled offsets and size", bm, 2, 0, "A", {14, 16, 21, 27}},
-        {"right-aligned: the advance ends at the point", pal_, 1, 1, "A", {3, 10, 6, 15}},
+        {"right-aligned: the advance ends at the point", spaced, 1, 1, "A", {3, 10, 6, 15}},
         {"centred: half the width, truncated", bm, 1, 2, "A", {9, 13, 12, 18}},
     };
     for (const Case& c : cases) {

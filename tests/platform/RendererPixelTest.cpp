@@ -137,6 +137,33 @@ TEST_F(RendererPixelTest, StageOneMultipliesTheSecondTextureAtItsOffset) {
     }
 }
 
+TEST_F(RendererPixelTest, TextureStatesChooseAddressingAndFiltering) {
+    // Two texels, red then blue, stretched over a 32-pixel quad twice over.
+    const HTEXTURE texture = PatternTexture(2, 1, [](int x, int) { return x == 0 ? Red : Blue; });
+    const struct {
+        bool clamp, filter;
+        uint32_t at1, at20, at30;  // pixels in the first and the second repetition
+    } cases[] = {
+        {false, false, Red, Red, Blue},   // wrap: the pattern repeats
+        {true, false, Red, Blue, Blue},   // clamp: the last texel goes on
+        {true, true, Red, Blue, Blue},
+    };
+    for (const auto& c : cases) {
+        pal->System_SetStateBool(PAL_TEXTURECLAMP, c.clamp);
+        pal->System_SetStateBool(PAL_TEXTUREFILTER, c.filter);
+        palQuad q = Quad(0, 0, 32, 8, White, texture);
+        for (palVertex& v : q.v)
+            v.tx *= 2.0f;
+        const std::vector<uint32_t> pixels = DrawFrame(Black, [&] { pal->Gfx_RenderQuad(&q); });
+        EXPECT_EQ(Pixel(pixels, 1, 4), c.at1) << c.clamp << c.filter;
+        EXPECT_EQ(Pixel(pixels, 20, 4), c.at20) << c.clamp << c.filter;
+        EXPECT_EQ(Pixel(pixels, 30, 4), c.at30) << c.clamp << c.filter;
+        // Linear filtering mixes the two texels where they meet.
+        const uint32_t middle = Pixel(pixels, 4, 4);
+        EXPECT_EQ(middle != Red && middle != Blue, c.filter) << std::hex << middle;
+    }
+}
+
 TEST_F(RendererPixelTest, EachQuadKeepsItsOwnSecondStageMatrix) {
     const HTEXTURE base = SolidTexture(8, 8, White);
     const HTEXTURE halves = PatternTexture(8, 8, [](int x, int) { return x < 4 ? Red : Blue; });

@@ -23,10 +23,14 @@ public:
 
     CValueHolderPointer() = default;
 
+    // Counts the holder without taking this pointer's lock: nobody else can
+    // see the pointer yet, and owners make pointers while holding their own
+    // lock, which must never come before a pointer's lock.
     CValueHolderPointer(Owner* owner, Holder* holder, ReleaseCallback callback)
         : m_holder(holder), m_owner(owner), m_callback(callback)
     {
-        AddRef();
+        if (m_holder)
+            m_holder->AddRef();
     }
 
     CValueHolderPointer(const CValueHolderPointer& other)

@@ -1,0 +1,152 @@
+#include "platform/ResourceManager.h"
+
+#include "platform/Animation.h"
+#include "platform/DistortionMesh.h"
+#include "platform/Font.h"
+#include "platform/ParticleSystem.h"
+#include "platform/ResourceScriptParser.h"
+#include "platform/Sprite.h"
+#include "platform/StringTable.h"
+
+palResourceManager::palResourceManager(const char* scriptName) : pal(palCreate(PAL_VERSION)) {
+    ChangeScript(scriptName);
+}
+
+palResourceManager::~palResourceManager() {
+    RemoveAll();
+    if (pal)
+        pal->Release();
+}
+
+void palResourceManager::ChangeScript(const char* scriptName) {
+    RemoveAll();
+    if (!scriptName)
+        return;
+    RScript::Parse(this, nullptr, scriptName);
+    // The records of parsed scripts only guard against repeated includes.
+    for (auto& description : lists[RES_SCRIPT])
+        description->Free();
+    lists[RES_SCRIPT].clear();
+}
+
+void palResourceManager::RemoveAll() {
+    for (auto& list : lists) {
+        for (auto& description : list)
+            description->Free();
+        list.clear();
+    }
+}
+
+bool palResourceManager::Precache(int group) {
+    bool ok = true;
+    for (auto& list : lists)
+        for (auto& description : list)
+            if (ok && (!group || description->resgroup == group))
+                ok = description->Build(this);
+    return ok;
+}
+
+void palResourceManager::Purge(int group) {
+    for (auto& list : lists)
+        for (auto& description : list)
+            if (!group || description->resgroup == group)
+                description->Free();
+}
+
+ResDesc* palResourceManager::FindRes(int kind, const char* name) {
+    if (kind < 0 || kind >= RESOURCE_KIND_COUNT || !name)
+        return nullptr;
+    const std::string kept = std::string(name).substr(0, RESOURCE_NAME_LENGTH);  // as names are stored
+    for (auto& description : lists[kind])
+        if (description->name == kept)
+            return description.get();
+    return nullptr;
+}
+
+void palResourceManager::AddRes(int kind, std::unique_ptr<ResDesc> description) {
+    if (kind >= 0 && kind < RESOURCE_KIND_COUNT)
+        lists[kind].push_front(std::move(description));
+}
+
+// A found description answers with its resource; an unknown name is loaded
+// and, when that worked, added with the name as its file name.
+template <typename Desc, typename Load>
+auto palResourceManager::GetOrLoad(int kind, const char* name, int group, Load load) -> decltype(load()) {
+    if (Desc* found = Find<Desc>(kind, name))
+        return found->Get(this);
+    if (!name)
+        return 0;
+    auto loaded = load();
+    if (!loaded)
+        return loaded;
+    std::unique_ptr<Desc> added(new Desc);
+    added->name = added->filename = std::string(name).substr(0, RESOURCE_NAME_LENGTH);
+    added->resgroup = group;
+    added->handle = loaded;
+    AddRes(kind, std::move(added));
+    return loaded;
+}
+
+void* palResourceManager::GetResource(const char* name, int group) {
+    return GetOrLoad<RResource>(RES_RESOURCE, name, group, [&] { return pal->Resource_Load(name); });
+}
+
+HTEXTURE palResourceManager::GetTexture(const char* name, int group) {
+    return GetOrLoad<RTexture>(RES_TEXTURE, name, group, [&] { return pal->Texture_Load(name, 0, false); });
+}
+
+HEFFECT palResourceManager::GetEffect(const char* name, int group) {
+    return GetOrLoad<REffect>(RES_EFFECT, name, group, [&] { return pal->Effect_Load(name); });
+}
+
+HMUSIC palResourceManager::GetMusic(const char* name, int group) {
+    return GetOrLoad<RMusic>(RES_MUSIC, name, group, [&] { return pal->Music_Load(name); });
+}
+
+HSTREAM palResourceManager::GetStream(const char* name, int group) {
+    return GetOrLoad<RStream>(RES_STREAM, name, group, [&] { return pal->Stream_Load(name); });
+}
+
+palStringTable* palResourceManager::GetStringTable(const char* name, int group) {
+    if (RStringTable* found = Find<RStringTable>(RES_STRTABLE, name))
+        return found->Get(this);
+    if (!name)
+        return nullptr;
+    std::unique_ptr<RStringTable> added(new RStringTable);
+    added->name = added->filename = std::string(name).substr(0, RESOURCE_NAME_LENGTH);
+    added->resgroup = group;
+    added->object.reset(new palStringTable(name));
+    palStringTable* table = added->object.get();
+    AddRes(RES_STRTABLE, std::move(added));
+    return table;
+}
+
+HTARGET palResourceManager::GetTarget(const char* name) {
+    RTarget* found = Find<RTarget>(RES_TARGET, name);
+    return found ? found->Get(this) : 0;
+}
+
+palSprite* palResourceManager::GetSprite(const char* name) {
+    RSprite* found = Find<RSprite>(RES_SPRITE, name);
+    return found ? found->Get(this) : nullptr;
+}
+
+palAnimation* palResourceManager::GetAnimation(const char* name) {
+    RAnimation* found = Find<RAnimation>(RES_ANIMATION, name);
+    return found ? found->Get(this) : nullptr;
+}
+
+palFont* palResourceManager::GetFont(const char* name) {
+    RFont* found = Find<RFont>(RES_FONT, name);
+    return found ? found->Get(this) : nullptr;
+}
+
+palParticleSystem* palResourceManager::GetParticleSystem(const char* name) {
+    RParticle* found = Find<RParticle>(RES_PARTICLE, name);
+    return found ? found->Get(this) : nullptr;
+}
+
+palDistortionMesh* palResourceManager::GetDistortionMesh(const char* name) {
+    RDistort* found = Find<RDistort>(RES_DISTORT, name);
+    return found ? found->Get(this) : nullptr;
+}

@@ -1,0 +1,163 @@
+// Building on first request, by group, purging and on-the-fly additions.
+#include "FontFixture.h"
+#include "platform/ResourceManager.h"
+
+namespace {
+
+class ResourceManagerTest : public FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        image = WriteImage("img.bmp", 8, 8, 8);
+        other = WriteImage("other.bmp", 8, 8, 8);
+        fontPath = dir.Put("f.fnt", "[PALFONT]\nBitmap = img.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
+        script = dir.Put("main.res",
+                         "Texture t1 { filename = \"" + image + "\" resgroup = 1 }\n"
+                         "Texture t2 { filename = \"" + other + "\" resgroup = 2 }\n"
+                         "Sprite s1 { texture = t1 rect = 0, 0, 4, 4 resgroup = 1 }\n"
+                         "Sprite s2 { texture = t2 rect = 0, 0, 4, 4 resgroup = 2 }\n"
+                         "Animation a1 { texture = t1 rect = 0, 0, 2, 2 frames = 2 resgroup = 1 }\n"
+                         "Font f1 { filename = \"" + fontPath + "\" scale = 2 color = 80FFFFFF resgroup = 1 }\n"
+                         "Particle p1 { filename = none.psi sprite = s1 resgroup = 1 }\n"
+                         "Distortion d1 { texture = t1 mesh = 3, 3 resgroup = 1 }\n"
+                         "Target g1 { size = 16, 16 resgroup = 1 }\n"
+                         "StringTable st1 { filename = none.txt resgroup = 1 }\n"
+                         "Resource r1 { filename = \"" + image + "\" resgroup = 1 }\n");
+    }
+    template <typename Desc>
+    bool Built(palResourceManager& rm, int kind, const char* name) {
+        Desc* d = static_cast<Desc*>(rm.FindRes(kind, name));
+        return d && d->object;
+    }
+    HTEXTURE TextureHandle(palResourceManager& rm, const char* name) {
+        RTexture* d = static_cast<RTexture*>(rm.FindRes(RES_TEXTURE, name));
+        return d ? d->handle : 0;
+    }
+    std::string image, other, fontPath, script;
+};
+
+}  // namespace
+
+TEST_F(ResourceManagerTest, BuildsEveryKindOnItsFirstRequest) {
+    palResourceManager rm(script.c_str());
+    EXPECT_EQ(TextureHandle(rm, "t1"), 0u);
+    palSprite* s1 = rm.GetSprite("s1");
+    ASSERT_NE(s1, nullptr);
+    EXPECT_EQ(rm.GetSprite("s1"), s1);
+    EXPECT_NE(TextureHandle(rm, "t1"), 0u);  // built for the sprite
+    EXPECT_EQ(s1->GetTexture(), TextureHandle(rm, "t1"));
+    EXPECT_NE(rm.GetAnimation("a1"), nullptr);
+    palFont* font = rm.GetFont("f1");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FLOAT_EQ(font->scale, 2);
+    EXPECT_EQ(font->colour, 0x80FFFFFFu);
+    EXPECT_TRUE(font->GetCharData('A'));
+    EXPECT_NE(rm.GetParticleSystem("p1"), nullptr);
+    EXPECT_NE(rm.GetDistortionMesh("d1"), nullptr);
+    EXPECT_NE(rm.GetTarget("g1"), 0u);
+    EXPECT_NE(rm.GetStringTable("st1"), nullptr);
+    EXPECT_NE(rm.GetResource("r1"), nullptr);
+
+    // Lookups by name only: other kinds' names and unknown names give 0.
+    EXPECT_EQ(rm.GetSprite("t1"), nullptr);
+    EXPECT_EQ(rm.GetSprite("nothing"), nullptr);
+    EXPECT_EQ(rm.GetTarget("nothing"), 0u);
+    EXPECT_EQ(rm.GetFont("nothing"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, UnnamedFilesAreLoadedOnceAndAdded) {
+    palResourceManager rm;
+    const HTEXTURE first = rm.GetTexture(image.c_str(), 5);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(rm.GetTexture(image.c_str()), first);
+    RTexture* added = static_cast<RTexture*>(rm.FindRes(RES_TEXTURE, image.c_str()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->filename, image);
+    EXPECT_EQ(added->resgroup, 5);
+    EXPECT_FALSE(added->mipmap);
+
+    // A failed load adds nothing, so a later call tries again.
+    EXPECT_EQ(rm.GetTexture((dir.Path() + "/later.bmp").c_str()), 0u);
+    EXPECT_EQ(rm.FindRes(RES_TEXTURE, (dir.Path() + "/later.bmp").c_str()), nullptr);
+    WriteImage("later.bmp", 4, 4, 4);
+    EXPECT_NE(rm.GetTexture((dir.Path() + "/later.bmp").c_str()), 0u);
+
+    // String tables always exist, and are read once.
+    palStringTable* table = rm.GetStringTable("missing.txt");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetString("ANY"), nullptr);
+    EXPECT_EQ(rm.GetStringTable("missing.txt"), table);
+
+    EXPECT_EQ(rm.GetEffect("a.wav"), 0u);  // the sound slots are inert
+    EXPECT_EQ(rm.FindRes(RES_EFFECT, "a.wav"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, PrecacheAndPurgeByGroup) {
+    palResourceManager rm(script.c_str());
+    EXPECT_TRUE(rm.Precache(1));
+    EXPECT_NE(TextureHandle(rm, "t1"), 0u);
+    EXPECT_EQ(TextureHandle(rm, "t2"), 0u);
+    EXPECT_TRUE((Built<RSprite>(rm, RES_SPRITE, "s1")));
+    EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s2")));
+    EXPECT_TRUE((Built<RFont>(rm, RES_FONT, "f1")));
+
+    EXPECT_TRUE(rm.Precache(0));
+    palSprite* s2 = rm.GetSprite("s2");
+    const HTEXTURE t1 = TextureHandle(rm, "t1");
+
+    rm.Purge(1);
+    EXPECT_EQ(TextureHandle(rm, "t1"), 0u);
+    EXPECT_EQ(pal->Texture_GetWidth(t1), 0);  // freed
+    EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s1")));
+    EXPECT_FALSE((Built<RFont>(rm, RES_FONT, "f1")));
+    EXPECT_EQ(rm.GetSprite("s2"), s2);  // another group stays
+    EXPECT_NE(rm.GetSprite("s1"), nullptr);  // built anew on request
+    EXPECT_TRUE(rm.FindRes(RES_SPRITE, "s1"));
+
+    rm.Purge(0);
+    EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s2")));
+}
+
+TEST_F(ResourceManagerTest, AFailedBuildEndsThePrecache) {
+    // Lists are newest first: "bad" is tried before "good".
+    const std::string path = dir.Put("fail.res",
+                                     "Texture good { filename = \"" + image + "\" resgroup = 1 }\n"
+                                     "Texture bad { filename = missing.bmp resgroup = 1 }\n"
+                                     "Sprite s { texture = good resgroup = 1 }\n");
+    palResourceManager rm(path.c_str());
+    EXPECT_FALSE(rm.Precache(1));
+    EXPECT_EQ(TextureHandle(rm, "good"), 0u);
+    EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s")));
+    EXPECT_NE(rm.GetSprite("s"), nullptr);  // still built on request
+    EXPECT_NE(TextureHandle(rm, "good"), 0u);
+}
+
+TEST_F(ResourceManagerTest, ChangeScriptForgetsEverythingFirst) {
+    palResourceManager rm(script.c_str());
+    const HTEXTURE onTheFly = rm.GetTexture(other.c_str());
+    rm.GetSprite("s1");
+    rm.ChangeScript(dir.Put("small.res", "Sprite only {}").c_str());
+    EXPECT_EQ(pal->Texture_GetWidth(onTheFly), 0);
+    EXPECT_EQ(rm.FindRes(RES_SPRITE, "s1"), nullptr);
+    EXPECT_EQ(rm.FindRes(RES_TEXTURE, other.c_str()), nullptr);
+    EXPECT_NE(rm.GetSprite("only"), nullptr);
+    rm.ChangeScript();
+    EXPECT_EQ(rm.GetSprite("only"), nullptr);
+}
+
+TEST_F(ResourceManagerTest, PurgingAGroupLeavesNoSpriteDrawingAFreedTexture) {
+    // Both sprites use one image file; the first request adds its texture to
+    // group 1, so purging group 1 frees the texture group 2's sprite draws.
+    const std::string path = dir.Put("shared.res",
+                                     "Sprite one { texture = \"" + image + "\" rect = 0, 0, 8, 8 resgroup = 1 }\n"
+                                     "Sprite two { texture = \"" + image + "\" rect = 0, 0, 8, 8 resgroup = 2 }\n");
+    palResourceManager rm(path.c_str());
+    rm.GetSprite("one");
+    palSprite* two = rm.GetSprite("two");
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(Drawn(Frame([&] { two->Render(10, 10); })), (Bounds{10, 10, 17, 17}));
+
+    rm.Purge(1);
+    EXPECT_EQ(rm.GetSprite("two"), two);
+    EXPECT_EQ(Drawn(Frame([&] { two->Render(10, 10); })), Nothing);
+}

@@ -1,0 +1,185 @@
+// Resource scripts read into descriptions: the error reports, parameters,
+// defaults and inheritance from a base.
+#include <fstream>
+
+#include "FontFixture.h"
+#include "platform/ResourceManager.h"
+#include "platform/ResourceScriptParser.h"
+
+namespace {
+
+class ResourceScriptTest : public FontFixture {
+protected:
+    void SetUp() override {
+        FontFixture::SetUp();
+        log = dir.Put("app.log");
+        pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+    }
+    std::string Log() {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The last line the log holds (the loader logs its own failures first).
+    std::string LastLine() {
+        std::string text = Log();
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+            text.resize(text.size() - 2);
+        const size_t start = text.rfind("\r\n");
+        return start == std::string::npos ? text : text.substr(start + 2);
+    }
+    template <typename Desc>
+    Desc& Described(palResourceManager& rm, int kind, const char* name) {
+        ResDesc* found = rm.FindRes(kind, name);
+        EXPECT_NE(found, nullptr) << name;
+        static Desc none;
+        return found ? static_cast<Desc&>(*found) : none;
+    }
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(ResourceScriptTest, ReportsEachFaultWithItsExactTextAndGoesOn) {
+    const std::string self = dir.Path() + "/self.res";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string line;  // after "<script>, line "
+    } cases[] = {
+        {"include already parsed", "Include \"" + self + "\"", "1: Script '" + self + "' already has been parsed."},
+        {"include missing", "\n\nInclude \"nowhere.res\"", "3: Script 'nowhere.res' not found."},
+        {"duplicate name", "Sprite a {}\nSprite a {}", "2: Resource 'a' of the same type already has been defined."},
+        {"unknown base", "Sprite a : b {}", "1: Base resource 'b' is not defined."},
+        {"no opening brace", "Sprite a x {}", "1: Illegal resource syntax, 'x' found; '{' expected."},
+        {"unknown top-level token", "blah", "1: Unrecognized resource specificator 'blah'."},
+        {"parameter not accepted", "Sprite a { mipmap = true }", "1: Unsupported resource parameter 'mipmap'."},
+        {"unknown constant", "Sprite a { blendmode = LOOP }", "1: Unsupported value 'LOOP'."},
+        {"closing brace missing", "Sprite a { rect = 0, 0, 1, 1\nSprite b {}", "2: '}' missed, 'Sprite' encountered."},
+        {"closing brace missing at the end", "Sprite a {", "1: '}' missed, '<EOF>' encountered."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Put("app.log");
+        dir.Put("self.res", c.script);
+        palResourceManager rm(self.c_str());
+        EXPECT_EQ(LastLine(), self + ", line " + c.line);
+    }
+
+    palResourceManager missing((dir.Path() + "/none.res").c_str());
+    EXPECT_EQ(LastLine(), "Script '" + dir.Path() + "/none.res' not found.");
+}
+
+TEST_F(ResourceScriptTest, FaultsLeaveTheRestOfTheScriptRead) {
+    const std::string path = dir.Put("main.res",
+                                     "Sprite a { rect = 0, 0, 1, 1\n"
+                                     "Sprite b { mipmap = true, false color = FF00FF00 }\n"
+                                     "Sprite b { }\n"
+                                     "junk junk\n"
+                                     "Texture b { filename = b.png }\n"
+                                     "Include \"" + dir.Put("inc.res", "Sprite c {}") + "\"\n"
+                                     "Animation d x { }\n"
+                                     "Sprite e {}\n");
+    palResourceManager rm(path.c_str());
+    EXPECT_TRUE(rm.FindRes(RES_SPRITE, "a"));
+    EXPECT_TRUE(rm.FindRes(RES_TEXTURE, "b"));  // the same name in another kind is allowed
+    EXPECT_TRUE(rm.FindRes(RES_SPRITE, "c"));
+    EXPECT_FALSE(rm.FindRes(RES_ANIMATION, "d"));
+    EXPECT_TRUE(rm.FindRes(RES_SPRITE, "e"));
+    // The unsupported parameter and its values are skipped, the colour read.
+    EXPECT_EQ(Described<RSprite>(rm, RES_SPRITE, "b").sprite.color, 0xFF00FF00u);
+    EXPECT_FALSE(rm.FindRes(RES_SCRIPT, path.c_str()));  // script records go after the load
+}
+
+TEST_F(ResourceScriptTest, ReadsParametersOfEveryKindWithTheirDefaults) {
+    const std::string path = dir.Put("main.res",
+                                     "Texture t { filename = \"a.png\" mipmap = true resgroup = 3 }\n"
+                                     "Texture u {}\n"
+                                     "Music m { filename = m.mod }\n"
+                                     "Music n { amplify = 70 }\n"
+                                     "Target g { size = 64, 32 zbuffer = true }\n"
+                                     "Target h {}\n"
+                                     "Sprite s { texture = t rect = 1, 2, 3.5, 4 hotspot = 5, 6 flip = true, false "
+                                     "color = \"80FF0000\" zorder = 0.25 blendmode = COLORADD, ALPHAADD }\n"
+                                     "Animation a { frames = 4 fps = 8 mode = REVERSE, PINGPONG }\n"
+                                     "Animation b { frames = 4 mode = NOLOOP }\n"
+                                     "Font f { filename = f.fnt scale = 2 proportion = 1.5 tracking = 1 "
+                                     "spacing = 1.25 rotation = 0.5 blendmode = ZWRITE }\n"
+                                     "Particle p { filename = p.psi sprite = s }\n"
+                                     "Distortion d { texture = t mesh = 4, 3 rect = 0, 0, 8, 8 }\n"
+                                     "Distortion e {}\n"
+                                     "StringTable x { filename = x.txt resgroup = 2 }\n"
+                                     "Resource r { filename = r.bin }\n"
+                                     "Sound fx { filename = fx.wav }\n"
+                                     "Stream st { filename = st.ogg }\n");
+    palResourceManager rm(path.c_str());
+
+    RTexture& t = Described<RTexture>(rm, RES_TEXTURE, "t");
+    EXPECT_EQ(t.filename, "a.png");
+    EXPECT_TRUE(t.mipmap);
+    EXPECT_EQ(t.resgroup, 3);
+    EXPECT_FALSE(Described<RTexture>(rm, RES_TEXTURE, "u").mipmap);
+    EXPECT_EQ(Described<RTexture>(rm, RES_TEXTURE, "u").resgroup, 0);
+    EXPECT_EQ(Described<RMusic>(rm, RES_MUSIC, "m").amplify, 50);
+    EXPECT_EQ(Described<RMusic>(rm, RES_MUSIC, "n").amplify, 70);
+    EXPECT_EQ(Described<RTarget>(rm, RES_TARGET, "g").width, 64);
+    EXPECT_EQ(Described<RTarget>(rm, RES_TARGET, "g").height, 32);
+    EXPECT_TRUE(Described<RTarget>(rm, RES_TARGET, "g").zbuffer);
+    EXPECT_EQ(Described<RTarget>(rm, RES_TARGET, "h").width, 256);
+    EXPECT_FALSE(Described<RTarget>(rm, RES_TARGET, "h").zbuffer);
+
+    const SpriteParameters& s = Described<RSprite>(rm, RES_SPRITE, "s").sprite;
+    EXPECT_EQ(s.texname, "t");
+    EXPECT_FLOAT_EQ(s.w, 3.5f);
+    EXPECT_FLOAT_EQ(s.hoty, 6);
+    EXPECT_TRUE(s.bXFlip);
+    EXPECT_FALSE(s.bYFlip);
+    EXPECT_EQ(s.color, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(s.z, 0.25f);
+    EXPECT_EQ(s.blend, 1);
+
+    RAnimation& a = Described<RAnimation>(rm, RES_ANIMATION, "a");
+    EXPECT_EQ(a.frames, 4);
+    EXPECT_FLOAT_EQ(a.fps, 8);
+    EXPECT_EQ(a.mode, 7);
+    EXPECT_EQ(a.sprite.blend, BLEND_DEFAULT);
+    EXPECT_EQ(Described<RAnimation>(rm, RES_ANIMATION, "b").mode, 0);
+    EXPECT_FLOAT_EQ(Described<RAnimation>(rm, RES_ANIMATION, "b").fps, 12);
+
+    RFont& f = Described<RFont>(rm, RES_FONT, "f");
+    EXPECT_FLOAT_EQ(f.scale, 2);
+    EXPECT_FLOAT_EQ(f.proportion, 1.5f);
+    EXPECT_FLOAT_EQ(f.tracking, 1);
+    EXPECT_FLOAT_EQ(f.spacing, 1.25f);
+    EXPECT_FLOAT_EQ(f.rotation, 0.5f);
+    EXPECT_EQ(f.blend, BLEND_DEFAULT | BLEND_ZWRITE);
+    EXPECT_FLOAT_EQ(f.z, 0.5f);
+
+    EXPECT_EQ(Described<RParticle>(rm, RES_PARTICLE, "p").spritename, "s");
+    EXPECT_EQ(Described<RDistort>(rm, RES_DISTORT, "d").cols, 4);
+    EXPECT_EQ(Described<RDistort>(rm, RES_DISTORT, "d").rows, 3);
+    EXPECT_EQ(Described<RDistort>(rm, RES_DISTORT, "e").cols, 2);
+    EXPECT_EQ(Described<RStringTable>(rm, RES_STRTABLE, "x").resgroup, 2);
+    EXPECT_EQ(Described<RResource>(rm, RES_RESOURCE, "r").filename, "r.bin");
+    EXPECT_EQ(Described<REffect>(rm, RES_EFFECT, "fx").filename, "fx.wav");
+    EXPECT_EQ(Described<RStream>(rm, RES_STREAM, "st").filename, "st.ogg");
+}
+
+TEST_F(ResourceScriptTest, ABaseGivesEveryFieldAndTheBlockOnlyItsOwn) {
+    const std::string path = dir.Put("main.res",
+                                     "Sprite base { texture = t rect = 1, 2, 3, 4 hotspot = 1, 1 color = AABBCCDD "
+                                     "zorder = 0.1 blendmode = ZWRITE flip = false, true resgroup = 4 }\n"
+                                     "Sprite child : base { rect = 9, 9, 9, 9 }\n"
+                                     "Animation anim : base { }\n");
+    palResourceManager rm(path.c_str());
+    const RSprite& child = Described<RSprite>(rm, RES_SPRITE, "child");
+    EXPECT_EQ(child.sprite.texname, "t");
+    EXPECT_FLOAT_EQ(child.sprite.tx, 9);
+    EXPECT_FLOAT_EQ(child.sprite.hotx, 1);
+    EXPECT_EQ(child.sprite.color, 0xAABBCCDDu);
+    EXPECT_FLOAT_EQ(child.sprite.z, 0.1f);
+    EXPECT_EQ(child.sprite.blend, BLEND_DEFAULT | BLEND_ZWRITE);
+    EXPECT_TRUE(child.sprite.bYFlip);
+    EXPECT_EQ(child.resgroup, 4);
+    EXPECT_NE(Log().find("Base resource 'base' is not defined."), std::string::npos);  // bases are per kind
+    EXPECT_EQ(Described<RAnimation>(rm, RES_ANIMATION, "anim").sprite.texname, "");
+}
