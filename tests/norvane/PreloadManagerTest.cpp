@@ -34,7 +34,7 @@ protected:
 
     void MakeManager(unsigned processors)
     {
-        manager.reset(new CResourcePreloadManager(cache.get(), [this] { return frameRate; }, processors));
+        manager.reset(new CResourcePreloadManager(*cache, [this] { return frameRate; }, processors));
     }
 
     // A copy of the groups, taken under the manager's lock.

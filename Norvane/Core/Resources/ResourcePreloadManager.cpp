@@ -37,11 +37,13 @@ std::string LowerCase(std::string text)
 
 CResourcePreloadManager* CResourcePreloadManager::Instance()
 {
-    static CResourcePreloadManager instance(nullptr, FrameRateSource(), std::thread::hardware_concurrency());
+    // The cache is made here, on the main thread, never by the worker.
+    static CResourcePreloadManager instance(*CResourceManager::Instance(), FrameRateSource(),
+                                            std::thread::hardware_concurrency());
     return &instance;
 }
 
-CResourcePreloadManager::CResourcePreloadManager(CResourceManager* cache, FrameRateSource frameRate,
+CResourcePreloadManager::CResourcePreloadManager(CResourceManager& cache, FrameRateSource frameRate,
                                                  unsigned processors)
     : m_cache(cache), m_frameRate(frameRate ? std::move(frameRate) : FrameRateSource(&PlatformFrameRate))
 {
@@ -60,11 +62,6 @@ CResourcePreloadManager::CResourcePreloadManager(CResourceManager* cache, FrameR
 CResourcePreloadManager::~CResourcePreloadManager()
 {
     Stop();
-}
-
-CResourceManager& CResourcePreloadManager::Cache() const
-{
-    return m_cache ? *m_cache : *CResourceManager::Instance();
 }
 
 void CResourcePreloadManager::PreloadTextures(const std::string& name, const std::vector<std::string>& files)
@@ -152,7 +149,7 @@ bool CResourcePreloadManager::LoadNext(SPreloadGroup& group)
         // The pointer goes at once: the pin, when this request created the
         // cache entry, is what keeps the texture.
         bool pinned = false;
-        Cache().GetTexture(entry.path, true, &pinned);
+        m_cache.GetTexture(entry.path, true, &pinned);
         entry.pinned = pinned;
         entry.loaded = true;
         return true;
@@ -226,7 +223,7 @@ void CResourcePreloadManager::UnloadGroup(SPreloadGroup& group)
 {
     for (SPreloadEntry& entry : group.entries) {
         if (entry.loaded && entry.pinned) {
-            Cache().ReleaseTexture(entry.path);
+            m_cache.ReleaseTexture(entry.path);
             entry.pinned = false;
         }
     }

@@ -45,10 +45,10 @@ public:
     // layer's frame count; made on the first call, destroyed at exit.
     static CResourcePreloadManager* Instance();
 
-    // A manager loading into cache (null: the program's cache) that reads
-    // the frame rate from frameRate (empty: the platform layer). The worker
-    // is started when processors is more than one.
-    CResourcePreloadManager(CResourceManager* cache, FrameRateSource frameRate, unsigned processors);
+    // A manager loading into cache that reads the frame rate from frameRate
+    // (empty: the platform layer). The worker is started when processors is
+    // more than one.
+    CResourcePreloadManager(CResourceManager& cache, FrameRateSource frameRate, unsigned processors);
     // Stops the worker when nobody has; the groups' pins are not given back.
     ~CResourcePreloadManager();
 
@@ -99,7 +99,6 @@ private:
     bool LoadNext(SPreloadGroup& group);
     void UnloadGroup(SPreloadGroup& group);
     void ParseFolderInto(const std::string& folder, std::vector<std::string>& files) const;
-    CResourceManager& Cache() const;
 
     std::vector<SPreloadGroup> m_groups;
     uint32_t m_fpsThreshold = 40;
@@ -116,7 +115,7 @@ private:
     uint32_t m_fpsBufferSize = 10;
     std::deque<uint32_t> m_fpsSamples;
 
-    CResourceManager* m_cache;
+    CResourceManager& m_cache;
     FrameRateSource m_frameRate;
 };
 
