@@ -1,29 +1,266 @@
 #include "framework/Engine.h"
 
+#include <cerrno>
+#include <locale>
+
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
+#include "framework/Entity.h"
+#include "framework/SoundTrack.h"
+#include "host/FileSystem.h"
+#include "host/MessageBox.h"
+#include "platform/PAL.h"
 
 namespace TIRQFramework {
 
 CEngine* CEngine::s_instance = nullptr;
 
+namespace {
+
+std::string EngineDataFolder()
+{
+    CEngine* engine = CEngine::Instance();
+    return engine ? engine->GetDataFolder() : std::string();
+}
+
+bool GfxRestoreFunc() { return CEngine::Instance()->GfxRestore(); }
+bool FocusLostFunc() { return CEngine::Instance()->FocusLost(); }
+bool FocusGainFunc() { return CEngine::Instance()->FocusGain(); }
+bool ExitFunc() { return CEngine::Instance()->Exit(); }
+bool SessionLockFunc() { return CEngine::Instance()->SessionLock(); }
+bool SessionUnlockFunc() { return CEngine::Instance()->SessionUnlock(); }
+
+// Copies the ini file of the current folder into the data folder unless one
+// already stands there; a failed copy leaves the defaults to the reads.
+void CopyIniFile(const std::string& fileName, const std::string& target)
+{
+    if (host::Exists(target))
+        return;
+    std::string contents;
+    if (host::ReadFile(fileName, contents))
+        host::WriteFileAtomic(target, contents);
+}
+
+}  // namespace
+
 CEngine::CEngine()
+    : m_pPAL(palCreate(PAL_VERSION))
 {
     s_instance = this;
 }
 
 CEngine::~CEngine()
 {
-    delete m_pEntityManager;
-    m_pEntityManager = nullptr;
+    DeleteManagers();
+    if (m_initiated) {
+        m_pPAL->System_Shutdown();
+        Hint("PAL is destroyed.");
+    }
+    if (m_pPAL)
+        m_pPAL->Release();
+    m_pPAL = nullptr;
     // Entities deleted after the engine (for example by the script host at
     // exit) must not reach back into it.
     if (s_instance == this)
         s_instance = nullptr;
 }
 
+void CEngine::DeleteManagers()
+{
+    delete m_pEntityManager;
+    m_pEntityManager = nullptr;
+    if (m_initiated) {
+        const int entities = CCountBase::GetCount();
+        m_pPAL->System_Log("----HINT: EntityManager is destroyed (%d).", entities);
+        CLog::Instance().Info("EntityManager is destroyed: " + std::to_string(entities));
+    }
+
+    delete m_pAudioManager;
+    m_pAudioManager = nullptr;
+    if (m_initiated) {
+        const int tracks = CTrack::GetLiveCount();
+        m_pPAL->System_Log("----HINT: AudioManager is destroyed (%d).", tracks);
+        CLog::Instance().Info("AudioManager is destroyed: " + std::to_string(tracks));
+    }
+}
+
 CEngine* CEngine::Instance()
 {
     return s_instance;
+}
+
+void CEngine::Hint(const std::string& text)
+{
+    m_pPAL->System_Log("----HINT: %s", text.c_str());
+    CLog::Instance().Info(text);
+}
+
+void CEngine::Warning(const std::string& text)
+{
+    m_pPAL->System_Log("-WARNING: %s", text.c_str());
+    CLog::Instance().Warning(text);
+}
+
+void CEngine::Failure(const std::string& text)
+{
+    m_pPAL->System_Log("ERORR: %s", text.c_str());
+    CLog::Instance().Error(text);
+}
+
+bool CEngine::Initiate()
+{
+    if (!m_pPAL)
+        return false;
+    m_initiated = true;
+    CLog::SetDataFolderQuery(&EngineDataFolder);
+
+    OpenAudioDevice();
+    StartGameLog();
+    RegisterCallbacks();
+
+    const std::string iniPath = m_dataFolder + m_iniFileName;
+    CopyIniFile(m_iniFileName, iniPath);
+    m_pPAL->System_SetStateString(PAL_INIFILE, iniPath.c_str());
+    m_pPAL->System_SetStateString(PAL_LOGFILE, (m_dataFolder + m_logFileName).c_str());
+
+    CLog::Instance().Info("Production name: " + m_applicationName + " ( version: " + m_versionText + " )");
+    m_pPAL->System_Log("Production name: %s ( version: %s )", m_applicationName.c_str(), m_versionText.c_str());
+
+    ApplySettings();
+
+    if (!m_pPAL->System_Initiate()) {
+        Failure("Error PAL creating.");
+        return false;
+    }
+    Hint("PAL is created.");
+
+    Hint("AudioManager is created.");
+    StartAudioVolumes();
+
+    if (!m_packName.empty() && !m_pPAL->Resource_AttachPack(m_packName.c_str(), m_packPassword.c_str())) {
+        Failure("Error ResPack attaching.");
+        return false;
+    }
+
+    if (m_resourceScript.empty())
+        Warning("Resource file is not used.");
+
+    m_pEntityManager = new Norvane::CEntityManager;
+    Hint("EntityManager is created.");
+    return true;
+}
+
+void CEngine::OpenAudioDevice()
+{
+    m_pAudioManager = new Norvane::CAudioManager;
+    if (!m_pAudioManager->OpenDevice())
+        host::ShowMessageBox("Warning", "Sound Card not detected. The game will continue without audio.",
+                             host::MessageBoxKind::Information);
+}
+
+void CEngine::StartGameLog()
+{
+    CLog& log = CLog::Instance();
+    log.Open(m_dataFolder + "Log.html");
+    const std::string executable = host::ExecutablePath();
+    if (!executable.empty())
+        log.Info("Executable file path: " + HtmlEscape(executable));
+    else
+        log.Info("Executable file path: Error GetModuleFileName(). GetLastError() returns " + std::to_string(errno));
+}
+
+void CEngine::RegisterCallbacks()
+{
+    m_pPAL->System_SetStateFunc(PAL_FRAMEFUNC, &CEngine::FrameFunc);
+    m_pPAL->System_SetStateFunc(PAL_RENDERFUNC, &CEngine::RenderFunc);
+    m_pPAL->System_SetStateFunc(PAL_GFXRESTOREFUNC, &GfxRestoreFunc);
+    m_pPAL->System_SetStateFunc(PAL_FOCUSLOSTFUNC, &FocusLostFunc);
+    m_pPAL->System_SetStateFunc(PAL_FOCUSGAINFUNC, &FocusGainFunc);
+    m_pPAL->System_SetStateFunc(PAL_EXITFUNC, &ExitFunc);
+    m_pPAL->System_SetStateFunc(PAL_SESSIONLOCKFUNC, &SessionLockFunc);
+    m_pPAL->System_SetStateFunc(PAL_SESSIONUNLOCKFUNC, &SessionUnlockFunc);
+}
+
+void CEngine::ApplySettings()
+{
+    m_pPAL->System_SetStateString(PAL_ICON, std::to_string(m_iconId).c_str());
+    m_pPAL->System_SetStateString(PAL_TITLE, m_applicationName.c_str());
+    m_pPAL->System_SetStateInt(PAL_SCREENWIDTH, static_cast<int>(m_screenWidth));
+    m_pPAL->System_SetStateInt(PAL_SCREENHEIGHT, static_cast<int>(m_screenHeight));
+    m_pPAL->System_SetStateBool(PAL_WINDOWED, m_pPAL->Ini_GetInt("SYSTEM", "Windowed", 0) != 0);
+    m_pPAL->System_SetStateBool(PAL_HIDEMOUSE, m_pPAL->Ini_GetInt("SYSTEM", "SysCursor", 0) == 0);
+    m_pPAL->System_SetStateInt(PAL_FPS, static_cast<int>(m_frameLimit));
+    m_pPAL->System_SetStateBool(PAL_USESOUND, false);
+}
+
+void CEngine::StartAudioVolumes()
+{
+    if (!m_pAudioManager->GetDevice()) {
+        Warning("Audio device is NOT created.");
+        return;
+    }
+    m_pAudioManager->SetSoundVolume(m_pPAL->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f));
+    m_pAudioManager->SetMusicVolume(m_pPAL->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f));
+    Hint("Audio device is created.");
+}
+
+void CEngine::Run()
+{
+    if (!m_pPAL)
+        return;
+    m_pPAL->Random_Seed(0);
+    m_pPAL->System_Start();
+}
+
+bool CEngine::FrameFunc()
+{
+    CEngine* engine = s_instance;
+    PAL* pal = engine->m_pPAL;
+    const float dt = pal->Timer_GetDelta() * engine->m_timeScale;
+    pal->Input_GetMousePos(&engine->m_mouseX, &engine->m_mouseY);
+    if (engine->m_pEntityManager)
+        engine->m_pEntityManager->Update(dt);
+    if (engine->m_pAudioManager)
+        engine->m_pAudioManager->Update(dt);
+    engine->Update(dt);
+    return engine->m_quit;
+}
+
+bool CEngine::RenderFunc()
+{
+    CEngine* engine = s_instance;
+    PAL* pal = engine->m_pPAL;
+    pal->Gfx_BeginScene();
+    pal->Gfx_Clear(0xFF000000);
+    if (engine->m_pEntityManager)
+        engine->m_pEntityManager->Render();
+    engine->Render();
+    pal->Gfx_EndScene();
+    return false;
+}
+
+void CEngine::DrawRectFrame(int centerX, int centerY, int width, int height, int thickness, unsigned int color)
+{
+    for (int k = 0; k < thickness; ++k) {
+        const float halfWidth = width / 2.0f + k;
+        const float halfHeight = height / 2.0f + k;
+        const float left = centerX - halfWidth, right = centerX + halfWidth;
+        const float top = centerY - halfHeight, bottom = centerY + halfHeight;
+        // The top line starts one pixel early so that the corner pixel is set.
+        m_pPAL->Gfx_RenderLine(left - 1, top, right, top, color, 0.5f);
+        m_pPAL->Gfx_RenderLine(right, top, right, bottom, color, 0.5f);
+        m_pPAL->Gfx_RenderLine(right, bottom, left, bottom, color, 0.5f);
+        m_pPAL->Gfx_RenderLine(left, bottom, left, top, color, 0.5f);
+    }
+}
+
+std::string WideToNarrow(const std::wstring& text)
+{
+    std::string narrow(text.size(), '\0');
+    std::use_facet<std::ctype<wchar_t>>(std::locale()).narrow(text.data(), text.data() + text.size(), '?',
+                                                              &narrow[0]);
+    return narrow;
 }
 
 }  // namespace TIRQFramework

@@ -1,0 +1,86 @@
+#pragma once
+// The application shell around the engine frame: whether the game may run
+// in a window on this desktop (and full screen forced when not), Alt+Enter,
+// focus loss and gain, the application's own cursor and its display modes,
+// message boxes, a few window services for the scripts, and the game-object
+// factory.
+
+#include <memory>
+#include <string>
+
+#include "Norvane/AppKit/Cursor.h"
+#include "Norvane/AppKit/FactoryBase.h"
+#include "framework/Engine.h"
+
+namespace Norvane {
+
+class CApplication : public TIRQFramework::CEngine
+{
+public:
+    CApplication();
+    virtual ~CApplication();
+
+    bool Update(float dt) override;
+    bool Render() override;
+    bool FocusLost() override;
+    bool FocusGain() override;
+    bool SessionUnlock() override;
+
+    // Start-up: the work area, the engine, the render context, the
+    // full-screen rule, no frame limit, the window-mode callbacks.
+    virtual bool Initiate();
+    virtual void Unused() {}
+    // A message box with an exclamation icon.
+    virtual void ShowMessage(const std::string& title, const std::string& text);
+    // Called after every completed switch between window and full screen.
+    virtual void OnFullScreenChange() {}
+
+    void Run();
+
+    bool IsFullScreen() const;
+    // Asks for full screen or a window; a refused window is told unless quiet.
+    void SetFullScreen(bool fullScreen, bool quiet);
+
+    CCursor* GetCustomCursor() const { return m_customCursor.get(); }
+    void SetCustomCursor(const std::shared_ptr<CCursor>& cursor);
+    ECursorDisplayMode GetCursorMode() const { return m_cursorMode; }
+    void SetCursorMode(ECursorDisplayMode mode);
+
+    std::shared_ptr<CFactoryBase> GetFactory() const { return m_factory; }
+    // Takes ownership, releasing the previous factory.
+    void SetFactory(CFactoryBase* factory);
+
+    bool GetDontSuspend() const;
+    void SetDontSuspend(bool dontSuspend);
+
+    void Minimize();
+    // Opens the address written as the first word of the file (http and
+    // https only).
+    void OpenUrlFromFile(const std::string& path);
+
+    void EnforceFullScreen();
+    // Asked before every switch between window and full screen.
+    bool CanChangeWindowMode();
+    void TrackMouseOutside();
+
+    bool IsWindowedForbidden() const { return m_windowedForbidden; }
+    void SetTrackMouseOutside(bool track) { m_trackMouseOutside = track; }
+
+private:
+    void ReadWorkArea();
+    // Makes the platform layer show the cursor set for the client area now.
+    void RefreshCursor();
+
+    bool m_windowedForbidden = false;
+    bool m_enforcing = false;
+    bool m_showCustomCursor = true;
+    bool m_trackMouseOutside = true;
+    int m_workAreaRight = 0;
+    int m_workAreaBottom = 0;
+    bool m_skipNextWorkAreaCheck = false;
+    std::shared_ptr<CCursor> m_customCursor;
+    ECursorDisplayMode m_cursorMode = CURSOR_MODE_ARROW;
+    std::shared_ptr<CFactoryBase> m_factory;
+};
+
+}  // namespace Norvane

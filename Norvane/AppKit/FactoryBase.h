@@ -1,0 +1,21 @@
+#pragma once
+// Makes the game's objects for the scenes without the scenes knowing the
+// game's class.
+
+#include <string>
+
+class CAnimation;
+class CGameObjectBase;
+
+namespace Norvane {
+
+class CFactoryBase
+{
+public:
+    virtual ~CFactoryBase() = default;
+    // A new game object, owned by the caller; null when none can be made.
+    virtual CGameObjectBase* CreateGameObject(const std::string& name, CAnimation* animation, float x, float y,
+                                              float z, float angle, float scaleX, float scaleY) = 0;
+};
+
+}  // namespace Norvane

@@ -1,0 +1,229 @@
+#include "src/Base/GameApp.h"
+
+#include <luabind/luabind.hpp>
+#include <luabind/operator.hpp>
+
+#include "Norvane/Core/DataFolder.h"
+#include "Norvane/Core/Localization/Localization.h"
+#include "Norvane/Core/Registration/GlobalConstants.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "platform/PAL.h"
+
+using Norvane::CallScriptFunction;
+using Norvane::CScriptManager;
+
+namespace {
+
+const char* const kVersionDate = "15Aug2011";
+
+// The script global of that name when it is set (neither nil nor false);
+// an empty object otherwise.
+luabind::object ScriptGlobalIfSet(const std::string& name)
+{
+    CScriptManager* scripts = CScriptManager::Instance();
+    lua_State* L = scripts->GetState();
+    Norvane::ScriptStackGuard keepDepth(L);
+    if (!scripts->PushGlobal(name))
+        return luabind::object();
+    luabind::object value(luabind::from_stack(L, -1));
+    return value && luabind::type(value) != LUA_TNIL ? value : luabind::object();
+}
+
+// Calls the method "Update" of a script object with the frame time; a
+// failure is reported by the script host and the frame goes on.
+void CallUpdateMethod(const luabind::object& object, float dt)
+{
+    lua_State* L = CScriptManager::Instance()->GetState();
+    Norvane::ScriptStackGuard keepDepth(L);
+    try {
+        luabind::call_member<void>(object, "Update", dt);
+    } catch (const luabind::error&) {
+        // Reported while the call failed.
+    } catch (const std::exception& failure) {
+        Norvane::LogScriptCallFailure("Update", failure);
+    }
+}
+
+void SetScriptGlobal(const char* name, float value)
+{
+    luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
+}
+
+GameApp* TheGameApp()
+{
+    return static_cast<GameApp*>(TIRQFramework::CEngine::Instance());
+}
+
+}  // namespace
+
+GameApp::GameApp()
+{
+    m_screenWidth = 1024.0f;
+    m_screenHeight = 768.0f;
+
+    CScriptManager* scripts = CScriptManager::Instance();
+    scripts->DoFile("data/Scripts/Constants.lua");
+    const bool collectorsEdition = static_cast<bool>(ScriptGlobalIfSet("IS_COLLECTORS_EDITION"));
+
+    // The current folder is the fallback, written with its separator so
+    // that file names can be appended.
+    m_dataFolder = FindSaveFolder(collectorsEdition ? "Taldor Game Studios\\Vantrel Quillmere\\CE\\"
+                                                    : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
+                                  ".\\");
+
+    SetScriptGlobal("SCR_W", m_screenWidth);
+    SetScriptGlobal("SCR_H", m_screenHeight);
+
+    m_iconId = 101;
+    m_applicationName = collectorsEdition ? "Vantrel: Quillmere Collector's Edition" : "Vantrel: Quillmere";
+    m_versionText = std::string("build ") + kVersionDate;
+    m_resourceScript = "data\\Resource\\main.res";
+}
+
+GameApp::~GameApp()
+{
+    m_cursors.clear();
+    m_pendingCursorName.clear();
+}
+
+bool GameApp::Initiate()
+{
+    CLocalization::Instance().Load("data\\text\\EnglishUnicode.txt");
+    if (!CApplication::Initiate())
+        return false;
+    SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
+    m_started = true;
+
+    RegisterScriptInterface();
+    luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
+
+    CScriptManager::Instance()->CallFunction("PreloadSounds");
+    m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
+    m_pPAL->System_SetStateBool(PAL_TEXTURECLAMP, false);
+    DisableCursorSprite();
+    SetCustomCursor("CursorDefault");
+    CScriptManager::Instance()->CallFunction("StartApplication");
+    return true;
+}
+
+void GameApp::RegisterScriptInterface()
+{
+    using namespace luabind;
+    module(CScriptManager::Instance()->GetState())[
+        class_<GameApp>("GameApp")
+            .def("SetCustomCursor", static_cast<void (GameApp::*)(const std::string&)>(&GameApp::SetCustomCursor))
+            .def("SetCustomCursor", &GameApp::SetCustomCursorLater)
+            .def("SetCursorMode", +[](GameApp& app, int mode) {
+                app.SetCursorMode(static_cast<Norvane::ECursorDisplayMode>(mode));
+            })
+            .def("GetCursorMode", +[](const GameApp& app) { return static_cast<int>(app.GetCursorMode()); })
+            .def("GetCurrentTime", +[](GameApp& app) { return app.GetPAL()->Timer_GetTime(); })
+            .def("Exit", &GameApp::Exit)
+            .def("PerformExit", &GameApp::PerformExit)
+            .def("IsFullScreen", &GameApp::IsFullScreen)
+            .def("OpenUrlFromFile", &GameApp::OpenUrlFromFile)
+            .def("Minimize", &GameApp::Minimize)
+            .def("SetTrackMouseNotOverWindow", &GameApp::SetTrackMouseOutside),
+        def("GetGameApp", &TheGameApp)
+    ];
+}
+
+bool GameApp::Update(float dt)
+{
+    if (!m_pendingCursorName.empty()) {
+        const float remaining = m_pendingCursorDelay - dt;
+        if (remaining > 0) {
+            m_pendingCursorDelay = remaining;
+        } else {
+            m_pendingCursorDelay = 0;
+            SetCustomCursor(m_pendingCursorName);
+            m_pendingCursorName.clear();
+        }
+    }
+
+    if (luabind::object timer = ScriptGlobalIfSet("subtitles_timer"))
+        CallUpdateMethod(timer, dt);
+    if (luabind::object timer = ScriptGlobalIfSet("inGameMenuTimer"))
+        CallUpdateMethod(timer, dt);
+    if (ScriptGlobalIfSet("inputPlayerNameScreen"))
+        CScriptManager::Instance()->CallFunction("InputPlayerNameChanged");
+
+    return CApplication::Update(dt);
+}
+
+bool GameApp::Render()
+{
+    CApplication::Render();
+    return false;
+}
+
+bool GameApp::FocusLost()
+{
+    CApplication::FocusLost();
+    if (m_started) {
+        CScriptManager::Instance()->CallFunction("AppFocusLost");
+        m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
+    }
+    return false;
+}
+
+bool GameApp::FocusGain()
+{
+    CApplication::FocusGain();
+    if (m_started)
+        CScriptManager::Instance()->CallFunction("AppFocusGain");
+    return false;
+}
+
+bool GameApp::Exit()
+{
+    PerformExit();
+    return true;
+}
+
+void GameApp::PerformExit()
+{
+    m_quit = true;
+    m_pPAL->Ini_SetInt("SYSTEM", "Windowed", IsFullScreen() ? 0 : 1);
+}
+
+void GameApp::ShowMessage(const std::string& title, const std::string& text)
+{
+    if (!m_started) {
+        CApplication::ShowMessage(title, text);
+        return;
+    }
+    const std::string refusedWindow =
+        CLocalization::Instance().GetString(Norvane::LOCALIZATION_KEY_CANNOT_SWITCH_WINDOWED);
+    CallScriptFunction<void>(CScriptManager::Instance(), "DisplayMessage", title, text,
+                             text == refusedWindow ? 57 : -1);
+}
+
+void GameApp::OnFullScreenChange()
+{
+    if (m_started)
+        CScriptManager::Instance()->CallFunction("FullScreenChange");
+    CApplication::OnFullScreenChange();
+}
+
+void GameApp::SetCustomCursor(const std::string& name)
+{
+    if (GetCustomCursor() && GetCustomCursor()->name == name)
+        return;
+    std::shared_ptr<Norvane::CCursor>& cursor = m_cursors[name];
+    if (!cursor) {
+        cursor = std::make_shared<Norvane::CCursor>();
+        cursor->name = name;
+        cursor->drawBesideArrow = name != "CursorDefault";
+        // The platform layer has the arrow only, so every named cursor shows
+        // the arrow as its system cursor.
+        cursor->systemCursor = PAL_CURSOR_ARROW;
+    }
+    CApplication::SetCustomCursor(cursor);
+}
+
+void GameApp::SetCustomCursorLater(const std::string& name, float delay)
+{
+    m_pendingCursorName = name;
+    m_pendingCursorDelay = delay;
+}

@@ -1,0 +1,32 @@
+// The program: checks the display, then builds, starts and runs the game.
+
+#include <cstdlib>
+
+#include "Norvane/AppKit/DisplayCheck.h"
+#include "platform/PAL.h"
+#include "src/Base/GameApp.h"
+
+namespace {
+
+// A picture of the last frame for the development tools, when they ask for
+// one through GAME_SNAPSHOT_FILE.
+void SaveSnapshotWhenAsked(GameApp& app)
+{
+    if (const char* path = std::getenv("GAME_SNAPSHOT_FILE"))
+        app.GetPAL()->System_Snapshot(path);
+}
+
+}  // namespace
+
+int main()
+{
+    if (!CheckDisplay(1024, 768))
+        return 1;
+
+    GameApp app;
+    if (app.GameApp::Initiate()) {
+        app.Run();
+        SaveSnapshotWhenAsked(app);
+    }
+    return 0;
+}

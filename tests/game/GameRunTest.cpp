@@ -1,0 +1,208 @@
+// The program `game` run on the sample data, start to end, as a player
+// would start it: the display check, the start-up and shutdown steps in both
+// logs, the ini file in the data folder, and the exit codes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The engine's own lines of the plain log: the production line and the
+// prefixed start-up and shutdown steps.
+std::vector<std::string> EngineLines(const std::string& log)
+{
+    std::vector<std::string> steps;
+    for (const std::string& line : Lines(log))
+        if (line.rfind("----HINT: ", 0) == 0 || line.rfind("-WARNING: ", 0) == 0 || line.rfind("ERORR: ", 0) == 0 ||
+            line.rfind("Production name: ", 0) == 0)
+            steps.push_back(line);
+    return steps;
+}
+
+// Whether every text appears in the page, each after the one before.
+::testing::AssertionResult InOrder(const std::string& page, const std::vector<std::string>& texts)
+{
+    std::string::size_type at = 0;
+    for (const std::string& text : texts) {
+        const std::string::size_type found = page.find(text, at);
+        if (found == std::string::npos)
+            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order";
+        at = found + text.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A copy of the program beside a link to the sample's data and the sample's
+// ini file, with its user folders in the temporary folder.
+class GameRun : public ::testing::Test
+{
+protected:
+    GameRun()
+    {
+        fs::create_directories(m_run);
+        fs::copy_file(GAME_PROGRAM, m_run / "game");
+        fs::create_directory_symlink(fs::path(SAMPLE_FOLDER) / "data", m_run / "data");
+        fs::copy_file(fs::path(SAMPLE_FOLDER) / "app.ini", m_run / "app.ini");
+    }
+
+    int Run(const std::map<std::string, std::string>& extra)
+    {
+        std::map<std::string, std::string> variables = {
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"HOME", m_root.Path() + "/home"},
+            {"XDG_DATA_HOME", m_root.Path() + "/data-home"},
+            {"XDG_CONFIG_HOME", m_root.Path() + "/config-home"},
+            {"SAMPLE_AUTO_EXIT_SECONDS", "0.3"},
+        };
+        for (const auto& variable : extra)
+            variables[variable.first] = variable.second;
+        return RunProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
+    }
+
+    fs::path DataFolder() const
+    {
+        return fs::path(m_root.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE";
+    }
+    fs::path Stderr() const { return fs::path(m_root.Path()) / "stderr.txt"; }
+
+    TempDir m_root;
+    fs::path m_run = fs::path(m_root.Path()) / "run";
+};
+
+struct StartCase {
+    const char* name;
+    const char* display;
+    const char* audioDriver;
+    const char* deviceLine;  // the audio device's step in the plain log
+    const char* deviceRow;   // and in the game log
+    const char* storedWindowed;
+    const char* messageOnStderr;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class GameStartsAndStops : public GameRun, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
+{
+    const StartCase& c = GetParam();
+    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", c.display}, {"SDL_AUDIODRIVER", c.audioDriver}}))
+        << ReadText(Stderr());
+
+    const std::string log = ReadText(DataFolder() / "app.log");
+    const std::vector<std::string> expected = {
+        "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )",
+        "----HINT: PAL is created.",
+        "----HINT: AudioManager is created.",
+        c.deviceLine,
+        "----HINT: EntityManager is created.",
+        "----HINT: EntityManager is destroyed (0).",
+        "----HINT: AudioManager is destroyed (0).",
+        "----HINT: PAL is destroyed.",
+    };
+    EXPECT_EQ(expected, EngineLines(log));
+    ASSERT_FALSE(Lines(log).empty());
+    EXPECT_EQ(expected.front(), Lines(log).front()) << "the production line opens the plain log";
+    EXPECT_TRUE(InOrder(log, {"Init done.", "----HINT: PAL is created.", "Finishing..", "----HINT: PAL is destroyed."}));
+
+    const std::string page = ReadText(DataFolder() / "Log.html");
+    EXPECT_TRUE(InOrder(page, {"Executable file path: ", "/game",
+                               "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )", "PAL is created.",
+                               "AudioManager is created.", c.deviceRow, "EntityManager is created.",
+                               "EntityManager is destroyed: 0", "AudioManager is destroyed: 0", "PAL is destroyed.",
+                               "</html>"}));
+
+    const std::string ini = ReadText(DataFolder() / "app.ini");
+    EXPECT_NE(std::string::npos, ini.find("SoundVolume=1.0")) << "the sample's ini file is copied: " << ini;
+    EXPECT_NE(std::string::npos, ini.find(c.storedWindowed)) << ini;
+    EXPECT_NE(std::string::npos, ReadText(Stderr()).find(c.messageOnStderr)) << ReadText(Stderr());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, GameStartsAndStops,
+    ::testing::Values(
+        StartCase{"WindowAllowed", "1600x1200", "dummy", "----HINT: Audio device is created.",
+                  "Audio device is created.", "Windowed=1", ""},
+        StartCase{"DesktopTooSmallForAWindow", "1024x768", "dummy", "----HINT: Audio device is created.",
+                  "Audio device is created.", "Windowed=0",
+                  "Warning: This desktop is too small for a window: the sample switches to full screen."},
+        StartCase{"NoSoundCard", "1600x1200", "no-such-driver", "-WARNING: Audio device is NOT created.",
+                  "Audio device is NOT created.", "Windowed=1",
+                  "Warning: Sound Card not detected. The game will continue without audio."}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameRun, KeepsTheIniFileAlreadyInTheDataFolder)
+{
+    fs::create_directories(DataFolder());
+    std::ofstream(DataFolder() / "app.ini") << "[SYSTEM]\nWindowed=0\nMusicVolume=0.25\n";
+
+    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}));
+
+    const std::string ini = ReadText(DataFolder() / "app.ini");
+    EXPECT_NE(std::string::npos, ini.find("MusicVolume=0.25")) << ini;
+    EXPECT_EQ(std::string::npos, ini.find("SoundVolume")) << ini;
+    EXPECT_NE(std::string::npos, ini.find("Windowed=0")) << "started and left in full screen: " << ini;
+}
+
+struct DisplayCase {
+    const char* name;
+    const char* display;
+    const char* message;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class GameRefusesTheDisplay : public GameRun, public ::testing::WithParamInterface<DisplayCase>
+{
+};
+
+TEST_P(GameRefusesTheDisplay, ShowsWhyAndEndsWithCodeOne)
+{
+    EXPECT_EQ(1, Run({{"GAME_DISPLAY_OVERRIDE", GetParam().display}}));
+    EXPECT_NE(std::string::npos, ReadText(Stderr()).find(GetParam().message)) << ReadText(Stderr());
+    EXPECT_FALSE(fs::exists(DataFolder())) << "no application object was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, GameRefusesTheDisplay,
+    ::testing::Values(
+        DisplayCase{"Portrait", "768x1024", "Portrait Mode: The game cannot be run in Portrait mode."},
+        DisplayCase{"PortraitAndTooSmall", "600x800", "Portrait Mode: The game cannot be run in Portrait mode."},
+        DisplayCase{"TooSmall", "800x600",
+                    "Initialization fail.: The application requires screen resolution 1024 x 768."}),
+    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

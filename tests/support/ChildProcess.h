@@ -1,0 +1,50 @@
+#pragma once
+// Runs a program to its end in a folder of its own, with the test's
+// environment plus some variables, its standard error kept in a file.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// The program's exit code; -1 when it could not be started or did not exit
+// normally.
+inline int RunProgram(const std::string& program, const std::string& folder,
+                      const std::map<std::string, std::string>& variables, const std::string& stderrFile)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (variables.count(text.substr(0, text.find('='))) == 0)
+            environment.push_back(text);
+    }
+    for (const auto& variable : variables)
+        environment.push_back(variable.first + "=" + variable.second);
+    std::vector<char*> envp;
+    for (std::string& text : environment)
+        envp.push_back(&text[0]);
+    envp.push_back(nullptr);
+
+    std::string programCopy = program;
+    char* argv[] = {&programCopy[0], nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
