@@ -6,7 +6,11 @@
 #include "host/Clipboard.h"
 #include "host/FileSystem.h"
 #include "host/Window.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "host/GfxDevice.h"
+#include "platform/Font.h"
 #include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 #include "support/EntityTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/TempDir.h"
@@ -384,9 +388,9 @@ TEST_F(ConsoleTest, ScriptErrorsArePrintedAndShowTheConsole)
     EXPECT_NE(std::string::npos, console->GetOutputLines().front().find("broken here"));
 }
 
-// A blocked script waits in a nested main loop until "y" is entered at the
-// keyboard; the keys come through SDL's queue and the platform layer.
-class ConsoleBlockTest : public ConsoleTest {
+// The console on a real window: keys come through SDL's queue and the
+// platform layer, and it draws with the cache's built-in font.
+class ConsoleOnWindowTest : public ConsoleTest {
 protected:
     void SetUp() override
     {
@@ -438,7 +442,7 @@ protected:
     PAL* pal = nullptr;
 };
 
-TEST_F(ConsoleBlockTest, BlockedScriptGoesOnWhenYIsEntered)
+TEST_F(ConsoleOnWindowTest, BlockedScriptGoesOnWhenYIsEntered)
 {
     console->SetVisible(false);
     console->Hide();  // as the game leaves it
@@ -458,13 +462,73 @@ TEST_F(ConsoleBlockTest, BlockedScriptGoesOnWhenYIsEntered)
     EXPECT_NE(std::string::npos, question.find(" line: 2. Continue?"));
 }
 
-TEST_F(ConsoleBlockTest, TypedLinesReachTheScriptsThroughTheEventQueue)
+TEST_F(ConsoleOnWindowTest, TypedLinesReachTheScriptsThroughTheEventQueue)
 {
     TypeKeys("say hi");
     pal->System_SetStateFunc(PAL_FRAMEFUNC, &UpdateConsoleOnce);
     pal->System_Start();
     EXPECT_EQ((std::vector<std::string>{"say hi"}), Entered());
     EXPECT_EQ("hi", console->GetOutputLines().front());
+}
+
+TEST_F(ConsoleOnWindowTest, CtrlUpAndDownChangeTheHeightByALineOfTheFont)
+{
+    const CResourceManager::FontPointer font = CResourceManager::Instance()->GetFont("SystemFont");
+    ASSERT_NE(nullptr, font.GetValue());
+    const float line = font.GetValue()->height;
+    ASSERT_GT(line, 0.0f);
+
+    Press(40, PALINP_CTRL);
+    EXPECT_EQ(static_cast<std::uint32_t>(100.0f + line), console->GetHeight());
+    Press(38, PALINP_CTRL);
+    Press(38, PALINP_CTRL);
+    EXPECT_EQ(static_cast<std::uint32_t>(100.0f - line), console->GetHeight());
+    EXPECT_EQ("", console->GetInputLine());  // no recall with Ctrl
+
+    console->SetHeight(1);
+    Press(38, PALINP_CTRL);  // stops at the top, never wraps
+    EXPECT_EQ(0u, console->GetHeight());
+}
+
+TEST_F(ConsoleOnWindowTest, DrawsItsBackgroundOutputAndInputLine)
+{
+    const float line = CResourceManager::Instance()->GetFont("SystemFont").GetValue()->height;
+    console->SetHeight(24);
+    console->Print("OOOO");
+    Type("WWWW");
+
+    const uint32_t clear = 0xFF808080;
+    ASSERT_TRUE(pal->Gfx_BeginScene());
+    pal->Gfx_Clear(clear);
+    console->Render();
+    pal->Gfx_EndScene();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(static_cast<PAL_Impl*>(pal)->GetDevice()->ReadBackBuffer(pixels, w, h));
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * w + x]; };
+    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFF); };
+
+    // Background: 0xAA00000F blended over the clear colour, down to the
+    // input line's bottom; below it the clear colour.
+    const uint32_t background = at(w - 1, 0);
+    EXPECT_NEAR(0x80 * 0x55 / 0xFF, channel(background, 16), 2);
+    EXPECT_NEAR(0x80 * 0x55 / 0xFF + 0x0F * 0xAA / 0xFF, channel(background, 0), 2);
+    const int bottom = int(24 + line);
+    if (bottom + 1 < h)
+        EXPECT_EQ(clear, at(w - 1, bottom + 1) | 0xFF000000u);
+
+    // Green output text above the input line, white input text on it.
+    int green = 0, white = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < w; ++x)
+            green += channel(at(x, y), 8) > channel(at(x, y), 16) + 60;
+    for (int y = 24; y < std::min(h, bottom); ++y)
+        for (int x = 0; x < w; ++x)
+            white += channel(at(x, y), 16) > 0xC0 && channel(at(x, y), 8) > 0xC0;
+    EXPECT_GT(green, 0);
+    EXPECT_GT(white, 0);
+    // The font is left as it was found.
+    EXPECT_EQ(1.0f, CResourceManager::Instance()->GetFont("SystemFont").GetValue()->scale);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "Norvane/Core/Console/Console.h"
 
+#include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "host/Clipboard.h"
 #include "host/FileSystem.h"
+#include "platform/DrawHelpers.h"
+#include "platform/Font.h"
 #include "platform/PAL.h"
 
 extern "C" {
@@ -26,6 +29,8 @@ const int kKeyUp = 38;
 const int kKeyDown = 40;
 const int kKeyV = 86;
 const int kKeyConsole = 192;
+
+const char kFontName[] = "SystemFont";
 
 const int kCharBackspace = 8;
 const int kCharEnter = 13;
@@ -359,11 +364,37 @@ bool CConsole::BlockedFrameFunc()
 
 void CConsole::Render()
 {
+    const CResourceManager::FontPointer fontPointer = CResourceManager::Instance()->GetFont(kFontName, true);
+    palFont* font = fontPointer.GetValue();
+    if (!font)
+        return;
+    const float lineHeight = font->height;
+    DrawConsoleBackground(0.0f, 0.0f, 1024.0f, static_cast<float>(m_height) + lineHeight);
+
+    const float savedScale = font->scale;
+    const uint32_t savedColour = font->colour;
+    const float left = GetX() + 10.0f;
+    const float inputTop = GetY() + static_cast<float>(m_height);
+
+    font->colour = 0xFF00CC00;
+    font->scale = 0.7f;
+    int row = 1;
+    for (const std::string& line : m_outputLines)
+        font->printf(left, inputTop - lineHeight * 0.7f * static_cast<float>(row++), 0, "%s", line.c_str());
+
+    font->colour = 0xFFFFFFFF;
+    font->scale = 0.9f;
+    font->printf(left, inputTop, 0, "> %s_", m_inputLine.c_str());
+
+    font->scale = savedScale;
+    font->colour = savedColour;
 }
 
 float CConsole::FontLineHeight() const
 {
-    return 0.0f;
+    const CResourceManager::FontPointer fontPointer = CResourceManager::Instance()->GetFont(kFontName, true);
+    const palFont* font = fontPointer.GetValue();
+    return font ? font->height : 0.0f;
 }
 
 void PrintToConsole(const std::string& text)
