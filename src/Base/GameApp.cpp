@@ -1,13 +1,14 @@
 #include "src/Base/GameApp.h"
 
 #include <luabind/luabind.hpp>
-#include <luabind/operator.hpp>
 
+#include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "host/VirtualKeys.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
@@ -135,6 +136,7 @@ bool GameApp::Initiate()
 
     RegisterScriptInterface();
     luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
+    Norvane::CConsole::Instance()->Hide();
 
     LoadFonts();
     CScriptManager::Instance()->CallFunction("PreloadSounds");
@@ -170,6 +172,9 @@ void GameApp::RegisterScriptInterface()
 
 bool GameApp::Update(float dt)
 {
+    if (m_pPAL->Input_KeyDown(host::VkOem3))
+        ToggleConsole();
+
     if (!m_pendingCursorName.empty()) {
         const float remaining = m_pendingCursorDelay - dt;
         if (remaining > 0) {
@@ -189,6 +194,20 @@ bool GameApp::Update(float dt)
         CScriptManager::Instance()->CallFunction("InputPlayerNameChanged");
 
     return CApplication::Update(dt);
+}
+
+// Shows or hides the console by its visible flag only: a console hidden at
+// start-up stays undrawn until something clears its hidden flag.
+void GameApp::ToggleConsole()
+{
+    Norvane::CConsole* console = Norvane::CConsole::Instance();
+    if (console->IsVisible()) {
+        console->Stop();
+        console->SetVisible(false);
+    } else {
+        console->Go();
+        console->SetVisible(true);
+    }
 }
 
 bool GameApp::Render()

@@ -150,6 +150,8 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
                                "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
                                "ResourceManager is destroyed.", "PAL is destroyed.",
                                "</html>"}));
+    EXPECT_EQ(std::string::npos, page.find("Lua error")) << "the sample's scripts run cleanly";
+    EXPECT_TRUE(fs::exists(DataFolder() / "ConsoleHistory.txt")) << "the console was made and deleted";
 
     const std::string ini = ReadText(DataFolder() / "app.ini");
     EXPECT_NE(std::string::npos, ini.find("SoundVolume=1.0")) << "the sample's ini file is copied: " << ini;
