@@ -6,8 +6,12 @@
 #include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "platform/Animation.h"
+#include "platform/Font.h"
 #include "platform/PAL.h"
+#include "platform/ResourceManager.h"
 
 using Norvane::CallScriptFunction;
 using Norvane::CScriptManager;
@@ -15,6 +19,41 @@ using Norvane::CScriptManager;
 namespace {
 
 const char* const kVersionDate = "15Aug2011";
+
+// The game's fonts and what the game sets in each; a font named twice is
+// set up twice. Unset values keep what the font file gave.
+struct FontSetup {
+    const char* file;
+    bool white;
+    float scale;     // 0: keep
+    float tracking;  // below 0: keep
+};
+const FontSetup kFonts[] = {
+    {"data/FontUnicode/default.fnt", true, 0, 2},
+    {"data/FontUnicode/options.fnt", true, 0, 0},
+    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
+    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
+    {"data/FontUnicode/comics.fnt", true, 0, -1},
+    {"data/FontUnicode/player_name.fnt", false, 1.2f, 3},
+    {"data/FontUnicode/main.fnt", false, 0, -1},
+    {"data/FontUnicode/ingame_menu.fnt", false, 0, -1},
+};
+
+// Loads the fonts into the cache, pinned for the whole run, and sets them up.
+void LoadFonts()
+{
+    for (const FontSetup& setup : kFonts) {
+        palFont* font = Norvane::CResourceManager::Instance()->GetFont(setup.file, true, false).GetValue();
+        if (!font)
+            continue;
+        if (setup.white)
+            font->SetColor(0xFFFFFFFF);
+        if (setup.scale > 0)
+            font->scale = setup.scale;
+        if (setup.tracking >= 0)
+            font->tracking = setup.tracking;
+    }
+}
 
 // The script global of that name when it is set (neither nil nor false);
 // an empty object otherwise.
@@ -97,6 +136,7 @@ bool GameApp::Initiate()
     RegisterScriptInterface();
     luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
 
+    LoadFonts();
     CScriptManager::Instance()->CallFunction("PreloadSounds");
     m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
     m_pPAL->System_SetStateBool(PAL_TEXTURECLAMP, false);
@@ -215,6 +255,11 @@ void GameApp::SetCustomCursor(const std::string& name)
         cursor = std::make_shared<Norvane::CCursor>();
         cursor->name = name;
         cursor->drawBesideArrow = name != "CursorDefault";
+        if (m_pResourceManager) {
+            cursor->animation = m_pResourceManager->GetAnimation(name.c_str());
+            if (cursor->animation)
+                cursor->animation->Play();
+        }
         // The platform layer has the arrow only, so every named cursor shows
         // the arrow as its system cursor.
         cursor->systemCursor = PAL_CURSOR_ARROW;
