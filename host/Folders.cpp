@@ -49,11 +49,15 @@ std::string FirstDataDir()
     return !first.empty() && first[0] == '/' ? first : "/usr/local/share";
 }
 
-std::string DocumentsFolder()
+std::string ConfigurationFolder()
 {
     std::string config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (config.empty())
-        config = UnderHome(".config");
+    return config.empty() ? UnderHome(".config") : config;
+}
+
+std::string DocumentsFolder()
+{
+    std::string config = ConfigurationFolder();
     std::string text;
     if (!config.empty() && ReadFile(config + "/user-dirs.dirs", text)) {
         std::string documents = ParseUserDirsValue(text, "XDG_DOCUMENTS_DIR", HomeFolder());
@@ -124,6 +128,9 @@ std::string GetStandardFolder(StandardFolder folder, bool create)
         break;
     case StandardFolder::Documents:
         path = DocumentsFolder();
+        break;
+    case StandardFolder::Configuration:
+        path = ConfigurationFolder();
         break;
     }
     path = WithoutFinalSeparators(path);

@@ -10,14 +10,15 @@
 //   $XDG_DATA_DIRS, else /usr/local/share (usually not writable);
 // - documents: XDG_DOCUMENTS_DIR from $XDG_CONFIG_HOME/user-dirs.dirs
 //   (else ~/.config/user-dirs.dirs), else $XDG_DOCUMENTS_DIR, else
-//   $HOME/Documents.
+//   $HOME/Documents;
+// - the user's configuration: $XDG_CONFIG_HOME, else $HOME/.config.
 // Paths may be written the Windows way (see ResolvePath).
 
 #include <string>
 
 namespace host {
 
-enum class StandardFolder { RoamingAppData, LocalAppData, CommonAppData, Documents };
+enum class StandardFolder { RoamingAppData, LocalAppData, CommonAppData, Documents, Configuration };
 
 // The folder's path without a final separator. With create, a missing
 // folder is created with all its parents. Empty when the folder cannot be

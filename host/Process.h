@@ -1,12 +1,26 @@
 #pragma once
-// Facts about the running program.
+// Facts about the running program, and starting other programs.
+//
+// Programs are always started with an argument list, never through a shell:
+// the first element is the program (searched in PATH when it holds no '/'),
+// the others are passed to it as they are.
 
 #include <string>
+#include <vector>
 
 namespace host {
 
 // The folder of the running executable, with a trailing '/'; the current
 // folder ("./") when it cannot be found.
 std::string ExecutableFolder();
+
+// Runs the program and waits for it to end; its standard output and error
+// are discarded. False when it could not be started; otherwise exitCode is
+// its exit status (-1 when it did not exit normally).
+bool RunProgram(const std::vector<std::string>& commandLine, int& exitCode);
+
+// Starts the program and returns at once; it is reaped in the background
+// when it ends. False when it could not be started.
+bool StartProgram(const std::vector<std::string>& commandLine);
 
 }  // namespace host

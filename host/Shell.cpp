@@ -1,11 +1,8 @@
 #include "host/Shell.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include "host/Process.h"
 
 #include <cctype>
-
-extern char** environ;
 
 namespace host {
 
@@ -24,16 +21,8 @@ bool IsWebAddress(const std::string& url) {
 bool OpenUrl(const std::string& url) {
     if (!IsWebAddress(url))
         return false;
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {&program[0], &argument[0], nullptr};
-    pid_t child;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int exitCode = -1;
+    return RunProgram({"xdg-open", url}, exitCode) && exitCode == 0;
 }
 
 }  // namespace host

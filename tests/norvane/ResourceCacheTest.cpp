@@ -131,21 +131,22 @@ TEST_F(ResourceCacheTest, PointersCountOnceEachAndSurviveAssignmentToThemselves)
 
 // Two threads request and drop the same name again and again, so a request
 // often meets a holder whose count has just reached zero. Every round must
-// hand out a live holder and nothing may be freed twice.
+// hand out a live holder and nothing may be freed twice. (Neither thread
+// draws, so their textures stay empty: what counts is the bookkeeping.)
 TEST_F(ResourceCacheTest, ThreadedRequestsAndReleasesOfOneNameStaySound)
 {
-    const std::string missing = temp.Path() + "/nowhere/none.png";
+    const std::string tiny = PutImage("tiny.png", Format::Png, 1, 1, 0xFFFFFFFF);
     auto churn = [&] {
-        for (int i = 0; i < 300; ++i) {
-            TexturePointer pointer = cache->GetTexture(missing);
+        for (int i = 0; i < 8000; ++i) {
+            TexturePointer pointer = cache->GetTexture(tiny);
             EXPECT_NE(pointer.GetHolder(), nullptr);
             TexturePointer copy = pointer;
             pointer.Release();
         }
     };
-    std::thread other(churn);
-    churn();
-    other.join();
+    std::thread first(churn), second(churn);
+    first.join();
+    second.join();
     EXPECT_EQ(cache->GetTextureMemory(), 0);
 }
 

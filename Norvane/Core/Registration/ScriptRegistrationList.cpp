@@ -37,7 +37,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterButtonBindings", nullptr},
     {"RegisterScreenEntityBindings", nullptr},
     {"RegisterScreenBindings", nullptr},
-    {"RegisterConsoleBindings", nullptr},
+    {"RegisterConsoleBindings", &RegisterConsoleBindings},
     {"RegisterMovieScreenBindings", nullptr},
     {"RegisterLogoScreenBindings", nullptr},
     {"RegisterScreenControllerBindings", nullptr},
@@ -64,7 +64,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", nullptr},
     {"RegisterFlashEntityBindings", nullptr},
-    {"RegisterDesktopBindings", nullptr},
+    {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
 
 std::vector<std::string>& CompletedList()

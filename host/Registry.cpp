@@ -1,0 +1,156 @@
+#include "host/Registry.h"
+
+#include "host/FileSystem.h"
+#include "host/Folders.h"
+
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+struct RegistryKeyEntry {
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+using Registry = std::vector<RegistryKeyEntry>;
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::string::size_type i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool HasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// A missing file is an empty registry; lines of other forms are skipped.
+Registry Load(const std::string& path)
+{
+    Registry registry;
+    std::string text;
+    if (!ReadFile(path, text))
+        return registry;
+    std::istringstream lines(FromCrLf(text));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            registry.push_back(RegistryKeyEntry{line.substr(1, line.size() - 2), {}});
+        } else if (!registry.empty()) {
+            const std::string::size_type equals = line.find('=');
+            if (equals != std::string::npos)
+                registry.back().values.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
+    return registry;
+}
+
+bool Save(const std::string& path, const Registry& registry)
+{
+    std::string text;
+    for (const RegistryKeyEntry& key : registry) {
+        text += "[" + key.path + "]\n";
+        for (const auto& value : key.values)
+            text += value.first + "=" + value.second + "\n";
+    }
+    // The configuration folder may not exist yet on a fresh account.
+    if (GetStandardFolder(StandardFolder::Configuration, true).empty())
+        return false;
+    const std::string::size_type slash = path.rfind('/');
+    if (slash != std::string::npos)
+        CreateFolder(path.substr(0, slash));
+    return WriteFileAtomic(path, text);
+}
+
+RegistryKeyEntry* FindKey(Registry& registry, const std::string& keyPath)
+{
+    for (RegistryKeyEntry& key : registry)
+        if (SameName(key.path, keyPath))
+            return &key;
+    return nullptr;
+}
+
+bool IsStorableKeyPath(const std::string& keyPath)
+{
+    return !keyPath.empty() && !HasLineBreak(keyPath) && keyPath.find(']') == std::string::npos;
+}
+
+}  // namespace
+
+std::string RegistryFilePath()
+{
+    const std::string config = GetStandardFolder(StandardFolder::Configuration, false);
+    return config.empty() ? "" : config + "/norvane/registry";
+}
+
+bool OpenRegistryKey(const std::string& keyPath, bool& created)
+{
+    created = false;
+    const std::string path = RegistryFilePath();
+    if (path.empty() || !IsStorableKeyPath(keyPath))
+        return false;
+    Registry registry = Load(path);
+    if (FindKey(registry, keyPath))
+        return true;
+    registry.push_back(RegistryKeyEntry{keyPath, {}});
+    if (!Save(path, registry))
+        return false;
+    created = true;
+    return true;
+}
+
+bool SetRegistryString(const std::string& keyPath, const std::string& name, const std::string& value)
+{
+    const std::string path = RegistryFilePath();
+    if (path.empty() || !IsStorableKeyPath(keyPath) || HasLineBreak(name) || name.find('=') != std::string::npos ||
+        HasLineBreak(value))
+        return false;
+    Registry registry = Load(path);
+    RegistryKeyEntry* key = FindKey(registry, keyPath);
+    if (!key) {
+        registry.push_back(RegistryKeyEntry{keyPath, {}});
+        key = &registry.back();
+    }
+    bool replaced = false;
+    for (auto& existing : key->values) {
+        if (SameName(existing.first, name)) {
+            existing.second = value;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        key->values.emplace_back(name, value);
+    return Save(path, registry);
+}
+
+bool GetRegistryString(const std::string& keyPath, const std::string& name, std::string& value)
+{
+    const std::string path = RegistryFilePath();
+    if (path.empty())
+        return false;
+    Registry registry = Load(path);
+    const RegistryKeyEntry* key = FindKey(registry, keyPath);
+    if (!key)
+        return false;
+    for (const auto& existing : key->values) {
+        if (SameName(existing.first, name)) {
+            value = existing.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace host
