@@ -11,6 +11,8 @@
 #include "host/FileSystem.h"
 #include "host/MessageBox.h"
 #include "platform/PAL.h"
+#include "platform/ResourceManager.h"
+#include "platform/Sprite.h"
 
 namespace TIRQFramework {
 
@@ -83,6 +85,13 @@ void CEngine::DeleteManagers()
         m_pPAL->System_Log("----HINT: AudioManager is destroyed (%d).", tracks);
         CLog::Instance().Info("AudioManager is destroyed: " + std::to_string(tracks));
     }
+
+    if (m_pResourceManager) {
+        m_pResourceManager->Purge(0);
+        delete m_pResourceManager;
+        m_pResourceManager = nullptr;
+        Hint("ResourceManager is destroyed.");
+    }
 }
 
 CEngine* CEngine::Instance()
@@ -143,8 +152,7 @@ bool CEngine::Initiate()
         return false;
     }
 
-    if (m_resourceScript.empty())
-        Warning("Resource file is not used.");
+    LoadResourceScript();
 
     m_pEntityManager = new Norvane::CEntityManager;
     Hint("EntityManager is created.");
@@ -205,6 +213,21 @@ void CEngine::StartAudioVolumes()
     Hint("Audio device is created.");
 }
 
+void CEngine::LoadResourceScript()
+{
+    if (m_resourceScript.empty()) {
+        Warning("Resource file is not used.");
+        return;
+    }
+    m_pResourceManager = new palResourceManager(m_resourceScript.c_str());
+    m_pPAL->System_Log("----HINT: ResourceManager is created. Resource file: %s", m_resourceScript.c_str());
+    CLog::Instance().Info("ResourceManager is created. Resource file: " + HtmlEscape(m_resourceScript));
+    if (m_pResourceManager->Precache(1))
+        Hint("Init resource group is loaded.");
+    else
+        Warning("Init resource group is NOT loaded.");
+}
+
 void CEngine::Run()
 {
     if (!m_pPAL)
@@ -236,8 +259,18 @@ bool CEngine::RenderFunc()
     if (engine->m_pEntityManager)
         engine->m_pEntityManager->Render();
     engine->Render();
+    engine->DrawCursorSprite();
     pal->Gfx_EndScene();
     return false;
+}
+
+void CEngine::DrawCursorSprite()
+{
+    if (!m_drawCursorSprite || !m_pResourceManager || !m_pPAL->System_GetStateBool(PAL_HIDEMOUSE) ||
+        !m_pPAL->Input_IsMouseOver())
+        return;
+    if (palSprite* cursor = m_pResourceManager->GetSprite(m_cursorSpriteName.c_str()))
+        cursor->Render(m_mouseX, m_mouseY);
 }
 
 void CEngine::DrawRectFrame(int centerX, int centerY, int width, int height, int thickness, unsigned int color)

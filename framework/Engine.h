@@ -8,6 +8,7 @@
 #include <string>
 
 class PAL;
+class palResourceManager;
 
 namespace Norvane {
 class CEntityManager;
@@ -54,6 +55,7 @@ public:
     PAL* GetPAL() const { return m_pPAL; }
     Norvane::CEntityManager* GetEntityManager() const { return m_pEntityManager; }
     Norvane::CAudioManager* GetAudioManager() const { return m_pAudioManager; }
+    palResourceManager* GetResourceManager() const { return m_pResourceManager; }
     const std::string& GetCursorSpriteName() const { return m_cursorSpriteName; }
     void SetCursorSpriteName(const std::string& name) { m_cursorSpriteName = name; }
     float GetMouseX() const { return m_mouseX; }
@@ -85,6 +87,7 @@ protected:
     float m_mouseX = 0;
     float m_mouseY = 0;
     float m_timeScale = 1.0f;
+    palResourceManager* m_pResourceManager = nullptr;     // owned
     Norvane::CEntityManager* m_pEntityManager = nullptr;  // owned
     Norvane::CAudioManager* m_pAudioManager = nullptr;    // owned
 
@@ -94,6 +97,8 @@ private:
     void RegisterCallbacks();
     void ApplySettings();
     void StartAudioVolumes();
+    void LoadResourceScript();
+    void DrawCursorSprite();
     void DeleteManagers();
 
     // One step in both logs: the plain log's line carries the prefix.

@@ -246,7 +246,12 @@ bool ReadFile(const std::string& path, std::string& contents)
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& contents)
+namespace {
+
+// Writes contents to a temporary file beside the target, then puts it in
+// place: renamed over the target, or, when an existing file must be kept,
+// linked to the target name (which fails when that name is taken).
+bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace)
 {
     static std::atomic<unsigned> counter{0};
     std::string target = ResolvePath(path);
@@ -267,12 +272,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents)
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
+        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : ::link(temporary.c_str(), target.c_str()) == 0;
+    if (!ok || !replace)
         ::unlink(temporary.c_str());
+    if (!ok)
         return false;
-    }
-    // Make the rename itself survive a crash; not fatal when the folder
+    // Make the new name itself survive a crash; not fatal when the folder
     // cannot be opened for it.
     int folder = ::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
@@ -280,6 +285,27 @@ bool WriteFileAtomic(const std::string& path, const std::string& contents)
         ::close(folder);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents)
+{
+    return WriteThroughTemporary(path, contents, true);
+}
+
+bool WriteNewFileAtomic(const std::string& path, const std::string& contents)
+{
+    return WriteThroughTemporary(path, contents, false);
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes)
+{
+    int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && written;
 }
 
 std::string ExecutablePath()

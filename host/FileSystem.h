@@ -59,6 +59,15 @@ bool ReadFile(const std::string& path, std::string& contents);
 // On failure the old file is untouched and false is returned.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
+// The same for a file that must not exist yet: false, and nothing changed,
+// when the path names an existing file or folder.
+bool WriteNewFileAtomic(const std::string& path, const std::string& contents);
+
+// Adds bytes at the end of the file, creating it when missing; writes land
+// at the end even while others append too. False when the file cannot be
+// opened or written in full.
+bool AppendToFile(const std::string& path, const std::string& bytes);
+
 // The running program's file as an absolute path; empty when unknown.
 std::string ExecutablePath();
 

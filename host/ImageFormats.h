@@ -15,14 +15,14 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 
 // True when a width x height picture may be decoded from a file of
-// fileSize bytes. No format packs more than about a thousand pixels into a
-// byte, so a small file that claims a huge picture is refused before its
+// fileSize bytes in a format that packs at most mostPixelsPerByte pixels into
+// a byte, so that a small file claiming a huge picture is refused before its
 // pixels are allocated.
-inline bool IsAcceptableImageSize(long long width, long long height, std::size_t fileSize)
+inline bool IsAcceptableImageSize(long long width, long long height, std::size_t fileSize,
+                                  long long mostPixelsPerByte)
 {
-    constexpr long long kMostPixelsPerByte = 4096;
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= static_cast<long long>(fileSize) * kMostPixelsPerByte;
+           width * height <= static_cast<long long>(fileSize) * mostPixelsPerByte;
 }
 
 } // namespace host

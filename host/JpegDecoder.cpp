@@ -11,6 +11,9 @@
 namespace host {
 namespace {
 
+// Even a flat picture costs a bit or two per 8 x 8 block of each component.
+constexpr long long kMostPixelsPerByte = 4096;
+
 struct ErrorManager
 {
     jpeg_error_mgr base;
@@ -45,7 +48,7 @@ bool DecodeInto(jpeg_decompress_struct& jpeg, ErrorManager& errors, const std::u
         return false;
     if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK)
         return false;
-    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height, size))
+    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height, size, kMostPixelsPerByte))
         return false;
     // BGRA bytes are ARGB words; libjpeg fills the fourth byte with 0xFF.
     jpeg.out_color_space = JCS_EXT_BGRA;

@@ -5,13 +5,16 @@
 
 namespace host {
 
+// One-bit pixels packed eight to a byte, deflated at most 1032 to 1.
+constexpr long long kMostPixelsPerByte = 16384;
+
 bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out)
 {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size))
         return false;
-    if (!IsAcceptableImageSize(png.width, png.height, size)) {
+    if (!IsAcceptableImageSize(png.width, png.height, size, kMostPixelsPerByte)) {
         png_image_free(&png);
         return false;
     }

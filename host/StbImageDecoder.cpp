@@ -32,6 +32,10 @@ static_assert(STBI_MAX_DIMENSIONS == host::kMaxImageSide, "stb limit follows the
 namespace host {
 namespace {
 
+// Run-length TGA packs at most 128 pixels into two bytes; BMP without runs
+// at most eight into one.
+constexpr long long kMostPixelsPerByte = 128;
+
 // Feeds stb from memory through its reading callbacks, so that a request for
 // bytes past the end (a truncated file, which stb would fill with zeros) is
 // noticed.
@@ -85,12 +89,12 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
     Reader header{data, size};
     // A top-down BMP's header gives its height negative.
     if (!stbi_info_from_callbacks(&callbacks, &header, &width, &height, &channels) ||
-        !IsAcceptableImageSize(width, std::llabs(height), size))
+        !IsAcceptableImageSize(width, std::llabs(height), size, kMostPixelsPerByte))
         return false;
     Reader reader{data, size};
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4), stbi_image_free);
-    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size))
+    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size, kMostPixelsPerByte))
         return false;
     out.width = width;
     out.height = height;

@@ -9,13 +9,8 @@
 void PAL_Impl::WriteLogLine(const std::string& text) {
     if (logFile_.empty())
         return;
-    FILE* file = std::fopen(host::ResolvePath(logFile_).c_str(), "ab");
-    if (!file)
-        return;
     // Written as a Windows text file: every line feed becomes CR LF.
-    const std::string line = host::ToCrLf(text + "\n");
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    host::AppendToFile(logFile_, host::ToCrLf(text + "\n"));
 }
 
 void PAL_Impl::System_Log(const char* format, ...) {

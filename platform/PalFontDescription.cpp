@@ -112,8 +112,9 @@ bool ReadCharLine(const std::string& line, PalFontGlyph& glyph) {
     return true;
 }
 
-}  // namespace
-
+// Copies the text up to the first line feed, carriage return or end into
+// line (at most 255 characters kept) and returns the position after every
+// line feed and carriage return that follows, so empty lines vanish.
 size_t GetLine(const std::string& text, size_t at, std::string& line) {
     const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
     line = text.substr(at, std::min(end - at, MAX_LINE));
@@ -122,6 +123,8 @@ size_t GetLine(const std::string& text, size_t at, std::string& line) {
         ++at;
     return at;
 }
+
+}  // namespace
 
 PalFontDescription ReadPalFontDescription(const std::string& bytes, const std::string& path, bool textureGiven) {
     const std::string text = bytes.substr(0, bytes.find('\0'));

@@ -33,8 +33,3 @@ struct PalFontDescription {
 // ignored. Of two glyphs with one code the first is kept; glyphs before any
 // bitmap, codes above 255 and lines with fewer than six numbers are dropped.
 PalFontDescription ReadPalFontDescription(const std::string& text, const std::string& path, bool textureGiven);
-
-// Copies the text up to the first line feed, carriage return or end into
-// line (at most 255 characters kept) and returns the position after every
-// line feed and carriage return that follows.
-size_t GetLine(const std::string& text, size_t at, std::string& line);

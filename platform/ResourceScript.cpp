@@ -147,7 +147,10 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
     }
     switch (kind) {
     case RES_RESOURCE:
-        return t == TTPAR_FILENAME && (static_cast<RResource&>(d).filename = String(sp), true);
+        if (t != TTPAR_FILENAME)
+            return false;
+        static_cast<RResource&>(d).filename = String(sp);
+        return true;
     case RES_TEXTURE: {
         auto& r = static_cast<RTexture&>(d);
         if (t == TTPAR_FILENAME)
@@ -159,7 +162,10 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
         return true;
     }
     case RES_EFFECT:
-        return t == TTPAR_FILENAME && (static_cast<REffect&>(d).filename = String(sp), true);
+        if (t != TTPAR_FILENAME)
+            return false;
+        static_cast<REffect&>(d).filename = String(sp);
+        return true;
     case RES_MUSIC: {
         auto& r = static_cast<RMusic&>(d);
         if (t == TTPAR_FILENAME)
@@ -171,7 +177,10 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
         return true;
     }
     case RES_STREAM:
-        return t == TTPAR_FILENAME && (static_cast<RStream&>(d).filename = String(sp), true);
+        if (t != TTPAR_FILENAME)
+            return false;
+        static_cast<RStream&>(d).filename = String(sp);
+        return true;
     case RES_TARGET: {
         auto& r = static_cast<RTarget&>(d);
         if (t == TTPAR_SIZE) {
@@ -245,7 +254,10 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
         }
     }
     case RES_STRTABLE:
-        return t == TTPAR_FILENAME && (static_cast<RStringTable&>(d).filename = String(sp), true);
+        if (t != TTPAR_FILENAME)
+            return false;
+        static_cast<RStringTable&>(d).filename = String(sp);
+        return true;
     default:
         return false;
     }

@@ -16,15 +16,6 @@ std::string ShotName(int number) {
     return name;
 }
 
-// Creates the file only when it does not exist yet.
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 void PAL_Impl::System_Snapshot(const char* filename) {
@@ -48,7 +39,7 @@ void PAL_Impl::System_Snapshot(const char* filename) {
     int width = 0, height = 0;
     if (!device_->ReadBackBuffer(pixels, width, height))
         return;
-    if (host::Exists(path) ||
-        !WriteNewFile(host::ResolvePath(path), host::EncodeBmp(pixels.data(), width, height, width)))
+    const std::vector<uint8_t> file = host::EncodeBmp(pixels.data(), width, height, width);
+    if (!host::WriteNewFileAtomic(path, std::string(file.begin(), file.end())))
         PostError("System_Snapshot: Can't write " + path);
 }

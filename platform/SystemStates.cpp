@@ -188,13 +188,8 @@ void PAL_Impl::System_SetStateString(palStringState state, const char* value) {
         break;
     case PAL_LOGFILE:
         logFile_ = value ? MakePath(value) : "";
-        if (!logFile_.empty()) {
-            FILE* file = std::fopen(host::ResolvePath(logFile_).c_str(), "wb");
-            if (file)
-                std::fclose(file);
-            else
-                logFile_.clear();
-        }
+        if (!logFile_.empty() && !host::WriteFileAtomic(logFile_, ""))
+            logFile_.clear();
         break;
     }
 }

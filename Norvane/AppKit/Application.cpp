@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
+#include "Norvane/Core/Resources/ResourcePreloadManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/RenderContext.h"
@@ -75,6 +76,8 @@ CApplication::~CApplication()
 {
     delete CRenderContext::GetDefault();
     CRenderContext::SetDefault(nullptr);
+    if (m_preloadManager)
+        m_preloadManager->Stop();
     m_factory.reset();
     m_customCursor.reset();
 }
@@ -89,6 +92,7 @@ bool CApplication::Initiate()
     m_pPAL->System_SetStateInt(PAL_FPS, 0);
     m_pPAL->System_SetStateFunc(PAL_MODECHANGEDFUNC, &ModeChangedFunc);
     m_pPAL->System_SetStateFunc(PAL_MODECHANGINGFUNC, &ModeChangingFunc);
+    m_preloadManager = CResourcePreloadManager::Instance();
     return true;
 }
 

@@ -14,6 +14,8 @@
 
 namespace Norvane {
 
+class CResourcePreloadManager;
+
 class CApplication : public TIRQFramework::CEngine
 {
 public:
@@ -81,6 +83,8 @@ private:
     std::shared_ptr<CCursor> m_customCursor;
     ECursorDisplayMode m_cursorMode = CURSOR_MODE_ARROW;
     std::shared_ptr<CFactoryBase> m_factory;
+    // The process's preload manager once start-up made it; stopped here.
+    CResourcePreloadManager* m_preloadManager = nullptr;
 };
 
 }  // namespace Norvane

@@ -1,13 +1,18 @@
 #include "src/Base/GameApp.h"
 
 #include <luabind/luabind.hpp>
-#include <luabind/operator.hpp>
 
+#include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "host/VirtualKeys.h"
+#include "platform/Animation.h"
+#include "platform/Font.h"
 #include "platform/PAL.h"
+#include "platform/ResourceManager.h"
 
 using Norvane::CallScriptFunction;
 using Norvane::CScriptManager;
@@ -15,6 +20,41 @@ using Norvane::CScriptManager;
 namespace {
 
 const char* const kVersionDate = "15Aug2011";
+
+// The game's fonts and what the game sets in each; a font named twice is
+// set up twice. Unset values keep what the font file gave.
+struct FontSetup {
+    const char* file;
+    bool white;
+    float scale;     // 0: keep
+    float tracking;  // below 0: keep
+};
+const FontSetup kFonts[] = {
+    {"data/FontUnicode/default.fnt", true, 0, 2},
+    {"data/FontUnicode/options.fnt", true, 0, 0},
+    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
+    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
+    {"data/FontUnicode/comics.fnt", true, 0, -1},
+    {"data/FontUnicode/player_name.fnt", false, 1.2f, 3},
+    {"data/FontUnicode/main.fnt", false, 0, -1},
+    {"data/FontUnicode/ingame_menu.fnt", false, 0, -1},
+};
+
+// Loads the fonts into the cache, pinned for the whole run, and sets them up.
+void LoadFonts()
+{
+    for (const FontSetup& setup : kFonts) {
+        palFont* font = Norvane::CResourceManager::Instance()->GetFont(setup.file, true, false).GetValue();
+        if (!font)
+            continue;
+        if (setup.white)
+            font->SetColor(0xFFFFFFFF);
+        if (setup.scale > 0)
+            font->scale = setup.scale;
+        if (setup.tracking >= 0)
+            font->tracking = setup.tracking;
+    }
+}
 
 // The script global of that name when it is set (neither nil nor false);
 // an empty object otherwise.
@@ -96,7 +136,9 @@ bool GameApp::Initiate()
 
     RegisterScriptInterface();
     luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
+    Norvane::CConsole::Instance()->Hide();
 
+    LoadFonts();
     CScriptManager::Instance()->CallFunction("PreloadSounds");
     m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
     m_pPAL->System_SetStateBool(PAL_TEXTURECLAMP, false);
@@ -130,6 +172,9 @@ void GameApp::RegisterScriptInterface()
 
 bool GameApp::Update(float dt)
 {
+    if (m_pPAL->Input_KeyDown(host::VkOem3))
+        ToggleConsole();
+
     if (!m_pendingCursorName.empty()) {
         const float remaining = m_pendingCursorDelay - dt;
         if (remaining > 0) {
@@ -149,6 +194,20 @@ bool GameApp::Update(float dt)
         CScriptManager::Instance()->CallFunction("InputPlayerNameChanged");
 
     return CApplication::Update(dt);
+}
+
+// Shows or hides the console by its visible flag only: a console hidden at
+// start-up stays undrawn until something clears its hidden flag.
+void GameApp::ToggleConsole()
+{
+    Norvane::CConsole* console = Norvane::CConsole::Instance();
+    if (console->IsVisible()) {
+        console->Stop();
+        console->SetVisible(false);
+    } else {
+        console->Go();
+        console->SetVisible(true);
+    }
 }
 
 bool GameApp::Render()
@@ -215,6 +274,11 @@ void GameApp::SetCustomCursor(const std::string& name)
         cursor = std::make_shared<Norvane::CCursor>();
         cursor->name = name;
         cursor->drawBesideArrow = name != "CursorDefault";
+        if (m_pResourceManager) {
+            cursor->animation = m_pResourceManager->GetAnimation(name.c_str());
+            if (cursor->animation)
+                cursor->animation->Play();
+        }
         // The platform layer has the arrow only, so every named cursor shows
         // the arrow as its system cursor.
         cursor->systemCursor = PAL_CURSOR_ARROW;

@@ -48,6 +48,7 @@ public:
 
 private:
     void RegisterScriptInterface();
+    void ToggleConsole();
 
     std::string m_pendingCursorName;
     float m_pendingCursorDelay = 0;

@@ -5,43 +5,19 @@
 #include "host/AudioMixer.h"
 #include "host/AudioSampleSource.h"
 
+#include "support/TempDir.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-namespace {
-
-// One scratch file for all inputs, removed at exit.
-struct ScratchFile {
-    ScratchFile()
-    {
-        char pattern[] = "/tmp/fuzz_audio_decode_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        path = pattern;
-    }
-    ~ScratchFile() { unlink(path.c_str()); }
-    std::string path;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ScratchFile scratch;
-    FILE* file = std::fopen(scratch.path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static TempDir scratch;
+    const std::string path = scratch.Put("input", std::string(reinterpret_cast<const char*>(data), size));
 
-    host::SampleSourcePtr source = host::OpenSampleSource(scratch.path);
+    host::SampleSourcePtr source = host::OpenSampleSource(path);
     if (!source)
         return 0;
     const host::SampleFormat format = source->GetFormat();

@@ -1,42 +1,16 @@
 // Feeds arbitrary bytes as a file to the CSV table reader and reads every
 // cell back.
 #include "Norvane/Core/Localization/CSVData.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
-namespace {
-
-// One scratch file for all inputs, removed at exit.
-struct ScratchFile {
-    ScratchFile()
-    {
-        char pattern[] = "/tmp/fuzz_csv_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        path = pattern;
-    }
-    ~ScratchFile() { unlink(path.c_str()); }
-    std::string path;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ScratchFile scratch;
-    const std::string& path = scratch.path;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static TempDir scratch;
+    const std::string path = scratch.Put("input.csv", std::string(reinterpret_cast<const char*>(data), size));
 
     CCSVData table;
     if (!table.Load(path))

@@ -2,47 +2,19 @@
 // CSV or a string-table file. The built-in texts must always be there.
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
-
-namespace {
-
-// Scratch files for all inputs, removed at exit.
-struct ScratchFolder {
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/fuzz_localization_XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        unlink((path + "/texts.csv").c_str());
-        unlink((path + "/texts.txt").c_str());
-        rmdir(path.c_str());
-    }
-    std::string path;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
-    static ScratchFolder scratch;
-    const std::string path = scratch.path + (data[0] & 1 ? "/texts.csv" : "/texts.txt");
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data + 1, 1, size - 1, file);
-    std::fclose(file);
+    static TempDir scratch;
+    const std::string path = scratch.Put(data[0] & 1 ? "texts.csv" : "texts.txt",
+                                         std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
 
     CLocalization& texts = CLocalization::Instance();
     texts.Load(path);

@@ -5,32 +5,19 @@
 // what the parser reads oddly, such as white space around stray "&".
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/XML/XMLDocument.h"
+#include "support/TempDir.h"
 
 namespace {
 
 typedef Norvane::XMLDocument::XMLElement XMLElement;
 
-struct ScratchFolder {
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_xml_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-        CLog::Instance().Open(path + "/Log.html");
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
+// The inputs, the saved copies and the log, all in one folder.
+struct ScratchFolder : TempDir {
+    ScratchFolder() { CLog::Instance().Open(Path() + "/Log.html"); }
 };
 
 bool Portable(const std::string& text)
@@ -58,9 +45,8 @@ bool Portable(const XMLElement& element)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static ScratchFolder scratch;
-    const std::string input = scratch.path + "/input.xml";
-    const std::string output = scratch.path + "/output.xml";
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    const std::string input = scratch.Put("input.xml", std::string(reinterpret_cast<const char*>(data), size));
+    const std::string output = scratch.Path() + "/output.xml";
 
     Norvane::XMLDocument document("Before");
     if (!document.Load(input)) {

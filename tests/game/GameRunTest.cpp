@@ -128,9 +128,12 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
         "----HINT: PAL is created.",
         "----HINT: AudioManager is created.",
         c.deviceLine,
+        "----HINT: ResourceManager is created. Resource file: data\\Resource\\main.res",
+        "----HINT: Init resource group is loaded.",
         "----HINT: EntityManager is created.",
         "----HINT: EntityManager is destroyed (0).",
         "----HINT: AudioManager is destroyed (0).",
+        "----HINT: ResourceManager is destroyed.",
         "----HINT: PAL is destroyed.",
     };
     EXPECT_EQ(expected, EngineLines(log));
@@ -141,9 +144,14 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
     const std::string page = ReadText(DataFolder() / "Log.html");
     EXPECT_TRUE(InOrder(page, {"Executable file path: ", "/game",
                                "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )", "PAL is created.",
-                               "AudioManager is created.", c.deviceRow, "EntityManager is created.",
-                               "EntityManager is destroyed: 0", "AudioManager is destroyed: 0", "PAL is destroyed.",
+                               "AudioManager is created.", c.deviceRow,
+                               "ResourceManager is created. Resource file: data\\Resource\\main.res",
+                               "Init resource group is loaded.", "EntityManager is created.",
+                               "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
+                               "ResourceManager is destroyed.", "PAL is destroyed.",
                                "</html>"}));
+    EXPECT_EQ(std::string::npos, page.find("Lua error")) << "the sample's scripts run cleanly";
+    EXPECT_TRUE(fs::exists(DataFolder() / "ConsoleHistory.txt")) << "the console was made and deleted";
 
     const std::string ini = ReadText(DataFolder() / "app.ini");
     EXPECT_NE(std::string::npos, ini.find("SoundVolume=1.0")) << "the sample's ini file is copied: " << ini;

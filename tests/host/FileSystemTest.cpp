@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -166,6 +167,49 @@ TEST_F(FileSystemTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary)
     expectUntouched("folder as target");
 
     EXPECT_FALSE(host::WriteFileAtomic(root + "/absent/game.ini", "lost"));
+}
+
+TEST_F(FileSystemTest, NewFileWriteNeverReplacesAndLeavesNoTemporary)
+{
+    Put("Shots/shot000.bmp", "old");
+    EXPECT_FALSE(host::WriteNewFileAtomic(root + "\\shots\\SHOT000.BMP", "new"));
+    EXPECT_EQ("old", Read(root + "/Shots/shot000.bmp"));
+    ASSERT_TRUE(host::WriteNewFileAtomic(root + "\\shots\\shot001.bmp", std::string("a\0b", 3)));
+    EXPECT_EQ(std::string("a\0b", 3), Read(root + "/Shots/shot001.bmp"));
+
+    fs::create_directories(root + "/Shots/sub");
+    EXPECT_FALSE(host::WriteNewFileAtomic(root + "/Shots/sub", "a folder is no target"));
+    EXPECT_FALSE(host::WriteNewFileAtomic(root + "/absent/shot.bmp", "lost"));
+
+    std::vector<host::DirectoryEntry> entries;
+    ASSERT_TRUE(host::ListDirectory(root + "/Shots", entries));
+    EXPECT_EQ(3u, entries.size()) << "a temporary file was left behind";
+}
+
+TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)
+{
+    EXPECT_FALSE(host::AppendToFile(root + "/absent/app.log", "lost"));
+    Put("Logs/app.log", "first\n");
+    ASSERT_TRUE(host::AppendToFile(root + "\\logs\\APP.LOG", "second\n"));
+    ASSERT_TRUE(host::AppendToFile(root + "/Logs/new.log", "created"));
+    EXPECT_EQ("first\nsecond\n", Read(root + "/Logs/app.log"));
+    EXPECT_EQ("created", Read(root + "/Logs/new.log"));
+    EXPECT_FALSE(host::AppendToFile(root + "/Logs", "a folder is no target"));
+
+    // Several writers at once: no line overwrites another.
+    const std::string line = "0123456789abcdef\n";
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&] {
+            for (int i = 0; i < 100; ++i)
+                host::AppendToFile(root + "/Logs/busy.log", line);
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    std::string expected;
+    for (int i = 0; i < 400; ++i)
+        expected += line;
+    EXPECT_EQ(expected, Read(root + "/Logs/busy.log"));
 }
 
 TEST(CrLf, RoundTripAndMixedInput)

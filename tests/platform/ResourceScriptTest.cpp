@@ -1,6 +1,7 @@
 // Resource scripts read into descriptions: the error reports, parameters,
 // defaults and inheritance from a base.
 #include <fstream>
+#include <stdexcept>
 
 #include "FontFixture.h"
 #include "platform/ResourceManager.h"
@@ -27,12 +28,13 @@ protected:
         const size_t start = text.rfind("\r\n");
         return start == std::string::npos ? text : text.substr(start + 2);
     }
+    // The description of that kind and name; the test fails without one.
     template <typename Desc>
     Desc& Described(palResourceManager& rm, int kind, const char* name) {
         ResDesc* found = rm.FindRes(kind, name);
-        EXPECT_NE(found, nullptr) << name;
-        static Desc none;
-        return found ? static_cast<Desc&>(*found) : none;
+        if (!found)
+            throw std::runtime_error(std::string("no description named ") + name);
+        return static_cast<Desc&>(*found);
     }
     std::string log;
 };

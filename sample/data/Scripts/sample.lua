@@ -3,6 +3,28 @@
 function PreloadSounds()
 end
 
+-- The developer console (the key left of 1): "time" prints the seconds
+-- since start, "exit" ends the game, anything else runs as script text.
+function RegisterConsoleCommands()
+    Console:RegisterCommand("time")
+    Console:RegisterCommand("exit")
+end
+
+function ProcessConsoleCommand(console, line)
+    if line == "time" then
+        return string.format("%.1f s", APP:GetCurrentTime())
+    elseif line == "exit" then
+        APP:PerformExit()
+        return "bye"
+    end
+    local chunk, problem = loadstring(line)
+    if not chunk then
+        return problem
+    end
+    local result = chunk()
+    return result ~= nil and tostring(result) or ""
+end
+
 -- Ends the run after SAMPLE_AUTO_EXIT_SECONDS seconds when that is set (the
 -- run command sets it when there is no display). The program calls the
 -- method Update of the global "inGameMenuTimer" every frame with the frame
@@ -25,5 +47,6 @@ local function StartAutoExit()
 end
 
 function StartApplication()
+    Console:Log("Sample game started.")
     StartAutoExit()
 end

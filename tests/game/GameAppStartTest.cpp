@@ -1,0 +1,99 @@
+// The game application's start-up on the real platform layer (offscreen):
+// the script functions it calls and in which order, and how it reports
+// focus changes, window-mode changes and messages to the scripts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Norvane/Core/Console/Console.h"
+#include "Norvane/Core/Localization/Localization.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "platform/PAL.h"
+#include "src/Base/GameApp.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Each script function the application calls adds its name to "calls".
+const char* const kRecordingScript = R"(
+calls = {}
+local function Note(name)
+    return function() table.insert(calls, name) end
+end
+RegisterConsoleCommands = Note("RegisterConsoleCommands")
+PreloadSounds = Note("PreloadSounds")
+AppFocusLost = Note("AppFocusLost")
+AppFocusGain = Note("AppFocusGain")
+FullScreenChange = Note("FullScreenChange")
+function StartApplication()
+    table.insert(calls, "StartApplication " .. SCR_W .. "x" .. SCR_H .. " " .. tostring(APP == GetGameApp()))
+end
+function DisplayMessage(title, text, code)
+    table.insert(calls, "DisplayMessage " .. title .. "/" .. text .. "/" .. code)
+end
+)";
+
+class GameAppStartTest : public ::testing::Test
+{
+protected:
+    GameAppStartTest()
+    {
+        m_folder.Put("data/Scripts/Constants.lua", kRecordingScript);
+        std::filesystem::current_path(m_folder.Path());
+    }
+    ~GameAppStartTest() override { std::filesystem::current_path(m_previous); }
+
+    // The calls recorded so far, separated by ";", and forgets them.
+    std::string TakeCalls()
+    {
+        Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+        scripts->DoString("recorded = table.concat(calls, ';'); calls = {}");
+        return luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["recorded"]);
+    }
+
+    std::filesystem::path m_previous = std::filesystem::current_path();
+    TempDir m_folder;
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_folder.Path() + "/data-home"};
+    ScopedEnv m_display{"GAME_DISPLAY_OVERRIDE", "1600x1200"};
+};
+
+TEST_F(GameAppStartTest, StartsInOrderAndReportsToTheScriptsOnceStarted)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+
+    EXPECT_EQ("RegisterConsoleCommands;PreloadSounds;StartApplication 1024x768 true", TakeCalls());
+    EXPECT_TRUE(app.IsStarted());
+    EXPECT_EQ(Norvane::CURSOR_MODE_DRAWN, app.GetCursorMode());
+    ASSERT_NE(nullptr, app.GetCustomCursor());
+    EXPECT_EQ("CursorDefault", app.GetCustomCursor()->name);
+    EXPECT_FALSE(Norvane::CConsole::Instance()->IsVisible()) << "the console is hidden at start-up";
+    EXPECT_TRUE(app.GetDontSuspend());
+
+    app.FocusLost();
+    app.FocusGain();
+    app.OnFullScreenChange();
+    EXPECT_EQ("AppFocusLost;AppFocusGain;FullScreenChange", TakeCalls());
+
+    const std::string refusal = CLocalization::Instance().GetString("CANNOT_SWITCH_WINDOWED");
+    app.ShowMessage("Title", refusal);
+    app.ShowMessage("Title", "Other");
+    EXPECT_EQ("DisplayMessage Title/" + refusal + "/57;DisplayMessage Title/Other/-1", TakeCalls());
+}
+
+TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    const bool windowed = app.GetPAL()->System_GetStateBool(PAL_WINDOWED);
+
+    app.PerformExit();
+
+    EXPECT_EQ(windowed ? 1 : 0, app.GetPAL()->Ini_GetInt("SYSTEM", "Windowed", -1));
+    EXPECT_TRUE(TIRQFramework::CEngine::FrameFunc()) << "the next frame callback asks to leave the loop";
+}
+
+}  // namespace

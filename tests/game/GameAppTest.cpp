@@ -1,0 +1,110 @@
+// The game application before start-up: its edition and data folder from
+// the start-up script, its named cursors and the delayed cursor change.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "src/Base/GameApp.h"
+#include "support/EntityTestSupport.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Runs the test in a folder of its own, with the user's data folder in it
+// and a start-up script that sets the edition constant to the given text.
+class GameAppTest : public ::testing::Test
+{
+protected:
+    explicit GameAppTest(const std::string& edition = "nil")
+    {
+        m_folder.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = " + edition + "\n");
+        std::filesystem::current_path(m_folder.Path());
+    }
+    ~GameAppTest() override { std::filesystem::current_path(m_previous); }
+
+    std::string CursorName(const GameApp& app) const
+    {
+        return app.GetCustomCursor() ? app.GetCustomCursor()->name : std::string("(none)");
+    }
+
+    std::filesystem::path m_previous = std::filesystem::current_path();
+    TempDir m_folder;
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_folder.Path() + "/data-home"};
+    testsupport::LogInTempFolder m_log;
+};
+
+struct EditionCase {
+    const char* constant;
+    const char* folder;
+};
+
+class Edition : public GameAppTest, public ::testing::WithParamInterface<EditionCase>
+{
+protected:
+    Edition() : GameAppTest(GetParam().constant) {}
+};
+
+TEST_P(Edition, ChoosesTheDataFolderOfTheEdition)
+{
+    GameApp app;
+    const std::string expected = "Taldor Game Studios\\Vantrel Quillmere\\" + std::string(GetParam().folder) + "\\";
+    const std::string folder = app.GetDataFolder();
+    ASSERT_GE(folder.size(), expected.size());
+    EXPECT_EQ(expected, folder.substr(folder.size() - expected.size()));
+    EXPECT_EQ(0u, folder.find(m_folder.Path())) << folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(Constants, Edition,
+                         ::testing::Values(EditionCase{"nil", "SE"}, EditionCase{"false", "SE"},
+                                           EditionCase{"0", "CE"}, EditionCase{"true", "CE"}));
+
+TEST_F(GameAppTest, NamedCursorsAreBuiltOnceAndTakenFromTheCacheAgain)
+{
+    GameApp app;
+    app.SetCustomCursor("CursorDefault");
+    Norvane::CCursor* first = app.GetCustomCursor();
+    ASSERT_NE(nullptr, first);
+    EXPECT_FALSE(first->drawBesideArrow);
+
+    app.SetCustomCursor("CursorGlass");
+    EXPECT_EQ("CursorGlass", CursorName(app));
+    EXPECT_TRUE(app.GetCustomCursor()->drawBesideArrow);
+
+    app.SetCustomCursor("CursorDefault");
+    EXPECT_EQ(first, app.GetCustomCursor());
+}
+
+TEST_F(GameAppTest, DelayedCursorComesWhenItsTimeHasRunOut)
+{
+    GameApp app;
+    app.SetCustomCursor("CursorDefault");
+
+    app.SetCustomCursorLater("CursorActive", 0.5f);
+    app.Update(0.3f);
+    EXPECT_EQ("CursorDefault", CursorName(app));
+    app.Update(0.3f);
+    EXPECT_EQ("CursorActive", CursorName(app));
+
+    app.SetCustomCursorLater("CursorGlass", 0.0f);
+    app.Update(0.01f);
+    EXPECT_EQ("CursorGlass", CursorName(app)) << "no delay: the next frame";
+}
+
+TEST_F(GameAppTest, ALaterDelayedCursorReplacesThePendingOne)
+{
+    GameApp app;
+    app.SetCustomCursor("CursorDefault");
+    app.SetCustomCursorLater("CursorLeft", 0.2f);
+    app.SetCustomCursorLater("CursorRight", 0.2f);
+    app.Update(0.3f);
+    EXPECT_EQ("CursorRight", CursorName(app));
+
+    app.SetCustomCursorLater("", 0.0f);
+    app.Update(0.3f);
+    EXPECT_EQ("CursorRight", CursorName(app)) << "an empty name leaves nothing pending";
+}
+
+}  // namespace
