@@ -13,6 +13,7 @@
 #include "platform/PAL_Impl.h"
 #include "support/EntityTestSupport.h"
 #include "support/SdlEvents.h"
+#include "support/SharedPal.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -394,25 +395,12 @@ class ConsoleOnWindowTest : public ConsoleTest {
 protected:
     void SetUp() override
     {
-        pal = palCreate(PAL_VERSION);
+        pal = testsupport::SharedStartedPal();
         ASSERT_NE(nullptr, pal);
-        pal->System_SetStateBool(PAL_WINDOWED, true);
-        pal->System_SetStateBool(PAL_USESOUND, false);
-        pal->System_SetStateBool(PAL_DONTSUSPEND, true);
-        pal->System_SetStateInt(PAL_SCREENWIDTH, 64);
-        pal->System_SetStateInt(PAL_SCREENHEIGHT, 48);
-        ASSERT_TRUE(pal->System_Initiate()) << pal->System_GetErrorMessage();
         pal->System_SetStateFunc(PAL_FRAMEFUNC, &OuterFrame);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ConsoleTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ConsoleTest::TearDown();
-        if (pal)
-            pal->Release();
     }
 
     static void TypeKeys(const std::string& text)

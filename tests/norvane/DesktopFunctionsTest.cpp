@@ -13,6 +13,7 @@
 #include "platform/PAL.h"
 #include "support/EntityTestSupport.h"
 #include "support/ScopedEnv.h"
+#include "support/SharedPal.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -116,12 +117,7 @@ TEST_F(DesktopTest, WithoutASettingsProgramTheLogSaysTheDesktopOffersNone)
 
 TEST_F(DesktopTest, PictureForTheScreenIsSavedAsBmpInTheDocumentsAndSet)
 {
-    PAL* pal = palCreate(PAL_VERSION);
-    pal->System_SetStateBool(PAL_WINDOWED, true);
-    pal->System_SetStateBool(PAL_USESOUND, false);
-    pal->System_SetStateInt(PAL_SCREENWIDTH, 64);
-    pal->System_SetStateInt(PAL_SCREENHEIGHT, 48);
-    ASSERT_TRUE(pal->System_Initiate()) << pal->System_GetErrorMessage();
+    ASSERT_NE(nullptr, testsupport::SharedStartedPal());
 
     // Sizes that are no powers of two: the saved file keeps the picture's.
     std::vector<std::uint32_t> square(40 * 30, 0xFF336699u), wide(50 * 20, 0xFFCC8844u);
@@ -150,7 +146,6 @@ TEST_F(DesktopTest, PictureForTheScreenIsSavedAsBmpInTheDocumentsAndSet)
     const std::string missing = home.Path() + "/pics/missing.bmp";
     EXPECT_FALSE(fourToThree ? SetSystemWallpaper(missing, widePath) : SetSystemWallpaper(squarePath, missing));
     EXPECT_FALSE(SetSystemWallpaper(missing, missing));
-    pal->Release();
 }
 
 TEST_F(DesktopTest, ScreenSaversAreRegisteredAndInstallersStarted)
