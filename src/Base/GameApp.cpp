@@ -21,29 +21,29 @@ namespace {
 
 const char* const kVersionDate = "15Aug2011";
 
-// The game's fonts and what the game sets in each; a font named twice is
-// set up twice. Unset values keep what the font file gave.
+// What the game sets in one of its fonts; unset values keep what the font
+// file gave.
 struct FontSetup {
     const char* file;
     bool white;
     float scale;     // 0: keep
     float tracking;  // below 0: keep
 };
-const FontSetup kFonts[] = {
-    {"data/FontUnicode/default.fnt", true, 0, 2},
-    {"data/FontUnicode/options.fnt", true, 0, 0},
-    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
-    {"data/FontUnicode/items.fnt", true, 0.85f, 0},
-    {"data/FontUnicode/comics.fnt", true, 0, -1},
-    {"data/FontUnicode/player_name.fnt", false, 1.2f, 3},
-    {"data/FontUnicode/main.fnt", false, 0, -1},
-    {"data/FontUnicode/ingame_menu.fnt", false, 0, -1},
-};
 
 // Loads the fonts into the cache, pinned for the whole run, and sets them up.
 void LoadFonts()
 {
-    for (const FontSetup& setup : kFonts) {
+    const FontSetup fonts[] = {
+        {"data/FontUnicode/default.fnt", true, 0, 2},
+        {"data/FontUnicode/options.fnt", true, 0, 0},
+        {Norvane::ITEMS_FONT_PATH, true, 0.85f, 0},
+        {Norvane::ITEMS_FONT_PATH_SECOND, true, 0.85f, 0},
+        {"data/FontUnicode/comics.fnt", true, 0, -1},
+        {"data/FontUnicode/player_name.fnt", false, 1.2f, 3},
+        {"data/FontUnicode/main.fnt", false, 0, -1},
+        {"data/FontUnicode/ingame_menu.fnt", false, 0, -1},
+    };
+    for (const FontSetup& setup : fonts) {
         palFont* font = Norvane::CResourceManager::Instance()->GetFont(setup.file, true, false).GetValue();
         if (!font)
             continue;
