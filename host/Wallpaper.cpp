@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 
 namespace host {
@@ -27,15 +28,17 @@ bool IsWritableKey(const char* key)
     return Settings({"writable", kBackgroundSchema, key});
 }
 
+// Without "." parts and doubled separators, which some desktops keep in
+// the address they show.
 std::string AbsolutePath(const std::string& path)
 {
     std::string resolved = ResolvePath(path);
-    if (!resolved.empty() && resolved[0] == '/')
-        return resolved;
-    char folder[PATH_MAX];
-    if (getcwd(folder, sizeof folder) == nullptr)
-        return resolved;
-    return std::string(folder) + "/" + resolved;
+    if (resolved.empty() || resolved[0] != '/') {
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof folder) != nullptr)
+            resolved = std::string(folder) + "/" + resolved;
+    }
+    return std::filesystem::path(resolved).lexically_normal().string();
 }
 
 }  // namespace

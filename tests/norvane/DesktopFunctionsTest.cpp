@@ -138,9 +138,7 @@ TEST_F(DesktopTest, PictureForTheScreenIsSavedAsBmpInTheDocumentsAndSet)
     EXPECT_EQ(fourToThree ? 30 : 20, image.image.height);
     EXPECT_EQ(fourToThree ? 0xFF336699u : 0xFFCC8844u, image.image.At(1, 1));
     const std::vector<std::string> calls = SettingsCalls();
-    const std::string setSaved = "set org.gnome.desktop.background picture-uri file://" + home.Path() + "/Documents";
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [&](const std::string& call) { return call.find(setSaved) == 0; }));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), PictureUriSet(saved)));
 
     // Only the picture the screen does not take, or neither: false.
     const std::string missing = home.Path() + "/pics/missing.bmp";
