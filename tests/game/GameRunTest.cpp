@@ -185,6 +185,26 @@ TEST_F(GameRun, KeepsTheIniFileAlreadyInTheDataFolder)
     EXPECT_NE(std::string::npos, ini.find("Windowed=0")) << "started and left in full screen: " << ini;
 }
 
+TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
+{
+    // The display check passes on the described desktop, but no window can
+    // be opened.
+    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}, {"SDL_VIDEODRIVER", "no-such-driver"}}));
+
+    const std::vector<std::string> expected = {
+        "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )",
+        "ERORR: Error PAL creating.",
+        "----HINT: EntityManager is destroyed (0).",
+        "----HINT: AudioManager is destroyed (0).",
+        "----HINT: PAL is destroyed.",
+    };
+    EXPECT_EQ(expected, EngineLines(ReadText(DataFolder() / "app.log")));
+    EXPECT_TRUE(InOrder(ReadText(DataFolder() / "Log.html"),
+                        {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
+                         "PAL is destroyed."}));
+    EXPECT_EQ(std::string::npos, ReadText(Stderr()).find("Portrait")) << "no message box for this failure";
+}
+
 struct DisplayCase {
     const char* name;
     const char* display;
