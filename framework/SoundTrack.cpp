@@ -89,6 +89,26 @@ void CTrack::StepFades(float dt)
     }
 }
 
+void CTrack::FadeInUnlessPaused()
+{
+    if (!m_paused) {
+        m_fadingIn = true;
+        m_fadingOut = false;
+    }
+}
+
+bool CTrack::StopOrFadeOut()
+{
+    if (m_fading) {
+        m_fadingIn = false;
+        m_fadingOut = true;
+        return false;
+    }
+    m_stream->Stop();
+    m_stream->Reset();
+    return true;
+}
+
 void CTrack::ApplyVolumeWith(float managerVolume)
 {
     // Whole hundredths: the product is rounded to a float first, so a full
@@ -104,10 +124,7 @@ void CSoundTrack::ApplyVolume()
 
 void CSoundTrack::Play(bool loop)
 {
-    if (!m_paused) {
-        m_fadingIn = true;
-        m_fadingOut = false;
-    }
+    FadeInUnlessPaused();
     if (m_stream && !(m_fading && m_stream->IsPlaying())) {
         if (!m_fading) {
             ApplyVolume();
@@ -123,14 +140,8 @@ void CSoundTrack::Play(bool loop)
 
 void CSoundTrack::Stop()
 {
-    if (m_fading) {
-        m_fadingIn = false;
-        m_fadingOut = true;
-        return;
-    }
-    m_stream->Stop();
-    m_stream->Reset();
-    m_loop = false;
+    if (StopOrFadeOut())
+        m_loop = false;
 }
 
 void CSoundTrack::Update(float dt)
@@ -175,10 +186,7 @@ void CAmbientSoundTrack::ApplyVolume()
 void CMusicTrack::Play(const EndCallback& endCallback)
 {
     m_endCallback = endCallback;
-    if (!m_paused) {
-        m_fadingIn = true;
-        m_fadingOut = false;
-    }
+    FadeInUnlessPaused();
     if (m_stream) {
         if (m_fading && m_stream->IsPlaying()) {
             // Already audible: a fade-out turns into a fade-in from where it is.
@@ -198,13 +206,7 @@ void CMusicTrack::Play(const EndCallback& endCallback)
 void CMusicTrack::Stop()
 {
     m_endCallback = nullptr;
-    if (m_fading) {
-        m_fadingIn = false;
-        m_fadingOut = true;
-        return;
-    }
-    m_stream->Stop();
-    m_stream->Reset();
+    StopOrFadeOut();
 }
 
 void CMusicTrack::Pause()

@@ -57,6 +57,11 @@ protected:
     // The fade-in and fade-out steps of one frame; a fade-out that reaches
     // the bottom stops and rewinds the stream.
     void StepFades(float dt);
+    // What a play call does to the fades: an unpaused track fades in.
+    void FadeInUnlessPaused();
+    // What a stop call does: with fading on, the track starts fading out
+    // (false); otherwise the stream stops and rewinds at once (true).
+    bool StopOrFadeOut();
     void ApplyVolumeWith(float managerVolume);
 
     std::string m_name;

@@ -54,8 +54,11 @@ void palSprite::SurfaceSize(HTEXTURE texture, float* w, float* h)
 
 void palSprite::SetTextureCoordinates(float x, float y, float w, float h)
 {
-    float u1 = x / texWidth, v1 = y / texHeight;
-    float u2 = (x + w) / texWidth, v2 = (y + h) / texHeight;
+    SetTexelCorners(x / texWidth, y / texHeight, (x + w) / texWidth, (y + h) / texHeight);
+}
+
+void palSprite::SetTexelCorners(float u1, float v1, float u2, float v2)
+{
     quad.v[0].tx = u1;
     quad.v[0].ty = v1;
     quad.v[1].tx = u2;
@@ -66,17 +69,22 @@ void palSprite::SetTextureCoordinates(float x, float y, float w, float h)
     quad.v[3].ty = v2;
 }
 
+void palSprite::SetScreenCorners(float x1, float y1, float x2, float y2)
+{
+    quad.v[0].x = x1;
+    quad.v[0].y = y1;
+    quad.v[1].x = x2;
+    quad.v[1].y = y1;
+    quad.v[2].x = x2;
+    quad.v[2].y = y2;
+    quad.v[3].x = x1;
+    quad.v[3].y = y2;
+}
+
 void palSprite::Render(float x, float y)
 {
     float left = x - hotX, top = y - hotY;
-    quad.v[0].x = left;
-    quad.v[0].y = top;
-    quad.v[1].x = left + width;
-    quad.v[1].y = top;
-    quad.v[2].x = left + width;
-    quad.v[2].y = top + height;
-    quad.v[3].x = left;
-    quad.v[3].y = top + height;
+    SetScreenCorners(left, top, left + width, top + height);
     OffsetTexture2ForPoint();
     pal->Gfx_RenderQuad(&quad);
 }
@@ -123,14 +131,7 @@ void palSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
 
 void palSprite::RenderStretch(float x1, float y1, float x2, float y2)
 {
-    quad.v[0].x = x1;
-    quad.v[0].y = y1;
-    quad.v[1].x = x2;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x1;
-    quad.v[3].y = y2;
+    SetScreenCorners(x1, y1, x2, y2);
     OffsetTexture2ForStretch(x1, y1, x2, y2);
     pal->Gfx_RenderQuad(&quad);
 }
@@ -202,16 +203,8 @@ void palSprite::SetTexture(HTEXTURE texture)
     SurfaceSize(texture, &newWidth, &newHeight);
     if (newWidth != texWidth || newHeight != texHeight) {
         // Texel corners 0 and 2 (flipped or not) onto the new size.
-        float u1 = quad.v[0].tx * texWidth / newWidth, v1 = quad.v[0].ty * texHeight / newHeight;
-        float u2 = quad.v[2].tx * texWidth / newWidth, v2 = quad.v[2].ty * texHeight / newHeight;
-        quad.v[0].tx = u1;
-        quad.v[0].ty = v1;
-        quad.v[1].tx = u2;
-        quad.v[1].ty = v1;
-        quad.v[2].tx = u2;
-        quad.v[2].ty = v2;
-        quad.v[3].tx = u1;
-        quad.v[3].ty = v2;
+        SetTexelCorners(quad.v[0].tx * texWidth / newWidth, quad.v[0].ty * texHeight / newHeight,
+                        quad.v[2].tx * texWidth / newWidth, quad.v[2].ty * texHeight / newHeight);
     }
     texWidth = newWidth;
     texHeight = newHeight;

@@ -71,6 +71,10 @@ protected:
 
 private:
     void ClearQuad();
+    // An upright rectangle's corners, in corner order, as texel coordinates
+    // and as screen positions.
+    void SetTexelCorners(float u1, float v1, float u2, float v2);
+    void SetScreenCorners(float x1, float y1, float x2, float y2);
     // The second texture's offset for Render and RenderEx, RenderStretch and
     // Render4V, written to the quad.
     void OffsetTexture2ForPoint();

@@ -2,6 +2,7 @@
 #include "host/AudioDevice.h"
 
 #include "support/AudioFixtures.h"
+#include "support/FileContents.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -110,8 +109,7 @@ TEST(AudioDeviceThreadTest, WrittenOutputHoldsTheToneAtItsVolume)
 
     // The file holds stereo float frames at the device's rate (44.1 kHz
     // asked for and granted by this driver).
-    std::ifstream in(output, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = FileContents(output);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
 

@@ -1,13 +1,12 @@
 #include "host/AudioSampleSource.h"
 
 #include "support/AudioFixtures.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 using host::OpenSampleSource;
@@ -22,12 +21,6 @@ std::vector<float> ReadAll(host::SampleSource& source)
     while (std::size_t read = source.Read(chunk.data(), 1000))
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + read * source.GetFormat().channelCount);
     return samples;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -89,8 +82,8 @@ TEST(AudioSampleSourceTest, RefusesWhatIsNotAPlayableSoundFile)
     std::string ogg = dir.Path() + "/good.ogg";
     ASSERT_TRUE(WriteTone(wav, ToneSpec{}));
     ASSERT_TRUE(WriteTone(ogg, ToneSpec{SoundFileType::OggVorbis}));
-    const std::string wavBytes = FileBytes(wav);
-    const std::string oggBytes = FileBytes(ogg);
+    const std::string wavBytes = FileContents(wav);
+    const std::string oggBytes = FileContents(ogg);
 
     struct Case {
         const char* name;
@@ -122,7 +115,7 @@ TEST(AudioSampleSourceTest, AFileCutInItsDataDecodesWhatIsThereOrIsRefused)
                           Case{ToneSpec{SoundFileType::OggVorbis, 1, 44100, 2.0}, true}}) {
         std::string whole = dir.Path() + "/whole";
         ASSERT_TRUE(WriteTone(whole, c.spec));
-        std::string bytes = FileBytes(whole);
+        std::string bytes = FileContents(whole);
         std::string cut = dir.Put("cut", bytes.substr(0, bytes.size() * 2 / 3));
         SampleSourcePtr source = OpenSampleSource(cut);
         if (!source && c.mayRefuse)

@@ -2,12 +2,11 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 
 #include "support/AudioRig.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 using Norvane::CAudioManager;
 using TIRQFramework::CMusicTrack;
@@ -104,11 +103,9 @@ TEST(AudioManagerDefaultsTest, StartValuesAndClamping)
 TEST_F(AudioManagerTest, AFileThatIsNotPlayableFailsWithOneWarningRow)
 {
     std::string wav = rig.Tone("good.wav", Sound);
-    std::ifstream in(wav, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string files[] = {
         rig.dir.Path() + "/missing.wav",
-        rig.dir.Put("cut.wav", bytes.substr(0, 30)),
+        rig.dir.Put("cut.wav", FileContents(wav).substr(0, 30)),
         rig.dir.Put("notes.ogg", "these are notes, not sound"),
         rig.dir.Put("empty.wav"),
     };

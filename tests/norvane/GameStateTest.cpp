@@ -3,19 +3,13 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Saving/GameState.h"
 #include "host/FileSystem.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using Norvane::CGameState;
 using Norvane::XMLDocument;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    host::ReadFile(path, bytes);
-    return bytes;
-}
 
 // The values of a state, in record order, joined with commas.
 std::string Values(CGameState& store, const std::string& name, const std::string& tag = "Default")
@@ -91,7 +85,7 @@ TEST_F(GameStateTest, StatesRoundTripThroughTheFileInOrder)
         store.AddState("quote", "say \"hi\" <now> & then", "Level 1");
         store.SetState("count", "3", "Level 1");
     }  // saves itself
-    EXPECT_NE(std::string::npos, ReadBytes(File("Saves/State.xml")).find("\r\n"));
+    EXPECT_NE(std::string::npos, FileContents(File("Saves/State.xml")).find("\r\n"));
 
     CGameState loaded(path);
     loaded.SetPath("");
@@ -168,7 +162,7 @@ TEST_F(GameStateTest, SetStateReplacesOneValueAndReportsOtherCounts)
     store.SetState("one", "1");
     store.SetState("one", "2");
     EXPECT_EQ("2", Values(store, "one"));
-    EXPECT_EQ(std::string::npos, ReadBytes(LogPath()).find("Assertion failed"));
+    EXPECT_EQ(std::string::npos, FileContents(LogPath()).find("Assertion failed"));
 
     store.AddState("many", "a");
     store.AddState("many", "b");
@@ -178,7 +172,7 @@ TEST_F(GameStateTest, SetStateReplacesOneValueAndReportsOtherCounts)
     store.SetState("none", "n");
     EXPECT_EQ("n", Values(store, "none"));
 
-    const std::string log = ReadBytes(LogPath());
+    const std::string log = FileContents(LogPath());
     const std::string row = "Norvane/Saving/GameState(86) void Norvane::CGameState::SetState(";
     const std::string tail = "): Assertion failed: (rec.GetSize() == 1)<br>";
     const std::size_t first = log.find(row);
@@ -197,7 +191,7 @@ TEST_F(GameStateTest, SaveToAnotherPathKeepsTheBoundPath)
     EXPECT_EQ("<GameState>\r\n    <Data>\r\n        <Tags>\r\n            <Tag Name=\"Default\">\r\n"
               "                <State Name=\"s\" Value=\"1\"/>\r\n            </Tag>\r\n"
               "        </Tags>\r\n    </Data>\r\n</GameState>",
-              ReadBytes(File("copy.xml")));
+              FileContents(File("copy.xml")));
 }
 
 TEST_F(GameStateTest, RecordLookups)

@@ -1,7 +1,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPage.h"
 
-#include "host/FileSystem.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +82,7 @@ protected:
     TempDir folder;
     const std::string path = folder.Path() + "/Log.html";
 
-    std::string Page() const
-    {
-        std::string bytes;
-        host::ReadFile(path, bytes);
-        return bytes;
-    }
+    std::string Page() const { return FileContents(path); }
 };
 
 TEST(LogPageTest, PageIsByteExact)
@@ -96,8 +91,7 @@ TEST(LogPageTest, PageIsByteExact)
     std::string page = LogPageHead() + LogRunBlock("07.03.2026, 09:05", info) +
                        LogRow("23:59:07", std::string(LOG_LEVEL_ERROR) + "a <b>message</b>") + LOG_PAGE_FOOTER;
 
-    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/data/log/page.html", std::ios::binary);
-    std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string expected = FileContents(std::string(TEST_SOURCE_DIR) + "/data/log/page.html");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(expected, std::regex_replace(page, std::regex("\n"), "\r\n"));
     EXPECT_EQ(70u, FOOTER.size());

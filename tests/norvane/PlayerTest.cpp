@@ -3,6 +3,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Saving/Player.h"
 #include "host/FileSystem.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using namespace Norvane;
@@ -17,13 +18,6 @@ const char* const kFreshPreferences =
     "    <Fullscreen>1</Fullscreen>\n"
     "    <CustomCursor>1</CustomCursor>\n"
     "</Preferences>";
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    host::ReadFile(path, bytes);
-    return bytes;
-}
 
 class PlayerTest : public ::testing::Test {
 protected:
@@ -73,7 +67,7 @@ TEST_F(PlayerTest, StatesAndPreferencesRoundTripThroughTheStateFile)
         path = SaveStateFile(player, "bob.xml");
     }
     EXPECT_FALSE(host::Exists(dir.Path() + "/unused.xml")) << "a record never saves its store on its own";
-    EXPECT_NE(std::string::npos, ReadBytes(path).find("<SoundVolume>5e-005</SoundVolume>"));
+    EXPECT_NE(std::string::npos, FileContents(path).find("<SoundVolume>5e-005</SoundVolume>"));
 
     SPlayer loaded("Bob", path);
     loaded.LoadPreferences(path);
@@ -91,7 +85,7 @@ TEST_F(PlayerTest, DestroyingARecordLeavesItsStateFileAsItWas)
         SPlayer player("Cy", path);
         player.gameState.AddState("changed", "1");
     }
-    EXPECT_EQ("<GameState><Checksum Value=\"1\"/></GameState>", ReadBytes(path));
+    EXPECT_EQ("<GameState><Checksum Value=\"1\"/></GameState>", FileContents(path));
 }
 
 TEST_F(PlayerTest, SavePreferencesUpdatesInPlaceOrAddsToEveryData)
@@ -145,11 +139,11 @@ TEST_F(PlayerTest, SavePreferencesToFileRewritesOnlyReadableFiles)
     player.preferences.soundVolume = 0.25f;
     const std::string path = dir.Put("flo.xml", "<GameState><Data><Tags/></Data></GameState>");
     player.SavePreferencesToFile(path);
-    EXPECT_NE(std::string::npos, ReadBytes(path).find("<SoundVolume>0.25</SoundVolume>"));
+    EXPECT_NE(std::string::npos, FileContents(path).find("<SoundVolume>0.25</SoundVolume>"));
 
     const std::string broken = dir.Put("broken.xml", "<GameState><Data>");
     player.SavePreferencesToFile(broken);
-    EXPECT_EQ("<GameState><Data>", ReadBytes(broken));
+    EXPECT_EQ("<GameState><Data>", FileContents(broken));
 }
 
 TEST(PreferenceText, ParsesBoolsAndFloats)

@@ -3,19 +3,13 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "host/FileSystem.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using Norvane::XMLDocument;
 typedef XMLDocument::XMLElement XMLElement;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    host::ReadFile(path, bytes);
-    return bytes;
-}
 
 class XMLDocumentTest : public ::testing::Test {
 protected:
@@ -100,7 +94,7 @@ TEST_F(XMLDocumentTest, SaveWritesTheTextFormWithCrLfAndNothingElse)
 {
     XMLDocument single("R");
     single.Save(dir.Path() + "/single.xml");
-    EXPECT_EQ("<R/>", ReadBytes(dir.Path() + "/single.xml"));
+    EXPECT_EQ("<R/>", FileContents(dir.Path() + "/single.xml"));
 
     XMLDocument document("Root");
     auto a = std::make_shared<XMLElement>("A");
@@ -113,7 +107,7 @@ TEST_F(XMLDocumentTest, SaveWritesTheTextFormWithCrLfAndNothingElse)
     const std::string path = dir.Path() + "/tree.xml";
     dir.Put("tree.xml", "an older and much longer content that must go away completely");
     document.Save(path);
-    EXPECT_EQ("<Root>\r\n    <A x=\"1\"/>\r\n    <B>t</B>\r\n</Root>", ReadBytes(path));
+    EXPECT_EQ("<Root>\r\n    <A x=\"1\"/>\r\n    <B>t</B>\r\n</Root>", FileContents(path));
 }
 
 TEST_F(XMLDocumentTest, SaveCreatesMissingFoldersOfWindowsPaths)
@@ -122,8 +116,8 @@ TEST_F(XMLDocumentTest, SaveCreatesMissingFoldersOfWindowsPaths)
     XMLDocument document("R");
     document.Save(dir.Path() + "\\existing\\New\\Deeper\\x.xml");
 
-    EXPECT_EQ("<R/>", ReadBytes(dir.Path() + "/Existing/New/Deeper/x.xml"));
-    EXPECT_EQ("k", ReadBytes(dir.Path() + "/Existing/keep.txt"));
+    EXPECT_EQ("<R/>", FileContents(dir.Path() + "/Existing/New/Deeper/x.xml"));
+    EXPECT_EQ("k", FileContents(dir.Path() + "/Existing/keep.txt"));
 }
 
 TEST_F(XMLDocumentTest, SaveThatCannotWriteLeavesEverythingAsItWas)
@@ -131,13 +125,13 @@ TEST_F(XMLDocumentTest, SaveThatCannotWriteLeavesEverythingAsItWas)
     const std::string blocker = dir.Put("blocker", "not a folder");
     XMLDocument document("R");
     document.Save(blocker + "/x.xml");
-    EXPECT_EQ("not a folder", ReadBytes(blocker));
+    EXPECT_EQ("not a folder", FileContents(blocker));
 
     dir.Put("target.xml/inside", "");
     document.Save(dir.Path() + "/target.xml");
     EXPECT_TRUE(host::IsDirectory(dir.Path() + "/target.xml"));
 
-    EXPECT_NE(std::string::npos, ReadBytes(dir.Path() + "/Log.html").find("Cannot write the XML file"));
+    EXPECT_NE(std::string::npos, FileContents(dir.Path() + "/Log.html").find("Cannot write the XML file"));
 }
 
 TEST_F(XMLDocumentTest, MarkupCharactersRoundTripThroughAFile)

@@ -1,18 +1,10 @@
 // The instance's life, its states and the plain log.
-#include <fstream>
-#include <sstream>
 
 #include "PalFixture.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(PalCreate, SharesOneCountedInstanceOfTheRightVersion) {
     EXPECT_EQ(palCreate(0x181), nullptr);
@@ -69,11 +61,11 @@ TEST(PalLog, LinesAreAppendedWithWindowsLineEnds) {
     pal->System_SetStateString(PAL_LOGFILE, log.c_str());
     pal->System_Log("value %d", 42);
     pal->System_Log("two\nlines");
-    EXPECT_EQ(ReadAll(log), "value 42\r\ntwo\r\nlines\r\n");
+    EXPECT_EQ(FileContents(log), "value 42\r\ntwo\r\nlines\r\n");
 
     // Setting the name again starts the file afresh.
     pal->System_SetStateString(PAL_LOGFILE, log.c_str());
-    EXPECT_EQ(ReadAll(log), "");
+    EXPECT_EQ(FileContents(log), "");
 
     // A file that cannot be written empties the name.
     pal->System_SetStateString(PAL_LOGFILE, (folder.Path() + "/missing/app.log").c_str());
@@ -99,7 +91,7 @@ TEST_F(PalLifecycleTest, StartUpAndShutdownAreLogged) {
     pal->System_Shutdown();
     EXPECT_EQ(pal->System_GetStateHwnd(PAL_HWND), 0u);
 
-    const std::string text = ReadAll(log);
+    const std::string text = FileContents(log);
     for (const char* line : {"PAL Started..\r\n\r\n", "PAL version: 1.80\r\n", "Application: Lifecycle\r\n",
                              "OS: Linux ", "Memory: ", "D3D Driver: ", "Mode: 64 x 48 x X8R8G8B8\r\n\r\n",
                              "Init done.\r\n\r\n", "\r\nFinishing..\r\n", "The End.\r\n"})
@@ -111,7 +103,7 @@ TEST_F(PalLifecycleTest, ErrorsAreLoggedAndKeptAsTheLastMessage) {
     pal->PostError("first");
     pal->PostError("second");
     EXPECT_STREQ(pal->System_GetErrorMessage(), "second");
-    EXPECT_NE(ReadAll(log).find("first\r\nsecond\r\n"), std::string::npos);
+    EXPECT_NE(FileContents(log).find("first\r\nsecond\r\n"), std::string::npos);
 }
 
 TEST(PalInitiate, FailsWhenTheSoundLibraryIsWanted) {

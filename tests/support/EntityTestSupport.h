@@ -1,7 +1,5 @@
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace testsupport {
@@ -32,8 +31,7 @@ public:
     LogInTempFolder() { CLog::Instance().Open(m_path); }
     std::string Text() const
     {
-        std::ifstream in(m_path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text = FileContents(m_path);
         for (std::string::size_type at; (at = text.find("\r\n")) != std::string::npos;)
             text.erase(at, 1);
         return text;

@@ -1,0 +1,13 @@
+#pragma once
+// Reads a file back whole, for comparing what the code wrote.
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// Every byte of the file, line ends as written; empty when it cannot be read.
+inline std::string FileContents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
