@@ -1,6 +1,5 @@
 // The numbered states through which the application configures the layer.
 #include <cmath>
-#include <cstdio>
 
 #include "host/FileSystem.h"
 #include "host/GfxDevice.h"

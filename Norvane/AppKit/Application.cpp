@@ -21,7 +21,7 @@ namespace Norvane {
 
 namespace {
 
-// Where the mouse was when it left the client area, and the mode then.
+// Whether the mouse has left the client area, and the cursor mode it left.
 bool s_mouseOutside = false;
 ECursorDisplayMode s_modeBeforeLeaving = CURSOR_MODE_ARROW;
 

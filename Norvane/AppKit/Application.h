@@ -31,6 +31,7 @@ public:
     // Start-up: the work area, the engine, the render context, the
     // full-screen rule, no frame limit, the window-mode callbacks.
     virtual bool Initiate();
+    // An empty operation that nothing calls.
     virtual void Unused() {}
     // A message box with an exclamation icon.
     virtual void ShowMessage(const std::string& title, const std::string& text);

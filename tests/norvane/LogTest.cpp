@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,6 +142,27 @@ TEST_F(LogTest, EveryLevelWritesItsOwnCell)
     EXPECT_LT(debug, error);
     EXPECT_LT(error, warning);
     EXPECT_NE(std::string::npos, warning);
+}
+
+// Rows from several threads at once (textures load on a worker) all land,
+// and the page stays whole.
+TEST_F(LogTest, RowsFromManyThreadsAllLand)
+{
+    log.Open(path);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([this, w] {
+            for (int i = 0; i < 50; ++i)
+                log.Info("row " + std::to_string(w) + "." + std::to_string(i) + ";");
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    const std::string page = Page();
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(200, Count(ToLf(page), std::string(LOG_LEVEL_INFO) + "row "));
+    for (int w = 0; w < 4; ++w)
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(1, Count(page, "row " + std::to_string(w) + "." + std::to_string(i) + ";")) << w << "." << i;
 }
 
 // Runs the log twice more often than it keeps runs; every run writes rows

@@ -15,7 +15,7 @@ CLog::DataFolderQuery dataFolderQuery = nullptr;
 std::tm LocalNow()
 {
     std::time_t now = std::time(nullptr);
-    return *std::localtime(&now);
+    return *std::localtime(&now);  // callers hold the log's lock
 }
 
 // "DD.MM.YYYY, HH:MM"
@@ -71,7 +71,7 @@ CLog& CLog::Instance()
     return log;
 }
 
-CLog::CLog() : m_footer(LOG_PAGE_FOOTER), m_startStamp(StartStamp())
+CLog::CLog() : m_startStamp(StartStamp())
 {
 }
 
@@ -82,15 +82,22 @@ void CLog::SetDataFolderQuery(DataFolderQuery query)
 
 void CLog::Open(const std::string& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_path = path;
-    WriteHeader();
+    RewritePage();
 }
 
 void CLog::WriteHeader()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
+    RewritePage();
+}
+
+void CLog::RewritePage()
+{
     std::string kept = KeptLogRuns(ReadOldPage(m_path), m_startStamp);
     SLogSystemInfo info = CollectSystemInfo();
-    std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + m_footer;
+    std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + LOG_PAGE_FOOTER;
     host::WriteFileAtomic(m_path, host::ToCrLf(page));
 }
 
@@ -116,10 +123,13 @@ void CLog::Warning(const std::string& message)
 
 void CLog::Write(const std::string& text)
 {
-    if (m_path.empty())
-        Open((dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html");
-    std::string row = LogRow(TimeOfDay(), text);
-    host::ReplaceFileEnding(m_path, m_footer, host::ToCrLf(row) + m_footer);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_path.empty()) {
+        m_path = (dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html";
+        RewritePage();
+    }
+    const std::string footer = LOG_PAGE_FOOTER;
+    host::ReplaceFileEnding(m_path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);
 }
 
 std::string HtmlEscape(const std::string& text)

@@ -8,7 +8,11 @@
 // Messages go into the page as they are, so callers may use mark-up; text
 // that comes from outside (file names, script messages) must be passed
 // through HtmlEscape first.
+//
+// Rows may come from any thread (textures load on a worker too); each one
+// lands whole.
 
+#include <mutex>
 #include <string>
 
 class CLog {
@@ -42,10 +46,12 @@ public:
 
 private:
     CLog();
+    // WriteHeader's work, with the lock held.
+    void RewritePage();
 
+    std::mutex m_lock;
     std::string m_path;
-    const std::string m_footer;
-    std::string m_startStamp;
+    const std::string m_startStamp;
 };
 
 // Text made safe to show in the page: &, <, > and " become entities.

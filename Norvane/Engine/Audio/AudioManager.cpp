@@ -23,6 +23,47 @@ Track* FindFirst(const std::vector<Track*>& tracks, const std::string& name)
     return nullptr;
 }
 
+// Music and ambient sound alike: one track of the kind is the current one.
+// The current track, which may be the same one, is stopped first: fading
+// off restarts a track from the beginning, fading on lets a playing track
+// fade back in.
+template <class Track>
+void PlayAsCurrent(Track* track, Track*& current, bool fade, const CMusicTrack::EndCallback& endCallback)
+{
+    if (track == nullptr)
+        return;
+    if (current != nullptr) {
+        current->SetFadeEnabled(fade);
+        current->Stop();
+    }
+    track->SetFadeEnabled(fade);
+    track->Play(endCallback);
+    current = track;
+}
+
+// Clears the current track whenever a track of that name stops, current or
+// not.
+template <class Track>
+void StopNamed(const std::vector<Track*>& tracks, const std::string& name, bool fade, Track*& current)
+{
+    for (Track* track : tracks) {
+        if (track->GetName() != name)
+            continue;
+        track->SetFadeEnabled(fade);
+        track->Stop();
+        current = nullptr;
+    }
+}
+
+// Stops without fading; the current track stays current.
+void Terminate(CMusicTrack* track)
+{
+    if (track != nullptr) {
+        track->SetFadeEnabled(false);
+        track->Stop();
+    }
+}
+
 // Opens the file into a new track appended to tracks. what names the kind
 // of track in the log row.
 template <class Track>
@@ -189,42 +230,19 @@ void CAudioManager::PlayMusic(const std::string& name, bool fade)
     PlayMusic(name, fade, CMusicTrack::EndCallback());
 }
 
-// The current track, which may be the same one, is stopped first: fading
-// off restarts a track from the beginning, fading on lets a playing track
-// fade back in.
 void CAudioManager::PlayMusic(const std::string& name, bool fade, const CMusicTrack::EndCallback& endCallback)
 {
-    CMusicTrack* track = FindMusic(name);
-    if (track == nullptr)
-        return;
-    if (m_currentMusic != nullptr) {
-        m_currentMusic->SetFadeEnabled(fade);
-        m_currentMusic->Stop();
-    }
-    track->SetFadeEnabled(fade);
-    track->Play(endCallback);
-    m_currentMusic = track;
+    PlayAsCurrent(FindMusic(name), m_currentMusic, fade, endCallback);
 }
 
-// Clears the current music whenever a track of that name stops, current
-// or not.
 void CAudioManager::StopMusic(const std::string& name, bool fade)
 {
-    for (CMusicTrack* track : m_musics) {
-        if (track->GetName() != name)
-            continue;
-        track->SetFadeEnabled(fade);
-        track->Stop();
-        m_currentMusic = nullptr;
-    }
+    StopNamed(m_musics, name, fade, m_currentMusic);
 }
 
 void CAudioManager::TerminateMusic(const std::string& name)
 {
-    if (CMusicTrack* track = FindMusic(name)) {
-        track->SetFadeEnabled(false);
-        track->Stop();
-    }
+    Terminate(FindMusic(name));
 }
 
 void CAudioManager::PlayAmbientSound(const std::string& name, bool fade)
@@ -235,35 +253,17 @@ void CAudioManager::PlayAmbientSound(const std::string& name, bool fade)
 void CAudioManager::PlayAmbientSound(const std::string& name, bool fade,
                                      const CMusicTrack::EndCallback& endCallback)
 {
-    CAmbientSoundTrack* track = FindAmbientSound(name);
-    if (track == nullptr)
-        return;
-    if (m_currentAmbient != nullptr) {
-        m_currentAmbient->SetFadeEnabled(fade);
-        m_currentAmbient->Stop();
-    }
-    track->SetFadeEnabled(fade);
-    track->Play(endCallback);
-    m_currentAmbient = track;
+    PlayAsCurrent(FindAmbientSound(name), m_currentAmbient, fade, endCallback);
 }
 
 void CAudioManager::StopAmbientSound(const std::string& name, bool fade)
 {
-    for (CAmbientSoundTrack* track : m_ambients) {
-        if (track->GetName() != name)
-            continue;
-        track->SetFadeEnabled(fade);
-        track->Stop();
-        m_currentAmbient = nullptr;
-    }
+    StopNamed(m_ambients, name, fade, m_currentAmbient);
 }
 
 void CAudioManager::TerminateAmbientSound(const std::string& name)
 {
-    if (CAmbientSoundTrack* track = FindAmbientSound(name)) {
-        track->SetFadeEnabled(false);
-        track->Stop();
-    }
+    Terminate(FindAmbientSound(name));
 }
 
 std::string CAudioManager::GetCurrentMusicName() const
