@@ -143,7 +143,7 @@ TEST_F(SoundTrackTest, PlayingAFadingOutMusicFadesItBackInWithoutRestarting)
         music.Update(1.0f / 60);
     const float fade = music.GetFade();
     EXPECT_NEAR(0.8f, fade, 0.01f);
-    ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return music.GetStream()->GetPosition() > 0; }, [] {}));
+    ASSERT_TRUE(RunUntil([&] { return music.GetStream()->GetPosition() > 0; }, [] {}));
 
     music.Play();
     EXPECT_TRUE(music.IsFadingIn());
@@ -178,7 +178,7 @@ TEST_F(SoundTrackTest, ALoopingSoundReplaysUntilStoppedWithoutFading)
     sound.Play(true);
     int restarts = 0;
     std::int64_t last = 0;
-    ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return restarts >= 2; },
+    ASSERT_TRUE(RunUntil([&] { return restarts >= 2; },
                                                 [&] {
                                                     sound.Update(0.005f);
                                                     std::int64_t now = sound.GetStream()->GetPosition();
@@ -216,14 +216,14 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
             playingAtCall = music.GetStream()->IsPlaying();
         });
         EXPECT_FALSE(music.GetStream()->GetRepeat());
-        ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
+        ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
         if (!c.fading)
             EXPECT_FALSE(playingAtCall);
         EXPECT_GE(positionAtCall, c.leastPositionAtCall);
         EXPECT_LE(positionAtCall, c.mostPositionAtCall);
         EXPECT_FALSE(music.GetEndCallback());
 
-        testsupport::AudioRig::RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.5);
+        RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.5);
         EXPECT_EQ(1, calls);
         EXPECT_FALSE(music.GetStream()->IsPlaying()) << "played once";
         music.Stop();
@@ -239,7 +239,7 @@ TEST_F(SoundTrackTest, MusicWithoutACallbackRepeatsForever)
     EXPECT_TRUE(music.GetStream()->GetRepeat());
     int wraps = 0;
     std::int64_t last = 0;
-    ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return wraps >= 2; },
+    ASSERT_TRUE(RunUntil([&] { return wraps >= 2; },
                                                 [&] {
                                                     music.Update(0.005f);
                                                     std::int64_t now = music.GetStream()->GetPosition();
@@ -254,19 +254,19 @@ TEST_F(SoundTrackTest, PauseKeepsThePositionAndPlayResumesThere)
     CMusicTrack& music = Music();
     int calls = 0;
     music.Play([&] { ++calls; });
-    ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return music.GetPosition() > 0.1f; },
+    ASSERT_TRUE(RunUntil([&] { return music.GetPosition() > 0.1f; },
                                                 [&] { music.Update(0.005f); }));
     music.Pause();
     EXPECT_TRUE(music.IsPaused());
     EXPECT_FALSE(music.GetStream()->IsPlaying());
     const std::int64_t paused = music.GetStream()->GetPosition();
-    testsupport::AudioRig::RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
+    RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
     EXPECT_EQ(paused, music.GetStream()->GetPosition());
 
     music.Play(music.GetEndCallback());
     EXPECT_FALSE(music.IsPaused());
     EXPECT_TRUE(music.GetEndCallback()) << "resuming keeps the track's own callback";
-    ASSERT_TRUE(testsupport::AudioRig::RunUntil([&] { return music.GetStream()->GetPosition() > paused; },
+    ASSERT_TRUE(RunUntil([&] { return music.GetStream()->GetPosition() > paused; },
                                                 [&] { music.Update(0.005f); }));
     EXPECT_EQ(0, calls);
 }

@@ -3,15 +3,14 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FileContents.h"
+#include "support/RunUntil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 using host::AudioDevicePtr;
@@ -25,14 +24,7 @@ namespace {
 // Waits until the stream stops, sampling its position; false on time-out.
 bool WaitForEnd(const OutputStreamPtr& stream, std::vector<std::int64_t>& positions)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (stream->IsPlaying()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        positions.push_back(stream->GetPosition());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return RunUntil([&] { return !stream->IsPlaying(); }, [&] { positions.push_back(stream->GetPosition()); });
 }
 
 }  // namespace

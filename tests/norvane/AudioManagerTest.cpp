@@ -202,7 +202,7 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
 {
     CMusicTrack* intro = manager.FindMusic("intro");
     manager.PlayMusic("intro", false);
-    ASSERT_TRUE(AudioRig::RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
+    ASSERT_TRUE(RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
     manager.PlayMusic("intro", false);
     EXPECT_LT(intro->GetStream()->GetPosition(), 2000) << "without fading it starts from the beginning";
     EXPECT_TRUE(Playing(intro));
@@ -211,7 +211,7 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
     for (int i = 0; i < 400; ++i)
         manager.Update(1.0f / 60);
     ASSERT_FLOAT_EQ(0.999f, intro->GetFade());
-    ASSERT_TRUE(AudioRig::RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
+    ASSERT_TRUE(RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
     manager.PlayMusic("intro", true);
     EXPECT_GT(intro->GetStream()->GetPosition(), 2000) << "with fading it keeps playing";
     EXPECT_TRUE(intro->IsFadingIn());
@@ -265,7 +265,7 @@ TEST_F(AudioManagerTest, AnEndCallbackMayUnloadAndLoadTracks)
         manager.UnloadMusic("intro");
         manager.LoadSound("late", rig.Tone("late.wav", Sound), 1.0f);
     });
-    ASSERT_TRUE(AudioRig::RunUntil([&] { return calls > 0; }, [&] { manager.Update(0.005f); }));
+    ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { manager.Update(0.005f); }));
     manager.Update(0.005f);
     EXPECT_EQ(1, calls);
     EXPECT_FALSE(manager.IsMusicLoaded("short"));
@@ -283,8 +283,8 @@ TEST_F(AudioManagerTest, AMusicPlayedOnceCallsTheScriptFunctionAtItsEnd)
     auto ends = [&] { return luabind::object_cast<int>(luabind::globals(script->GetState())["musicEnds"]); };
 
     manager.PlayMusic("short", true, [script] { script->CallFunction("OnMusicEnd"); });
-    ASSERT_TRUE(AudioRig::RunUntil([&] { return ends() > 0; }, [&] { manager.Update(0.005f); }));
-    AudioRig::RunUntil([] { return false; }, [&] { manager.Update(0.005f); }, 0.4);
+    ASSERT_TRUE(RunUntil([&] { return ends() > 0; }, [&] { manager.Update(0.005f); }));
+    RunUntil([] { return false; }, [&] { manager.Update(0.005f); }, 0.4);
     EXPECT_EQ(1, ends());
 }
 

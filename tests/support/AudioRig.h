@@ -3,14 +3,12 @@
 // with generated tone files in a temporary folder and the game log there
 // too.
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "support/AudioFixtures.h"
 #include "support/EntityTestSupport.h"
+#include "support/RunUntil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -27,20 +25,6 @@ public:
     {
         std::string path = dir.Path() + "/" + file;
         return WriteTone(path, spec) ? path : std::string();
-    }
-
-    // Updates the manager (or whatever step does) every few milliseconds
-    // of real time until done() holds; false when seconds ran out first.
-    static bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 10.0)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
     }
 
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
