@@ -215,6 +215,13 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     return true;
 }
 
+std::string CanonicalPath(const std::string& path)
+{
+    std::error_code error;
+    fs::path canonical = fs::canonical(ResolvePath(path), error);
+    return error ? std::string() : canonical.string();
+}
+
 bool ReadFile(const std::string& path, std::string& contents)
 {
     contents.clear();

@@ -50,6 +50,10 @@ struct DirectoryEntry {
 // False (and an empty list) when the folder cannot be read.
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
 
+// The absolute path with every symbolic link, "." and ".." resolved, so two
+// names of one folder compare equal; empty when the path cannot be resolved.
+std::string CanonicalPath(const std::string& path);
+
 // The whole file as bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
 

@@ -113,6 +113,18 @@ TEST_F(FileSystemTest, ListingIsSortedAndTyped)
     EXPECT_TRUE(entries.empty());
 }
 
+TEST_F(FileSystemTest, CanonicalPathNamesOneFolderOneWay)
+{
+    Put("Data/Sub/file.txt", "");
+    fs::create_directory_symlink(root + "/Data", root + "/Data/Sub/up");
+    const std::string canonical = fs::canonical(root + "/Data").string();
+
+    EXPECT_EQ(canonical, host::CanonicalPath(root + "/Data"));
+    EXPECT_EQ(canonical, host::CanonicalPath(root + "\\data\\SUB\\up"));
+    EXPECT_EQ(canonical, host::CanonicalPath(root + "/Data/Sub/.."));
+    EXPECT_EQ("", host::CanonicalPath(root + "/missing"));
+}
+
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
 {
     Put("Save/game.sav", "old contents that are longer");

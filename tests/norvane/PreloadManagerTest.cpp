@@ -7,6 +7,7 @@
 #include "norvane/TextureTestFixture.h"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -154,6 +155,19 @@ TEST_F(PreloadManagerTest, FolderListingKeepsImagesBelowTheirSizeLimits)
     EXPECT_EQ(manager->ParseFolder(temp.Path() + "/set"), expected);
     EXPECT_TRUE(manager->ParseFolder(temp.Path() + "/missing").empty());
     EXPECT_TRUE(manager->ParseFolder("").empty());
+}
+
+TEST_F(PreloadManagerTest, FolderListingWalksEachFolderOnceThroughLinks)
+{
+    temp.Put("set/a.png", "x");
+    temp.Put("set/sub/b.png", "x");
+    std::filesystem::create_directory_symlink(temp.Path() + "/set", temp.Path() + "/set/sub/loop");
+    std::filesystem::create_directory_symlink(temp.Path() + "/set/sub", temp.Path() + "/set/twin");
+    MakeManager(1);
+
+    const std::string root = NormalizePath(temp.Path() + "/set");
+    EXPECT_EQ(manager->ParseFolder(temp.Path() + "/set"),
+              (std::vector<std::string>{root + "\\a.png", root + "\\sub\\b.png"}));
 }
 
 TEST_F(PreloadManagerTest, WorkerLoadsOneFilePerWakeUpAndJoinsAtStop)

@@ -86,20 +86,23 @@ void CResourcePreloadManager::PreloadTextures(const std::string& name, const std
 std::vector<std::string> CResourcePreloadManager::ParseFolder(const std::string& folder)
 {
     std::vector<std::string> files;
+    std::set<std::string> visited;
     if (!folder.empty())
-        ParseFolderInto(folder, files);
+        ParseFolderInto(folder, files, visited);
     return files;
 }
 
-void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::vector<std::string>& files) const
+void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::vector<std::string>& files,
+                                              std::set<std::string>& visited) const
 {
     std::vector<host::DirectoryEntry> entries;
-    if (!host::ListDirectory(folder, entries))
+    const std::string canonical = host::CanonicalPath(folder);
+    if (canonical.empty() || !visited.insert(canonical).second || !host::ListDirectory(folder, entries))
         return;
     for (const host::DirectoryEntry& entry : entries) {
         const std::string path = folder + "/" + entry.name;
         if (entry.type == host::DirectoryEntry::Type::Directory) {
-            ParseFolderInto(path, files);
+            ParseFolderInto(path, files, visited);
             continue;
         }
         std::uint64_t size = 0;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,7 +99,10 @@ private:
     // Loads the group's first file not loaded yet; false when none is left.
     bool LoadNext(SPreloadGroup& group);
     void UnloadGroup(SPreloadGroup& group);
-    void ParseFolderInto(const std::string& folder, std::vector<std::string>& files) const;
+    // visited holds the canonical paths of folders walked so far, so that a
+    // link back to a parent folder ends the walk instead of looping.
+    void ParseFolderInto(const std::string& folder, std::vector<std::string>& files,
+                         std::set<std::string>& visited) const;
 
     std::vector<SPreloadGroup> m_groups;
     uint32_t m_fpsThreshold = 40;
