@@ -210,7 +210,7 @@ private:
     void BindStageTexture(int stage, HTEXTURE texture);
     void SetStage1Matrix(const palQuad& quad);
 
-    // --- input (Part of the input service) ---
+    // --- input (Input.cpp) ---
     void InitInput();
     void UpdateMouseOver();
     void BuildEvent(int type, int key, int scan, int flags, int x, int y);

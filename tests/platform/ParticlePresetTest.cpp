@@ -7,7 +7,7 @@
 
 namespace {
 
-// A record built byte by byte at the documented offsets, independent of the
+// A record built byte by byte at the file format's offsets, independent of the
 // writer: one float per field, all different, and the flag set.
 struct FloatField {
     std::size_t offset;

@@ -1,6 +1,6 @@
 // Emission, lifetime and death of particles (with empty random ranges, so
 // that counts do not depend on the generator), their motion against a model
-// of the documented algorithm, and systems made from preset files.
+// of the emitter written out step by step, and systems made from preset files.
 #include "platform/ParticleSystem.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +173,7 @@ struct ReferenceParticle {
     float gravity, radial, tangential, age, terminalAge;
 };
 
-// The emitter of the documented algorithm, kept to what moves particles;
+// The emitter written out step by step, kept to what moves particles;
 // the other draws are made and thrown away, in their places.
 struct ReferenceEmitter {
     const palParticleSystemInfo& info;
