@@ -1,12 +1,13 @@
 #include "host/SystemInfo.h"
 
+#include "host/FileSystem.h"
+
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -14,13 +15,13 @@ namespace host {
 
 namespace {
 
-// /proc files report a size of 0, so they are read as streams.
+// Empty when the file cannot be read. /proc files report a size of 0, which
+// ReadFile does not rely on.
 std::string ReadSystemFile(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ReadFile(path, text);
+    return text;
 }
 
 std::string Trim(const std::string& text)

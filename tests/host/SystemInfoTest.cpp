@@ -58,4 +58,16 @@ TEST(SystemInfoTest, VideoInfoIsEmptyUntilTheDeviceTellsIt)
     host::SetVideoInfo("", "");
 }
 
+// The real system files of this Linux machine (which report a size of 0)
+// are read whole.
+TEST(SystemInfoTest, ThisMachinesFilesAreRead)
+{
+    const host::MemoryInfo memory = host::GetMemoryInfo();
+    EXPECT_GT(memory.totalPhysical, 0u);
+    EXPECT_LE(memory.availablePhysical, memory.totalPhysical);
+    EXPECT_GE(memory.totalVirtual, memory.totalPhysical);
+    EXPECT_FALSE(host::GetProcessorInfo().identifier.empty());
+    EXPECT_EQ(0u, host::GetOperatingSystemName().find("Linux "));
+}
+
 }  // namespace
