@@ -37,7 +37,33 @@ std::int32_t ParseLeadingInt32(const std::string& text)
 
 float ParseLeadingFloat(const std::string& text)
 {
-    std::istringstream in(text);
+    // The stream refuses a number followed by an exponent mark without
+    // digits ("1.5e" gives nothing), so it gets only the number's own
+    // characters: [sign] digits [. digits] [e [sign] digits].
+    auto isDigit = [&text](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    std::size_t end = 0;
+    while (end < text.size() && IsCSpace(text[end]))
+        ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        ++end;
+    while (isDigit(end))
+        ++end;
+    if (end < text.size() && text[end] == '.')
+        ++end;
+    while (isDigit(end))
+        ++end;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (isDigit(exponent)) {
+            while (isDigit(exponent))
+                ++exponent;
+            end = exponent;
+        }
+    }
+
+    std::istringstream in(text.substr(0, end));
     in.imbue(std::locale::classic());
     float value = 0.0f;
     in >> value;  // 0 when nothing could be read, the largest float on overflow

@@ -27,6 +27,7 @@ TEST(NumberText, ReadsLeadingFloats)
     } cases[] = {
         {"0.25", 0.25f}, {"  1.5x", 1.5f}, {"5e-005", 0.00005f}, {"-2", -2.0f},
         {"abc", 0.0f},   {"", 0.0f},       {"1,5", 1.0f},
+        {"1.5e", 1.5f},  {"2E+x", 2.0f},   {"7.e2px", 700.0f}, {"+.5", 0.5f},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(c.value, ParseLeadingFloat(c.text)) << '"' << c.text << '"';
