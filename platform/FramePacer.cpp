@@ -16,7 +16,9 @@ int CFramePacer::Update(int work, int fixed)
 
     int target = 0;
     const int n = static_cast<int>(average_);
-    if (average_ != 0.0f && n != 0)
+    if (n > 1000)
+        target = n;  // under one frame a second there is no whole rate to round to
+    else if (average_ != 0.0f && n != 0)
         target = static_cast<int>(std::trunc(n / (1.0 - (1000 % n) / 1000.0)));
     return target > fixed ? target - fixed : 0;
 }

@@ -40,7 +40,9 @@ TEST(FramePacer, TargetsAreFrameTimesOfWholeFrameRates)
 {
     // An average that settles at n gives n / (1 - (1000 mod n) / 1000).
     struct Case { int work; int expected; };
-    const Case cases[] = {{41, 40}, {18, 17}, {1, 0}, {0, 0}};  // steady work settles just below itself
+    // Steady work settles just below itself; work beyond a second has no
+    // whole rate below it and is waited for as it is.
+    const Case cases[] = {{41, 40}, {18, 17}, {1, 0}, {0, 0}, {1001, 1000}, {1500, 1499}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.work);
         CFramePacer pacer;
