@@ -238,4 +238,19 @@ TEST_F(PreloadManagerTest, ScriptsReachTheManagerThroughItsGlobal)
     EXPECT_EQ(Groups()[0].name, "scripted");
 }
 
+TEST_F(PreloadManagerTest, TheScriptGlobalGoesWithItsManager)
+{
+    lua_State* L = CScriptManager::Instance()->GetState();
+    MakeManager(1);
+    CResourcePreloadManager* first = manager.release();
+    MakeManager(1);
+    delete first;  // an older manager leaves the newer one in place
+    CScriptManager::Instance()->DoString("GResourcePreloadManager:SetFPSBufferSize(0)");
+    EXPECT_TRUE(manager->HasFrameRateHeadroom());
+
+    manager.reset();
+    CScriptManager::Instance()->DoString("gone = GResourcePreloadManager == nil");
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["gone"]));
+}
+
 }  // namespace

@@ -62,6 +62,15 @@ CResourcePreloadManager::CResourcePreloadManager(CResourceManager& cache, FrameR
 CResourcePreloadManager::~CResourcePreloadManager()
 {
     Stop();
+    // Scripts must not reach a manager that is gone.
+    try {
+        luabind::object globals = luabind::globals(CScriptManager::Instance()->GetState());
+        const auto named = luabind::object_cast_nothrow<CResourcePreloadManager*>(globals["GResourcePreloadManager"]);
+        if (named && *named == this)
+            globals["GResourcePreloadManager"] = luabind::object();
+    } catch (const std::exception& failure) {
+        LogScriptCallFailure("GResourcePreloadManager", failure);
+    }
 }
 
 void CResourcePreloadManager::PreloadTextures(const std::string& name, const std::vector<std::string>& files)
