@@ -1,11 +1,12 @@
 // The main loop: one window message per pass, then a frame as soon as at
 // least 1 ms (or the fixed frame delta) has passed since the last one.
 #include "host/Clock.h"
+#include "host/Window.h"
 #include "host/WindowMessages.h"
 #include "platform/PAL_Impl.h"
 
 bool PAL_Impl::System_Start() {
-    if (!windowExists_) {
+    if (!window_->IsOpen()) {
         PostError("System_Start: System_Initiate wasn't called");
         return false;
     }

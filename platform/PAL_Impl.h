@@ -299,8 +299,7 @@ private:
     char iniValue_[256] = {};
 
     // --- window ---
-    std::unique_ptr<host::Window> window_;
-    bool windowExists_ = false;
+    std::unique_ptr<host::Window> window_;  // always there; open from start-up to shutdown
     HCURSOR cursor_ = PAL_CURSOR_ARROW;
     bool returnPending_ = false;
     float returnTime_ = -1.0f;

@@ -40,7 +40,7 @@ PAL_Impl::~PAL_Impl() = default;
 void PAL_Impl::Release() {
     if (--references > 0)
         return;
-    if (windowExists_)
+    if (window_->IsOpen())
         System_Shutdown();
     Resource_RemoveAllPacks();
     delete this;

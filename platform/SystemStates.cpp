@@ -32,7 +32,7 @@ void PAL_Impl::System_SetStateBool(palBoolState state, bool value) {
     case PAL_USESOUND:
         if (useSound_ != value) {
             useSound_ = value;
-            if (windowExists_) {
+            if (window_->IsOpen()) {
                 if (useSound_)
                     SoundStart();
                 else
@@ -101,13 +101,13 @@ palCallback PAL_Impl::System_GetStateFunc(palFuncState state) {
 }
 
 void PAL_Impl::System_SetStateHwnd(palHwndState state, HWINDOW value) {
-    if (state == PAL_HWNDPARENT && !windowExists_)
+    if (state == PAL_HWNDPARENT && !window_->IsOpen())
         parentWindow_ = value;
 }
 
 HWINDOW PAL_Impl::System_GetStateHwnd(palHwndState state) {
     switch (state) {
-    case PAL_HWND: return windowExists_ ? window_->Id() : 0;
+    case PAL_HWND: return window_->Id();  // 0 without a window
     case PAL_HWNDPARENT: return parentWindow_;
     default: return 0;
     }
@@ -174,12 +174,12 @@ void PAL_Impl::System_SetStateString(palStringState state, const char* value) {
     switch (state) {
     case PAL_ICON:
         iconName_ = value ? value : "";
-        if (windowExists_)
+        if (window_->IsOpen())
             window_->SetIcon(iconName_);
         break;
     case PAL_TITLE:
         title_ = std::string(value ? value : "").substr(0, 255);
-        if (windowExists_)
+        if (window_->IsOpen())
             window_->SetTitle(title_);
         break;
     case PAL_INIFILE:

@@ -20,15 +20,11 @@ bool PAL_Impl::CreateMainWindow() {
     }
     if (!iconName_.empty())
         window_->SetIcon(iconName_);
-    windowExists_ = true;
     return true;
 }
 
 void PAL_Impl::DestroyMainWindow() {
-    if (!windowExists_)
-        return;
     window_->Destroy();
-    windowExists_ = false;
 }
 
 void PAL_Impl::PaintBlack() {
