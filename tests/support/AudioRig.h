@@ -7,7 +7,7 @@
 
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "support/AudioFixtures.h"
-#include "support/EntityTestSupport.h"
+#include "support/LogInTempFolder.h"
 #include "support/RunUntil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "framework/Entity.h"
-#include "support/FileContents.h"
-#include "support/TempDir.h"
+#include "support/LogInTempFolder.h"
 
 namespace testsupport {
 
@@ -22,25 +20,6 @@ public:
 };
 
 typedef std::vector<std::string> EventLog;
-
-// Sends the game log into a temporary folder for the test's lifetime and
-// reads back what was written, with line breaks as the code wrote them.
-class LogInTempFolder
-{
-public:
-    LogInTempFolder() { CLog::Instance().Open(m_path); }
-    std::string Text() const
-    {
-        std::string text = FileContents(m_path);
-        for (std::string::size_type at; (at = text.find("\r\n")) != std::string::npos;)
-            text.erase(at, 1);
-        return text;
-    }
-
-private:
-    TempDir m_folder;
-    std::string m_path = m_folder.Path() + "/Log.html";
-};
 
 // An entity that writes "name:Event" for each call the manager makes on it.
 class RecordingEntity : public TIRQFramework::CEntity
