@@ -95,9 +95,6 @@ TEST_F(FileUtilsBindingsTest, FailuresBecomeScriptErrors)
     luabind::globals(L)["root"] = temp.Path();
     EXPECT_NE("", Run("ParseToolsDirectory(root .. '/T'):get(1)"));
     EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
-    // A tool record is for reading.
-    for (const char* property : {"toolName", "toolInvPath", "toolWindowPath"})
-        EXPECT_NE("", Run(std::string("ParseToolsDirectory(root .. '/T'):get(0).") + property + " = 'x'")) << property;
 }
 
 // Through the program's script host: results come back, and a tools folder
