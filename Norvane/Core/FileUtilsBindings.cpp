@@ -65,9 +65,9 @@ void RegisterFileUtilsBindings(lua_State* L)
             .def("get", &GetTool)
             .def("size", &ToolCount),
         class_<SToolInfo>("ToolInfo")
-            .def_readonly("toolName", &SToolInfo::toolName)
-            .def_readonly("toolInvPath", &SToolInfo::toolInvPath)
-            .def_readonly("toolWindowPath", &SToolInfo::toolWindowPath),
+            .def_readwrite("toolName", &SToolInfo::toolName)
+            .def_readwrite("toolInvPath", &SToolInfo::toolInvPath)
+            .def_readwrite("toolWindowPath", &SToolInfo::toolWindowPath),
         def("ExplodeString", &ExplodeForScript),
         def("ExtractFilePath", &ExtractFilePath),
         def("ExtractFileName", &ExtractFileName),

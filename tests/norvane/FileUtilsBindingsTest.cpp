@@ -95,9 +95,10 @@ TEST_F(FileUtilsBindingsTest, FailuresBecomeScriptErrors)
     luabind::globals(L)["root"] = temp.Path();
     EXPECT_NE("", Run("ParseToolsDirectory(root .. '/T'):get(1)"));
     EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
-    // A tool record is for reading.
-    for (const char* property : {"toolName", "toolInvPath", "toolWindowPath"})
-        EXPECT_NE("", Run(std::string("ParseToolsDirectory(root .. '/T'):get(0).") + property + " = 'x'")) << property;
+    // Scripts may write a record's properties; the record is a copy, so the
+    // cached tools folder keeps its own values.
+    EXPECT_EQ("", Run("local t = ParseToolsDirectory(root .. '/T'):get(0); t.toolName = 'x'; assert(t.toolName == 'x')"));
+    EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
 }
 
 // Through the program's script host: results come back, and a tools folder
