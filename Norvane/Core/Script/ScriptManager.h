@@ -72,8 +72,6 @@ private:
     // Shared tail of DoString and DoFile: runs a loaded chunk or reports
     // the load error (load result in status).
     void RunLoadedChunk(int status);
-    void PrintOnConsole(const std::string& message);
-    void WriteErrorRow(const std::string& report);
 
     lua_State* m_state;
 };
