@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using Norvane::CAudioManager;
 using TIRQFramework::CMusicTrack;
@@ -180,22 +182,56 @@ TEST_F(AudioManagerTest, AFadingSoundStopsByFadingOut)
     EXPECT_TRUE(Playing(hum)) << "still audible while it fades";
 }
 
-TEST_F(AudioManagerTest, PlayMusicMakesTheTrackCurrentAndStopsTheOldOne)
+namespace {
+
+// Music and ambient sound each keep a current track, the same way.
+struct CurrentTrackCalls {
+    const char* kind;
+    std::function<void(const std::string&, bool)> play, stop;
+    std::function<void(const std::string&)> terminate;
+    std::function<std::string()> currentName;
+    std::function<CMusicTrack*(const std::string&)> find;
+};
+
+std::vector<CurrentTrackCalls> BothKinds(CAudioManager& manager)
 {
-    manager.PlayMusic("intro", false);
-    CMusicTrack* intro = manager.FindMusic("intro");
-    EXPECT_EQ("intro", manager.GetCurrentMusicName());
-    EXPECT_TRUE(Playing(intro));
-    EXPECT_TRUE(intro->GetStream()->GetRepeat()) << "music without a callback repeats";
+    return {
+        {"music", [&](const std::string& name, bool fade) { manager.PlayMusic(name, fade); },
+         [&](const std::string& name, bool fade) { manager.StopMusic(name, fade); },
+         [&](const std::string& name) { manager.TerminateMusic(name); },
+         [&] { return manager.GetCurrentMusicName(); },
+         [&](const std::string& name) { return manager.FindMusic(name); }},
+        {"ambient", [&](const std::string& name, bool fade) { manager.PlayAmbientSound(name, fade); },
+         [&](const std::string& name, bool fade) { manager.StopAmbientSound(name, fade); },
+         [&](const std::string& name) { manager.TerminateAmbientSound(name); },
+         [&] { return manager.GetCurrentAmbientName(); },
+         [&](const std::string& name) { return manager.FindAmbientSound(name); }},
+    };
+}
 
-    manager.PlayMusic("unknown", false);
-    EXPECT_EQ("intro", manager.GetCurrentMusicName()) << "a name that is not loaded changes nothing";
-    EXPECT_TRUE(Playing(intro));
+}  // namespace
 
-    manager.PlayMusic("theme", false);
-    EXPECT_EQ("theme", manager.GetCurrentMusicName());
-    EXPECT_FALSE(Playing(intro));
-    EXPECT_TRUE(Playing(manager.FindMusic("theme")));
+TEST_F(AudioManagerTest, PlayMakesTheTrackCurrentAndStopsTheOldOne)
+{
+    ASSERT_TRUE(manager.LoadAmbientSound("intro", rig.Tone("intro.ogg", Music), 1.0f));
+    ASSERT_TRUE(manager.LoadAmbientSound("theme", rig.Tone("theme.ogg", Music), 1.0f));
+    for (const CurrentTrackCalls& calls : BothKinds(manager)) {
+        SCOPED_TRACE(calls.kind);
+        calls.play("intro", false);
+        CMusicTrack* intro = calls.find("intro");
+        EXPECT_EQ("intro", calls.currentName());
+        EXPECT_TRUE(Playing(intro));
+        EXPECT_TRUE(intro->GetStream()->GetRepeat()) << "a track without a callback repeats";
+
+        calls.play("unknown", false);
+        EXPECT_EQ("intro", calls.currentName()) << "a name that is not loaded changes nothing";
+        EXPECT_TRUE(Playing(intro));
+
+        calls.play("theme", false);
+        EXPECT_EQ("theme", calls.currentName());
+        EXPECT_FALSE(Playing(intro));
+        EXPECT_TRUE(Playing(calls.find("theme")));
+    }
 }
 
 TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
@@ -218,21 +254,26 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
     EXPECT_FLOAT_EQ(0.999f, intro->GetFade());
 }
 
-TEST_F(AudioManagerTest, StoppingAnyTrackOfANameClearsTheCurrentMusic)
+TEST_F(AudioManagerTest, StoppingAnyTrackOfANameClearsTheCurrentTrack)
 {
-    manager.PlayMusic("intro", false);
-    CMusicTrack* intro = manager.FindMusic("intro");
-    manager.StopMusic("theme", false);
-    EXPECT_EQ("", manager.GetCurrentMusicName()) << "cleared though theme was not current";
-    manager.PlayMusic("theme", false);
-    EXPECT_TRUE(Playing(intro)) << "the old music is no longer current, so it is not stopped";
+    ASSERT_TRUE(manager.LoadAmbientSound("intro", rig.Tone("intro.ogg", Music), 1.0f));
+    ASSERT_TRUE(manager.LoadAmbientSound("theme", rig.Tone("theme.ogg", Music), 1.0f));
+    for (const CurrentTrackCalls& calls : BothKinds(manager)) {
+        SCOPED_TRACE(calls.kind);
+        calls.play("intro", false);
+        CMusicTrack* intro = calls.find("intro");
+        calls.stop("theme", false);
+        EXPECT_EQ("", calls.currentName()) << "cleared though theme was not current";
+        calls.play("theme", false);
+        EXPECT_TRUE(Playing(intro)) << "the old track is no longer current, so it is not stopped";
 
-    manager.StopMusic("unknown", false);
-    EXPECT_EQ("theme", manager.GetCurrentMusicName()) << "no track of that name, nothing changes";
+        calls.stop("unknown", false);
+        EXPECT_EQ("theme", calls.currentName()) << "no track of that name, nothing changes";
 
-    manager.TerminateMusic("theme");
-    EXPECT_FALSE(Playing(manager.FindMusic("theme")));
-    EXPECT_EQ("theme", manager.GetCurrentMusicName()) << "terminating keeps the current music";
+        calls.terminate("theme");
+        EXPECT_FALSE(Playing(calls.find("theme")));
+        EXPECT_EQ("theme", calls.currentName()) << "terminating keeps the current track";
+    }
 }
 
 TEST_F(AudioManagerTest, UnloadingTheCurrentMusicOrAmbientClearsIt)
