@@ -29,6 +29,15 @@ int Count(const std::string& text, const std::string& word)
     return count;
 }
 
+// Music and ambient sound each keep a current track, the same way.
+struct CurrentTrackCalls {
+    const char* kind;
+    std::function<void(const std::string&, bool)> play, stop;
+    std::function<void(const std::string&)> terminate;
+    std::function<std::string()> currentName;
+    std::function<CMusicTrack*(const std::string&)> find;
+};
+
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,6 +48,29 @@ protected:
     }
 
     bool Playing(CTrack* track) const { return track->GetStream()->IsPlaying(); }
+
+    // The calls of both kinds, with ambient sounds loaded under the music's
+    // names; none when those cannot be loaded.
+    std::vector<CurrentTrackCalls> BothKinds()
+    {
+        const bool loaded = manager.LoadAmbientSound("intro", rig.Tone("intro.ogg", Music), 1.0f) &&
+                            manager.LoadAmbientSound("theme", rig.Tone("theme.ogg", Music), 1.0f);
+        EXPECT_TRUE(loaded);
+        if (!loaded)
+            return {};
+        return {
+            {"music", [this](const std::string& name, bool fade) { manager.PlayMusic(name, fade); },
+             [this](const std::string& name, bool fade) { manager.StopMusic(name, fade); },
+             [this](const std::string& name) { manager.TerminateMusic(name); },
+             [this] { return manager.GetCurrentMusicName(); },
+             [this](const std::string& name) { return manager.FindMusic(name); }},
+            {"ambient", [this](const std::string& name, bool fade) { manager.PlayAmbientSound(name, fade); },
+             [this](const std::string& name, bool fade) { manager.StopAmbientSound(name, fade); },
+             [this](const std::string& name) { manager.TerminateAmbientSound(name); },
+             [this] { return manager.GetCurrentAmbientName(); },
+             [this](const std::string& name) { return manager.FindAmbientSound(name); }},
+        };
+    }
 
     AudioRig rig;
     CAudioManager& manager = rig.manager;
@@ -182,40 +214,9 @@ TEST_F(AudioManagerTest, AFadingSoundStopsByFadingOut)
     EXPECT_TRUE(Playing(hum)) << "still audible while it fades";
 }
 
-namespace {
-
-// Music and ambient sound each keep a current track, the same way.
-struct CurrentTrackCalls {
-    const char* kind;
-    std::function<void(const std::string&, bool)> play, stop;
-    std::function<void(const std::string&)> terminate;
-    std::function<std::string()> currentName;
-    std::function<CMusicTrack*(const std::string&)> find;
-};
-
-std::vector<CurrentTrackCalls> BothKinds(CAudioManager& manager)
-{
-    return {
-        {"music", [&](const std::string& name, bool fade) { manager.PlayMusic(name, fade); },
-         [&](const std::string& name, bool fade) { manager.StopMusic(name, fade); },
-         [&](const std::string& name) { manager.TerminateMusic(name); },
-         [&] { return manager.GetCurrentMusicName(); },
-         [&](const std::string& name) { return manager.FindMusic(name); }},
-        {"ambient", [&](const std::string& name, bool fade) { manager.PlayAmbientSound(name, fade); },
-         [&](const std::string& name, bool fade) { manager.StopAmbientSound(name, fade); },
-         [&](const std::string& name) { manager.TerminateAmbientSound(name); },
-         [&] { return manager.GetCurrentAmbientName(); },
-         [&](const std::string& name) { return manager.FindAmbientSound(name); }},
-    };
-}
-
-}  // namespace
-
 TEST_F(AudioManagerTest, PlayMakesTheTrackCurrentAndStopsTheOldOne)
 {
-    ASSERT_TRUE(manager.LoadAmbientSound("intro", rig.Tone("intro.ogg", Music), 1.0f));
-    ASSERT_TRUE(manager.LoadAmbientSound("theme", rig.Tone("theme.ogg", Music), 1.0f));
-    for (const CurrentTrackCalls& calls : BothKinds(manager)) {
+    for (const CurrentTrackCalls& calls : BothKinds()) {
         SCOPED_TRACE(calls.kind);
         calls.play("intro", false);
         CMusicTrack* intro = calls.find("intro");
@@ -256,9 +257,7 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
 
 TEST_F(AudioManagerTest, StoppingAnyTrackOfANameClearsTheCurrentTrack)
 {
-    ASSERT_TRUE(manager.LoadAmbientSound("intro", rig.Tone("intro.ogg", Music), 1.0f));
-    ASSERT_TRUE(manager.LoadAmbientSound("theme", rig.Tone("theme.ogg", Music), 1.0f));
-    for (const CurrentTrackCalls& calls : BothKinds(manager)) {
+    for (const CurrentTrackCalls& calls : BothKinds()) {
         SCOPED_TRACE(calls.kind);
         calls.play("intro", false);
         CMusicTrack* intro = calls.find("intro");
