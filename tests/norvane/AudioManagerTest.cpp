@@ -2,6 +2,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 
 #include "support/AudioRig.h"
+#include "support/CountOf.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,6 @@ namespace {
 
 const ToneSpec Sound{SoundFileType::Wav16, 1, 22050, 0.3};
 const ToneSpec Music{SoundFileType::OggVorbis, 1, 22050, 1.0};
-
-int Count(const std::string& text, const std::string& word)
-{
-    int count = 0;
-    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
 
 // Music and ambient sound each keep a current track, the same way.
 struct CurrentTrackCalls {
@@ -95,7 +88,7 @@ TEST(AudioManagerNoDeviceTest, LoadsSucceedWithoutTracksAndSettingsAreStillKept)
     EXPECT_FALSE(manager.IsMusicLoaded("theme"));
     EXPECT_FALSE(manager.IsAmbientSoundLoaded("wind"));
     EXPECT_EQ(nullptr, manager.FindMusic("theme"));
-    EXPECT_EQ(0, Count(log.Text(), "Can't load")) << "nothing was opened";
+    EXPECT_EQ(0, CountOf(log.Text(), "Can't load")) << "nothing was opened";
 
     manager.PlaySound("click", true);
     manager.PlayMusic("theme", true);
@@ -159,11 +152,11 @@ TEST_F(AudioManagerTest, AFileThatIsNotPlayableFailsWithOneWarningRow)
     for (const Kind& kind : kinds) {
         for (const std::string& file : files) {
             SCOPED_TRACE(std::string(kind.row) + file);
-            const int rows = Count(rig.log.Text(), "Can't load");
+            const int rows = CountOf(rig.log.Text(), "Can't load");
             EXPECT_FALSE(kind.load(file));
             std::string log = rig.log.Text();
-            EXPECT_EQ(rows + 1, Count(log, "Can't load"));
-            EXPECT_EQ(1, Count(log, kind.row + file));
+            EXPECT_EQ(rows + 1, CountOf(log, "Can't load"));
+            EXPECT_EQ(1, CountOf(log, kind.row + file));
         }
     }
     EXPECT_EQ(tracks, CTrack::GetLiveCount());

@@ -1,6 +1,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPage.h"
 
+#include "support/CountOf.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 
@@ -22,14 +23,6 @@ std::string ToLf(const std::string& crlf)
     return std::regex_replace(crlf, std::regex("\r\n"), "\n");
 }
 
-int Count(const std::string& text, const std::string& word)
-{
-    int count = 0;
-    for (std::string::size_type at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 // The page on disk is well-formed when every line ends with CR LF, it
 // starts with the head, ends with the one and only footer, and the tags
 // between them nest properly with every '<' and '&' part of mark-up.
@@ -42,7 +35,7 @@ int Count(const std::string& text, const std::string& word)
         return ::testing::AssertionFailure() << "the page does not start with the head";
     if (text.size() < HEAD.size() + FOOTER.size() || text.compare(text.size() - FOOTER.size(), FOOTER.size(), FOOTER) != 0)
         return ::testing::AssertionFailure() << "the page does not end with the footer";
-    if (Count(text, FOOTER) != 1)
+    if (CountOf(text, FOOTER) != 1)
         return ::testing::AssertionFailure() << "the footer occurs more than once";
 
     std::string body = text.substr(HEAD.size(), text.size() - HEAD.size() - FOOTER.size());
@@ -111,7 +104,7 @@ TEST_F(LogTest, FirstRunWritesHeadOneBlockAndFooterThenRowsBeforeTheFooter)
     log.Open(path);
     std::string page = ToLf(Page());
     EXPECT_TRUE(IsWellFormedPage(Page()));
-    EXPECT_EQ(1, Count(page, "Computername: "));
+    EXPECT_EQ(1, CountOf(page, "Computername: "));
     EXPECT_TRUE(std::regex_search(page, std::regex(R"(<P><STRONG><FONT color="black" size="2">\d\d\.\d\d\.\d{4}, \d\d:\d\d</FONT>)")));
     EXPECT_NE(std::string::npos, page.find("physical "));
 
@@ -159,10 +152,10 @@ TEST_F(LogTest, RowsFromManyThreadsAllLand)
         writer.join();
     const std::string page = Page();
     EXPECT_TRUE(IsWellFormedPage(page));
-    EXPECT_EQ(200, Count(ToLf(page), std::string(LOG_LEVEL_INFO) + "row "));
+    EXPECT_EQ(200, CountOf(ToLf(page), std::string(LOG_LEVEL_INFO) + "row "));
     for (int w = 0; w < 4; ++w)
         for (int i = 0; i < 50; ++i)
-            EXPECT_EQ(1, Count(page, "row " + std::to_string(w) + "." + std::to_string(i) + ";")) << w << "." << i;
+            EXPECT_EQ(1, CountOf(page, "row " + std::to_string(w) + "." + std::to_string(i) + ";")) << w << "." << i;
 }
 
 // Runs the log twice more often than it keeps runs; every run writes rows
@@ -186,12 +179,12 @@ TEST_F(LogTest, ManyRunsStayWellFormedAndKeepOnlyTheLastRuns)
     }
 
     std::string page = ToLf(Page());
-    EXPECT_EQ(LOG_RUNS_KEPT + 1, Count(page, "Computername: "));
-    EXPECT_EQ(0, Count(page, "run 1 "));
+    EXPECT_EQ(LOG_RUNS_KEPT + 1, CountOf(page, "Computername: "));
+    EXPECT_EQ(0, CountOf(page, "run 1 "));
     std::string::size_type last = 0;
     for (int run = 2; run <= runs; ++run) {
         std::string tag = "run " + std::to_string(run) + " ";
-        EXPECT_EQ(4, Count(page, tag)) << tag;
+        EXPECT_EQ(4, CountOf(page, tag)) << tag;
         std::string::size_type at = page.find(tag + "started");
         EXPECT_LT(last, at) << tag;
         last = at;
@@ -224,8 +217,8 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
         log.Open(path);
         std::string page = Page();
         EXPECT_TRUE(IsWellFormedPage(page)) << c.name;
-        EXPECT_EQ(1, Count(page, "Computername: ")) << c.name;
-        EXPECT_EQ(0, Count(page, "an old row")) << c.name;
+        EXPECT_EQ(1, CountOf(page, "Computername: ")) << c.name;
+        EXPECT_EQ(0, CountOf(page, "an old row")) << c.name;
     }
 }
 
@@ -269,13 +262,13 @@ TEST_F(LogTest, RowBeforeOpeningOpensTheLogInTheDataFolder)
 
     std::string page = Page();
     EXPECT_TRUE(IsWellFormedPage(page));
-    EXPECT_EQ(1, Count(page, "early row"));
+    EXPECT_EQ(1, CountOf(page, "early row"));
 
     log.Open(path);
     page = Page();
     EXPECT_TRUE(IsWellFormedPage(page));
-    EXPECT_EQ(2, Count(page, "Computername: "));
-    EXPECT_EQ(1, Count(page, "early row"));
+    EXPECT_EQ(2, CountOf(page, "Computername: "));
+    EXPECT_EQ(1, CountOf(page, "early row"));
 }
 
 }  // namespace
