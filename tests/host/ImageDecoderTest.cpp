@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-#include <png.h>
-
 #include "host/BmpWriter.h"
 #include "host/FileSystem.h"
 #include "host/ImageDecoder.h"
@@ -22,33 +19,6 @@ using host::PixelFormat;
 using namespace image_files;
 
 namespace {
-
-Bytes EncodeJpeg(const host::Image& image)
-{
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&jpeg, &buffer, &size);
-    jpeg.image_width = image.width;
-    jpeg.image_height = image.height;
-    jpeg.input_components = 4;
-    jpeg.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 95, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
-    while (jpeg.next_scanline < jpeg.image_height) {
-        JSAMPROW row = (JSAMPROW)&image.pixels[std::size_t(jpeg.next_scanline) * image.width];
-        jpeg_write_scanlines(&jpeg, &row, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    Bytes out(buffer, buffer + size);
-    jpeg_destroy_compress(&jpeg);
-    free(buffer);
-    return out;
-}
 
 // A 2 x 2 BMP; rows given top first. height < 0 stores them top-down.
 Bytes MakeBmp(int bits, int height, const std::vector<std::uint32_t>& topFirst)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +48,34 @@ inline Bytes EncodePng(const host::Image& image)
     Bytes out(size);
     EXPECT_TRUE(png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr));
     out.resize(size);
+    return out;
+}
+
+// High quality, so flat areas come back within a few steps of the source.
+inline Bytes EncodeJpeg(const host::Image& image)
+{
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = image.width;
+    jpeg.image_height = image.height;
+    jpeg.input_components = 4;
+    jpeg.in_color_space = JCS_EXT_BGRA;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, 95, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        JSAMPROW row = (JSAMPROW)&image.pixels[std::size_t(jpeg.next_scanline) * image.width];
+        jpeg_write_scanlines(&jpeg, &row, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&jpeg);
+    free(buffer);
     return out;
 }
 
@@ -92,31 +121,18 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
     return png_image_write_to_file(&png, path.c_str(), 0, argb.data(), 0, nullptr) != 0;
 }
 
-// High quality, so flat areas come back within a few steps of the source.
 inline bool WriteJpeg(const std::string& path, int width, int height, const std::vector<uint32_t>& argb)
 {
+    host::Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels = argb;
+    const Bytes bytes = EncodeJpeg(image);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&jpeg);
-    jpeg_stdio_dest(&jpeg, file);
-    jpeg.image_width = width;
-    jpeg.image_height = height;
-    jpeg.input_components = 4;
-    jpeg.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&jpeg);
-    jpeg_set_quality(&jpeg, 95, TRUE);
-    jpeg_start_compress(&jpeg, TRUE);
-    while (jpeg.next_scanline < jpeg.image_height) {
-        JSAMPROW row = (JSAMPROW)&argb[static_cast<size_t>(jpeg.next_scanline) * width];
-        jpeg_write_scanlines(&jpeg, &row, 1);
-    }
-    jpeg_finish_compress(&jpeg);
-    jpeg_destroy_compress(&jpeg);
-    return std::fclose(file) == 0;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 // Uncompressed 32-bit, rows stored top first.
