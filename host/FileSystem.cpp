@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -255,9 +256,21 @@ bool ReadFile(const std::string& path, std::string& contents)
 
 namespace {
 
+// Gives the file temporary the name target unless that name is taken; the
+// temporary name may stay. A hard link where the file system has them, else
+// a rename that refuses to replace (FAT, for one, has no links).
+bool PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
+{
+    if (::link(temporary.c_str(), target.c_str()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return false;
+    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 // Writes contents to a temporary file beside the target, then puts it in
 // place: renamed over the target, or, when an existing file must be kept,
-// linked to the target name (which fails when that name is taken).
+// placed without replacing anything.
 bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace)
 {
     static std::atomic<unsigned> counter{0};
@@ -279,7 +292,7 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
-        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : ::link(temporary.c_str(), target.c_str()) == 0;
+        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : PlaceWithoutReplacing(temporary, target);
     if (!ok || !replace)
         ::unlink(temporary.c_str());
     if (!ok)
