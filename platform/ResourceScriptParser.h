@@ -108,7 +108,7 @@ public:
     int tkn_int() const;
     float tkn_float() const;
     bool tkn_bool() const;
-    // Hexadecimal digits, with the quirks of the original reader: a
+    // Hexadecimal digits, read as resource scripts expect them: a
     // non-digit above "9" counts as 15, one below "0" fills the value's high
     // bits, and only the last eight digits remain.
     uint32_t tkn_hex() const;

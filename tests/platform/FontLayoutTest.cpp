@@ -166,7 +166,7 @@ TEST_F(FontLayoutTest, LineCounts) {
 }
 
 TEST_F(FontLayoutTest, LongTextsStayWithinTheLayoutLimits) {
-    // Longer than the 2,048-unit break table of the original layout.
+    // Longer than a 2,048-unit break table would hold.
     std::string text;
     for (int i = 0; i < 3000; ++i)
         text += i % 5 == 4 ? ' ' : 'a';

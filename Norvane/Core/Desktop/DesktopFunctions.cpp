@@ -53,7 +53,7 @@ void ApplyWallpaper(const std::string& path)
 
 // The stand-in for a short path: the existing file's absolute path without
 // "." and ".." parts; false when the file does not exist or the path is too
-// long for the registry value of the original form.
+// long for the registry value (260 characters or more).
 bool ShortPathName(const std::string& path, std::string& shortPath)
 {
     const std::string resolved = host::ResolvePath(path);
