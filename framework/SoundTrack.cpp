@@ -163,11 +163,6 @@ CMusicTrack::CMusicTrack(const std::string& name, const host::OutputStreamPtr& s
     m_fading = true;
 }
 
-CMusicTrack::~CMusicTrack()
-{
-    m_endCallback = nullptr;
-}
-
 void CMusicTrack::ApplyVolume()
 {
     ApplyVolumeWith(m_manager->GetMusicVolume());
