@@ -305,7 +305,7 @@ private:
     float returnTime_ = -1.0f;
 
     // --- renderer ---
-    std::unique_ptr<host::GfxDevice> device_;
+    std::unique_ptr<host::GfxDevice> device_;  // always there; IsCreated from start-up to shutdown
     bool sceneOpen_ = false;
     palVertex vertices_[4000];
     int primCount_ = 0;

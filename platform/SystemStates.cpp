@@ -11,7 +11,7 @@ void PAL_Impl::System_SetStateBool(palBoolState state, bool value) {
     case PAL_WINDOWED:
         if (sceneOpen_ || parentWindow_)
             return;
-        if (device_ && device_->IsCreated()) {
+        if (device_->IsCreated()) {
             if (value != windowed_)
                 SwitchWindowMode(value);
         } else {
@@ -23,10 +23,8 @@ void PAL_Impl::System_SetStateBool(palBoolState state, bool value) {
             zBuffer_ = value;
         break;
     case PAL_TEXTUREFILTER:
-        if (device_) {
-            FlushBatch(false);
-            device_->SetStage0Sampling(value, textureClamp_);
-        }
+        FlushBatch(false);
+        device_->SetStage0Sampling(value, textureClamp_);
         textureFilter_ = value;
         break;
     case PAL_USESOUND:
@@ -47,7 +45,7 @@ void PAL_Impl::System_SetStateBool(palBoolState state, bool value) {
         hideMouse_ = value;
         break;
     case PAL_TEXTURECLAMP:
-        if (device_ && value != textureClamp_) {
+        if (value != textureClamp_) {
             FlushBatch(false);
             device_->SetStage0Sampling(textureFilter_, value);
         }
@@ -114,7 +112,7 @@ HWINDOW PAL_Impl::System_GetStateHwnd(palHwndState state) {
 }
 
 void PAL_Impl::System_SetStateInt(palIntState state, int value) {
-    const bool deviceExists = device_ && device_->IsCreated();
+    const bool deviceExists = device_->IsCreated();
     switch (state) {
     case PAL_SCREENWIDTH:
         if (!deviceExists)

@@ -22,7 +22,7 @@ HTEXTURE PAL_Impl::Texture_Create(int width, int height)
 {
     const int surfaceWidth = host::NextPowerOfTwo(width), surfaceHeight = host::NextPowerOfTwo(height);
     const HTEXTURE texture =
-        device_ && width > 0 && height > 0 ? device_->CreateTexture(surfaceWidth, surfaceHeight) : 0;
+        width > 0 && height > 0 ? device_->CreateTexture(surfaceWidth, surfaceHeight) : 0;
     if (!texture) {
         PostError("Can't create texture");
         return 0;
@@ -46,7 +46,7 @@ HTEXTURE PAL_Impl::MakeLoadedTexture(const host::DecodedImage& decoded, int32_t 
         return 0;
     }
     host::Image surface = host::PadToPowerOfTwo(decoded.image);
-    const HTEXTURE texture = device_ ? device_->CreateTexture(surface.width, surface.height, mipmap) : 0;
+    const HTEXTURE texture = device_->CreateTexture(surface.width, surface.height, mipmap);
     if (!texture || !device_->UploadTexture(texture, 0, 0, surface.width, surface.height, surface.pixels.data(),
                                             surface.width)) {
         if (texture)
@@ -102,14 +102,14 @@ HTEXTURE PAL_Impl::Texture_Load(const char* filename, uint32_t size, bool bMipma
 void PAL_Impl::Texture_Free(HTEXTURE tex)
 {
     textures_.erase(tex);
-    if (tex && device_ && !IsTargetTexture(tex))
+    if (tex && !IsTargetTexture(tex))
         device_->FreeTexture(tex);
 }
 
 void PAL_Impl::ReleaseTexturesAndTargets()
 {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.listed && device_)
+        if (it->second.listed)
             device_->FreeTexture(it->first);
         it = textures_.erase(it);
     }
@@ -133,7 +133,7 @@ int PAL_Impl::Texture_GetWidth(HTEXTURE tex, bool imageSize)
         return it != textures_.end() && it->second.listed ? it->second.imageWidth : 0;
     }
     int width = 0, height = 0;
-    return device_ && device_->TextureSize(tex, width, height) ? width : 0;
+    return device_->TextureSize(tex, width, height) ? width : 0;
 }
 
 int PAL_Impl::Texture_GetHeight(HTEXTURE tex, bool imageSize)
@@ -143,7 +143,7 @@ int PAL_Impl::Texture_GetHeight(HTEXTURE tex, bool imageSize)
         return it != textures_.end() && it->second.listed ? it->second.imageHeight : 0;
     }
     int width = 0, height = 0;
-    return device_ && device_->TextureSize(tex, width, height) ? height : 0;
+    return device_->TextureSize(tex, width, height) ? height : 0;
 }
 
 int PAL_Impl::Texture_GetSize(HTEXTURE tex, bool imageSize)
@@ -152,7 +152,7 @@ int PAL_Impl::Texture_GetSize(HTEXTURE tex, bool imageSize)
     if (imageSize)
         return it != textures_.end() && it->second.listed ? it->second.imageWidth * it->second.imageHeight : 0;
     int width = 0, height = 0;
-    if (!device_ || !device_->TextureSize(tex, width, height))
+    if (!device_->TextureSize(tex, width, height))
         return 0;
     const host::PixelFormat format = it != textures_.end() ? it->second.format : host::PixelFormat::X8R8G8B8;
     return static_cast<int>(host::SurfaceBytes(format, width, height));
@@ -162,7 +162,7 @@ uint32_t* PAL_Impl::Texture_Lock(HTEXTURE tex, bool bReadOnly, int left, int top
 {
     const auto it = textures_.find(tex);
     int surfaceWidth = 0, surfaceHeight = 0;
-    const bool known = device_ && device_->TextureSize(tex, surfaceWidth, surfaceHeight);
+    const bool known = device_->TextureSize(tex, surfaceWidth, surfaceHeight);
     // Only 32-bit textures can be locked; others answer null without a word.
     if (known && it != textures_.end() && !host::IsLockableFormat(it->second.format))
         return nullptr;
@@ -201,13 +201,13 @@ void PAL_Impl::Texture_Unlock(HTEXTURE tex)
 HTARGET PAL_Impl::Target_Create(int width, int height, bool zbuffer)
 {
     const HTARGET target =
-        device_ && width > 0 && height > 0
+        width > 0 && height > 0
             ? device_->CreateTarget(host::NextPowerOfTwo(width), host::NextPowerOfTwo(height), zbuffer)
             : 0;
     if (!target) {
         // The device makes texture and depth surface in one go; a second try
         // without depth tells which of them failed.
-        const HTARGET probe = zbuffer && device_ && width > 0 && height > 0
+        const HTARGET probe = zbuffer && width > 0 && height > 0
                                   ? device_->CreateTarget(host::NextPowerOfTwo(width), host::NextPowerOfTwo(height), false)
                                   : 0;
         if (probe)
@@ -230,5 +230,5 @@ void PAL_Impl::Target_Free(HTARGET target)
 
 HTEXTURE PAL_Impl::Target_GetTexture(HTARGET target)
 {
-    return target && device_ ? device_->TargetTexture(target) : 0;
+    return target ? device_->TargetTexture(target) : 0;
 }
