@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Effector.h"
@@ -11,11 +12,6 @@
 namespace TIRQFramework {
 
 namespace {
-
-float Clamp01(float v)
-{
-    return std::min(1.0f, std::max(0.0f, v));
-}
 
 // The larger of the two values, the first when they are equal.
 float LargerOf(float x, float y)
@@ -280,7 +276,7 @@ void CEntity::SetLayer(float layer)
 
 void CEntity::SetOpacity(float opacity)
 {
-    m_opacity = Clamp01(opacity);
+    m_opacity = Norvane::Clamp(opacity, 0.0f, 1.0f);
 }
 
 void CEntity::SetScaleX(float scale)
@@ -422,7 +418,7 @@ void CEntity::SetScrAngle(float angle)
 
 void CEntity::SetScrOpacity(float opacity)
 {
-    const float v = Clamp01(opacity);
+    const float v = Norvane::Clamp(opacity, 0.0f, 1.0f);
     m_opacity = m_parent ? v / m_parent->GetScrOpacity() : v;
 }
 

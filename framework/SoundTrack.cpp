@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Norvane/Core/Geometry.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 
 namespace TIRQFramework {
@@ -12,12 +13,6 @@ const float FadeTop = 0.999f;
 const float FadeBottom = 0.001f;
 
 int liveTracks = 0;
-
-float Clamp(float value, float low, float high)
-{
-    // Written this way round so that NaN ends up at the low end.
-    return value > low ? (value < high ? value : high) : low;
-}
 
 }  // namespace
 
@@ -44,12 +39,12 @@ int CTrack::GetLiveCount()
 
 void CTrack::SetVolume(float volume)
 {
-    m_volume = Clamp(volume, 0.0f, 1.0f);
+    m_volume = Norvane::Clamp(volume, 0.0f, 1.0f);
 }
 
 void CTrack::SetFade(float fade)
 {
-    m_fade = Clamp(fade, FadeBottom, FadeTop);
+    m_fade = Norvane::Clamp(fade, FadeBottom, FadeTop);
 }
 
 void CTrack::SetFadeEnabled(bool enabled)
@@ -166,11 +161,6 @@ CMusicTrack::CMusicTrack(const std::string& name, const host::OutputStreamPtr& s
 {
     m_fade = FadeTop;
     m_fading = true;
-}
-
-CMusicTrack::~CMusicTrack()
-{
-    m_endCallback = nullptr;
 }
 
 void CMusicTrack::ApplyVolume()

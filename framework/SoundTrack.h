@@ -104,7 +104,6 @@ public:
 
     CMusicTrack(const std::string& name, const host::OutputStreamPtr& stream, Norvane::CAudioManager* manager,
                 int sampleRate);
-    ~CMusicTrack() override;
 
     void Update(float dt) override;
     void ApplyVolume() override;  // follows the music volume

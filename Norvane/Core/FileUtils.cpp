@@ -174,11 +174,15 @@ bool IsFileExists(const std::string& path)
     return host::Exists(path);
 }
 
+std::string LowerCaseAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), ToLowerAscii);
+    return text;
+}
+
 std::string NormalizePath(const std::string& path)
 {
-    std::string normalized = NativeForm(path);
-    std::transform(normalized.begin(), normalized.end(), normalized.begin(), ToLowerAscii);
-    return normalized;
+    return LowerCaseAscii(NativeForm(path));
 }
 
 std::vector<std::string> ParseDirectory(const std::string& folder)

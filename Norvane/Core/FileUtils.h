@@ -48,6 +48,9 @@ std::string ExtractFilePath(const std::string& path);
 // case). False, never an error, when the test itself fails.
 bool IsFileExists(const std::string& path);
 
+// The text with ASCII letters in lower case; other bytes stay as they are.
+std::string LowerCaseAscii(std::string text);
+
 // The native form in ASCII lower case: the key under which one file is
 // known whatever its spelling.
 std::string NormalizePath(const std::string& path);

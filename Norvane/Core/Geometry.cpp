@@ -106,6 +106,12 @@ float Pow(float base, float exponent)
     return std::pow(base, exponent);
 }
 
+float Clamp(float value, float low, float high)
+{
+    // Written this way round so that NaN ends up at the low end.
+    return value > low ? (value < high ? value : high) : low;
+}
+
 unsigned HexToUInt(const char* text)
 {
     unsigned result = 0;

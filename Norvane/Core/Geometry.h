@@ -66,6 +66,8 @@ void RotatePoint(SPoint& p, const SPoint& centre, float angle);
 float Sin(float angle);
 float Cos(float angle);
 float Pow(float base, float exponent);
+// value limited to [low, high]; NaN gives low.
+float Clamp(float value, float low, float high);
 
 // Reads every character as one hexadecimal digit, keeping the last eight:
 // "0"-"9", "a"-"f", "A"-"F" are their values, ":" to "?" give 10 to 15 and

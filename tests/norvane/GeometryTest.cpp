@@ -118,6 +118,14 @@ TEST(Points, ComparisonsAndRotation)
     ExpectNear({10, 7}, p);
 }
 
+TEST(Clamp, LimitsToTheRangeAndNaNGoesLow)
+{
+    EXPECT_EQ(0.25f, Clamp(0.25f, 0.0f, 1.0f));
+    EXPECT_EQ(0.001f, Clamp(-3.0f, 0.001f, 0.999f));
+    EXPECT_EQ(0.999f, Clamp(2.0f, 0.001f, 0.999f));
+    EXPECT_EQ(0.0f, Clamp(std::nanf(""), 0.0f, 1.0f));
+}
+
 TEST(HexToUInt, EveryCharacterIsOneDigitAndTheLastEightSurvive)
 {
     struct Case { const char* text; unsigned value; };

@@ -5,8 +5,6 @@
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "platform/StringTable.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace {
@@ -18,12 +16,6 @@ const std::pair<const char* const*, const char* const*> BUILT_IN_TEXTS[] = {
     {&Norvane::LOCALIZATION_KEY_FORCING_FULLSCREEN, &Norvane::LOCALIZATION_TEXT_FORCING_FULLSCREEN},
     {&Norvane::LOCALIZATION_KEY_CANNOT_SWITCH_WINDOWED, &Norvane::LOCALIZATION_TEXT_CANNOT_SWITCH_WINDOWED},
 };
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ void CLocalization::Load(const std::string& path)
 {
     m_entries.clear();
     m_stringTable.reset();
-    if (LowerCase(Norvane::ExtractFileExtention(path)) == "csv")
+    if (Norvane::LowerCaseAscii(Norvane::ExtractFileExtention(path)) == "csv")
         LoadCSV(path);
     else
         m_stringTable = std::make_shared<palStringTable>(path.c_str());

@@ -7,7 +7,6 @@
 #include "host/FileSystem.h"
 #include "host/ThreadPriority.h"
 
-#include <algorithm>
 #include <numeric>
 
 namespace Norvane {
@@ -24,13 +23,6 @@ int PlatformFrameRate()
 {
     PlatformReference pal;
     return pal ? pal->Timer_GetFPS() : 0;
-}
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -117,7 +109,7 @@ void CResourcePreloadManager::ParseFolderInto(const std::string& folder, std::ve
         std::uint64_t size = 0;
         if (entry.type != host::DirectoryEntry::Type::File || !host::GetFileSize(path, size))
             continue;
-        const std::string extension = LowerCase(ExtractFileExtention(entry.name));
+        const std::string extension = LowerCaseAscii(ExtractFileExtention(entry.name));
         const bool wanted = (extension == "png" && size < m_maxSizePNG) ||
                             ((extension == "jpg" || extension == "jpeg") && size < m_maxSizeJPG) ||
                             (extension == "dds" && size < m_maxSizeDDS);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
 #include "host/AudioSampleSource.h"
 
@@ -85,12 +86,6 @@ bool LoadTrack(CAudioManager* manager, const host::AudioDevicePtr& device, std::
     track->SetVolume(volume);
     tracks.push_back(track);
     return true;
-}
-
-float ClampUnit(float value)
-{
-    // Written this way round so that NaN ends up as 0.
-    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
 }  // namespace
@@ -278,12 +273,12 @@ std::string CAudioManager::GetCurrentAmbientName() const
 
 void CAudioManager::SetSoundVolume(float volume)
 {
-    m_soundVolume = ClampUnit(volume);
+    m_soundVolume = Clamp(volume, 0.0f, 1.0f);
 }
 
 void CAudioManager::SetMusicVolume(float volume)
 {
-    m_musicVolume = ClampUnit(volume);
+    m_musicVolume = Clamp(volume, 0.0f, 1.0f);
 }
 
 void CAudioManager::SetFadeRate(float rate)
