@@ -120,11 +120,7 @@ GameApp::GameApp()
     m_resourceScript = "data\\Resource\\main.res";
 }
 
-GameApp::~GameApp()
-{
-    m_cursors.clear();
-    m_pendingCursorName.clear();
-}
+GameApp::~GameApp() = default;
 
 bool GameApp::Initiate()
 {

@@ -15,6 +15,18 @@
 
 namespace {
 
+// The platform layer set for a 1024 x 768 window without sound, not yet
+// started.
+PAL* WindowedPal()
+{
+    PAL* pal = palCreate(PAL_VERSION);
+    pal->System_SetStateBool(PAL_WINDOWED, true);
+    pal->System_SetStateBool(PAL_USESOUND, false);
+    pal->System_SetStateInt(PAL_SCREENWIDTH, 1024);
+    pal->System_SetStateInt(PAL_SCREENHEIGHT, 768);
+    return pal;
+}
+
 palQuad TexturedQuad(float x, float y, HTEXTURE texture) {
     palQuad quad = {};
     const float xs[4] = {x, x + 64, x + 64, x}, ys[4] = {y, y, y + 64, y + 64};
@@ -27,11 +39,7 @@ palQuad TexturedQuad(float x, float y, HTEXTURE texture) {
 }
 
 void TexturedQuadsPerFrame(benchmark::State& state) {
-    PAL* pal = palCreate(PAL_VERSION);
-    pal->System_SetStateBool(PAL_WINDOWED, true);
-    pal->System_SetStateBool(PAL_USESOUND, false);
-    pal->System_SetStateInt(PAL_SCREENWIDTH, 1024);
-    pal->System_SetStateInt(PAL_SCREENHEIGHT, 768);
+    PAL* pal = WindowedPal();
     if (!pal->System_Initiate()) {
         state.SkipWithError(pal->System_GetErrorMessage());
         pal->Release();
@@ -104,11 +112,7 @@ class ParticleScene {
 public:
     ParticleScene()
     {
-        pal = palCreate(PAL_VERSION);
-        pal->System_SetStateBool(PAL_WINDOWED, true);
-        pal->System_SetStateBool(PAL_USESOUND, false);
-        pal->System_SetStateInt(PAL_SCREENWIDTH, 1024);
-        pal->System_SetStateInt(PAL_SCREENHEIGHT, 768);
+        pal = WindowedPal();
         started = pal->System_Initiate();
         texture = pal->Texture_Create(32, 32);
         if (uint32_t* pixels = pal->Texture_Lock(texture, false)) {

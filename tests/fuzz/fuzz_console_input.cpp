@@ -5,12 +5,11 @@
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Console/ConsoleHistory.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "host/FileSystem.h"
 #include "platform/PAL.h"
+#include "support/TempDir.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,8 +30,8 @@ Norvane::CConsole* Console()
 
 void CheckHistoryFile(const std::string& bytes)
 {
-    static const std::string path = (std::filesystem::temp_directory_path() / "fuzz_console_history.txt").string();
-    host::WriteFileAtomic(path, bytes);
+    static TempDir scratch;
+    const std::string path = scratch.Put("ConsoleHistory.txt", bytes);
     const Norvane::ConsoleHistory history = Norvane::LoadConsoleHistory(path);
     if (history.index > history.entries.size())
         std::abort();

@@ -6,24 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -120,9 +114,9 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
 {
     const StartCase& c = GetParam();
     ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", c.display}, {"SDL_AUDIODRIVER", c.audioDriver}}))
-        << ReadText(Stderr());
+        << FileContents(Stderr());
 
-    const std::string log = ReadText(DataFolder() / "app.log");
+    const std::string log = FileContents(DataFolder() / "app.log");
     const std::vector<std::string> expected = {
         "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )",
         "----HINT: PAL is created.",
@@ -141,7 +135,7 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
     EXPECT_EQ(expected.front(), Lines(log).front()) << "the production line opens the plain log";
     EXPECT_TRUE(InOrder(log, {"Init done.", "----HINT: PAL is created.", "Finishing..", "----HINT: PAL is destroyed."}));
 
-    const std::string page = ReadText(DataFolder() / "Log.html");
+    const std::string page = FileContents(DataFolder() / "Log.html");
     EXPECT_TRUE(InOrder(page, {"Executable file path: ", "/game",
                                "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )", "PAL is created.",
                                "AudioManager is created.", c.deviceRow,
@@ -153,10 +147,10 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
     EXPECT_EQ(std::string::npos, page.find("Lua error")) << "the sample's scripts run cleanly";
     EXPECT_TRUE(fs::exists(DataFolder() / "ConsoleHistory.txt")) << "the console was made and deleted";
 
-    const std::string ini = ReadText(DataFolder() / "app.ini");
+    const std::string ini = FileContents(DataFolder() / "app.ini");
     EXPECT_NE(std::string::npos, ini.find("SoundVolume=1.0")) << "the sample's ini file is copied: " << ini;
     EXPECT_NE(std::string::npos, ini.find(c.storedWindowed)) << ini;
-    EXPECT_NE(std::string::npos, ReadText(Stderr()).find(c.messageOnStderr)) << ReadText(Stderr());
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find(c.messageOnStderr)) << FileContents(Stderr());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,7 +173,7 @@ TEST_F(GameRun, KeepsTheIniFileAlreadyInTheDataFolder)
 
     ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}));
 
-    const std::string ini = ReadText(DataFolder() / "app.ini");
+    const std::string ini = FileContents(DataFolder() / "app.ini");
     EXPECT_NE(std::string::npos, ini.find("MusicVolume=0.25")) << ini;
     EXPECT_EQ(std::string::npos, ini.find("SoundVolume")) << ini;
     EXPECT_NE(std::string::npos, ini.find("Windowed=0")) << "started and left in full screen: " << ini;
@@ -198,11 +192,11 @@ TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
         "----HINT: AudioManager is destroyed (0).",
         "----HINT: PAL is destroyed.",
     };
-    EXPECT_EQ(expected, EngineLines(ReadText(DataFolder() / "app.log")));
-    EXPECT_TRUE(InOrder(ReadText(DataFolder() / "Log.html"),
+    EXPECT_EQ(expected, EngineLines(FileContents(DataFolder() / "app.log")));
+    EXPECT_TRUE(InOrder(FileContents(DataFolder() / "Log.html"),
                         {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
                          "PAL is destroyed."}));
-    EXPECT_EQ(std::string::npos, ReadText(Stderr()).find("Portrait")) << "no message box for this failure";
+    EXPECT_EQ(std::string::npos, FileContents(Stderr()).find("Portrait")) << "no message box for this failure";
 }
 
 struct DisplayCase {
@@ -220,7 +214,7 @@ class GameRefusesTheDisplay : public GameRun, public ::testing::WithParamInterfa
 TEST_P(GameRefusesTheDisplay, ShowsWhyAndEndsWithCodeOne)
 {
     EXPECT_EQ(1, Run({{"GAME_DISPLAY_OVERRIDE", GetParam().display}}));
-    EXPECT_NE(std::string::npos, ReadText(Stderr()).find(GetParam().message)) << ReadText(Stderr());
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find(GetParam().message)) << FileContents(Stderr());
     EXPECT_FALSE(fs::exists(DataFolder())) << "no application object was made";
 }
 

@@ -23,36 +23,15 @@ namespace {
 const int kCursorSize = 32;
 const int kCursorFrames = 4;
 
+// Pixels are A8R8G8B8 words, bytes B, G, R, A in memory.
 bool WritePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = argb[static_cast<size_t>(y) * width + x];
-            row[x * 4 + 0] = (pixel >> 16) & 0xFF;
-            row[x * 4 + 1] = (pixel >> 8) & 0xFF;
-            row[x * 4 + 2] = pixel & 0xFF;
-            row[x * 4 + 3] = pixel >> 24;
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_BGRA;
+    return png_image_write_to_file(&image, path.c_str(), 0, argb.data(), 0, nullptr) != 0;
 }
 
 // An arrow pointing up-left: inside the head's triangle or its stem.
