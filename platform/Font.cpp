@@ -168,7 +168,7 @@ float palFont::JustifyShare(const std::u16string& text) {
 }
 
 void palFont::Render(float x, float y, int align, const char* text) {
-    RenderW(x, y, align, std::u16string(GetWideText(text)));
+    RenderW(x, y, align, GetWideText(text));
 }
 
 void palFont::RenderW(float x, float y, int align, const std::u16string& text) {
@@ -208,7 +208,7 @@ void palFont::RenderW(float x, float y, int align, const std::u16string& text) {
 
 void palFont::printf(float x, float y, int align, const char* text) {
     const std::string cut = std::string(text ? text : "").substr(0, PRINTF_LIMIT);
-    RenderW(x, y, align, std::u16string(GetWideText(cut.c_str())));
+    RenderW(x, y, align, GetWideText(cut.c_str()));
 }
 
 void palFont::PrintFormatted(float x, float y, int align, const char* format, const TextFormatArguments& arguments) {

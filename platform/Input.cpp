@@ -17,7 +17,7 @@ enum : uint8_t { WentDown = 1, WentUp = 2 };
 void PAL_Impl::InitInput()
 {
     int x = 0, y = 0;
-    if (window_ && window_->MousePosition(x, y)) {
+    if (window_->MousePosition(x, y)) {
         mouseX_ = static_cast<float>(x);
         mouseY_ = static_cast<float>(y);
     }
@@ -26,7 +26,7 @@ void PAL_Impl::InitInput()
 
 void PAL_Impl::UpdateMouseOver()
 {
-    mouseOver_ = mouseCaptured_ || (window_ && window_->MouseInside());
+    mouseOver_ = mouseCaptured_ || window_->MouseInside();
 }
 
 void PAL_Impl::ClearInput()
@@ -56,8 +56,7 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
     if (type == INPUT_MOUSEWHEEL) {
         event.key = 0;
         event.wheel = key;
-        if (window_)
-            window_->ScreenToClient(x, y);
+        window_->ScreenToClient(x, y);
     } else {
         event.key = key;
         event.wheel = 0;
@@ -65,13 +64,11 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
 
     if (type == INPUT_MBUTTONDOWN) {
         entry |= WentDown;
-        if (window_)
-            window_->CaptureMouse(true);
+        window_->CaptureMouse(true);
         mouseCaptured_ = true;
     } else if (type == INPUT_MBUTTONUP) {
         entry |= WentUp;
-        if (window_)
-            window_->CaptureMouse(false);
+        window_->CaptureMouse(false);
         Input_SetMousePos(mouseX_, mouseY_);
         x = static_cast<int>(mouseX_);
         y = static_cast<int>(mouseY_);
@@ -123,8 +120,7 @@ void PAL_Impl::Input_GetMousePos(float* x, float* y)
 
 void PAL_Impl::Input_SetMousePos(float x, float y)
 {
-    if (window_)
-        window_->WarpMouse(static_cast<int>(x), static_cast<int>(y));
+    window_->WarpMouse(static_cast<int>(x), static_cast<int>(y));
 }
 
 int PAL_Impl::Input_GetMouseWheel()

@@ -358,7 +358,6 @@ private:
     std::string resourcePath_;       // Resource_MakePath's result
     std::vector<host::DirectoryEntry> search_;
     size_t searchNext_ = 0;
-    bool searchRunning_ = false;
     std::string foundName_;  // the last name the enumeration returned
 
     // --- sound slots (Sound.cpp) ---

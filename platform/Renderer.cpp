@@ -71,6 +71,7 @@ void PAL_Impl::BindStageTexture(int stage, HTEXTURE texture) {
 }
 
 void PAL_Impl::FlushBatch(bool ending) {
+    static_assert(sizeof vertices_ / sizeof vertices_[0] == MaxVertices, "the batch holds one device draw");
     if (!sceneOpen_)
         return;
     if (primCount_ > 0) {

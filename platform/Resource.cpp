@@ -176,12 +176,11 @@ void PAL_Impl::StartFileSearch(const char* wildcard)
     for (host::DirectoryEntry& entry : entries)
         if (MatchesWildcard(pattern.c_str(), entry.name.c_str()))
             search_.push_back(std::move(entry));
-    searchRunning_ = !search_.empty();
 }
 
 char* PAL_Impl::NextSearchMatch(bool folders)
 {
-    while (searchRunning_ && searchNext_ < search_.size()) {
+    while (searchNext_ < search_.size()) {
         const host::DirectoryEntry& entry = search_[searchNext_++];
         if ((entry.type == host::DirectoryEntry::Type::Directory) == folders) {
             foundName_ = entry.name;
@@ -210,5 +209,4 @@ void PAL_Impl::CloseFileSearch()
 {
     search_.clear();
     searchNext_ = 0;
-    searchRunning_ = false;
 }

@@ -19,7 +19,7 @@ void PAL_Impl::System_SetStateBool(palBoolState state, bool value) {
         }
         break;
     case PAL_ZBUFFER:
-        if (!device_)
+        if (!device_->IsCreated())
             zBuffer_ = value;
         break;
     case PAL_TEXTUREFILTER:

@@ -42,6 +42,9 @@ TEST(PalStates, DefaultsAndWhatCanBeReadBack) {
     EXPECT_EQ(pal->System_GetStateString(PAL_LOGFILE), nullptr);
     EXPECT_EQ(pal->System_GetStateHwnd(PAL_HWND), 0u);
 
+    pal->System_SetStateBool(PAL_ZBUFFER, true);  // no device yet: taken
+    EXPECT_TRUE(pal->System_GetStateBool(PAL_ZBUFFER));
+    pal->System_SetStateBool(PAL_ZBUFFER, false);
     pal->System_SetStateBool(PAL_FRAMEPACING, true);
     EXPECT_FALSE(pal->System_GetStateBool(PAL_FRAMEPACING));
     pal->System_SetStateBool(static_cast<palBoolState>(7), true);
@@ -88,6 +91,8 @@ TEST_F(PalLifecycleTest, StartUpAndShutdownAreLogged) {
     EXPECT_NE(pal->System_GetStateHwnd(PAL_HWND), 0u);
     pal->System_SetStateInt(PAL_SCREENWIDTH, 1000);  // the device exists: ignored
     EXPECT_EQ(pal->System_GetStateInt(PAL_SCREENWIDTH), Width);
+    pal->System_SetStateBool(PAL_ZBUFFER, true);  // ignored too
+    EXPECT_FALSE(pal->System_GetStateBool(PAL_ZBUFFER));
     pal->System_Shutdown();
     EXPECT_EQ(pal->System_GetStateHwnd(PAL_HWND), 0u);
 
