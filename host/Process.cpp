@@ -1,7 +1,8 @@
 #include "host/Process.h"
 
+#include "host/FileSystem.h"
+
 #include <fcntl.h>
-#include <limits.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,11 +52,7 @@ int WaitForExit(pid_t child)
 }  // namespace
 
 std::string ExecutableFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return "./";
-    const std::string executable(path, static_cast<size_t>(length));
+    const std::string executable = ExecutablePath();
     const size_t slash = executable.rfind('/');
     return slash == std::string::npos ? "./" : executable.substr(0, slash + 1);
 }
