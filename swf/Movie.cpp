@@ -122,8 +122,14 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std
         out.assign(data + 8, data + std::min<size_t>(size, 8 + body));
         return true;
     }
-    out.assign(body, 0);
+    // The output grows as data comes, so a file that only claims a large
+    // size costs nothing up front.
     size_t produced = 0;
+    const auto grow = [&]() {
+        const size_t next = std::min(body, std::max<size_t>(out.size() * 2, 1u << 16));
+        out.resize(next);
+        return out.size() - produced;
+    };
     if (data[0] == 'C') {
         z_stream z;
         std::memset(&z, 0, sizeof z);
@@ -133,10 +139,16 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std
         }
         z.next_in = const_cast<Bytef*>(data + 8);
         z.avail_in = static_cast<uInt>(size - 8);
-        z.next_out = out.data();
-        z.avail_out = static_cast<uInt>(body);
-        inflate(&z, Z_FINISH);
-        produced = body - z.avail_out;
+        int rc = Z_OK;
+        while (rc == Z_OK && produced < body) {
+            z.avail_out = static_cast<uInt>(grow());
+            z.next_out = out.data() + produced;
+            const size_t room = z.avail_out;
+            rc = inflate(&z, Z_NO_FLUSH);
+            produced += room - z.avail_out;
+            if (rc == Z_BUF_ERROR && z.avail_in == 0)
+                break;
+        }
         inflateEnd(&z);
     } else {
         // Compressed length, then the 5 property bytes of the raw stream;
@@ -153,18 +165,24 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std
         uint8_t header[13];
         std::memcpy(header, data + 12, 5);
         std::memset(header + 5, 0xFF, 8);
-        z.next_out = out.data();
-        z.avail_out = body;
         z.next_in = header;
         z.avail_in = sizeof header;
-        lzma_ret rc = lzma_code(&z, LZMA_RUN);
-        if (rc == LZMA_OK) {
-            z.next_in = data + 17;
-            z.avail_in = size - 17;
-            while (rc == LZMA_OK && z.avail_out > 0 && z.avail_in > 0)
-                rc = lzma_code(&z, LZMA_RUN);
+        lzma_ret rc = LZMA_OK;
+        bool headerDone = false;
+        while (rc == LZMA_OK && produced < body) {
+            if (z.avail_in == 0) {
+                if (headerDone)
+                    break;
+                headerDone = true;
+                z.next_in = data + 17;
+                z.avail_in = size - 17;
+            }
+            z.avail_out = grow();
+            z.next_out = out.data() + produced;
+            const size_t room = z.avail_out;
+            rc = lzma_code(&z, LZMA_RUN);
+            produced += room - z.avail_out;
         }
-        produced = body - z.avail_out;
         lzma_end(&z);
     }
     out.resize(produced);

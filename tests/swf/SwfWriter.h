@@ -3,6 +3,7 @@
 // bitmaps, fonts and text, in uncompressed, zlib and LZMA containers.
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
