@@ -107,6 +107,8 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     cairo_set_antialias(cx.cr, quality == Quality::Low      ? CAIRO_ANTIALIAS_NONE
                                : quality == Quality::Medium ? CAIRO_ANTIALIAS_GOOD
                                                             : CAIRO_ANTIALIAS_BEST);
+    // Curves are flattened finer at higher qualities.
+    cairo_set_tolerance(cx.cr, quality == Quality::Low ? 0.5 : quality == Quality::Medium ? 0.3 : 0.15);
 
     const Rect stage = movie.StageRect();
     const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
