@@ -36,6 +36,33 @@ TEST(SwfText, StaticTextDrawsGlyphsAtTheirAdvances)
     }
 }
 
+TEST(SwfText, FirstVersionFontsAndText)
+{
+    MovieWriter w(100, 100);
+    auto glyphs = TestGlyphs();
+    w.Add(Font1Tags(1, glyphs));
+    w.Add(TextTag(2, 1, 400, {0, 100, 0}, 200, 1000, {{1, 400}, {0, 400}}, Mat(), false));
+    // Without layout data a field advances by a fixed pitch (0.6 em).
+    w.Add(EditTextTag(3, 0, 1200, 2000, 2000, 1, 400, {0, 100, 0}, "BA"));
+    Place p;
+    p.character = 2;
+    w.PlaceObject2(p);
+    p.depth = 2;
+    p.character = 3;
+    w.PlaceObject2(p);
+    w.ShowFrame();
+    swf::Player player;
+    ASSERT_TRUE(Load(player, w.File()));
+    const Frame f = Draw(player);
+    const uint32_t ink = Argb(255, 0, 100, 0);
+    EXPECT_TRUE(Near(f.At(17, 47), ink)) << "triangle's base";
+    EXPECT_EQ(f.At(11, 36), kClear) << "beside the triangle's tip";
+    EXPECT_TRUE(Near(f.At(37, 42), ink)) << "square";
+    // Field: baseline at 60 + 2 + 16 (0.8 em) px; the square starts 12 px after the triangle.
+    EXPECT_TRUE(Near(f.At(8, 73), ink)) << "field's triangle";
+    EXPECT_TRUE(Near(f.At(20, 70), ink)) << "field's square";
+}
+
 TEST(SwfText, TextFieldsLayOutEmbeddedGlyphs)
 {
     const uint32_t ink = Argb(255, 0, 0, 128);

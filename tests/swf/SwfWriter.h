@@ -898,6 +898,37 @@ inline Bytes Font2Tag(uint16_t id, std::vector<Glyph>& glyphs, bool version3 = f
     return Tag(version3 ? 75 : 48, b.bytes, true);
 }
 
+// DefineFont (glyph shapes only) and its DefineFontInfo code table.
+inline Bytes Font1Tags(uint16_t id, std::vector<Glyph>& glyphs)
+{
+    std::vector<Bytes> shapes;
+    for (Glyph& g : glyphs) {
+        g.shape.Counts(1, 0);
+        shapes.push_back(g.shape.Encode(false));
+    }
+    Bits b;
+    b.U16(id);
+    uint16_t offset = static_cast<uint16_t>(glyphs.size() * 2);
+    for (const Bytes& s : shapes) {
+        b.U16(offset);
+        offset = static_cast<uint16_t>(offset + s.size());
+    }
+    for (const Bytes& s : shapes)
+        b.Raw(s);
+    Bytes out = Tag(10, b.bytes, true);
+    Bits info;
+    info.U16(id);
+    info.U8(4);
+    for (char c : std::string("Test"))
+        info.U8(static_cast<uint8_t>(c));
+    info.U8(0x01); // wide codes
+    for (const Glyph& g : glyphs)
+        info.U16(g.code);
+    const Bytes infoTag = Tag(13, info.bytes);
+    out.insert(out.end(), infoTag.begin(), infoTag.end());
+    return out;
+}
+
 struct TextGlyph {
     uint32_t index;
     int32_t advance;
@@ -905,7 +936,7 @@ struct TextGlyph {
 
 // DefineText2 with one record.
 inline Bytes TextTag(uint16_t id, uint16_t font, uint16_t height, Color color, int16_t x, int16_t y,
-                     const std::vector<TextGlyph>& glyphs, const Mat& matrix = Mat())
+                     const std::vector<TextGlyph>& glyphs, const Mat& matrix = Mat(), bool version2 = true)
 {
     Bits b;
     b.U16(id);
@@ -916,7 +947,10 @@ inline Bytes TextTag(uint16_t id, uint16_t font, uint16_t height, Color color, i
     b.U8(advanceBits);
     b.U8(0x80 | 0x08 | 0x04 | 0x02 | 0x01);
     b.U16(font);
-    b.Rgba(color);
+    if (version2)
+        b.Rgba(color);
+    else
+        b.Rgb(color);
     b.U16(static_cast<uint16_t>(x));
     b.U16(static_cast<uint16_t>(y));
     b.U16(height);
@@ -927,7 +961,7 @@ inline Bytes TextTag(uint16_t id, uint16_t font, uint16_t height, Color color, i
     }
     b.Align();
     b.U8(0);
-    return Tag(33, b.bytes, true);
+    return Tag(version2 ? 33 : 11, b.bytes, true);
 }
 
 inline Bytes EditTextTag(uint16_t id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint16_t font, uint16_t height,
