@@ -442,7 +442,9 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
                 continue;
             const StyledOutline& l = shape.lines[line];
             const LineStyle& style = shape.styles[set].lines[l.index];
-            if (style.hasFill ? !SetSource(cx, style.fill, color) : (SetColor(cr, color.Apply(style.color)), false))
+            if (!style.hasFill)
+                SetColor(cr, color.Apply(style.color));
+            else if (!SetSource(cx, style.fill, color))
                 continue;
             cairo_set_line_width(cr, pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width);
             cairo_set_line_cap(cr, style.cap == Cap::None     ? CAIRO_LINE_CAP_BUTT

@@ -88,6 +88,8 @@ void ReadFont2(BitReader& in, int version, FontCharacter& font)
     const size_t count = in.U16();
     if (version == 3)
         font.emSize = 20480;
+    if (count == 0 && in.Remaining() == 0)
+        return; // a device font: names only
     const size_t tableStart = in.Position();
     std::vector<size_t> offsets;
     for (size_t i = 0; i <= count; ++i) // the last entry is the code table's offset
