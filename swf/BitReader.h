@@ -123,16 +123,16 @@ public:
     {
         Align();
         Matrix m;
-        if (Flag()) {
+        // Scale terms, then rotate/skew terms, each pair only when flagged.
+        const auto pair = [this](double& first, double& second) {
+            if (!Flag())
+                return;
             const unsigned n = UB(5);
-            m.a = FB(n);
-            m.d = FB(n);
-        }
-        if (Flag()) {
-            const unsigned n = UB(5);
-            m.b = FB(n);
-            m.c = FB(n);
-        }
+            first = FB(n);
+            second = FB(n);
+        };
+        pair(m.a, m.d);
+        pair(m.b, m.c);
         const unsigned n = UB(5);
         m.tx = SB(n);
         m.ty = SB(n);
@@ -145,20 +145,17 @@ public:
         ColorTransform t;
         const bool hasAdd = Flag(), hasMult = Flag();
         const unsigned n = UB(4);
-        if (hasMult) {
-            t.rMult = SB(n);
-            t.gMult = SB(n);
-            t.bMult = SB(n);
+        const auto terms = [&](int32_t& r, int32_t& g, int32_t& b, int32_t& a) {
+            r = SB(n);
+            g = SB(n);
+            b = SB(n);
             if (withAlpha)
-                t.aMult = SB(n);
-        }
-        if (hasAdd) {
-            t.rAdd = SB(n);
-            t.gAdd = SB(n);
-            t.bAdd = SB(n);
-            if (withAlpha)
-                t.aAdd = SB(n);
-        }
+                a = SB(n);
+        };
+        if (hasMult)
+            terms(t.rMult, t.gMult, t.bMult, t.aMult);
+        if (hasAdd)
+            terms(t.rAdd, t.gAdd, t.bAdd, t.aAdd);
         Align();
         return t;
     }

@@ -34,25 +34,27 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         it->second.bornTick = tick;
     }
     DisplayObject& o = it->second;
-    if (op.hasCharacter && (o.character == nullptr || o.characterId != op.characterId || !op.move)) {
-        o.characterId = op.characterId;
-        o.character = movie_.Find(op.characterId);
+    if (op.hasCharacter && (o.character == nullptr || o.place.characterId != op.place.characterId || !op.move)) {
+        o.place.characterId = op.place.characterId;
+        o.character = movie_.Find(op.place.characterId);
         o.placeKey = key;
         o.bornTick = tick;
         MakeInstance(o, tick);
     }
+    const Placement& from = op.place;
+    Placement& to = o.place;
     if (op.hasMatrix)
-        o.matrix = op.matrix;
+        to.matrix = from.matrix;
     if (op.hasColor)
-        o.color = op.color;
+        to.color = from.color;
     if (op.hasRatio)
-        o.ratio = op.ratio;
+        to.ratio = from.ratio;
     if (op.hasName)
-        o.name = op.name;
+        to.name = from.name;
     if (op.hasClip)
-        o.clipDepth = op.clipDepth;
+        to.clipDepth = from.clipDepth;
     if (op.hasVisible)
-        o.visible = op.visible;
+        to.visible = from.visible;
     return true;
 }
 
@@ -85,7 +87,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         ApplyFrame(f, tick);
     for (auto& [depth, o] : objects_) {
         auto it = old.find(depth);
-        if (it != old.end() && it->second.placeKey == o.placeKey && it->second.characterId == o.characterId &&
+        if (it != old.end() && it->second.placeKey == o.placeKey && it->second.place.characterId == o.place.characterId &&
             it->second.sprite && o.sprite) {
             o.sprite = std::move(it->second.sprite);
             o.bornTick = it->second.bornTick;

@@ -49,14 +49,8 @@ class TimelineState;
 
 struct DisplayObject {
     explicit DisplayObject(ObjectBudget* budget) : token(budget) {}
-    uint16_t characterId = 0;
+    Placement place;
     const Character* character = nullptr;
-    Matrix matrix;
-    ColorTransform color;
-    uint16_t ratio = 0;
-    std::string name;
-    uint16_t clipDepth = 0;
-    bool visible = true;
     uint64_t placeKey = 0; // which place operation made it: kept across rebuilds
     uint64_t bornTick = 0;
     std::unique_ptr<TimelineState> sprite;

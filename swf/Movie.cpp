@@ -235,13 +235,13 @@ void ReadPlace(BitReader& in, int code, DisplayOp& op)
 {
     if (code == kPlaceObject) {
         op.hasCharacter = true;
-        op.characterId = in.U16();
+        op.place.characterId = in.U16();
         op.depth = in.U16();
         op.hasMatrix = true;
-        op.matrix = in.ReadMatrix();
+        op.place.matrix = in.ReadMatrix();
         if (in.Remaining() > 0) {
             op.hasColor = true;
-            op.color = in.ReadColorTransform(false);
+            op.place.color = in.ReadColorTransform(false);
         }
         return;
     }
@@ -261,17 +261,17 @@ void ReadPlace(BitReader& in, int code, DisplayOp& op)
     if (hasClassName)
         in.String();
     if (op.hasCharacter)
-        op.characterId = in.U16();
+        op.place.characterId = in.U16();
     if (op.hasMatrix)
-        op.matrix = in.ReadMatrix();
+        op.place.matrix = in.ReadMatrix();
     if (op.hasColor)
-        op.color = in.ReadColorTransform(true);
+        op.place.color = in.ReadColorTransform(true);
     if (op.hasRatio)
-        op.ratio = in.U16();
+        op.place.ratio = in.U16();
     if (op.hasName)
-        op.name = in.String();
+        op.place.name = in.String();
     if (op.hasClip)
-        op.clipDepth = in.U16();
+        op.place.clipDepth = in.U16();
     if (code != kPlaceObject3 || (flags2 & 0x20) == 0)
         return;
     // Visibility comes after the filters, blend mode and caching byte;
@@ -300,7 +300,7 @@ void ReadPlace(BitReader& in, int code, DisplayOp& op)
         if (flags2 & 0x04)
             in.U8();
         op.hasVisible = true;
-        op.visible = in.U8() != 0;
+        op.place.visible = in.U8() != 0;
     } catch (const FormatError&) {
         op.hasVisible = false;
     }

@@ -20,13 +20,8 @@ using LogFunction = std::function<void(const std::string&)>;
 // Files bigger than this once decompressed are refused.
 constexpr uint32_t kMaxMovieBytes = 128u * 1024 * 1024;
 
-// One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
-struct DisplayOp {
-    enum class Kind : uint8_t { Place, Remove } kind = Kind::Place;
-    uint16_t depth = 0;
-    bool move = false; // modifies the object at depth (with a character: replaces it)
-    bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
-         hasClip = false, hasVisible = false;
+// What a display list entry shows and how; place operations set parts of it.
+struct Placement {
     uint16_t characterId = 0;
     Matrix matrix;
     ColorTransform color;
@@ -34,6 +29,16 @@ struct DisplayOp {
     std::string name;
     uint16_t clipDepth = 0;
     bool visible = true;
+};
+
+// One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
+struct DisplayOp {
+    enum class Kind : uint8_t { Place, Remove } kind = Kind::Place;
+    uint16_t depth = 0;
+    bool move = false; // modifies the object at depth (with a character: replaces it)
+    bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
+         hasClip = false, hasVisible = false;
+    Placement place;
 };
 
 struct Frame {

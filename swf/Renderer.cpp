@@ -153,7 +153,7 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
 {
     for (auto it = begin; it != end;) {
         const DisplayObject& o = it->second;
-        if (o.clipDepth == 0) {
+        if (o.place.clipDepth == 0) {
             DrawObject(cx, o, m, color, nesting, mask);
             ++it;
             continue;
@@ -161,7 +161,7 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
         // A clip layer: the objects up to its clip depth show only where
         // the layer's own shapes are; the layer itself is not drawn.
         auto stop = std::next(it);
-        while (stop != end && stop->first <= o.clipDepth)
+        while (stop != end && stop->first <= o.place.clipDepth)
             ++stop;
         if (!mask) {
             cairo_push_group(cx.cr);
@@ -182,22 +182,22 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
 void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& parent, const ColorTransform& parentColor,
                           int nesting, bool mask)
 {
-    if (!o.visible || !o.character || nesting >= kMaxNesting || cairo_status(cx.cr) != CAIRO_STATUS_SUCCESS)
+    if (!o.place.visible || !o.character || nesting >= kMaxNesting || cairo_status(cx.cr) != CAIRO_STATUS_SUCCESS)
         return;
-    const Matrix m = parent * o.matrix;
-    const ColorTransform color = parentColor * o.color;
+    const Matrix m = parent * o.place.matrix;
+    const ColorTransform color = parentColor * o.place.color;
     switch (o.character->kind) {
     case Character::Kind::Shape:
         DrawShape(cx, static_cast<const ShapeCharacter&>(*o.character).shape, m, color, mask, true);
         break;
     case Character::Kind::Morph: {
         const auto& morph = static_cast<const MorphCharacter&>(*o.character);
-        auto key = std::make_pair(&morph, o.ratio);
+        auto key = std::make_pair(&morph, o.place.ratio);
         auto it = morphs_.find(key);
         if (it == morphs_.end()) {
             if (morphs_.size() >= kMaxMorphCache)
                 morphs_.clear();
-            it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, o.ratio / 65535.0)))
+            it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, o.place.ratio / 65535.0)))
                      .first;
         }
         DrawShape(cx, *it->second, m, color, mask, false);

@@ -18,9 +18,7 @@ Bytes BitmapMovie(const Bytes& bitmapTags, bool repeat)
     ShapeBuilder s;
     s.Box(0, 0, 1600, 1600, s.BitmapFill(7, Mat::ScaleMove(50, 50, 0, 0), repeat, true));
     w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.ShowFrame();
     return w.File();
 }

@@ -17,9 +17,7 @@ Bytes OneBox(Container container)
     ShapeBuilder s;
     s.Box(200, 200, 1000, 1000, s.Solid({255, 0, 0}));
     w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.ShowFrame();
     w.ShowFrame();
     return w.File(container);
@@ -95,9 +93,7 @@ TEST(SwfMovie, UnknownTagsAreSkippedWithOneLogLinePerKind)
     ShapeBuilder s;
     s.Box(0, 0, 2000, 2000, s.Solid({0, 0, 255}));
     w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.ShowFrame();
     std::vector<std::string> log;
     swf::Player player([&](const std::string& line) { log.push_back(line); });
@@ -117,9 +113,7 @@ Bytes Timeline()
     blue.Box(600, 600, 1400, 1400, blue.Solid({0, 0, 255})); // 30..70 px
     w.Shape(1, red);
     w.Shape(2, blue);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.Label("start");
     w.ShowFrame(); // 0: red at 10..50
     Place move;
@@ -233,9 +227,7 @@ TEST(SwfMovie, NeedsRedrawOnlyWhenThePictureChanges)
     ShapeBuilder s;
     s.Box(0, 0, 1000, 1000, s.Solid({255, 0, 0}));
     w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.ShowFrame();
     w.ShowFrame(); // nothing changes
     Place m;
@@ -271,9 +263,7 @@ TEST(SwfMovie, SpritesRunTheirOwnTimelines)
     MovieWriter w(100, 100, 10);
     w.Shape(1, red);
     w.Shape(2, green);
-    Place p;
-    p.character = 1;
-    inner.PlaceObject2(p);
+    inner.PlaceNew(1);
     inner.ShowFrame(); // red at 0..20
     Place move;
     move.move = true;
@@ -355,9 +345,7 @@ TEST(SwfMovie, StageIsScaledIntoTheBitmapKeepingItsAspect)
     ShapeBuilder s;
     s.Box(-2000, -2000, 4000, 4000, s.Solid({255, 0, 0})); // spills past the stage
     w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     w.ShowFrame();
     swf::Player player;
     ASSERT_TRUE(Load(player, w.File()));

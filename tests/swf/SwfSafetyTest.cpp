@@ -16,9 +16,7 @@ Bytes WithTags(const Bytes& tags, int frames = 1)
 {
     MovieWriter w(100, 100);
     w.Body().insert(w.Body().end(), tags.begin(), tags.end());
-    Place p;
-    p.character = 1;
-    w.PlaceObject2(p);
+    w.PlaceNew(1);
     for (int i = 0; i < frames; ++i)
         w.ShowFrame();
     return w.File();
@@ -94,9 +92,7 @@ TEST(SwfSafety, SpritesThatPlaceThemselvesAreBounded)
     // Sprite 1 places itself; sprite 2 places sprite 3 at 100 depths and
     // sprite 3 places sprite 2 at 100 depths.
     MovieWriter self(100, 100);
-    Place p;
-    p.character = 1;
-    self.PlaceObject2(p);
+    self.PlaceNew(1);
     self.ShowFrame();
     self.ShowFrame();
     MovieWriter a(100, 100), b(100, 100);

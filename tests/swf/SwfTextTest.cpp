@@ -18,9 +18,7 @@ TEST(SwfText, StaticTextDrawsGlyphsAtTheirAdvances)
         // Height 400 twips: the square glyph is 312.5 twips (15.6 px) a side,
         // the advance 400 twips (20 px). Baseline at 50 px.
         w.Add(TextTag(2, 1, 400, {200, 0, 100}, 200, 1000, {{0, 400}, {1, 400}, {0, 400}}));
-        Place p;
-        p.character = 2;
-        w.PlaceObject2(p);
+        w.PlaceNew(2);
         w.ShowFrame();
         swf::Player player;
         ASSERT_TRUE(Load(player, w.File()));
@@ -44,12 +42,8 @@ TEST(SwfText, FirstVersionFontsAndText)
     w.Add(TextTag(2, 1, 400, {0, 100, 0}, 200, 1000, {{1, 400}, {0, 400}}, Mat(), false));
     // Without layout data a field advances by a fixed pitch (0.6 em).
     w.Add(EditTextTag(3, 0, 1200, 2000, 2000, 1, 400, {0, 100, 0}, "BA"));
-    Place p;
-    p.character = 2;
-    w.PlaceObject2(p);
-    p.depth = 2;
-    p.character = 3;
-    w.PlaceObject2(p);
+    w.PlaceNew(2);
+    w.PlaceNew(3, 2);
     w.ShowFrame();
     swf::Player player;
     ASSERT_TRUE(Load(player, w.File()));
@@ -88,9 +82,7 @@ TEST(SwfText, TextFieldsLayOutEmbeddedGlyphs)
         glyphs[0].advance = 1024;
         w.Add(Font2Tag(1, glyphs));
         w.Add(EditTextTag(2, 0, 0, 2000, 2000, 1, 400, {0, 0, 128}, c.text, c.html, c.multiline, false, c.align));
-        Place p;
-        p.character = 2;
-        w.PlaceObject2(p);
+        w.PlaceNew(2);
         w.ShowFrame();
         swf::Player player;
         ASSERT_TRUE(Load(player, w.File()));
@@ -115,9 +107,7 @@ TEST(SwfText, DeviceFontFieldsAreLoggedNotDrawn)
     b.Str("");
     b.Str("hello");
     w.Add(37, b.bytes);
-    Place p;
-    p.character = 2;
-    w.PlaceObject2(p);
+    w.PlaceNew(2);
     w.ShowFrame();
     std::vector<std::string> log;
     swf::Player player([&](const std::string& line) { log.push_back(line); });

@@ -119,23 +119,18 @@ public:
     void Matrix(const Mat& m)
     {
         Align();
-        const bool scale = m.a != 1 || m.d != 1, rotate = m.b != 0 || m.c != 0;
-        UB(scale, 1);
-        if (scale) {
-            const int32_t a = Fixed(m.a), d = Fixed(m.d);
-            const unsigned n = std::max(SignedBits(a), SignedBits(d));
+        const auto pair = [this](bool present, double first, double second) {
+            UB(present, 1);
+            if (!present)
+                return;
+            const int32_t x = Fixed(first), y = Fixed(second);
+            const unsigned n = std::max(SignedBits(x), SignedBits(y));
             UB(n, 5);
-            SB(a, n);
-            SB(d, n);
-        }
-        UB(rotate, 1);
-        if (rotate) {
-            const int32_t b = Fixed(m.b), c = Fixed(m.c);
-            const unsigned n = std::max(SignedBits(b), SignedBits(c));
-            UB(n, 5);
-            SB(b, n);
-            SB(c, n);
-        }
+            SB(x, n);
+            SB(y, n);
+        };
+        pair(m.a != 1 || m.d != 1, m.a, m.d);
+        pair(m.b != 0 || m.c != 0, m.b, m.c);
         const unsigned n = std::max(SignedBits(m.tx), SignedBits(m.ty));
         UB(n, 5);
         SB(m.tx, n);
@@ -498,6 +493,14 @@ public:
         return b.bytes;
     }
     void PlaceObject2(const Place& p) { Add(26, PlaceBody(p, false)); }
+    // Places a character at a depth with no other properties.
+    void PlaceNew(int character, uint16_t depth = 1)
+    {
+        Place p;
+        p.character = character;
+        p.depth = depth;
+        PlaceObject2(p);
+    }
     void PlaceObject3(const Place& p) { Add(70, PlaceBody(p, true)); }
     void PlaceObject1(uint16_t id, uint16_t depth, const Mat& m)
     {
@@ -861,14 +864,21 @@ struct Glyph {
     int16_t advance = 1024;
 };
 
-inline Bytes Font2Tag(uint16_t id, std::vector<Glyph>& glyphs, bool version3 = false, uint16_t ascent = 800,
-                      uint16_t descent = 224)
+// Glyph outlines fill with the text colour, style 1, kept outside the glyph.
+inline std::vector<Bytes> GlyphShapes(std::vector<Glyph>& glyphs)
 {
     std::vector<Bytes> shapes;
     for (Glyph& g : glyphs) {
         g.shape.Counts(1, 0);
         shapes.push_back(g.shape.Encode(false));
     }
+    return shapes;
+}
+
+inline Bytes Font2Tag(uint16_t id, std::vector<Glyph>& glyphs, bool version3 = false, uint16_t ascent = 800,
+                      uint16_t descent = 224)
+{
+    const std::vector<Bytes> shapes = GlyphShapes(glyphs);
     Bits b;
     b.U16(id);
     b.U8(0x80 | 0x08 | 0x04); // layout, wide offsets, wide codes
@@ -901,11 +911,7 @@ inline Bytes Font2Tag(uint16_t id, std::vector<Glyph>& glyphs, bool version3 = f
 // DefineFont (glyph shapes only) and its DefineFontInfo code table.
 inline Bytes Font1Tags(uint16_t id, std::vector<Glyph>& glyphs)
 {
-    std::vector<Bytes> shapes;
-    for (Glyph& g : glyphs) {
-        g.shape.Counts(1, 0);
-        shapes.push_back(g.shape.Encode(false));
-    }
+    const std::vector<Bytes> shapes = GlyphShapes(glyphs);
     Bits b;
     b.U16(id);
     uint16_t offset = static_cast<uint16_t>(glyphs.size() * 2);
