@@ -282,6 +282,19 @@ TEST_F(MovieEntityTest, ReadsThePictureFromItsOffsetInTheCodedFrame)
         EXPECT_TRUE(Near(Argb(p.colour), Texel(p.x, p.y))) << p.x << "," << p.y;
 }
 
+TEST_F(MovieEntityTest, AFrameIsDroppedWhileTheTextureCannotBeLocked)
+{
+    ASSERT_EQ(1, movie->PlayMovie(Write("small.ogv", SmallMovie()), ""));
+    movie->Update(0.05f);
+    ASSERT_NE(nullptr, pal->Texture_Lock(movie->GetTexture(), true));
+    movie->Update(0.1f);
+    pal->Texture_Unlock(movie->GetTexture());
+    EXPECT_NE(std::string::npos, log.Text().find("Theora: Can't lock texture"));
+    EXPECT_TRUE(Near(Argb(kRed), Texel(5, 5))) << "the green frame was dropped";
+    movie->Update(0.2f);
+    EXPECT_TRUE(Near(Argb(kBlue), Texel(5, 5))) << "playing goes on";
+}
+
 TEST_F(MovieEntityTest, KeysAndSoftensThePicture)
 {
     MovieSpec spec;
