@@ -27,6 +27,29 @@ public:
 };
 int CScriptMadeProbe::s_deleted = 0;
 
+// A mix-in base that is no entity, as the clip rectangle and the reference
+// count are.
+class CTestMixin
+{
+public:
+    virtual ~CTestMixin() = default;
+    int GetMixinValue() const { return m_value; }
+
+private:
+    int m_value = 7;
+};
+
+class CMixedProbe : public CEntity, public CTestMixin
+{
+};
+
+CMixedProbe* CreateMixedProbe()
+{
+    CMixedProbe* probe = new CMixedProbe;
+    TIRQFramework::CEngine::Instance()->GetEntityManager()->RegisterEntity(probe);
+    return probe;
+}
+
 testsupport::TestEngine* s_engine = nullptr;
 
 void RunFrame()
@@ -54,6 +77,10 @@ void BindTestHelpers()
     luabind::module(L)[
         EntityScriptClass<CScriptMadeProbe, CEntity>("TestScriptMadeProbe")
             .def(luabind::constructor<>()),
+        luabind::class_<CTestMixin>("TestMixin")
+            .def("GetMixinValue", &CTestMixin::GetMixinValue),
+        EntityScriptClass<CMixedProbe, CEntity, CTestMixin>("TestMixedProbe"),
+        luabind::def("TestCreateMixedProbe", &CreateMixedProbe),
         luabind::def("TestRunFrame", &RunFrame),
         luabind::def("TestFindEntity", &FindRegistered),
         luabind::def("TestRegister", &Register)
@@ -123,6 +150,16 @@ TEST_F(EntityScriptTest, StaleReferenceIsAReportedScriptErrorAndPlayGoesOn)
     RunFrame();
     EXPECT_EQ(lines, console.size());
     EXPECT_NE(nullptr, engine.Manager().FindEntity("fresh"));
+}
+
+TEST_F(EntityScriptTest, StaleReferenceThroughAMixinBaseMethodIsAScriptError)
+{
+    Run("mixed = TestCreateMixedProbe() assert(mixed:GetMixinValue() == 7) TestRunFrame()"
+        " mixed:Destroy() TestRunFrame()"
+        " local ok, message = pcall(function() return mixed:GetMixinValue() end)"
+        " assert(not ok and string.find(message, 'attempt to use a deleted entity', 1, true), message)"
+        " mixed = nil");
+    EXPECT_TRUE(console.empty()) << console.front();
 }
 
 TEST_F(EntityScriptTest, StaleReferenceAsCallbackResultIsLoggedNotThrown)

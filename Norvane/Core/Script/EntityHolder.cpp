@@ -5,7 +5,8 @@
 namespace Norvane {
 
 CStaleEntityError::CStaleEntityError(const char* className)
-    : std::runtime_error(std::string("attempt to use a deleted entity (") + (className ? className : "?") + ")")
+    : std::runtime_error(className ? std::string("attempt to use a deleted entity (") + className + ")"
+                                   : std::string("attempt to use a deleted entity"))
 {
 }
 
@@ -37,13 +38,19 @@ int EntityConverterBase::Match(lua_State* L, int index, luabind::detail::class_i
         return -1;
     if (!toConst && object->is_const())
         return -1;
-    const std::pair<void*, int> found = object->get_instance(target);
+    std::pair<void*, int> found;
+    try {
+        found = object->get_instance(target);
+    } catch (const CStaleEntityError&) {
+        // Refused when the call is made, so that the error names the class.
+        result = nullptr;
+        staleClass = object->crep()->name();
+        return 0;
+    }
     if (found.second < 0)
         return -1;
     result = found.first;
-    // Only a checked holder answers no object for a script value that has
-    // one: the entity it held is gone.
-    staleClass = result ? nullptr : object->crep()->name();
+    staleClass = nullptr;
     return toConst && !object->is_const() ? found.second + 10 : found.second;
 }
 

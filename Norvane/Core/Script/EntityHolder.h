@@ -34,11 +34,12 @@
 
 namespace Norvane {
 
-// Raised into the script by a call through a reference to a deleted entity.
+// Raised into the script by a call through a reference to a deleted entity;
+// the message names the script class when it is known.
 class CStaleEntityError : public std::runtime_error
 {
 public:
-    explicit CStaleEntityError(const char* className);
+    explicit CStaleEntityError(const char* className = nullptr);
 };
 
 template <class T>
@@ -88,10 +89,15 @@ private:
     bool m_owning = false;
 };
 
+// luabind reaches the object through this for every use of a script value,
+// whatever the converter (also those of mix-in bases that are no entities):
+// a deleted entity fails the call here.
 template <class T>
 T* get_pointer(const CScriptEntityHolder<T>& holder)
 {
-    return holder.Get();
+    if (T* entity = holder.Get())
+        return entity;
+    throw CStaleEntityError();
 }
 
 // The script class of an entity class T with its script bases: luabind's
