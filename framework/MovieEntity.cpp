@@ -179,7 +179,7 @@ void CMovieEntity::Go()
 
 void CMovieEntity::StopForFocusLoss()
 {
-    if (IsPaused())
+    if (GetPausedFlag())
         return;
     Stop();
     m_stoppedForFocusLoss = true;
@@ -550,10 +550,13 @@ void CMovieEntity::Render()
 
 CMovieEntity* CreateMovieEntity()
 {
-    CMovieEntity* movie = new CMovieEntity;
     CEngine* engine = CEngine::Instance();
-    if (engine && engine->GetEntityManager())
-        engine->GetEntityManager()->RegisterEntity(movie);
+    if (!engine || !engine->GetEntityManager()) {
+        CLog::Instance().Warning("CreateMovieEntity: there is no entity manager.");
+        return nullptr;
+    }
+    CMovieEntity* movie = new CMovieEntity;
+    engine->GetEntityManager()->RegisterEntity(movie);
     return movie;
 }
 

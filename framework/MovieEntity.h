@@ -148,7 +148,7 @@ private:
     PAL* m_pal;
 };
 
-// A new movie entity, handed to the entity manager.
+// A new movie entity, handed to the entity manager; null without a manager.
 CMovieEntity* CreateMovieEntity();
 
 }  // namespace TIRQFramework

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
@@ -118,10 +119,11 @@ protected:
     }
 
     // The texel of the movie texture, read from the device.
-    uint32_t Texel(int x, int y)
+    uint32_t Texel(int x, int y) { return TexelOf(*movie, x, y); }
+    uint32_t TexelOf(const CMovieEntity& entity, int x, int y)
     {
         std::vector<uint32_t> pixels;
-        const HTEXTURE texture = movie->GetTexture();
+        const HTEXTURE texture = entity.GetTexture();
         EXPECT_TRUE(device->ReadTexture(texture, pixels));
         const int width = pal->Texture_GetWidth(texture);
         const size_t at = static_cast<size_t>(y) * width + x;
@@ -478,6 +480,42 @@ TEST_F(MovieEntityTest, IsCreatedForTheEntityManager)
     ASSERT_EQ(1u, engine->Entities().GetEntities().size());
     EXPECT_EQ(created, engine->Entities().GetEntities()[0]);
     EXPECT_FALSE(created->IsPlaying());
+}
+
+TEST_F(MovieEntityTest, ScriptsPlayMoviesTheFactoryMakes)
+{
+    using Norvane::CScriptManager;
+    std::vector<std::string> console;
+    CScriptManager::ForgetReportedErrors();
+    CScriptManager::SetConsole([&](const std::string& line) { console.push_back(line); }, [] {});
+    CScriptManager* scripts = CScriptManager::Instance();
+    lua_State* L = scripts->GetState();
+    luabind::globals(L)["moviePath"] = Write("small.ogv", SmallMovie());
+    scripts->DoString(
+        "movie = CreateMovieEntity() movie:SetName('intro')"
+        " movie:SetAlpha(false, 7) movie:SetAlphaSettings(50, 10, 200) movie:SetSoftEdges(false)"
+        " movie:SetSoftSizeXY(4, 4) movie:SetUseSfxVolume(true) movie:SetDestroyOnEnd(false) movie:SetRepeat(false)"
+        " played = movie:PlayMovie(moviePath, '') again = movie:PlayMovie(moviePath, '')"
+        " movie:Update(0.15) playing = movie:IsPlaying()");
+    ASSERT_TRUE(console.empty()) << console.front();
+    EXPECT_EQ(1, luabind::object_cast<int>(luabind::globals(L)["played"]));
+    EXPECT_EQ(-1, luabind::object_cast<int>(luabind::globals(L)["again"]));
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["playing"]));
+
+    engine->Entities().Update(0.0f);
+    auto* created = dynamic_cast<CMovieEntity*>(engine->Entities().FindEntity("intro"));
+    ASSERT_NE(nullptr, created) << "owned by the entity manager";
+    EXPECT_TRUE(Near(Argb(kGreen), TexelOf(*created, 5, 5)));
+
+    scripts->DoString("movie:StopMovie() stopped = not movie:IsPlaying() movie:Destroy()");
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["stopped"]));
+    EXPECT_EQ(0u, created->GetTexture());
+    engine->Entities().Update(0.0f);
+    scripts->DoString("movie:IsPlaying()");
+    ASSERT_FALSE(console.empty());
+    EXPECT_NE(std::string::npos, console[0].find("attempt to use a deleted entity (MovieEntity)")) << console[0];
+    scripts->DoString("movie = nil collectgarbage('collect')");
+    CScriptManager::SetConsole(nullptr, nullptr);
 }
 
 // ---- Sound ----
