@@ -2,15 +2,15 @@
 // movie entity: every update decodes one frame, converts it to ARGB and
 // uploads it to the texture. The movie is a moving gradient coded at a
 // usual quality; the second run keys out green and softens the edges too.
-// Run with SDL_VIDEODRIVER=offscreen where there is no display.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "framework/MovieEntity.h"
-#include "platform/PAL.h"
 #include "support/MovieFiles.h"
+#include "support/SharedPal.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ const std::string& MoviePath()
                             static_cast<unsigned char>(p == 0 ? (x + y + shift) / 4 : 64 + (x * (p + 1) + shift) % 128);
             }
         };
-        const std::string file = "bench_movie_1024x768.ogv";
+        static TempDir folder;
+        const std::string file = folder.Path() + "/movie.ogv";
         return testsupport::WriteMovie(file, spec) ? file : std::string();
     }();
     return path;
@@ -44,19 +45,13 @@ const std::string& MoviePath()
 
 void DecodeAndUpload(benchmark::State& state)
 {
-    PAL* pal = palCreate(PAL_VERSION);
-    pal->System_SetStateBool(PAL_WINDOWED, true);
-    pal->System_SetStateBool(PAL_USESOUND, false);
-    pal->System_SetStateInt(PAL_SCREENWIDTH, 1024);
-    pal->System_SetStateInt(PAL_SCREENHEIGHT, 768);
-    if (!pal->System_Initiate()) {
-        state.SkipWithError(pal->System_GetErrorMessage());
-        pal->Release();
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!testsupport::SharedStartedPal()) {
+        state.SkipWithError("the platform layer does not start");
         return;
     }
     if (MoviePath().empty()) {
         state.SkipWithError("the movie could not be written");
-        pal->Release();
         return;
     }
     int64_t frames = 0;
@@ -76,7 +71,6 @@ void DecodeAndUpload(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(frames);
-    pal->Release();
 }
 
 }  // namespace
