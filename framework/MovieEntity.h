@@ -85,6 +85,7 @@ public:
     void ResumeAfterFocusLoss();
 
     HTEXTURE GetTexture() const { return m_texture; }
+    const host::OutputStreamPtr& GetSound() const { return m_sound; }
     const palSprite* GetSprite() const { return m_sprite.get(); }
 
 private:

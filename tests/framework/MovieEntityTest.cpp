@@ -544,7 +544,16 @@ TEST_F(MovieSoundTest, TheSoundsPositionClocksThePicture)
     MovieSpec spec;
     spec.frames = {{kRed}, {kGreen, 7}, {kYellow}};
     movie->SetDestroyOnEnd(false);
+    engine->Audio().SetSoundVolume(0.75f);
+    engine->Audio().SetMusicVolume(0.25f);
     ASSERT_EQ(1, movie->PlayMovie(Write("sounded.ogv", spec), Sound(0.6)));
+    ASSERT_NE(nullptr, movie->GetSound());
+    EXPECT_FLOAT_EQ(0.75f, movie->GetSound()->GetVolume()) << "the sound volume by default";
+    movie->SetUseSfxVolume(false);
+    EXPECT_FLOAT_EQ(0.25f, movie->GetSound()->GetVolume());
+    engine->Audio().SetMusicVolume(0.5f);
+    movie->Update(0.0f);
+    EXPECT_FLOAT_EQ(0.5f, movie->GetSound()->GetVolume()) << "followed every frame";
 
     // Long frame times do not move the picture on: the sound has not
     // played that far.
