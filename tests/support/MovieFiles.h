@@ -151,29 +151,28 @@ inline std::string EncodeMovie(const MovieSpec& spec)
     const int xShift = chromaWidth == spec.frameWidth ? 0 : 1;
     const int yShift = chromaHeight == spec.frameHeight ? 0 : 1;
 
+    bool failed = false;
     for (size_t i = 0; i < spec.frames.size(); ++i) {
         const MovieFrame& frame = spec.frames[i];
         if (spec.draw) {
             MoviePlanes target{planes, static_cast<int>(i)};
             spec.draw(target);
         } else {
-            const YCbCr colours[2] = {frame.colour, spec.cornerColour};
-            const int sizes[2] = {spec.frameWidth, spec.cornerSize};
-            for (int part = 0; part < 2 && sizes[part] > 0; ++part) {
-                // The whole frame first, then the corner square over it.
-                const int x0 = part ? spec.picX : 0, y0 = part ? spec.picY : 0;
-                const int w = part ? sizes[1] : spec.frameWidth, h = part ? sizes[1] : spec.frameHeight;
-                FillPlane(planes[0], x0, y0, w, h, colours[part].y);
-                FillPlane(planes[1], x0 >> xShift, y0 >> yShift, w >> xShift, h >> yShift, colours[part].cb);
-                FillPlane(planes[2], x0 >> xShift, y0 >> yShift, w >> xShift, h >> yShift, colours[part].cr);
-            }
+            auto fill = [&](int x0, int y0, int w, int h, YCbCr colour) {
+                FillPlane(planes[0], x0, y0, w, h, colour.y);
+                FillPlane(planes[1], x0 >> xShift, y0 >> yShift, w >> xShift, h >> yShift, colour.cb);
+                FillPlane(planes[2], x0 >> xShift, y0 >> yShift, w >> xShift, h >> yShift, colour.cr);
+            };
+            fill(0, 0, spec.frameWidth, spec.frameHeight, frame.colour);
+            if (spec.cornerSize > 0)
+                fill(spec.picX, spec.picY, spec.cornerSize, spec.cornerSize, spec.cornerColour);
         }
         if (frame.duplicates > 0) {
             int duplicates = frame.duplicates;
             th_encode_ctl(encoder, TH_ENCCTL_SET_DUP_COUNT, &duplicates, sizeof(duplicates));
         }
         if (th_encode_ycbcr_in(encoder, planes) != 0) {
-            out.clear();
+            failed = true;
             break;
         }
         const bool last = i + 1 == spec.frames.size();
@@ -190,7 +189,7 @@ inline std::string EncodeMovie(const MovieSpec& spec)
     ogg_stream_clear(&video);
     ogg_stream_clear(&other);
     th_encode_free(encoder);
-    return out;
+    return failed ? std::string() : out;
 }
 
 inline bool WriteBytes(const std::string& path, const std::string& bytes)
