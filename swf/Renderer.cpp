@@ -105,7 +105,7 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     cairo_paint(cx.cr);
     cairo_set_operator(cx.cr, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(cx.cr, quality == Quality::Low      ? CAIRO_ANTIALIAS_NONE
-                               : quality == Quality::Medium ? CAIRO_ANTIALIAS_GOOD
+                               : quality == Quality::Medium ? CAIRO_ANTIALIAS_FAST
                                                             : CAIRO_ANTIALIAS_BEST);
     // Curves are flattened finer at higher qualities.
     cairo_set_tolerance(cx.cr, quality == Quality::Low ? 0.5 : quality == Quality::Medium ? 0.3 : 0.15);
