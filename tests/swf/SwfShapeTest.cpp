@@ -121,6 +121,33 @@ TEST(SwfShape, CurvesAndLines)
     EXPECT_EQ(f.At(50, 76), kClear);
 }
 
+TEST(SwfShape, LineCapsAndJoins)
+{
+    const struct {
+        const char* name;
+        int cap, join;
+        bool beyondEnd, cornerTip, cornerDiagonal;
+    } cases[] = {
+        // A 10 px pen from (20,50) right to (60,50), then up to (60,20).
+        {"round", 0, 0, true, false, true},
+        {"no caps, bevel joins", 1, 1, false, false, false},
+        {"square caps, miter joins", 2, 2, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeBuilder s(4);
+        s.Style(0, 0, s.Line(200, {0, 0, 0}, c.cap, c.join));
+        s.MoveTo(400, 1000);
+        s.LineTo(1200, 1000);
+        s.LineTo(1200, 400);
+        const Frame f = DrawFile(OneShape(s, 4));
+        EXPECT_TRUE(Near(f.At(40, 50), Argb(255, 0, 0, 0)));
+        EXPECT_EQ(f.At(17, 50) != kClear, c.beyondEnd) << "before the start";
+        EXPECT_EQ(f.At(64, 54) != kClear, c.cornerTip) << "the corner's outer tip";
+        EXPECT_EQ(f.At(63, 53) != kClear, c.cornerDiagonal) << "the corner's outer diagonal";
+    }
+}
+
 TEST(SwfShape, LinearRadialAndFocalGradients)
 {
     // The gradient square (-16384..16384) mapped over the 100 px stage.

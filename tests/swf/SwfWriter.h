@@ -233,18 +233,21 @@ public:
         b.Matrix(m);
         return AddFill(b);
     }
-    int Line(uint16_t width, Color c)
+    // Caps and joins (DefineShape4 only): 0 round, 1 none/bevel, 2 square/miter.
+    int Line(uint16_t width, Color c, int cap = 0, int join = 0)
     {
         Bits b;
         b.U16(width);
         if (version_ >= 4) {
-            b.UB(0, 2); // round caps
-            b.UB(0, 2); // round joins
+            b.UB(static_cast<uint32_t>(cap), 2);
+            b.UB(static_cast<uint32_t>(join), 2);
             b.UB(0, 1);
             b.UB(0, 3);
             b.UB(0, 5);
             b.UB(0, 1);
-            b.UB(0, 2);
+            b.UB(static_cast<uint32_t>(cap), 2);
+            if (join == 2)
+                b.U16(3 << 8);
             b.Rgba(c);
         } else {
             Col(b, c);
