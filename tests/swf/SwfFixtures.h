@@ -97,12 +97,8 @@ inline Bytes FeatureTour(Container container = Container::Plain)
     w.Add(TextTag(21, 20, 300, {0, 0, 0}, 200, 0, {{0, 300}, {1, 300}, {0, 300}}, Mat::Move(0, 2800)));
     w.Add(EditTextTag(22, 1200, 2000, 3900, 2900, 20, 200, {0, 0, 128}, "<p>AB BA</p><p>ABBA</p>", true, true, true, 2));
 
-    Place p;
-    for (int id : {1, 2, 3}) {
-        p.depth = static_cast<uint16_t>(id);
-        p.character = id;
-        w.PlaceObject2(p);
-    }
+    for (int id : {1, 2, 3})
+        w.PlaceNew(id, static_cast<uint16_t>(id));
     Place clip;
     clip.depth = 10;
     clip.character = 5;
@@ -120,13 +116,8 @@ inline Bytes FeatureTour(Container container = Container::Plain)
     morph.character = 4;
     morph.ratio = 0;
     w.PlaceObject2(morph);
-    Place text;
-    text.depth = 13;
-    text.character = 21;
-    w.PlaceObject2(text);
-    text.depth = 14;
-    text.character = 22;
-    w.PlaceObject2(text);
+    w.PlaceNew(21, 13);
+    w.PlaceNew(22, 14);
     w.ShowFrame();
     for (int ratio : {20000, 45000, 65535}) {
         Place m;

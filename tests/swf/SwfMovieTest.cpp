@@ -122,10 +122,7 @@ Bytes Timeline()
     move.matrix = Mat::Move(800, 0);
     w.PlaceObject2(move);
     w.ShowFrame(); // 1: red at 50..90 x 10..50
-    Place b;
-    b.depth = 2;
-    b.character = 2;
-    w.PlaceObject2(b);
+    w.PlaceNew(2, 2);
     w.ShowFrame(); // 2: red moved and blue over it
     w.Remove(1);
     w.ShowFrame(); // 3: blue only
@@ -272,10 +269,7 @@ TEST(SwfMovie, SpritesRunTheirOwnTimelines)
     inner.PlaceObject2(move);
     inner.ShowFrame(); // red at 50..70
     inner.Remove(1);
-    Place g;
-    g.depth = 2;
-    g.character = 2;
-    inner.PlaceObject2(g);
+    inner.PlaceNew(2, 2);
     inner.ShowFrame(); // green at 0..20
     w.Sprite(3, inner);
     Place s;

@@ -99,18 +99,10 @@ TEST(SwfSafety, SpritesThatPlaceThemselvesAreBounded)
     ShapeBuilder s;
     s.Box(0, 0, 200, 200, s.Solid({255, 0, 0}));
     for (uint16_t depth = 1; depth <= 100; ++depth) {
-        Place to3;
-        to3.depth = depth;
-        to3.character = 3;
-        a.PlaceObject2(to3);
-        Place to2 = to3;
-        to2.character = 2;
-        b.PlaceObject2(to2);
+        a.PlaceNew(3, depth);
+        b.PlaceNew(2, depth);
     }
-    Place box;
-    box.depth = 200;
-    box.character = 4;
-    b.PlaceObject2(box);
+    b.PlaceNew(4, 200);
     a.ShowFrame();
     b.ShowFrame();
     MovieWriter w(100, 100, 10);
@@ -119,10 +111,7 @@ TEST(SwfSafety, SpritesThatPlaceThemselvesAreBounded)
     w.Sprite(2, a);
     w.Sprite(3, b);
     for (int id : {1, 2}) {
-        Place place;
-        place.depth = static_cast<uint16_t>(id);
-        place.character = id;
-        w.PlaceObject2(place);
+        w.PlaceNew(id, static_cast<uint16_t>(id));
     }
     w.ShowFrame();
     w.ShowFrame();

@@ -209,14 +209,8 @@ TEST(SwfShape, ClipLayersMaskTheDepthsAboveThem)
     clip.character = 1;
     clip.clipDepth = 2;
     w.PlaceObject2(clip);
-    Place b;
-    b.depth = 2;
-    b.character = 2;
-    w.PlaceObject2(b);
-    Place g;
-    g.depth = 3;
-    g.character = 3;
-    w.PlaceObject2(g);
+    w.PlaceNew(2, 2);
+    w.PlaceNew(3, 3);
     w.ShowFrame();
     const Frame f = DrawFile(w.File());
     EXPECT_TRUE(Near(f.At(30, 30), kBlue)) << "inside the mask: the masked object, not the mask";
