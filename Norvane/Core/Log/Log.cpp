@@ -67,8 +67,12 @@ SLogSystemInfo CollectSystemInfo()
 
 CLog& CLog::Instance()
 {
-    static CLog log;
-    return log;
+    // Never destroyed: whatever goes at exit (the script state with the
+    // stores it saves, caches, the audio) may still write a row, however
+    // late in the teardown. Nothing of the log needs freeing: the file is
+    // closed after every row.
+    static CLog* const log = new CLog;
+    return *log;
 }
 
 CLog::CLog() : m_startStamp(StartStamp())
