@@ -99,7 +99,7 @@ void CLog::WriteHeader()
 
 void CLog::RewritePage()
 {
-    std::string kept = KeptLogRuns(ReadOldPage(m_path), m_startStamp);
+    std::string kept = KeptLogRuns(ReadOldPage(m_path));
     SLogSystemInfo info = CollectSystemInfo();
     std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + LOG_PAGE_FOOTER;
     host::WriteFileAtomic(m_path, host::ToCrLf(page));
