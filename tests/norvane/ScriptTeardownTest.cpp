@@ -60,4 +60,22 @@ TEST(ScriptTeardown, RowsWrittenWhileTheStateClosesStillReachTheLog)
     EXPECT_NE(std::string::npos, FileContents(log).find("Cannot write the XML file " + unwritable));
 }
 
+// Repeats of an error still counted when the program ends are written then.
+TEST(ScriptTeardown, OpenCountsOfRepeatedErrorsAreWrittenAtExit)
+{
+    TempDir dir;
+    const std::string log = dir.Path() + "/Log.html";
+    EXPECT_EXIT(
+        {
+            CLog::Instance().Open(log);
+            CScriptManager::ForgetReportedErrors();
+            for (int i = 0; i < 4; ++i)
+                CScriptManager::Instance()->DoString("error('at the end')");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string page = FileContents(log);
+    EXPECT_NE(std::string::npos, page.find("Repeated 3 more times: <strong>Lua error:</strong> ")) << page;
+}
+
 }  // namespace
