@@ -296,11 +296,16 @@ bool ProcessIsRunning(pid_t pid)
 // writes under way.
 void RemoveStaleTemporaries(const std::string& folder)
 {
-    static std::mutex mutex;
-    static std::set<std::string> swept;
+    // Never destroyed: files are still written while the process exits
+    // (stores saving themselves as the script state closes).
+    struct SweptFolders {
+        std::mutex mutex;
+        std::set<std::string> names;
+    };
+    static SweptFolders* const swept = new SweptFolders;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!swept.insert(folder).second)
+        std::lock_guard<std::mutex> lock(swept->mutex);
+        if (!swept->names.insert(folder).second)
             return;
     }
     std::error_code error;
