@@ -52,23 +52,29 @@ bool StartsWithAt(const std::string& text, std::string::size_type at, const std:
     return text.compare(at, start.size(), start) == 0;
 }
 
-// The end of the whole piece (a run block or a row) that starts at `at`:
-// npos when none starts there or it has no end (the text was cut in it).
-std::string::size_type PieceEnd(const std::string& text, std::string::size_type at, bool& isBlock)
-{
-    static const std::string opening = OpeningBeforeStamp();
-    static const std::string blockEnd = BlockEnd();
-    isBlock = StartsWithAt(text, at, opening);
-    std::string end;
-    if (isBlock)
-        end = blockEnd;
-    else if (StartsWithAt(text, at, ROW_START))
-        end = ROW_END;
-    else
-        return std::string::npos;
-    const std::string::size_type found = text.find(end, at);
-    return found == std::string::npos ? found : found + end.size();
-}
+// The pieces a page is made of after its head: run blocks and rows.
+struct PagePieces {
+    const std::string blockOpening = OpeningBeforeStamp();
+    const std::string blockEnd = BlockEnd();
+    const std::string rowStart = ROW_START;
+    const std::string rowEnd = ROW_END;
+
+    // The end of the whole piece that starts at `at`: npos when none starts
+    // there or it has no end (the text was cut in it).
+    std::string::size_type End(const std::string& text, std::string::size_type at, bool& isBlock) const
+    {
+        isBlock = StartsWithAt(text, at, blockOpening);
+        const std::string* end = nullptr;
+        if (isBlock)
+            end = &blockEnd;
+        else if (StartsWithAt(text, at, rowStart))
+            end = &rowEnd;
+        else
+            return std::string::npos;
+        const std::string::size_type found = text.find(*end, at);
+        return found == std::string::npos ? found : found + end->size();
+    }
+};
 
 }  // namespace
 
@@ -118,11 +124,12 @@ std::string KeptLogRuns(const std::string& oldText)
     // wrote count as runs, whatever the rows' messages say. A page cut
     // while a row was written (no closing tags, a partial row, the rest of
     // the old closing tags) ends after its last whole piece.
+    const PagePieces pieces;
     std::vector<std::string::size_type> blocks;
     std::string::size_type at = head.size();
     while (!StartsWithAt(oldText, at, LOG_PAGE_FOOTER)) {
         bool isBlock = false;
-        const std::string::size_type end = PieceEnd(oldText, at, isBlock);
+        const std::string::size_type end = pieces.End(oldText, at, isBlock);
         if (end == std::string::npos)
             break;
         if (isBlock)
