@@ -19,7 +19,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTimerBindings", &RegisterTimerBindings},
     {"RegisterAnimationBindings", nullptr},
     {"RegisterClipperBindings", nullptr},
-    {"RegisterEntityBindings", nullptr},
+    {"RegisterEntityBindings", &RegisterEntityBindings},
     {"RegisterSpriteBindings", nullptr},
     {"RegisterCompositionElementBindings", nullptr},
     {"RegisterCompositionSequenceBindings", nullptr},
@@ -62,7 +62,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterParticleSystemEntityBindings", nullptr},
     {"RegisterGameManagerBindings", nullptr},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
-    {"RegisterMovieEntityBindings", nullptr},
+    {"RegisterMovieEntityBindings", &RegisterMovieEntityBindings},
     {"RegisterFlashEntityBindings", nullptr},
     {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
