@@ -125,9 +125,10 @@ std::string KeptLogRuns(const std::string& oldText)
     // while a row was written (no closing tags, a partial row, the rest of
     // the old closing tags) ends after its last whole piece.
     const PagePieces pieces;
+    const std::string footer = LOG_PAGE_FOOTER;
     std::vector<std::string::size_type> blocks;
     std::string::size_type at = head.size();
-    while (!StartsWithAt(oldText, at, LOG_PAGE_FOOTER)) {
+    while (!StartsWithAt(oldText, at, footer)) {
         bool isBlock = false;
         const std::string::size_type end = pieces.End(oldText, at, isBlock);
         if (end == std::string::npos)
