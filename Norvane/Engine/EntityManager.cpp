@@ -54,6 +54,7 @@ void CEntityManager::RegisterEntity(CEntity* entity)
 
 void CEntityManager::Update(float dt)
 {
+    ++m_updatePass;
     Sweep();
     UpdateActive(dt);
     AdmitPending();
