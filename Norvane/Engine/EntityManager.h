@@ -63,6 +63,7 @@ private:
     CEntityManager(const CEntityManager&) = delete;
     CEntityManager& operator=(const CEntityManager&) = delete;
 
+    static void DeleteEntity(CEntity* entity);
     void Sweep();
     void UpdateActive(float dt);
     void AdmitPending();

@@ -19,7 +19,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTimerBindings", &RegisterTimerBindings},
     {"RegisterAnimationBindings", nullptr},
     {"RegisterClipperBindings", nullptr},
-    {"RegisterEntityBindings", nullptr},
+    {"RegisterEntityBindings", &RegisterEntityBindings},
     {"RegisterSpriteBindings", nullptr},
     {"RegisterCompositionElementBindings", nullptr},
     {"RegisterCompositionSequenceBindings", nullptr},
