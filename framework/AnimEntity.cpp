@@ -46,12 +46,18 @@ void CAnimEntity::ClearAnimation()
     if (m_ownsAnimation)
         delete m_animation;
     m_animation = nullptr;
+    m_watched = Norvane::CAnimationRef();
     m_ownsAnimation = false;
+}
+
+palAnimation* CAnimEntity::GetAnimation() const
+{
+    return m_watched.IsSet() && !m_watched.Get() ? nullptr : m_animation;
 }
 
 void CAnimEntity::Show(palAnimation* animation, bool owned)
 {
-    if (animation != m_animation)
+    if (animation != GetAnimation())
         ClearAnimation();
     m_animation = animation;
     m_ownsAnimation = animation && owned;
@@ -62,6 +68,7 @@ void CAnimEntity::Show(palAnimation* animation, bool owned)
 void CAnimEntity::SetAnimation(palAnimation* animation)
 {
     Show(animation, false);
+    m_watched = Norvane::CAnimationRef(dynamic_cast<Norvane::CAnimation*>(animation));
 }
 
 void CAnimEntity::SetAnimationCopy(const palAnimation* animation)
@@ -76,18 +83,19 @@ void CAnimEntity::SetAnimationCopy(const palAnimation* animation)
 
 void CAnimEntity::Update(float dt)
 {
-    if (!m_animation)
+    palAnimation* animation = GetAnimation();
+    if (!animation)
         return;
     const CEngine* engine = CEngine::Instance();
     const Norvane::CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-    if (FirstAdvanceInPass(manager, m_animation))
-        m_animation->Update(dt);
+    if (FirstAdvanceInPass(manager, animation))
+        animation->Update(dt);
 }
 
 void CAnimEntity::Render()
 {
-    if (m_animation)
-        DrawPictureOfEntity(*this, *m_animation, m_color, m_restoreColor);
+    if (palAnimation* animation = GetAnimation())
+        DrawPictureOfEntity(*this, *animation, m_color, m_restoreColor);
 }
 
 }  // namespace TIRQFramework

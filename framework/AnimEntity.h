@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Norvane/Graphics/Animation.h"
 #include "framework/Entity.h"
 #include "platform/Animation.h"
 
@@ -21,14 +22,15 @@ public:
     void Render() override;
 
     // Shows an animation that someone else keeps; the colours become its
-    // first corner's colour.
+    // first corner's colour. A counted animation (CAnimation) is watched:
+    // once its owner deletes it, the entity shows nothing.
     void SetAnimation(palAnimation* animation);
     // Shows an owned copy of the animation (one that keeps its own count on
     // the texture when the animation does); colours as SetAnimation.
     void SetAnimationCopy(const palAnimation* animation);
     // Deletes an owned animation; the entity then shows none.
     void ClearAnimation();
-    palAnimation* GetAnimation() const { return m_animation; }
+    palAnimation* GetAnimation() const;
     bool OwnsAnimation() const { return m_ownsAnimation; }
 
     void SetColor(uint32_t color) { m_color = color; }
@@ -37,7 +39,9 @@ public:
     uint32_t GetRestoreColor() const { return m_restoreColor; }
 
 protected:
+    // Not to be followed without the check GetAnimation makes.
     palAnimation* m_animation = nullptr;
+    Norvane::CAnimationRef m_watched;
     bool m_ownsAnimation = false;
     uint32_t m_color = 0xFFFFFFFF;
     uint32_t m_restoreColor = 0xFFFFFFFF;

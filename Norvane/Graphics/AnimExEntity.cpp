@@ -21,46 +21,46 @@ void CAnimExEntity::SetAnimRef(const std::string& name)
 
 void CAnimExEntity::SetHotSpot(float x, float y)
 {
-    if (m_animation)
-        m_animation->SetHotSpot(x, y);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetHotSpot(x, y);
 }
 
 void CAnimExEntity::Play()
 {
-    if (m_animation)
-        m_animation->Play();
+    if (palAnimation* animation = GetAnimation())
+        animation->Play();
 }
 
 void CAnimExEntity::SetFrame(int frame)
 {
-    if (m_animation)
-        m_animation->SetFrame(frame);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetFrame(frame);
 }
 
 void CAnimExEntity::SetFlip(bool x, bool y, bool hotSpot)
 {
-    if (m_animation)
-        m_animation->SetFlip(x, y, hotSpot);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetFlip(x, y, hotSpot);
 }
 
 void CAnimExEntity::SetColorText(const std::string& colorText)
 {
     const uint32_t color = ParseColorString(colorText);
-    if (m_animation)
-        m_animation->SetColor(color);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetColor(color);
     m_color = color;
 }
 
 void CAnimExEntity::SetBlendMode(int blend)
 {
-    if (m_animation)
-        m_animation->SetBlendMode(blend);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetBlendMode(blend);
 }
 
 void CAnimExEntity::SetMode(int mode)
 {
-    if (m_animation)
-        m_animation->SetMode(mode);
+    if (palAnimation* animation = GetAnimation())
+        animation->SetMode(mode);
 }
 
 void CAnimExEntity::SetScaleXY(float x, float y)

@@ -11,7 +11,24 @@
 namespace Norvane {
 
 CAnimation::CAnimation(const TexturePointer& texture, int frames, float fps, float x, float y, float w, float h)
-    : palAnimation(texture.GetValue(), frames, fps, x, y, w, h), m_texture(texture)
+    : palAnimation(texture.GetValue(), frames, fps, x, y, w, h), m_texture(texture), m_life(std::make_shared<char>())
+{
+}
+
+CAnimation::CAnimation(const CAnimation& other)
+    : palAnimation(other), m_texture(other.m_texture), m_life(std::make_shared<char>())
+{
+}
+
+CAnimation& CAnimation::operator=(const CAnimation& other)
+{
+    palAnimation::operator=(other);
+    m_texture = other.m_texture;
+    return *this;
+}
+
+CAnimationRef::CAnimationRef(CAnimation* animation)
+    : m_animation(animation), m_life(animation ? animation->GetLifeToken() : std::weak_ptr<const void>())
 {
 }
 

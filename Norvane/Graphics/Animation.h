@@ -7,6 +7,7 @@
 #include "platform/Animation.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Norvane {
@@ -17,15 +18,43 @@ public:
 
     // Draws the holder's texture; the animation keeps one count on it.
     CAnimation(const TexturePointer& texture, int frames, float fps, float x, float y, float w, float h);
-    // A copy takes a count of its own.
-    CAnimation(const CAnimation& other) = default;
-    CAnimation& operator=(const CAnimation& other) = default;
+    // A copy takes a count of its own; it is a new object to its watchers
+    // and has not been handed over.
+    CAnimation(const CAnimation& other);
+    CAnimation& operator=(const CAnimation& other);
     ~CAnimation() override = default;
 
     const TexturePointer& GetTextureHolder() const { return m_texture; }
 
+    // Expires when the animation is deleted; what a CAnimationRef watches.
+    std::weak_ptr<const void> GetLifeToken() const { return m_life; }
+
+    // An owner in the program has taken the animation: a script object that
+    // made it no longer deletes it.
+    void HandOver() { m_handedOver = true; }
+    bool IsHandedOver() const { return m_handedOver; }
+
 private:
     TexturePointer m_texture;
+    std::shared_ptr<const void> m_life;
+    bool m_handedOver = false;
+};
+
+// A reference to an animation that someone else owns and may delete at any
+// time (a script, a game object): answers null once the animation is gone.
+class CAnimationRef {
+public:
+    CAnimationRef() = default;
+    explicit CAnimationRef(CAnimation* animation);
+
+    // The animation while it exists, else null.
+    CAnimation* Get() const { return m_life.expired() ? nullptr : m_animation; }
+    // Whether an animation was given, gone or not.
+    bool IsSet() const { return m_animation != nullptr; }
+
+private:
+    CAnimation* m_animation = nullptr;
+    std::weak_ptr<const void> m_life;
 };
 
 // Colour text: "0x" and eight hexadecimal digits AARRGGBB, or a decimal
