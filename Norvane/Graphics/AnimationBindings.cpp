@@ -80,6 +80,11 @@ void SetFlip(palSprite* sprite, bool x, bool y, bool hotSpot)
     sprite->SetFlip(x, y, hotSpot);
 }
 
+void Rewind(palAnimation* animation)
+{
+    animation->Rewind();
+}
+
 void SetTextureRect(palAnimation* animation, float x, float y, float w, float h)
 {
     animation->SetTextureRect(x, y, w, h);
@@ -116,7 +121,7 @@ void RegisterAnimationBindings()
             .def("SetFrame", &palAnimation::SetFrame)
             .def("GetFrames", &palAnimation::GetFrames)
             .def("SetFrames", &palAnimation::SetFrames)
-            .def("Rewind", &palAnimation::Rewind)
+            .def("Rewind", &Rewind)
             .def("SetMode", &palAnimation::SetMode)
             .def("GetMode", &palAnimation::GetMode)
             .def("SetHotSpot", &palAnimation::SetHotSpot)

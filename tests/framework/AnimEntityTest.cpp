@@ -175,3 +175,25 @@ TEST_F(AnimEntityTest, ScaleOfBothAxesNotifiesTheChildrenTwice)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimEntityTest, SharedCountedAnimationThatItsOwnerDeletesIsNoLongerShown)
+{
+    std::unique_ptr<Norvane::CAnimation> animation(Norvane::CreateAnimationByTextureName(ColumnsFile()));
+    animation->Play();
+    CAnimEntity* entity = Registered<CAnimEntity>();
+    entity->SetAnimation(animation.get());
+    entity->SetXY(20, 10);
+    engine.Manager().Update(1);
+    engine.Manager().Update(1);
+    EXPECT_EQ(entity->GetAnimation(), animation.get());
+    EXPECT_EQ(Pixel(Frame([&] { engine.Manager().Render(); }), 5, 10), Red);
+
+    animation.reset();
+    EXPECT_EQ(entity->GetAnimation(), nullptr);
+    engine.Manager().Update(1);
+    EXPECT_EQ(Count(Frame([&] { engine.Manager().Render(); }), Black), Width * Height);
+}
+
+}  // namespace
