@@ -62,7 +62,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterParticleSystemEntityBindings", nullptr},
     {"RegisterGameManagerBindings", nullptr},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
-    {"RegisterMovieEntityBindings", nullptr},
+    {"RegisterMovieEntityBindings", &RegisterMovieEntityBindings},
     {"RegisterFlashEntityBindings", nullptr},
     {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
