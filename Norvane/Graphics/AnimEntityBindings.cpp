@@ -1,11 +1,9 @@
 // Script access to animation entities: the class "AnimEntity" and
 // "CreateAnimationEntity".
-#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/EntityManager.h"
+#include "Norvane/Engine/RegisteredEntity.h"
 #include "Norvane/Graphics/AnimExEntity.h"
-#include "framework/Engine.h"
 
 namespace Norvane {
 
@@ -13,19 +11,10 @@ namespace {
 
 using TIRQFramework::CEntity;
 
-// A new entity without an animation, already handed to the entity manager;
-// nil when there is no manager to own it.
+// A new entity without an animation, owned by the entity manager.
 CAnimExEntity* CreateAnimationEntity()
 {
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-    if (!manager) {
-        CLog::Instance().Warning("CreateAnimationEntity: there is no entity manager.");
-        return nullptr;
-    }
-    CAnimExEntity* entity = new CAnimExEntity;
-    manager->RegisterEntity(entity);
-    return entity;
+    return NewRegisteredEntity<CAnimExEntity>("CreateAnimationEntity");
 }
 
 }  // namespace

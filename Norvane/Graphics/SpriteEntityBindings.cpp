@@ -1,11 +1,9 @@
 // Script access to sprite entities: the class "Sprite" and
 // "CreateSpriteEntity".
-#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/EntityManager.h"
+#include "Norvane/Engine/RegisteredEntity.h"
 #include "Norvane/Graphics/SpriteExEntity.h"
-#include "framework/Engine.h"
 
 namespace Norvane {
 
@@ -13,19 +11,10 @@ namespace {
 
 using TIRQFramework::CEntity;
 
-// A new entity without a sprite, already handed to the entity manager; nil
-// when there is no manager to own it.
+// A new entity without a sprite, owned by the entity manager.
 CSpriteExEntity* CreateSpriteEntity()
 {
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-    if (!manager) {
-        CLog::Instance().Warning("CreateSpriteEntity: there is no entity manager.");
-        return nullptr;
-    }
-    CSpriteExEntity* entity = new CSpriteExEntity;
-    manager->RegisterEntity(entity);
-    return entity;
+    return NewRegisteredEntity<CSpriteExEntity>("CreateSpriteEntity");
 }
 
 void SetSprite(CSpriteExEntity* entity, const std::string& textureName)

@@ -25,6 +25,20 @@ protected:
         sprite->SetHotSpot(4, 4);
         return sprite;
     }
+
+    // Both entities show the sprite, at (10, 10) and (30, 10), in one frame.
+    template <class Entity>
+    std::vector<uint32_t> DrawSharing(palSprite* sprite, Entity& first, Entity& second)
+    {
+        first.SetSprite(sprite, false);
+        second.SetSprite(sprite, false);
+        first.SetXY(10, 10);
+        second.SetXY(30, 10);
+        return Frame([&] {
+            first.Render();
+            second.Render();
+        });
+    }
 };
 
 TEST_F(SpriteEntityTest, AlphaIsTheColoursTimesTheScreenOpacity)
@@ -63,18 +77,11 @@ TEST_F(SpriteEntityTest, TwoEntitiesShareOnePictureEachInItsOwnColour)
     std::unique_ptr<palSprite> sprite = WhiteSprite();
     sprite->SetColor(0xFF0000FF);
     CSpriteEntity red, green;
-    red.SetSprite(sprite.get(), false);
-    green.SetSprite(sprite.get(), false);
-    red.SetXY(10, 10);
-    green.SetXY(30, 10);
     red.SetColor(0xFFFF0000);
     green.SetColor(0xFF00FF00);
     red.SetRestoreColor(0xFF0000FF);
     green.SetRestoreColor(0xFF0000FF);
-    const std::vector<uint32_t> pixels = Frame([&] {
-        red.Render();
-        green.Render();
-    });
+    const std::vector<uint32_t> pixels = DrawSharing(sprite.get(), red, green);
     EXPECT_EQ(Pixel(pixels, 10, 10), 0xFFFF0000u);
     EXPECT_EQ(Pixel(pixels, 30, 10), 0xFF00FF00u);
     for (int corner = 0; corner < 4; ++corner)
@@ -86,17 +93,10 @@ TEST_F(SpriteEntityTest, ExEntityDrawsItsTintAndGivesTheSpriteItsColoursBack)
     std::unique_ptr<palSprite> sprite = WhiteSprite();
     sprite->SetColor(0x12345678);
     Norvane::CSpriteExEntity first, second;
-    first.SetSprite(sprite.get(), false);
-    second.SetSprite(sprite.get(), false);
-    first.SetXY(10, 10);
-    second.SetXY(30, 10);
     first.SetTint(0xFFFF0000);
     second.SetTint(0x80FF0000);
     second.SetOpacity(0.5f);
-    const std::vector<uint32_t> pixels = Frame([&] {
-        first.Render();
-        second.Render();
-    });
+    const std::vector<uint32_t> pixels = DrawSharing(sprite.get(), first, second);
     EXPECT_EQ(Pixel(pixels, 10, 10), 0xFFFF0000u);
     EXPECT_NEAR(RedOf(Pixel(pixels, 30, 10)), 64, 1);
     for (int corner = 0; corner < 4; ++corner)
