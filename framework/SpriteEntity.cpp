@@ -23,9 +23,13 @@ void DrawPictureOfEntity(const CEntity& entity, palSprite& picture, uint32_t col
 namespace {
 
 // The alpha byte of one texel, read through a read-only lock of that texel
-// alone; 0 when the texture cannot be locked there.
+// alone; 0 when the texture cannot be locked there. A texel off the surface
+// (or no texture) is not asked for: a failed lock writes a log line, and
+// these tests run every frame.
 uint32_t TexelAlpha(PAL* pal, HTEXTURE texture, int x, int y)
 {
+    if (!texture || x >= pal->Texture_GetWidth(texture) || y >= pal->Texture_GetHeight(texture))
+        return 0;
     const uint32_t* texel = pal->Texture_Lock(texture, true, x, y, 1, 1);
     const uint32_t alpha = texel ? *texel >> 24 : 0;
     pal->Texture_Unlock(texture);

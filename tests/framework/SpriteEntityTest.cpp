@@ -170,6 +170,12 @@ TEST_F(SpriteEntityTest, SpriteOfAnEmptyNameIsOneUntexturedPixelForABackdrop)
     backdrop.SetScaleX(Width);
     backdrop.SetScaleY(Height);
     EXPECT_EQ(Count(Frame([&] { backdrop.Render(); }), 0xFF00FF00), Width * Height);
+
+    // Nothing to lock: no hit, and no failed lock reported.
+    const std::string error = pal->System_GetErrorMessage();
+    EXPECT_FALSE(CSpriteEntity::TestLocalPoint(backdrop.GetSprite(), 0, 0));
+    EXPECT_FALSE(TestPointOnFrame(&backdrop, backdrop.GetSprite(), palVector(0, 0)));
+    EXPECT_EQ(pal->System_GetErrorMessage(), error);
 }
 
 TEST_F(SpriteEntityTest, SpriteOfATextureNameCoversTheImageAroundItsCentre)
@@ -322,6 +328,14 @@ TEST_F(PointTest, LocalPointIsMeasuredFromTheHotSpotOnTheTextureRectangle)
     for (const auto& c : cases)
         EXPECT_EQ(CSpriteEntity::TestLocalPoint(&sprite, c.x, c.y), c.hit) << c.what;
     EXPECT_FALSE(CSpriteEntity::TestLocalPoint(nullptr, 0, 0));
+
+    // A rectangle reaching past the texture: the texels beyond it miss
+    // without a failed lock being reported.
+    palSprite reaching(sprite.GetTexture(), 8, 0, 16, 16);
+    const std::string error = pal->System_GetErrorMessage();
+    EXPECT_FALSE(CSpriteEntity::TestLocalPoint(&reaching, 10, 8));
+    EXPECT_TRUE(CSpriteEntity::TestLocalPoint(&reaching, 7.5f, 15.5f));
+    EXPECT_EQ(pal->System_GetErrorMessage(), error);
 }
 
 }  // namespace
