@@ -26,6 +26,15 @@ protected:
         return sprite;
     }
 
+    // The entity shows the sprite, shared, at the screen's middle under the
+    // parent.
+    static void PlaceUnder(CEntity& parent, palSprite* sprite, CSpriteEntity& entity)
+    {
+        entity.AttachTo(&parent);
+        entity.SetSprite(sprite, false);
+        entity.SetXY(32, 24);
+    }
+
     // Both entities show the sprite, at (10, 10) and (30, 10), in one frame.
     template <class Entity>
     std::vector<uint32_t> DrawSharing(palSprite* sprite, Entity& first, Entity& second)
@@ -46,9 +55,7 @@ TEST_F(SpriteEntityTest, AlphaIsTheColoursTimesTheScreenOpacity)
     std::unique_ptr<palSprite> sprite = WhiteSprite();
     CEntity parent;
     CSpriteEntity entity;
-    entity.AttachTo(&parent);
-    entity.SetSprite(sprite.get(), false);
-    entity.SetXY(32, 24);
+    PlaceUnder(parent, sprite.get(), entity);
     entity.SetColor(0xFFFF0000);
     const struct {
         float parentOpacity, opacity;
@@ -108,9 +115,7 @@ TEST_F(SpriteEntityTest, ExEntityDrawsOnlyWhileVisible)
     std::unique_ptr<palSprite> sprite = WhiteSprite();
     CEntity parent;
     Norvane::CSpriteExEntity entity;
-    entity.AttachTo(&parent);
-    entity.SetSprite(sprite.get(), false);
-    entity.SetXY(32, 24);
+    PlaceUnder(parent, sprite.get(), entity);
     parent.Hide();
     EXPECT_EQ(Count(Frame([&] { entity.Render(); }), Black), Width * Height);
     parent.Show();
@@ -123,9 +128,9 @@ TEST_F(SpriteEntityTest, ExEntityDrawsOnlyWhileVisible)
 TEST_F(SpriteEntityTest, ColourTextOnAnExEntityShowsAsItsTint)
 {
     std::unique_ptr<palSprite> sprite = WhiteSprite();
+    CEntity parent;
     Norvane::CSpriteExEntity entity;
-    entity.SetSprite(sprite.get(), false);
-    entity.SetXY(32, 24);
+    PlaceUnder(parent, sprite.get(), entity);
     entity.SetColorText("0xFF00FF00");
     EXPECT_EQ(entity.GetColor(), 0xFF00FF00u);
     EXPECT_EQ(sprite->GetColor(3), 0xFF00FF00u);
@@ -138,9 +143,7 @@ TEST_F(SpriteEntityTest, ScaledToNothingOnEitherAxisDrawsNothing)
     std::unique_ptr<palSprite> sprite = WhiteSprite();
     CEntity parent;
     CSpriteEntity entity;
-    entity.AttachTo(&parent);
-    entity.SetSprite(sprite.get(), false);
-    entity.SetXY(32, 24);
+    PlaceUnder(parent, sprite.get(), entity);
     const struct {
         float parentX, parentY, x, y;
     } cases[] = {{1, 1, 2, 0}, {1, 1, 0, 2}, {1, 0, 2, 2}, {0, 1, 2, 2}};
