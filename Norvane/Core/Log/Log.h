@@ -17,6 +17,8 @@
 
 class CLog {
 public:
+    // Made on first use and kept to the very end of the process, past every
+    // exit-time destructor that may still write a row.
     static CLog& Instance();
 
     // Sets the file and starts this run's block in it (WriteHeader).
@@ -53,6 +55,12 @@ private:
     std::string m_path;
     const std::string m_startStamp;
 };
+
+// A Warning row for a check that failed in the program's code: the source
+// file, "(", the line, ") ", the function's full signature, ": " and the
+// message. Use the macro, which fills in where it is called from.
+void LogCheckWarning(const char* file, int line, const char* signature, const std::string& message);
+#define LOG_CHECK_WARNING(message) LogCheckWarning(__FILE__, __LINE__, __PRETTY_FUNCTION__, (message))
 
 // Text made safe to show in the page: &, <, > and " become entities.
 std::string HtmlEscape(const std::string& text);
