@@ -25,7 +25,7 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
     if (it == objects_.end() || !op.move) {
         if (!op.hasCharacter)
             return false;
-        if (budget_.live >= kMaxDisplayObjects && it == objects_.end())
+        if (budget_.live >= budget_.Limit() && it == objects_.end())
             return false;
         if (it != objects_.end())
             objects_.erase(it);
@@ -83,8 +83,12 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
     std::map<uint16_t, DisplayObject> old = std::move(objects_);
     objects_.clear();
     frame_ = -1;
+    const bool outermost = !budget_.rebuilding;
+    budget_.rebuilding = true;
     for (int f = 0; f <= target; ++f)
         ApplyFrame(f, tick);
+    if (outermost)
+        budget_.rebuilding = false;
     for (auto& [depth, o] : objects_) {
         auto it = old.find(depth);
         if (it != old.end() && it->second.placeKey == o.placeKey && it->second.place.characterId == o.place.characterId &&

@@ -18,6 +18,10 @@ constexpr int kMaxNesting = 16;
 
 struct ObjectBudget {
     size_t live = 0;
+    // While a list is rebuilt its old objects are still alive; the cap is
+    // doubled for that time so the new list can be complete.
+    bool rebuilding = false;
+    size_t Limit() const { return rebuilding ? 2 * kMaxDisplayObjects : kMaxDisplayObjects; }
 };
 
 class BudgetToken {

@@ -186,3 +186,30 @@ TEST(SwfSafety, TheFeatureTourPlaysInEveryContainer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwfSafety, GoingBackKeepsEveryObjectOfACrowdedFrame)
+{
+    // More objects than half the cap: while frame 0 is rebuilt the objects
+    // of frame 1 are still alive, yet every object must come back.
+    MovieWriter w(100, 100, 10);
+    ShapeBuilder dot, mark;
+    dot.Box(0, 0, 20, 20, dot.Solid({0, 0, 0}));
+    mark.Box(800, 800, 1200, 1200, mark.Solid({255, 0, 0}));
+    w.Shape(1, dot);
+    w.Shape(2, mark);
+    const uint16_t crowd = static_cast<uint16_t>(swf::kMaxDisplayObjects * 3 / 4);
+    for (uint16_t depth = 1; depth <= crowd; ++depth)
+        w.PlaceNew(1, depth);
+    w.PlaceNew(2, static_cast<uint16_t>(crowd + 1));
+    w.ShowFrame();
+    w.ShowFrame();
+    swf::Player player;
+    ASSERT_TRUE(Load(player, w.File()));
+    player.Forward();
+    player.Back();
+    EXPECT_TRUE(Near(Draw(player, 20, 20).At(10, 10), kRed));
+}
+
+} // namespace
