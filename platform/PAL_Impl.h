@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/FileSystem.h"
+#include "host/IniFile.h"
 #include "host/Image.h"
 #include "host/SharedLibrary.h"
 
@@ -278,6 +279,7 @@ private:
     std::string iconName_;
     std::string title_ = "PAL";
     std::string iniFile_;
+    host::CachedIniFile iniCache_;  // the file of iniFile_, kept parsed between calls
     std::string logFile_;
 
     // Frame clock.
