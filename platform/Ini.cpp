@@ -86,9 +86,5 @@ void PAL_Impl::Ini_SetString(const char* section, const char* name, const char* 
 char* PAL_Impl::Ini_GetString(const char* section, const char* name, const char* def_val)
 {
     const std::optional<std::string> text = ReadIniValue(section, name);
-    const std::string value = text ? *text : std::string(def_val ? def_val : "");
-    const size_t length = std::min(value.size(), sizeof iniValue_ - 1);
-    std::memcpy(iniValue_, value.data(), length);
-    iniValue_[length] = '\0';
-    return iniValue_;
+    return CopyToBuffer(iniValue_, text ? *text : std::string(def_val ? def_val : ""));
 }

@@ -6,6 +6,7 @@
 // Ini.cpp, Random.cpp, Power.cpp, FramePacer.cpp and Sound.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <deque>
 #include <list>
@@ -239,8 +240,22 @@ private:
 
     void WriteLogLine(const std::string& text);
 
+    // Copies text into a buffer whose address callers keep: the text is cut
+    // to fit and the buffer is returned.
+    template <size_t N>
+    static char* CopyToBuffer(char (&buffer)[N], const std::string& text)
+    {
+        const size_t length = std::min(text.size(), N - 1);
+        text.copy(buffer, length);
+        buffer[length] = '\0';
+        return buffer;
+    }
+
     // --- system ---
-    std::string errorText_;
+    // The results handed out by System_GetErrorMessage, Resource_MakePath,
+    // the enumeration and Ini_GetString live in fixed buffers: a caller may
+    // keep the pointer across later calls, which change only the contents.
+    char errorText_[4096] = {};
     std::string programFolder_;  // with its trailing '/'
     bool active_ = false;
     int startDepth_ = 0;
@@ -357,10 +372,10 @@ private:
     };
     std::list<ResourcePack> packs_;  // newest first
     std::mutex resourceLock_;        // held for the whole of Resource_Load
-    std::string resourcePath_;       // Resource_MakePath's result
+    char resourcePath_[4096] = {};  // Resource_MakePath's result; longer paths cannot be opened
     std::vector<host::DirectoryEntry> search_;
     size_t searchNext_ = 0;
-    std::string foundName_;  // the last name the enumeration returned
+    char foundName_[256] = {};  // the last name the enumeration returned; names are at most 255 bytes
 
     // --- sound slots (Sound.cpp) ---
     host::SharedLibrary soundLibrary_;  // the audio library, when loaded

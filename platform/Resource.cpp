@@ -77,8 +77,7 @@ std::string PAL_Impl::MakePath(const char* filename) const
 
 char* PAL_Impl::Resource_MakePath(const char* filename)
 {
-    resourcePath_ = MakePath(filename);
-    return &resourcePath_[0];
+    return CopyToBuffer(resourcePath_, MakePath(filename));
 }
 
 bool PAL_Impl::Resource_AttachPack(const char* filename, const char* password)
@@ -183,8 +182,7 @@ char* PAL_Impl::NextSearchMatch(bool folders)
     while (searchNext_ < search_.size()) {
         const host::DirectoryEntry& entry = search_[searchNext_++];
         if ((entry.type == host::DirectoryEntry::Type::Directory) == folders) {
-            foundName_ = entry.name;
-            return &foundName_[0];
+            return CopyToBuffer(foundName_, entry.name);
         }
     }
     CloseFileSearch();
