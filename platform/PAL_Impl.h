@@ -195,7 +195,6 @@ private:
     void ChangeFocus(bool active);
     void OnActivate(const host::WindowMessage& message);
     void SwitchWindowMode(bool windowed);
-    void ReturnToFullScreenOnFocusLoss();
     void PaintBlack();
     void ResizeChild(int width, int height);
 
