@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/FileSystem.h"
+#include "host/ImageDecoder.h"
 #include "host/IniFile.h"
 #include "host/Image.h"
 #include "host/SharedLibrary.h"
@@ -178,6 +179,24 @@ public:
     // The window procedure: handles one message of the window.
     void WindowProc(const host::WindowMessage& message);
 
+    // A texture file read and decoded in memory, not yet a texture. Reading
+    // and decoding may run on any thread; only making the texture needs the
+    // drawing device, which belongs to the main thread.
+    struct DecodedTexture {
+        std::string name;         // the file, as the caller named it
+        bool read = false;        // false: the file could not be read
+        host::DecodedImage image;
+        int32_t decodeResult = 0;
+        bool dds = false;
+    };
+    // Reads (packs, then disk) and decodes the file; reports nothing, so it
+    // may run on any thread.
+    void Texture_Decode(const char* filename, DecodedTexture& out);
+    // Main thread: the texture of a decoded file, made and reported as
+    // Texture_Load makes and reports it. A file that could not be read is
+    // loaded again here, so its failure is reported too.
+    HTEXTURE Texture_Make(const DecodedTexture& file, bool mipmap = false);
+
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);
     void PostError(const std::string& message) { PostError(message.c_str()); }
@@ -220,6 +239,9 @@ private:
     // --- textures and render targets (Texture.cpp) ---
     HTEXTURE MakeLoadedTexture(const host::DecodedImage& decoded, int32_t decodeResult, host::PixelFormat format,
                                bool mipmap, int32_t& result);
+    static void DecodeTexture(const void* data, size_t size, DecodedTexture& out);
+    // The texture of decoded data; on failure posts the error naming the file.
+    HTEXTURE MakeDecodedTexture(const DecodedTexture& file, bool mipmap, const char* fileName);
     bool IsTargetTexture(HTEXTURE tex) const;
     // Frees every loaded texture and every render target (device release).
     void ReleaseTexturesAndTargets();
@@ -229,6 +251,9 @@ private:
     int UpdateFramePacer(int workMs, int fixedDeltaMs);
     void WriteIniValue(const char* section, const char* name, const std::string& value);
     std::optional<std::string> ReadIniValue(const char* section, const char* name);
+    // Resource_Load's search (packs, then disk) without its report, under
+    // the resource lock; false when the file cannot be read.
+    bool ReadResource(const char* filename, std::string& bytes);
     // Resource_MakePath's result without touching its shared buffer.
     std::string MakePath(const char* filename) const;
     void StartFileSearch(const char* wildcard);
