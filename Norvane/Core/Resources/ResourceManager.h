@@ -18,9 +18,9 @@
 // Threads: the texture map is guarded by one lock, held for the whole of a
 // request (loading included). Textures are made on the main thread only,
 // which owns the drawing device; another thread reads and decodes files
-// with ReadTextureFiles and hands them to the main thread. Lock order: a pointer's lock, then the texture
-// lock; callers that hold locks of their own take them before either. Fonts
-// belong to the main thread.
+// with ReadTextureFiles and hands them to the main thread. Lock order: a
+// pointer's lock, then the texture lock; callers that hold locks of their
+// own take them before either. Fonts belong to the main thread.
 
 #include "Norvane/Core/Resources/TextureLoader.h"
 #include "Norvane/Core/Resources/ValueHolderPointer.h"

@@ -94,7 +94,7 @@ void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string&
     files.composeAlpha = IsFileExists(alphaFile);
     files.alpha.name = alphaFile;
     // The alpha image is of no use when the colour image does not decode.
-    if (files.composeAlpha && files.colour.read && files.colour.decodeResult == 0)
+    if (files.composeAlpha && files.colour.read && files.colour.decodeResult == host::kImageOk)
         pal->Texture_Decode(alphaFile.c_str(), files.alpha);
 }
 

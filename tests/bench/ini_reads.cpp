@@ -1,0 +1,40 @@
+// Ini reads per second through the platform layer: a level asks for a few
+// values every frame from an ini file of 40 sections of 10 keys.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/PAL.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+void IniGetInt(benchmark::State& state)
+{
+    TempDir folder;
+    std::string text;
+    for (int section = 0; section < 40; ++section) {
+        text += "[Section" + std::to_string(section) + "]\r\n";
+        for (int key = 0; key < 10; ++key)
+            text += "Key" + std::to_string(key) + "=" + std::to_string(section * 10 + key) + "\r\n";
+    }
+    const std::string path = folder.Put("app.ini", text);
+    // A file that changed moments ago is read again until it has settled.
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    PAL* pal = palCreate(PAL_VERSION);
+    pal->System_SetStateString(PAL_INIFILE, path.c_str());
+    int sum = 0;
+    for (auto _ : state)
+        sum += pal->Ini_GetInt("Section39", "Key9", 0);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+    pal->Release();
+}
+BENCHMARK(IniGetInt);
+
+}  // namespace
+
+BENCHMARK_MAIN();
