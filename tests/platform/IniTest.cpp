@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "host/FileSystem.h"
 #include "platform/PAL.h"
@@ -79,6 +81,23 @@ void AgeFile(const std::string& path)
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
+bool After(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// File times advance in clock ticks: waits until a file written now gets a
+// later time than the last change of path.
+void WaitForTheNextFileTime(const TempDir& folder, const std::string& path)
+{
+    struct stat target, probe;
+    ASSERT_EQ(0, stat(path.c_str(), &target));
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(0, stat(folder.Put("probe").c_str(), &probe));
+    } while (!After(probe.st_mtim, target.st_ctim));
+}
+
 }  // namespace
 
 TEST_F(IniTest, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
@@ -109,6 +128,7 @@ TEST_F(IniTest, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
     // Changes made by others are seen at the next call, even those that keep
     // the size and the modification time.
     const auto modified = std::filesystem::last_write_time(path);
+    WaitForTheNextFileTime(folder, path);
     const struct {
         const char* change;
         std::function<void()> make;
