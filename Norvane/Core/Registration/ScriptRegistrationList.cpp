@@ -18,7 +18,7 @@ namespace {
 const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTimerBindings", &RegisterTimerBindings},
     {"RegisterAnimationBindings", nullptr},
-    {"RegisterClipperBindings", nullptr},
+    {"RegisterClipperBindings", &RegisterClipperBindings},
     {"RegisterEntityBindings", &RegisterEntityBindings},
     {"RegisterSpriteBindings", nullptr},
     {"RegisterCompositionElementBindings", nullptr},
