@@ -1,7 +1,9 @@
-#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Effectors/AnimationEffectorEx.h"
+#include "Norvane/Engine/Effectors/FramesEffector.h"
+#include "Norvane/Engine/GameObject/GameObjectBase.h"
+#include "Norvane/Engine/Entities/EntityFactory.h"
 
 namespace Norvane {
 
@@ -10,16 +12,15 @@ namespace {
 using TIRQFramework::CAnimationEffector;
 using TIRQFramework::CEntity;
 
-// A new effector already handed to the entity manager; nil when there is no
-// manager to own it.
+// The effector registers itself; nil when there is no manager to own it.
 CAutoRegisterAnimationEffector* CreateAnimationEffector()
 {
-    CAutoRegisterAnimationEffector* effector = new CAutoRegisterAnimationEffector;
-    if (effector->IsRegistered())
-        return effector;
-    delete effector;
-    CLog::Instance().Warning("CreateAnimationEffector: there is no entity manager.");
-    return nullptr;
+    return HandToEntityManager(new CAutoRegisterAnimationEffector, "CreateAnimationEffector");
+}
+
+CFramesEffector* CreateFramesEffector()
+{
+    return HandToEntityManager(new CFramesEffector, "CreateFramesEffector");
 }
 
 }  // namespace
@@ -70,6 +71,19 @@ void RegisterAutoRegAnimationEffectorBindings()
             .def("AttachTo", static_cast<AttachToName>(&CAutoRegisterAnimationEffector::AttachTo))
             .def("Detach", &CEntity::Detach),
         def("CreateAnimationEffector", &CreateAnimationEffector)
+    ];
+}
+
+void RegisterFramesEffectorBindings()
+{
+    using namespace luabind;
+    module(CScriptManager::Instance()->GetState())[
+        EntityScriptClass<CFramesEffector, CEntity>("FramesEffector")
+            .def("AttachToGameObject", &CFramesEffector::AttachToGameObject)
+            .def("SetMode", &CFramesEffector::SetMode)
+            .def("Play", &CFramesEffector::Play)
+            .def("SetKey", &CFramesEffector::SetKey),
+        def("CreateFramesEffector", &CreateFramesEffector)
     ];
 }
 
