@@ -30,13 +30,6 @@ float Interpolate(const SEffectorKey& from, const SEffectorKey& to, float time)
     return from.value + (to.value - from.value) * (time - from.time) / (to.time - from.time);
 }
 
-// A Warning row naming where a check failed and in which operation.
-void WarnCheck(int line, const char* signature, const std::string& message)
-{
-    CLog::Instance().Warning(HtmlEscape(std::string(__FILE__) + "(" + std::to_string(line) + ") " + signature + ": ") +
-                             message);
-}
-
 bool KeyOrder(const SEffectorKey& a, const SEffectorKey& b)
 {
     if (a.time != b.time)
@@ -68,7 +61,7 @@ const SEffectorTrack* CAnimationEffector::FindTrack(int track, const char* signa
     if (track >= 1 && track <= TRACK_COUNT)
         return &m_tracks[track - 1];
     if (signature)
-        WarnCheck(__LINE__, signature, "Track " + std::to_string(track) + " does not exist");
+        LogCheckWarning(__FILE__, __LINE__, signature, "Track " + std::to_string(track) + " does not exist");
     return nullptr;
 }
 
@@ -355,11 +348,11 @@ void MakePositionKeysBySpline(CAnimationEffector* effector, const palVector& sta
                               float startTime)
 {
     if (!effector) {
-        WarnCheck(__LINE__, __PRETTY_FUNCTION__, "No effector");
+        LOG_CHECK_WARNING("No effector");
         return;
     }
     if (steps < 0) {
-        WarnCheck(__LINE__, __PRETTY_FUNCTION__, "A negative step count (" + std::to_string(steps) + ") is refused");
+        LOG_CHECK_WARNING("A negative step count (" + std::to_string(steps) + ") is refused");
         return;
     }
     MakeBezierKeys(effector, start, control1, end, control2, static_cast<unsigned>(steps), duration, startTime);
