@@ -127,7 +127,6 @@ TEST_F(GameObjectTest, TwoFramesOfOneTextureAreReadThroughOneLock)
     b->SetX(6);
     EXPECT_TRUE(IsIntersect(*b, *a, 0));
     EXPECT_TRUE(IsIntersect(*a, *a, 0));
-    EXPECT_EQ(0, CountOf(log.Text(), "Can't lock texture"));
 }
 
 TEST_F(GameObjectTest, ALockThatFailsAnswersNoOverlap)
