@@ -11,7 +11,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "framework/Engine.h"
-#include "platform/PAL.h"
+#include "tests/support/SharedPal.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -41,14 +41,8 @@ std::string WriteHalf(const TempDir& folder, const std::string& name, bool left)
 void IsIntersectFullScan(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PAL* pal = palCreate(PAL_VERSION);
-    pal->System_SetStateBool(PAL_WINDOWED, true);
-    pal->System_SetStateBool(PAL_USESOUND, false);
-    pal->System_SetStateInt(PAL_SCREENWIDTH, 64);
-    pal->System_SetStateInt(PAL_SCREENHEIGHT, 48);
-    if (!pal->System_Initiate()) {
-        state.SkipWithError(pal->System_GetErrorMessage());
-        pal->Release();
+    if (!testsupport::SharedStartedPal()) {
+        state.SkipWithError("the platform layer does not start");
         return;
     }
     {
@@ -70,7 +64,6 @@ void IsIntersectFullScan(benchmark::State& state)
         state.SetItemsProcessed(state.iterations());
         state.counters["pixels"] = kSide * kSide;
     }
-    pal->Release();
 }
 
 BENCHMARK(IsIntersectFullScan)->Unit(benchmark::kMicrosecond);
