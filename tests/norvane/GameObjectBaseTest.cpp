@@ -168,6 +168,24 @@ TEST_F(GameObjectTest, DrawnWithItsOpacityAndTheColourKept)
     EXPECT_FLOAT_EQ(0, Object(invisible, 0, 0)->GetOpacity());
 }
 
+TEST_F(GameObjectTest, ClipRectangleLimitsTheDrawingAndAnEmptyOneDrawsNothing)
+{
+    CGameObjectBase* object = Object(Picture("white.png", 1, 16, 16, [](int, int) { return Opaque; }), 8, 8);
+    object->SetClippingRect(8, 8, 4, 16);
+    std::vector<uint32_t> frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(Opaque, Pixel(frame, 10, 10));
+    EXPECT_EQ(Black, Pixel(frame, 14, 10));
+    EXPECT_EQ(4 * 16, Count(frame, Opaque));
+
+    object->SetClippingRect(8, 8, 0.5f, 16);
+    frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(Width * Height, Count(frame, Black));
+
+    object->ResetClippingRect();
+    frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(16 * 16, Count(frame, Opaque));
+}
+
 TEST_F(GameObjectTest, ParticleSystemRecordsFollowWhatScriptsDestroy)
 {
     CGameObjectBase* object = Object(Picture("a.png", 1, 16, 16, [](int, int) { return Opaque; }), 20, 20);
