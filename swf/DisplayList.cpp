@@ -2,8 +2,16 @@
 
 namespace swf {
 
+namespace {
+uint64_t NextTimelineId()
+{
+    static uint64_t next = 0;
+    return ++next;
+}
+} // namespace
+
 TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
-    : movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
+    : id(NextTimelineId()), movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
 {
 }
 
@@ -14,6 +22,10 @@ void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
         return;
     const auto& sprite = static_cast<const SpriteCharacter&>(*o.character);
     o.sprite = std::make_unique<TimelineState>(movie_, sprite.timeline, budget_, nesting_ + 1);
+    o.sprite->parent = this;
+    o.sprite->name = o.place.name;
+    o.sprite->clipActions = o.place.clipActions;
+    o.sprite->loadPending = true;
     o.sprite->GotoFrame(0, tick);
 }
 
@@ -36,6 +48,10 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
     DisplayObject& o = it->second;
     if (op.hasCharacter && (o.character == nullptr || o.place.characterId != op.place.characterId || !op.move)) {
         o.place.characterId = op.place.characterId;
+        if (op.hasName)
+            o.place.name = op.place.name;
+        if (op.place.clipActions)
+            o.place.clipActions = op.place.clipActions;
         o.character = movie_.Find(op.place.characterId);
         o.placeKey = key;
         o.bornTick = tick;
@@ -49,8 +65,13 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         to.color = from.color;
     if (op.hasRatio)
         to.ratio = from.ratio;
-    if (op.hasName)
+    if (op.hasName) {
         to.name = from.name;
+        if (o.sprite)
+            o.sprite->name = from.name;
+    }
+    if (from.clipActions)
+        to.clipActions = from.clipActions;
     if (op.hasClip)
         to.clipDepth = from.clipDepth;
     if (op.hasVisible)
@@ -65,6 +86,7 @@ bool TimelineState::ApplyFrame(int f, uint64_t tick)
     for (size_t i = 0; i < frame.ops.size(); ++i)
         changed |= Apply(frame.ops[i], (static_cast<uint64_t>(f) << 32) | i, tick);
     frame_ = f;
+    framePending = true;
     return changed;
 }
 
@@ -94,6 +116,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         if (it != old.end() && it->second.placeKey == o.placeKey && it->second.place.characterId == o.place.characterId &&
             it->second.sprite && o.sprite) {
             o.sprite = std::move(it->second.sprite);
+            o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
         }
     }
@@ -103,7 +126,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
 bool TimelineState::Tick(uint64_t tick)
 {
     bool changed = false;
-    if (FrameCount() > 1)
+    if (playing && FrameCount() > 1)
         changed = frame_ + 1 >= FrameCount() ? GotoFrame(0, tick) : GotoFrame(frame_ + 1, tick);
     return TickChildren(tick) || changed;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "swf/Movie.h"
+#include "swf/Value.h"
 
 namespace swf {
 
@@ -59,6 +60,7 @@ struct DisplayObject {
     uint64_t bornTick = 0;
     std::unique_ptr<TimelineState> sprite;
     BudgetToken token;
+    uint8_t buttonState = 1; // a button's shown state: up, over or down
 };
 
 class TimelineState {
@@ -77,6 +79,20 @@ public:
     bool Tick(uint64_t tick);
     // One tick of the sprites in this list only.
     bool TickChildren(uint64_t tick);
+
+    const Timeline& GetTimeline() const { return timeline_; }
+    std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }
+
+    // What scripts see of this timeline. A sprite stops on its own frame
+    // only when told to; the main timeline's play state is the player's.
+    const uint64_t id;               // never reused within a process
+    TimelineState* parent = nullptr; // null for the main timeline
+    std::string name;                // instance name
+    bool playing = true;
+    bool framePending = false; // entered a frame whose actions have not run
+    bool loadPending = false;  // placed; its load handlers have not run
+    ClipActionList clipActions;
+    std::map<std::string, Value> variables;
 
 private:
     bool ApplyFrame(int f, uint64_t tick);

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "swf/BitReader.h"
+#include "swf/Button.h"
 #include "swf/Text.h"
 
 namespace swf {
@@ -41,6 +42,10 @@ enum Tag {
     kDefineBitsLossless2 = 36,
     kDefineEditText = 37,
     kDefineSprite = 39,
+    kDoAction = 12,
+    kDoInitAction = 59,
+    kDefineButton = 7,
+    kDefineButton2 = 34,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
@@ -231,7 +236,7 @@ std::string StripHtml(const std::string& html)
     return out;
 }
 
-void ReadPlace(BitReader& in, int code, DisplayOp& op)
+void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
 {
     if (code == kPlaceObject) {
         op.hasCharacter = true;
@@ -272,6 +277,9 @@ void ReadPlace(BitReader& in, int code, DisplayOp& op)
         op.place.name = in.String();
     if (op.hasClip)
         op.place.clipDepth = in.U16();
+    // Handlers are read where nothing of PlaceObject3's extras stands before them.
+    if ((flags & 0x80) && (code == kPlaceObject2 || (flags2 & 0x67) == 0))
+        op.place.clipActions = ReadClipActions(in, version);
     if (code != kPlaceObject3 || (flags2 & 0x20) == 0)
         return;
     // Visibility comes after the filters, blend mode and caching byte;
@@ -395,7 +403,8 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
         }
     }
     // The last ShowFrame leaves an empty frame behind it.
-    if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty())
+    if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty() &&
+        timeline.frames.back().actions.empty())
         timeline.frames.pop_back();
 }
 
@@ -408,7 +417,7 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kPlaceObject2:
     case kPlaceObject3: {
         DisplayOp op;
-        ReadPlace(in, code, op);
+        ReadPlace(in, code, version_, op);
         frame.ops.push_back(std::move(op));
         return;
     }
@@ -424,6 +433,9 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     }
     case kFrameLabel:
         frame.label = in.String();
+        return;
+    case kDoAction:
+        frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
         return;
     default:
         break;
@@ -579,6 +591,16 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         if (!c->useOutlines || !c->hasFont)
             Note("SWF: text field " + std::to_string(id) + " uses a device font; not drawn");
         Define(id, std::move(c));
+        return;
+    }
+    case kDoInitAction:
+        in.U16(); // the sprite it initialises: run with the frame, once per visit
+        frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
+        return;
+    case kDefineButton:
+    case kDefineButton2: {
+        const uint16_t id = in.U16();
+        Define(id, ReadButton(in, code == kDefineButton ? 1 : 2));
         return;
     }
     case kDefineSprite: {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/ActionCode.h"
 #include "swf/Bitmap.h"
 #include "swf/Shape.h"
 #include "swf/Types.h"
@@ -29,6 +30,7 @@ struct Placement {
     std::string name;
     uint16_t clipDepth = 0;
     bool visible = true;
+    ClipActionList clipActions; // a sprite's event handlers, from PlaceObject 2-3
 };
 
 // One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
@@ -44,6 +46,7 @@ struct DisplayOp {
 struct Frame {
     std::vector<DisplayOp> ops;
     std::string label;
+    std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
 
 struct Timeline {
@@ -51,7 +54,7 @@ struct Timeline {
 };
 
 struct Character {
-    enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite };
+    enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button };
     explicit Character(Kind k) : kind(k) {}
     virtual ~Character() = default;
     const Kind kind;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "swf/Actions.h"
+
 namespace swf {
 
 namespace {
@@ -10,13 +12,6 @@ constexpr int kMaxCatchUp = 4;
 constexpr double kDefaultRate = 12;
 } // namespace
 
-Player::Player(LogFunction log) : log_(std::move(log)) {}
-
-Player::~Player()
-{
-    // The display list points into the movie; it goes first.
-    root_.reset();
-}
 
 bool Player::Load(const uint8_t* data, size_t size)
 {
@@ -33,8 +28,11 @@ bool Player::Load(const uint8_t* data, size_t size)
         return false;
     }
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
-    root_->GotoFrame(0, tick_);
+    hovered_ = pressed_ = ButtonRef();
+    drawnWidth_ = drawnHeight_ = 0;
     playing_ = true;
+    root_->GotoFrame(0, tick_);
+    RunScripts(false);
     return true;
 }
 
@@ -42,6 +40,7 @@ void Player::Seek(int frame)
 {
     if (root_ && root_->GotoFrame(frame, tick_))
         needsRedraw_ = true;
+    RunScripts(false);
 }
 
 void Player::Play()
@@ -137,6 +136,7 @@ void Player::Tick()
     changed |= root_->TickChildren(tick_);
     if (changed)
         needsRedraw_ = true;
+    RunScripts(true);
 }
 
 bool Player::Render(uint32_t* pixels, int width, int height, int pitch)
@@ -145,6 +145,8 @@ bool Player::Render(uint32_t* pixels, int width, int height, int pitch)
         return false;
     if (!renderer_.Render(*movie_, *root_, quality_, pixels, width, height, pitch))
         return false;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
     needsRedraw_ = false;
     return true;
 }

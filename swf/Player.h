@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 namespace swf {
 
+class ActionInterpreter;
 
 class Player {
 public:
@@ -69,9 +71,33 @@ public:
     // bytes apart, and clears NeedsRedraw. False without a movie.
     bool Render(uint32_t* pixels, int width, int height, int pitch);
 
+    // Raised by the movie's scripts asking an address "FSCommand:<command>"
+    // with <args> as the window; any other address is only logged.
+    using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+    void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
+
+    // The mouse in bitmap pixels, as last drawn (the stage size before any
+    // drawing). `buttonDown` tells whether the left button is held.
+    void MouseMove(int x, int y, bool buttonDown);
+    void MouseDown(int x, int y);
+    void MouseUp(int x, int y);
+
 private:
+    class ScriptHost;
+    struct ButtonRef {
+        uint64_t owner = 0; // timeline holding the button
+        uint16_t depth = 0;
+        bool operator==(const ButtonRef& o) const { return owner == o.owner && depth == o.depth; }
+        explicit operator bool() const { return owner != 0; }
+    };
+
     void Tick();
     void Seek(int frame);
+    // Runs the actions of frames just entered and of sprites just placed.
+    void RunScripts(bool enterFrame);
+    ButtonRef HitTest(int x, int y);
+    DisplayObject* FindButton(const ButtonRef& ref);
+    void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;
@@ -84,6 +110,11 @@ private:
     bool needsRedraw_ = true;
     double clock_ = 0;
     uint64_t tick_ = 0;
+    std::unique_ptr<ScriptHost> scriptHost_;
+    std::unique_ptr<ActionInterpreter> interpreter_;
+    FsCommandHandler fsCommand_;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    ButtonRef hovered_, pressed_;
 };
 
 } // namespace swf

@@ -1,5 +1,7 @@
 #include "swf/Renderer.h"
 
+#include "swf/Button.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -246,6 +248,22 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
             DrawRange(cx, objects.begin(), objects.end(), m, color, nesting + 1, mask);
         }
         break;
+    case Character::Kind::Button: {
+        // The records of the state shown; nested sprites show their first frame.
+        const auto& button = static_cast<const ButtonCharacter&>(*o.character);
+        ObjectBudget scratch;
+        for (const ButtonRecord& r : button.records) {
+            if (!(r.states & o.buttonState))
+                continue;
+            DisplayObject part(&scratch);
+            part.character = cx.movie->Find(r.characterId);
+            part.place.matrix = r.matrix;
+            part.place.color = r.color;
+            if (part.character && part.character->kind != Character::Kind::Button)
+                DrawObject(cx, part, m, color, nesting + 1, mask);
+        }
+        break;
+    }
     case Character::Kind::Bitmap:
     case Character::Kind::Font:
         break;

@@ -84,8 +84,8 @@ TEST(SwfMovie, BrokenFilesAreRefusedOrReadAsFarAsTheyGo)
 TEST(SwfMovie, UnknownTagsAreSkippedWithOneLogLinePerKind)
 {
     MovieWriter w(100, 100);
-    w.Add(12, {0});         // a script
-    w.Add(12, {0});         // the same kind again
+    w.Add(72, {0});         // a script of the newer format
+    w.Add(72, {0});         // the same kind again
     w.Add(82, {1, 2, 3});   // the newer script format
     w.Add(60, {1, 2, 3});   // video
     w.Add(1000, {9, 9, 9}); // no such tag

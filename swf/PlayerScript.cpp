@@ -1,0 +1,278 @@
+// The player's side of scripts and buttons: running frame and clip actions,
+// and turning the mouse into button state changes.
+#include <algorithm>
+#include <cmath>
+
+#include "swf/Actions.h"
+#include "swf/Button.h"
+#include "swf/Player.h"
+
+namespace swf {
+
+namespace {
+// Passes over newly entered frames per step; a frame that keeps jumping to
+// another frame's jump cannot hold the player.
+constexpr int kMaxScriptPasses = 8;
+} // namespace
+
+class Player::ScriptHost : public ActionHost {
+public:
+    explicit ScriptHost(Player& player) : player_(player) {}
+
+    TimelineState* Root() override { return player_.root_.get(); }
+    int MovieVersion() const override { return player_.movie_ ? player_.movie_->Version() : 10; }
+    bool IsPlaying(const TimelineState& clip) const override
+    {
+        return &clip == player_.root_.get() ? player_.playing_ : clip.playing;
+    }
+    void SetPlaying(TimelineState& clip, bool playing) override
+    {
+        if (&clip == player_.root_.get())
+            player_.playing_ = playing;
+        else
+            clip.playing = playing;
+    }
+    void GotoFrame(TimelineState& clip, int frame) override
+    {
+        if (clip.GotoFrame(frame, player_.tick_))
+            player_.needsRedraw_ = true;
+    }
+    void Changed() override { player_.needsRedraw_ = true; }
+    void FsCommand(const std::string& command, const std::string& args) override
+    {
+        if (player_.fsCommand_)
+            player_.fsCommand_(command, args);
+    }
+    void Log(const std::string& line) override
+    {
+        if (player_.log_)
+            player_.log_(line);
+    }
+
+private:
+    Player& player_;
+};
+
+Player::Player(LogFunction log) : log_(std::move(log))
+{
+    scriptHost_ = std::make_unique<ScriptHost>(*this);
+    interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
+}
+
+Player::~Player()
+{
+    // The display list points into the movie; it goes first.
+    root_.reset();
+}
+
+void Player::RunScripts(bool enterFrame)
+{
+    if (!root_)
+        return;
+    const auto collect = [&](auto&& want) {
+        // Parents before their children, in depth order.
+        std::vector<uint64_t> ids;
+        std::vector<TimelineState*> todo{root_.get()};
+        while (!todo.empty()) {
+            TimelineState* t = todo.back();
+            todo.pop_back();
+            if (want(*t))
+                ids.push_back(t->id);
+            auto& objects = t->MutableObjects();
+            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+                if (it->second.sprite)
+                    todo.push_back(it->second.sprite.get());
+        }
+        return ids;
+    };
+    const auto runClip = [&](uint64_t id, uint32_t event) {
+        TimelineState* t = interpreter_->FindClip(id);
+        if (!t || !t->clipActions)
+            return;
+        const ClipActionList handlers = t->clipActions;
+        for (const ClipAction& a : *handlers)
+            if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
+                interpreter_->Run(a.code, *t);
+    };
+    if (enterFrame) {
+        for (uint64_t id : collect([](const TimelineState& t) { return t.clipActions && !t.loadPending; }))
+            runClip(id, kClipEnterFrame);
+    }
+    for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
+        const std::vector<uint64_t> ids =
+            collect([](const TimelineState& t) { return t.framePending || t.loadPending; });
+        if (ids.empty())
+            return;
+        for (uint64_t id : ids) {
+            TimelineState* t = interpreter_->FindClip(id);
+            if (!t)
+                continue;
+            if (t->loadPending) {
+                t->loadPending = false;
+                runClip(id, kClipLoad);
+            }
+            t = interpreter_->FindClip(id);
+            if (!t || !t->framePending)
+                continue;
+            t->framePending = false;
+            const int frame = t->CurrentFrame();
+            if (frame < 0 || frame >= t->FrameCount())
+                continue;
+            // Copies: the actions may replace the list they came from.
+            const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
+            for (const ActionCode& code : blocks) {
+                t = interpreter_->FindClip(id);
+                if (!t)
+                    break;
+                interpreter_->Run(code, *t);
+            }
+        }
+    }
+}
+
+Player::ButtonRef Player::HitTest(int x, int y)
+{
+    if (!root_ || !movie_)
+        return ButtonRef();
+    const Rect stage = movie_->StageRect();
+    const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
+    if (!(sw > 0) || !(sh > 0))
+        return ButtonRef();
+    const int width = drawnWidth_ > 0 ? drawnWidth_ : static_cast<int>(sw);
+    const int height = drawnHeight_ > 0 ? drawnHeight_ : static_cast<int>(sh);
+    const double scale = std::min(width / sw, height / sh);
+    const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
+    // The pixel's centre, in stage twips.
+    const double px = (x + 0.5 - ox) / scale * 20 + stage.xMin;
+    const double py = (y + 0.5 - oy) / scale * 20 + stage.yMin;
+
+    ButtonRef found;
+    const std::function<bool(TimelineState&, const Matrix&, int)> search = [&](TimelineState& t, const Matrix& m,
+                                                                                int nesting) {
+        auto& objects = t.MutableObjects();
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            DisplayObject& o = it->second;
+            if (!o.place.visible || !o.character || o.place.clipDepth != 0)
+                continue;
+            const Matrix full = m * o.place.matrix;
+            if (o.sprite && nesting + 1 < kMaxNesting) {
+                if (search(*o.sprite, full, nesting + 1))
+                    return true;
+                continue;
+            }
+            if (o.character->kind != Character::Kind::Button)
+                continue;
+            const double det = full.Determinant();
+            if (det == 0)
+                continue;
+            const double dx = px - full.tx, dy = py - full.ty;
+            const double lx = (full.d * dx - full.c * dy) / det;
+            const double ly = (-full.b * dx + full.a * dy) / det;
+            if (ButtonHit(*movie_, static_cast<const ButtonCharacter&>(*o.character), lx, ly)) {
+                found.owner = t.id;
+                found.depth = it->first;
+                return true;
+            }
+        }
+        return false;
+    };
+    search(*root_, Matrix(), 0);
+    return found;
+}
+
+DisplayObject* Player::FindButton(const ButtonRef& ref)
+{
+    if (!ref)
+        return nullptr;
+    TimelineState* owner = interpreter_->FindClip(ref.owner);
+    if (!owner)
+        return nullptr;
+    auto& objects = owner->MutableObjects();
+    auto it = objects.find(ref.depth);
+    if (it == objects.end() || !it->second.character || it->second.character->kind != Character::Kind::Button)
+        return nullptr;
+    return &it->second;
+}
+
+void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state)
+{
+    DisplayObject* o = FindButton(ref);
+    if (!o)
+        return;
+    if (o->buttonState != state) {
+        o->buttonState = state;
+        needsRedraw_ = true;
+    }
+    const auto& button = static_cast<const ButtonCharacter&>(*o->character);
+    for (const ButtonAction& action : button.actions) {
+        if (!(action.conditions & condition))
+            continue;
+        TimelineState* owner = interpreter_->FindClip(ref.owner);
+        if (!owner)
+            break;
+        interpreter_->Run(action.code, *owner);
+        // The button's character may be gone after its own actions.
+        if (!FindButton(ref))
+            break;
+    }
+    RunScripts(false);
+}
+
+void Player::MouseMove(int x, int y, bool buttonDown)
+{
+    const ButtonRef hit = HitTest(x, y);
+    if (pressed_ && buttonDown) {
+        DisplayObject* o = FindButton(pressed_);
+        if (!o) {
+            pressed_ = ButtonRef();
+        } else if (hit == pressed_ && o->buttonState != kButtonDown) {
+            ButtonEvent(pressed_, kCondOutDownToOverDown, kButtonDown);
+        } else if (!(hit == pressed_) && o->buttonState == kButtonDown) {
+            ButtonEvent(pressed_, kCondOverDownToOutDown, kButtonUp);
+        }
+        return;
+    }
+    if (pressed_ && !buttonDown) {
+        // The release was missed; end the press where the mouse is now.
+        MouseUp(x, y);
+        return;
+    }
+    if (hit == hovered_)
+        return;
+    const ButtonRef old = hovered_;
+    hovered_ = hit;
+    if (old)
+        ButtonEvent(old, kCondOverUpToIdle, kButtonUp);
+    if (hit)
+        ButtonEvent(hit, kCondIdleToOverUp, kButtonOver);
+}
+
+void Player::MouseDown(int x, int y)
+{
+    MouseMove(x, y, false);
+    if (!hovered_)
+        return;
+    pressed_ = hovered_;
+    ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
+}
+
+void Player::MouseUp(int x, int y)
+{
+    if (!pressed_) {
+        MouseMove(x, y, false);
+        return;
+    }
+    const ButtonRef was = pressed_;
+    pressed_ = ButtonRef();
+    const ButtonRef hit = HitTest(x, y);
+    if (hit == was) {
+        hovered_ = was;
+        ButtonEvent(was, kCondOverDownToOverUp, kButtonOver);
+    } else {
+        hovered_ = ButtonRef();
+        ButtonEvent(was, kCondOutDownToIdle, kButtonUp);
+        MouseMove(x, y, false);
+    }
+}
+
+} // namespace swf
