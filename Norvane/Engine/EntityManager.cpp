@@ -64,6 +64,7 @@ void CEntityManager::DeleteEntity(CEntity* entity)
 
 void CEntityManager::Update(float dt)
 {
+    ++m_updatePass;
     Sweep();
     UpdateActive(dt);
     AdmitPending();

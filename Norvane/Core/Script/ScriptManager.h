@@ -10,6 +10,7 @@
 
 #include "Norvane/Core/Script/DeferredCallQueue.h"
 #include "Norvane/Core/Script/EntityHolder.h"
+#include "Norvane/Graphics/AnimationScriptHolder.h"
 
 #include <luabind/luabind.hpp>
 
