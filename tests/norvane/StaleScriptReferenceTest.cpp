@@ -47,6 +47,16 @@ protected:
         EXPECT_NE(std::string::npos, got.find(message)) << got;
     }
 
+    // Publishes "live" and, after deleting it, "gone" as "stale".
+    template <class T>
+    void PublishThenDelete(T* gone, T& live)
+    {
+        lua_State* L = scripts->GetState();
+        luabind::globals(L)["stale"] = gone;
+        luabind::globals(L)["live"] = &live;
+        delete gone;
+    }
+
     testsupport::LogInTempFolder log;
     testsupport::TestEngine engine;
     CScriptManager* scripts = CScriptManager::Instance();
@@ -55,24 +65,16 @@ protected:
 
 TEST_F(StaleScriptReferenceTest, Entity)
 {
-    TIRQFramework::CEntity* gone = new TIRQFramework::CEntity;
     TIRQFramework::CEntity live;
-    lua_State* L = scripts->GetState();
-    luabind::globals(L)["stale"] = gone;
-    luabind::globals(L)["live"] = &live;
-    delete gone;
+    PublishThenDelete(new TIRQFramework::CEntity, live);
     ExpectHarmlessButRefused("stale:GetX()", "attempt to use a deleted entity (CEntity)");
     ExpectHarmlessButRefused("live:AttachTo(stale)", "attempt to use a deleted entity (CEntity)");
 }
 
 TEST_F(StaleScriptReferenceTest, CountedAnimation)
 {
-    CAnimation* gone = new CAnimation(CResourceManager::TexturePointer(), 1, 1, 0, 0, 8, 8);
     CAnimation live(CResourceManager::TexturePointer(), 1, 1, 0, 0, 8, 8);
-    lua_State* L = scripts->GetState();
-    luabind::globals(L)["stale"] = gone;
-    luabind::globals(L)["live"] = &live;
-    delete gone;
+    PublishThenDelete(new CAnimation(CResourceManager::TexturePointer(), 1, 1, 0, 0, 8, 8), live);
     ExpectHarmlessButRefused("stale:GetFrames()", "attempt to use a deleted animation");
     ExpectHarmlessButRefused("SetSpriteColor(stale, '0x80FF0000')", "attempt to use a deleted animation");
 }
