@@ -34,6 +34,7 @@ void PAL_Impl::ClearInput()
 {
     std::fill(std::begin(keyTable_), std::end(keyTable_), 0);
     inputQueue_.clear();
+    frameEvents_.clear();
     lastKey_ = 0;
     lastChar_ = 0;
     wheelSum_ = 0;
@@ -104,6 +105,7 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
     }
 
     inputQueue_.push_back(event);
+    frameEvents_.push_back(event);
 
     if (type == INPUT_KEYDOWN || type == INPUT_MBUTTONDOWN) {
         lastKey_ = event.key;
@@ -174,6 +176,15 @@ int PAL_Impl::Input_GetKey()
 int PAL_Impl::Input_GetChar()
 {
     return lastChar_;
+}
+
+bool PAL_Impl::Input_GetFrameEvent(int index, palInputEvent* event)
+{
+    if (index < 0 || static_cast<size_t>(index) >= frameEvents_.size())
+        return false;
+    if (event)
+        *event = frameEvents_[static_cast<size_t>(index)];
+    return true;
 }
 
 bool PAL_Impl::Input_GetEvent(palInputEvent* event)

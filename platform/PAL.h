@@ -270,6 +270,9 @@ public:
     virtual int Input_GetKey() = 0;
     virtual int Input_GetChar() = 0;
     virtual bool Input_GetEvent(palInputEvent* event) = 0;
+    // The frame's events in order, index 0 first, without taking any away:
+    // every reader sees them all, whatever Input_GetEvent took meanwhile.
+    virtual bool Input_GetFrameEvent(int index, palInputEvent* event) = 0;
 
     // Drawing; valid only between Gfx_BeginScene and Gfx_EndScene.
     virtual bool Gfx_BeginScene(HTARGET target = 0) = 0;

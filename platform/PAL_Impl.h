@@ -134,6 +134,7 @@ public:
     int Input_GetKey() override;
     int Input_GetChar() override;
     bool Input_GetEvent(palInputEvent* event) override;
+    bool Input_GetFrameEvent(int index, palInputEvent* event) override;
 
     bool Gfx_BeginScene(HTARGET target = 0) override;
     void Gfx_EndScene() override;
@@ -383,6 +384,7 @@ private:
 
     // --- input ---
     std::deque<palInputEvent> inputQueue_;
+    std::vector<palInputEvent> frameEvents_;  // this frame's, for readers that share them
     uint8_t keyTable_[256] = {};  // bit 1: went down this frame, bit 2: went up
     bool heldKeys_[256] = {};     // down by the events taken, not yet up
     int lastKey_ = 0;

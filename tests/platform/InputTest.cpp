@@ -183,3 +183,55 @@ TEST(InputKeyNames, NamedAndUnnamedCodes)
     EXPECT_EQ(102, named);
     pal->Release();
 }
+
+namespace {
+
+// Two readers of the frame's events and one that takes them from the queue.
+struct SharedReaders {
+    std::vector<palInputEvent> first, second, taken;
+};
+SharedReaders g_readers;
+
+std::vector<palInputEvent> ReadFrameEvents()
+{
+    std::vector<palInputEvent> events;
+    palInputEvent event;
+    for (int i = 0; g_pal->Input_GetFrameEvent(i, &event); ++i)
+        events.push_back(event);
+    return events;
+}
+
+bool SharedFrame()
+{
+    g_readers = SharedReaders();
+    g_readers.first = ReadFrameEvents();
+    palInputEvent event;
+    while (g_pal->Input_GetEvent(&event))
+        g_readers.taken.push_back(event);
+    g_readers.second = ReadFrameEvents();
+    return true;
+}
+
+}  // namespace
+
+TEST_F(InputTest, EveryReaderSeesTheWholeFramesEvents)
+{
+    g_pal = pal;
+    PushMotion(10, 12);
+    PushButton(true, SDL_BUTTON_LEFT, 10, 12);
+    PushKey(true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a");
+    pal->System_SetStateFunc(PAL_FRAMEFUNC, SharedFrame);
+    ASSERT_TRUE(pal->System_Start());
+    ASSERT_EQ(3u, g_readers.first.size());
+    EXPECT_EQ(INPUT_MOUSEMOVE, g_readers.first[0].type);
+    EXPECT_EQ(INPUT_MBUTTONDOWN, g_readers.first[1].type);
+    EXPECT_EQ(INPUT_KEYDOWN, g_readers.first[2].type);
+    EXPECT_EQ(3u, g_readers.taken.size());
+    ASSERT_EQ(3u, g_readers.second.size()) << "taking events leaves them to the frame readers";
+    EXPECT_EQ(INPUT_KEYDOWN, g_readers.second[2].type);
+    palInputEvent event;
+    EXPECT_FALSE(pal->Input_GetFrameEvent(-1, &event));
+
+    ASSERT_TRUE(pal->System_Start());
+    EXPECT_TRUE(g_readers.first.empty()) << "the next frame starts empty";
+}
