@@ -63,7 +63,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterGameManagerBindings", nullptr},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", &RegisterMovieEntityBindings},
-    {"RegisterFlashEntityBindings", nullptr},
+    {"RegisterFlashEntityBindings", &RegisterFlashEntityBindings},
     {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
 

@@ -1,0 +1,192 @@
+#include "framework/FlashPlayer.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "Norvane/Core/Log/Log.h"
+#include "swf/Player.h"
+
+namespace TIRQFramework {
+
+namespace {
+// Files larger than this are not read.
+constexpr std::streamoff kMaxFileBytes = 256 * 1024 * 1024;
+// Commands a listener's answers may raise in turn before the rest wait for
+// the next step.
+constexpr int kMaxDeliveryRounds = 16;
+}  // namespace
+
+CFlashPlayer::CFlashPlayer(CFlashListener* listener)
+    : m_player(std::make_unique<swf::Player>([](const std::string& line) { CLog::Instance().Warning(line); })),
+      m_listener(listener)
+{
+    // Commands are held until the player has finished its step: a listener
+    // that drives the movie from inside one must not re-enter the player.
+    m_player->SetFsCommandHandler(
+        [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
+}
+
+CFlashPlayer::~CFlashPlayer() = default;
+
+bool CFlashPlayer::Load(const char* path, int width, int height)
+{
+    if (!path || width <= 0 || height <= 0)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0 || size > kMaxFileBytes)
+        return false;
+    file.seekg(0);
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(data.data()), size))
+        return false;
+    if (!m_player->Load(data.data(), data.size()))
+        return false;
+    if (m_pauseCount > 0)
+        m_player->StopPlay();
+    m_width = width;
+    m_height = height;
+    m_bits.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    m_needsRedraw = true;
+    m_state = m_pauseCount > 0 ? 0 : 1;
+    return true;
+}
+
+void CFlashPlayer::SetQuality(int index)
+{
+    static const swf::Quality kQualities[3] = {swf::Quality::Low, swf::Quality::Medium, swf::Quality::High};
+    if (index >= 0 && index < 3)
+        m_player->SetQuality(kQualities[index]);
+}
+
+void CFlashPlayer::Advance(float seconds)
+{
+    m_player->Advance(seconds);
+    DeliverCommands();
+}
+
+void CFlashPlayer::DeliverCommands()
+{
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    for (int round = 0; round < kMaxDeliveryRounds && !m_commands.empty(); ++round) {
+        std::vector<std::pair<std::string, std::string>> commands;
+        commands.swap(m_commands);
+        for (const auto& [command, args] : commands)
+            if (m_listener)
+                m_listener->FSCommand(command, args);
+    }
+    m_delivering = false;
+}
+
+void CFlashPlayer::Poll()
+{
+    if (m_state != 1 || m_player->IsPlaying())
+        return;
+    m_state = 2;
+    if (m_pauseCount == 0 && m_listener)
+        m_listener->MovieFinished();
+}
+
+bool CFlashPlayer::Draw()
+{
+    if (!m_player->IsLoaded() || m_bits.empty())
+        return false;
+    return m_player->Render(m_bits.data(), m_width, m_height, m_width * 4);
+}
+
+bool CFlashPlayer::NeedsRedraw() const { return m_needsRedraw || m_player->NeedsRedraw(); }
+
+void CFlashPlayer::ClearRedraw() { m_needsRedraw = false; }
+
+void CFlashPlayer::Pause()
+{
+    ++m_pauseCount;
+    if (m_state != 2)
+        m_state = 0;
+    if (m_pauseCount == 1 && m_state != 2)
+        m_player->StopPlay();
+}
+
+void CFlashPlayer::Unpause()
+{
+    if (m_pauseCount == 0)
+        return;
+    if (--m_pauseCount == 0 && m_state != 2 && m_player->IsLoaded()) {
+        m_state = 1;
+        m_player->Play();
+    }
+}
+
+void CFlashPlayer::SendMouse(Mouse kind, int x, int y, bool leftHeld)
+{
+    switch (kind) {
+    case Mouse::Move:
+        m_player->MouseMove(x, y, leftHeld);
+        break;
+    case Mouse::LeftDown:
+        m_player->MouseDown(x, y);
+        break;
+    case Mouse::LeftUp:
+        m_player->MouseUp(x, y);
+        break;
+    }
+    DeliverCommands();
+}
+
+void CFlashPlayer::Restart()
+{
+    if (m_state == 2)
+        m_state = m_pauseCount > 0 ? 0 : 1;
+}
+
+void CFlashPlayer::Play()
+{
+    Restart();
+    if (m_pauseCount == 0)
+        m_player->Play();
+}
+
+void CFlashPlayer::StopPlay() { m_player->StopPlay(); }
+
+void CFlashPlayer::Back()
+{
+    Restart();
+    m_player->Back();
+}
+
+void CFlashPlayer::Forward()
+{
+    Restart();
+    m_player->Forward();
+}
+
+void CFlashPlayer::Rewind()
+{
+    Restart();
+    m_player->Rewind();
+}
+
+void CFlashPlayer::GotoFrame(int frame)
+{
+    Restart();
+    m_player->GotoFrame(frame);
+}
+
+int CFlashPlayer::CurrentFrame() const { return m_player->CurrentFrame(); }
+
+int CFlashPlayer::GetTotalFrames() const { return m_player->TotalFrames(); }
+
+bool CFlashPlayer::IsPlaying() const { return m_player->IsPlaying(); }
+
+bool CFlashPlayer::GetLoop() const { return m_player->Loop(); }
+
+void CFlashPlayer::SetLoop(bool loop) { m_player->SetLoop(loop); }
+
+bool CFlashPlayer::HasMovie() const { return m_player->IsLoaded(); }
+
+}  // namespace TIRQFramework
