@@ -21,15 +21,14 @@ const int MaxQuads = GfxDevice::MaxVertices / 4;
 // Positions go through the row-vector transform, then into OpenGL's
 // conventions: y flipped (row 0 of every surface is its top), depth 0..1
 // spread over the clip range, and half a pixel added so that whole-number
-// pixel centres land on OpenGL's. uWindow.z turns the picture upright for
-// the window, whose row 0 is at its bottom.
+// pixel centres land on OpenGL's.
 const char* const VertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv0;
 layout(location = 3) in vec2 aUv1;
 uniform mat4 uTransform;
-uniform vec3 uWindow;
+uniform vec2 uPixelOffset;
 out vec4 vColor;
 #if PROGRAM_TEXTURE0
 out vec2 vUv0;
@@ -40,7 +39,7 @@ out vec2 vUv1;
 #endif
 void main() {
     vec4 p = uTransform * vec4(aPosition, 1.0);
-    gl_Position = vec4(p.x + p.w * uWindow.x, uWindow.z * (-p.y + p.w * uWindow.y), 2.0 * p.z - p.w, p.w);
+    gl_Position = vec4(p.x + p.w * uPixelOffset.x, -p.y + p.w * uPixelOffset.y, 2.0 * p.z - p.w, p.w);
     vColor = aColor;
 #if PROGRAM_TEXTURE0
     vUv0 = aUv0;
@@ -162,7 +161,7 @@ bool LinkStageProgram(int index, StageProgram& program, std::string& error) {
     program = StageProgram();
     program.name = name;
     program.uTransform = glGetUniformLocation(name, "uTransform");
-    program.uWindow = glGetUniformLocation(name, "uWindow");
+    program.uPixelOffset = glGetUniformLocation(name, "uPixelOffset");
     program.uStage1 = glGetUniformLocation(name, "uStage1");
     glUseProgram(name);
     glUniform1i(glGetUniformLocation(name, "uTexture0"), 0);
@@ -359,7 +358,11 @@ bool GfxDevice::CreateObjects() {
     for (StageProgram& program : d.programs)
         program.transformVersion = program.stage1Version = 0;
     d.currentProgram = -1;
-    d.windowFits = WindowFramebufferFits(d.depthBuffer);
+    const bool clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    d.windowFits = clipControl && WindowFramebufferFits(d.depthBuffer);
+    if (clipControl)
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    d.upperLeft = false;
     GLboolean doubleBuffered = GL_FALSE;
     glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
     d.windowDouble = doubleBuffered == GL_TRUE;
@@ -550,15 +553,14 @@ void GfxDevice::UseStageProgram() {
     }
     if (d.transformDirty) {
         MultiplyRowMajor(d.view, d.projection, d.transform);
-        d.window[0] = d.viewport[2] > 0 ? 1.0f / d.viewport[2] : 0.0f;
-        d.window[1] = d.viewport[3] > 0 ? 1.0f / d.viewport[3] : 0.0f;
-        d.window[2] = d.Upright() ? -1.0f : 1.0f;
+        d.pixelOffset[0] = d.viewport[2] > 0 ? 1.0f / d.viewport[2] : 0.0f;
+        d.pixelOffset[1] = d.viewport[3] > 0 ? 1.0f / d.viewport[3] : 0.0f;
         ++d.transformVersion;
         d.transformDirty = false;
     }
     if (program.transformVersion != d.transformVersion) {
         glUniformMatrix4fv(program.uTransform, 1, GL_FALSE, d.transform);
-        glUniform3fv(program.uWindow, 1, d.window);
+        glUniform2fv(program.uPixelOffset, 1, d.pixelOffset);
         program.transformVersion = d.transformVersion;
     }
     if ((index & ProgramTexture1) && program.stage1Version != d.stage1Version) {

@@ -33,7 +33,7 @@ enum StageProgramBits { ProgramTexture0 = 1, ProgramColorAdd = 2, ProgramTexture
 
 struct StageProgram {
     GLuint name = 0;
-    GLint uTransform = -1, uWindow = -1, uStage1 = -1;
+    GLint uTransform = -1, uPixelOffset = -1, uStage1 = -1;
     // Which values of the device's transform and stage-1 matrix the
     // program's uniforms hold.
     uint64_t transformVersion = 0;
@@ -69,7 +69,7 @@ struct GfxDevice::Impl {
     bool objects = false;
 
     // The window's own framebuffer.
-    bool windowFits = false;      // its format is the back buffer's
+    bool windowFits = false;      // its format is the back buffer's, and its origin can be moved
     bool windowDouble = false;    // double-buffered: the shown frame is its front buffer
     bool drawsIntoWindow = false; // this frame goes straight into it
     bool presented = false;       // it holds a presented frame not drawn over since
@@ -79,7 +79,7 @@ struct GfxDevice::Impl {
     float view[16];
     bool transformDirty = true;
     float transform[16];
-    float window[3] = {0, 0, 1};  // pixel offset x, y and the y direction
+    float pixelOffset[2] = {0, 0};
     uint64_t transformVersion = 1;
     float stage1[6] = {1, 0, 0, 1, 0, 0};
     uint64_t stage1Version = 1;
@@ -147,6 +147,18 @@ struct GfxDevice::Impl {
     // picture, so that row 0 of a texture drawn from it is its top; the
     // window shows row 0 at the top.
     bool Upright() const { return drawsIntoWindow && !targets.Find(target); }
+    // The picture is turned upright by moving the window's origin to its
+    // top (which needs clip control), so that an edge on a pixel boundary
+    // covers the same pixels as in the other surfaces; turning it in the
+    // transform would cover the pixels on the edge's other side.
+    bool upperLeft = false;
+    void SetOrigin() {
+        const bool want = Upright();
+        if (want != upperLeft) {
+            glClipControl(want ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+            upperLeft = want;
+        }
+    }
 
     void BindFramebufferOf(uint32_t id) {
         const TargetSlot* slot = targets.Find(id);
@@ -161,6 +173,7 @@ struct GfxDevice::Impl {
     // The viewport and scissor are kept in the top-down pixels of the
     // surface; the window's rows count from its bottom.
     void ApplyViewport() {
+        SetOrigin();
         const int y = Upright() ? height - viewport[1] - viewport[3] : viewport[1];
         glViewport(viewport[0], y, viewport[2], viewport[3]);
         glScissor(viewport[0], y, viewport[2], viewport[3]);

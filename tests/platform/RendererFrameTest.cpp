@@ -115,6 +115,44 @@ TEST_F(RendererFrameTest, ScreenGoesStraightIntoTheWindowOnlyWhenShownPixelForPi
     }
 }
 
+// Drawn straight into the window or into the off-screen surface, edges that
+// lie on pixel boundaries cover the same pixels.
+TEST_F(RendererFrameTest, WindowAndOffscreenSurfaceGiveTheSamePixels) {
+    auto scene = [&] {
+        for (int k = 0; k < 3; ++k) {
+            const float l = 10.0f - k, r = 30.0f + k, t = 10.0f - k, b = 20.0f + k;
+            pal->Gfx_RenderLine(l - 1, t, r, t, 0xFFFF0000);
+            pal->Gfx_RenderLine(r, t, r, b, 0xFFFF0000);
+            pal->Gfx_RenderLine(r, b, l, b, 0xFFFF0000);
+            pal->Gfx_RenderLine(l, b, l, t, 0xFFFF0000);
+        }
+        palTriple triple = {};
+        const float xs[3] = {40, 60, 40}, ys[3] = {30, 30, 46};
+        for (int i = 0; i < 3; ++i)
+            triple.v[i] = palVertex{xs[i], ys[i], 0.5f, 0xFF00FF00, 0, 0, 0, 0};
+        triple.blend = BLEND_DEFAULT;
+        pal->Gfx_RenderTriple(&triple);
+        pal->Gfx_SetTransform(12, 36, 0, 0, 0.7f, 1, 1);
+        const palQuad turned = Quad(4, 28, 20, 44, 0xFF0000FF);
+        pal->Gfx_RenderQuad(&turned);
+        pal->Gfx_SetTransform();
+        pal->Gfx_SetClipping(50, 2, 10, 7);
+        const palQuad clipped = Quad(45, 0, 64, 12, White);
+        pal->Gfx_RenderQuad(&clipped);
+        pal->Gfx_SetClipping();
+    };
+    const std::vector<uint32_t> window = DrawFrame(Black, scene);
+    ASSERT_TRUE(device->DrawsIntoWindow());
+    pal->System_SetStateBool(PAL_WINDOWED, false);
+    const std::vector<uint32_t> offscreen = DrawFrame(Black, scene);
+    ASSERT_FALSE(device->DrawsIntoWindow());
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            ASSERT_EQ(Pixel(window, x, y), Pixel(offscreen, x, y)) << x << ", " << y;
+    EXPECT_EQ(Pixel(window, 55, 5), White);
+    EXPECT_EQ(Pixel(window, 55, 10), Black);
+}
+
 // Each frame takes the device a while to draw; starting the next one waits
 // for it, so the device never holds more than the last presented frame.
 TEST_F(RendererFrameTest, AtMostOneFrameIsInFlight) {
