@@ -594,6 +594,7 @@ void GfxDevice::Draw(Primitive primitive, const void* vertices, int vertexCount)
         return;
     Impl& d = *impl_;
     UseStageProgram();
+    glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
     const int first = ReserveVertices(vertexCount);
     const GLintptr offset = static_cast<GLintptr>(first) * VertexSize;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * VertexSize;

@@ -72,6 +72,15 @@ bool Window::Create(const std::string& title, int backBufferWidth, int backBuffe
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backBufferWidth,
                                backBufferHeight, flags);
     if (!window_) {
+        // A display without 8-bit channels still gets a window; frames are
+        // then drawn off-screen and copied into it.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 3);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 3);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 2);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backBufferWidth,
+                                   backBufferHeight, flags);
+    }
+    if (!window_) {
         lastError_ = SDL_GetError();
         return false;
     }
