@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/GfxDeviceState.h"
+#include "host/GlProgram.h"
 #include "host/Window.h"
 
 namespace host {
@@ -102,23 +103,6 @@ GLenum GlBlendFactor(BlendFactor factor) {
     return GL_ONE;
 }
 
-GLuint CompileShader(GLenum type, const std::string& prefix, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(type);
-    const char* parts[2] = {prefix.c_str(), source};
-    glShaderSource(shader, 2, parts, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void MultiplyRowMajor(const float a[16], const float b[16], float out[16]) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -139,25 +123,9 @@ bool LinkStageProgram(int index, StageProgram& program, std::string& error) {
                                "\n#define PROGRAM_COLOR_ADD " + ((index & ProgramColorAdd) ? "1" : "0") +
                                "\n#define PROGRAM_TEXTURE1 " + ((index & ProgramTexture1) ? "1" : "0") +
                                "\n";
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, prefix, VertexShader, error);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, prefix, FragmentShader, error) : 0;
-    if (!vs || !fs) {
-        glDeleteShader(vs);
+    const GLuint name = LinkGlProgram(prefix + VertexShader, prefix + FragmentShader, error);
+    if (!name)
         return false;
-    }
-    const GLuint name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(name, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(name);
-        error = "shader program does not link";
-        return false;
-    }
     program = StageProgram();
     program.name = name;
     program.uTransform = glGetUniformLocation(name, "uTransform");

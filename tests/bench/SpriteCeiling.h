@@ -6,8 +6,9 @@
 // per-vertex data as the platform layer's renderer, so both draw the same
 // pixels and any engine drawing the scene here runs at best this fast.
 //
-// It opens its own window and OpenGL context next to whatever context is
-// current, and gives that context back after every call.
+// It opens its own window (the platform layer's window class) and OpenGL
+// context next to whatever context is current, and gives that context back
+// after every call.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "SpriteScene.h"
+#include "host/GlProgram.h"
+#include "host/Window.h"
 #include "platform/PAL.h"
 
 namespace sprite_scene {
@@ -30,31 +33,25 @@ public:
 
     // Opens the window and puts the quads and the texture into the device.
     bool Open(const std::vector<palQuad>& quads, const std::vector<uint32_t>& texturePixels, std::string& error) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!host::Window::InitVideo()) {
             error = SDL_GetError();
             return false;
         }
-        videoStarted_ = true;
         Keep kept;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        window_ = SDL_CreateWindow("ceiling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth,
-                                   ScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        // The platform layer's window, so that the framebuffer's format is the same.
+        if (!window_.Create("ceiling", ScreenWidth, ScreenHeight, false)) {
+            error = window_.LastError();
+            return false;
+        }
+        window_.Show();
+        context_ = SDL_GL_CreateContext(window_.Native());
         if (!context_) {
             error = SDL_GetError();
             return false;
         }
         SDL_GL_SetSwapInterval(0);
 
-        program_ = Program(error);
+        program_ = host::LinkGlProgram(VertexShader, FragmentShader, error);
         if (!program_)
             return false;
         glUseProgram(program_);
@@ -109,12 +106,12 @@ public:
     // each one on at its end, as a swap of a real window does.
     double Run(int frames, bool submitEachFrame = false) {
         Keep kept;
-        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_MakeCurrent(window_.Native(), context_);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             glClear(GL_COLOR_BUFFER_BIT);
             glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
-            SDL_GL_SwapWindow(window_);
+            SDL_GL_SwapWindow(window_.Native());
             if (submitEachFrame)
                 glFlush();
         }
@@ -125,7 +122,7 @@ public:
     // The last frame, row 0 at the top.
     std::vector<uint32_t> Pixels() {
         Keep kept;
-        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_MakeCurrent(window_.Native(), context_);
         std::vector<uint32_t> pixels(ScreenWidth * ScreenHeight);
         GLboolean doubleBuffered = GL_FALSE;
         glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
@@ -150,26 +147,9 @@ private:
         }
     };
 
-    static GLuint Shader(GLenum type, const char* source, std::string& error) {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[1024] = {};
-            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            error = log;
-            glDeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    }
-
     // Screen pixels straight to the window's normalised coordinates, row 0
     // at the top; texture times diffuse colour.
-    static GLuint Program(std::string& error) {
-        static const char* const vertex = R"(#version 330 core
+    static constexpr const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -181,7 +161,7 @@ void main() {
     vUv = aUv;
 }
 )";
-        static const char* const fragment = R"(#version 330 core
+    static constexpr const char* FragmentShader = R"(#version 330 core
 uniform sampler2D uTexture;
 in vec4 vColor;
 in vec2 vUv;
@@ -190,53 +170,26 @@ void main() {
     fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-        const GLuint vs = Shader(GL_VERTEX_SHADER, vertex, error);
-        const GLuint fs = vs ? Shader(GL_FRAGMENT_SHADER, fragment, error) : 0;
-        if (!fs) {
-            glDeleteShader(vs);
-            return 0;
-        }
-        const GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            error = "the ceiling's program does not link";
-            glDeleteProgram(program);
-            return 0;
-        }
-        return program;
-    }
 
     void Close() {
         if (context_) {
             Keep kept;
             if (kept.context == context_)
                 kept.context = nullptr;
-            SDL_GL_MakeCurrent(window_, context_);
+            SDL_GL_MakeCurrent(window_.Native(), context_);
             glDeleteTextures(1, &texture_);
             glDeleteBuffers(1, &vertexBuffer_);
             glDeleteBuffers(1, &indexBuffer_);
             glDeleteVertexArrays(1, &vertexArray_);
             glDeleteProgram(program_);
-            SDL_GL_MakeCurrent(window_, nullptr);
+            SDL_GL_MakeCurrent(window_.Native(), nullptr);
             SDL_GL_DeleteContext(context_);
             context_ = nullptr;
         }
-        if (window_)
-            SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        if (videoStarted_)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoStarted_ = false;
+        window_.Destroy();
     }
 
-    bool videoStarted_ = false;
-    SDL_Window* window_ = nullptr;
+    host::Window window_;
     SDL_GLContext context_ = nullptr;
     GLuint program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, texture_ = 0;
     GLsizei indexCount_ = 0;
