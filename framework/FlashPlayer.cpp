@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Norvane/Core/Log/Log.h"
+#include "host/FileSystem.h"
 #include "swf/Player.h"
 
 namespace TIRQFramework {
@@ -32,7 +33,8 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
 {
     if (!path || width <= 0 || height <= 0)
         return false;
-    std::ifstream file(path, std::ios::binary);
+    // Paths may be written the Windows way, as the platform layer makes them.
+    std::ifstream file(host::ResolvePath(path), std::ios::binary);
     if (!file)
         return false;
     file.seekg(0, std::ios::end);

@@ -1,0 +1,221 @@
+// The Flash movie entity on the real platform layer and script host: movies
+// written by the SWF writer, input pushed as SDL events, pixels read back
+// from the movie texture.
+#include "framework/FlashEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/EngineFrameFixture.h"
+#include "support/LogInTempFolder.h"
+#include "support/TempDir.h"
+#include "swf/SwfActionWriter.h"
+
+using TIRQFramework::CFlashEntity;
+using namespace swftest;
+using namespace sdl_events;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
+
+// A 40 x 40 stage, 10 frames a second, eight frames; the fifth stops the
+// movie. A button covers (10..30, 10..30): red, green under the mouse, blue
+// pressed; pressing it raises FSCommand("clicked", "1").
+Bytes ButtonTimeline()
+{
+    MovieWriter w(40, 40, 10);
+    const uint8_t colors[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) {
+        ShapeBuilder s;
+        s.Box(200, 200, 600, 600, s.Solid({colors[i][0], colors[i][1], colors[i][2]}));
+        w.Shape(static_cast<uint16_t>(1 + i), s);
+    }
+    DefineButton2(w, 10, {{1 | 8, 1, 1, Mat()}, {2, 2, 2, Mat()}, {4, 3, 3, Mat()}},
+                  {{4, Asm().GetUrl("FSCommand:clicked", "1")}});
+    w.PlaceNew(10);
+    for (int f = 0; f < 8; ++f) {
+        if (f == 4)
+            DoAction(w, Asm().Op(0x07));
+        w.ShowFrame();
+    }
+    return w.File();
+}
+
+class FlashEntityTest : public EngineFrameFixture
+{
+protected:
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = dir.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    uint32_t Texel(const CFlashEntity& entity, int x, int y)
+    {
+        std::vector<uint32_t> pixels;
+        EXPECT_TRUE(device->ReadTexture(entity.GetTexture(), pixels));
+        const size_t at = static_cast<size_t>(y) * pal->Texture_GetWidth(entity.GetTexture()) + x;
+        return at < pixels.size() ? pixels[at] : 0xDEADBEEF;
+    }
+    template <class T>
+    T Global(const char* name)
+    {
+        return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
+    }
+    void Clear(const char* names)
+    {
+        scripts->DoString(std::string("for _, n in ipairs({") + names + "}) do _G[n] = nil end collectgarbage('collect')");
+    }
+
+    TempDir dir;
+    testsupport::LogInTempFolder log;
+};
+
+TEST_F(FlashEntityTest, AScriptListensToAMovieItStartedAndPlays)
+{
+    luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
+    scripts->DoString(
+        "events = {} finished = 0"
+        " listener = { FSCommand = function(self, c, a) events[#events + 1] = c .. '=' .. a end,"
+        "              MovieFinished = function(self) finished = finished + 1 end }"
+        " flash = CFlashEntity()"
+        " started = flash:Start(moviePath, 30, 24, 40, 40, listener)"
+        " total = flash:GetTotalFrames() current = flash:GetCurrentFrame() playing = flash:IsPlaying()");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("started"));
+    EXPECT_EQ(8, Global<int>("total"));
+    EXPECT_EQ(0, Global<int>("current"));
+    EXPECT_TRUE(Global<bool>("playing"));
+    auto* flash = luabind::object_cast<CFlashEntity*>(luabind::globals(scripts->GetState())["flash"]);
+    ASSERT_NE(nullptr, flash);
+    engine->Manager().RegisterEntity(flash);
+
+    RunFrame();  // the manager takes it in
+    RunFrame();
+    EXPECT_EQ(kRed, Texel(*flash, 20, 20));
+    // A move and a click at the centre of the drawn rectangle, in one frame:
+    // the movie gets both, at its own centre.
+    PushMotion(30, 24);
+    PushButton(true, SDL_BUTTON_LEFT, 30, 24);
+    RunFrame();
+    scripts->DoString("eventText = table.concat(events, ',')");
+    EXPECT_EQ("clicked=1", Global<std::string>("eventText"));
+    EXPECT_EQ(kBlue, Texel(*flash, 20, 20));
+    PushButton(false, SDL_BUTTON_LEFT, 30, 24);
+    RunFrame();
+    EXPECT_EQ(kGreen, Texel(*flash, 20, 20));
+    EXPECT_EQ(0, Texel(*flash, 2, 2) >> 24) << "undrawn pixels stay transparent";
+
+    // Paused twice and resumed once, the movie stays where it is.
+    scripts->DoString("flash:GotoFrame(0) flash:Pause() flash:Pause() flash:Unpause()");
+    for (int i = 0; i < 10; ++i)
+        flash->Update(0.1f);
+    scripts->DoString("current = flash:GetCurrentFrame() playing = flash:IsPlaying()");
+    EXPECT_EQ(0, Global<int>("current"));
+    EXPECT_FALSE(Global<bool>("playing"));
+    EXPECT_EQ(0, Global<int>("finished")) << "a paused movie has not finished";
+
+    // Resumed, it plays to the frame that stops it; that end is told once.
+    scripts->DoString("flash:Unpause()");
+    for (int i = 0; i < 10; ++i)
+        flash->Update(0.1f);
+    scripts->DoString("current = flash:GetCurrentFrame() playing = flash:IsPlaying()");
+    EXPECT_EQ(4, Global<int>("current"));
+    EXPECT_FALSE(Global<bool>("playing"));
+    EXPECT_EQ(1, Global<int>("finished"));
+
+    // Any play command leaves the end behind: the next end is told again.
+    scripts->DoString("flash:GotoFrame(1)");
+    for (int i = 0; i < 10; ++i)
+        flash->Update(0.1f);
+    EXPECT_EQ(2, Global<int>("finished"));
+    EXPECT_EQ(4, flash->GetCurrentFrame());
+
+    Clear("'flash', 'listener', 'events'");
+}
+
+TEST_F(FlashEntityTest, EveryMovieSeesTheFramesClicks)
+{
+    const std::string path = Write("button.swf", ButtonTimeline());
+    int clicks[2] = {0, 0};
+    struct Counter : TIRQFramework::CFlashListener {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void MovieFinished() override {}
+        void FSCommand(const std::string& command, const std::string& args) override
+        {
+            if (command == "clicked" && args == "1")
+                ++*count;
+        }
+    } first(&clicks[0]), second(&clicks[1]);
+    auto* a = new CFlashEntity;
+    auto* b = new CFlashEntity;
+    ASSERT_TRUE(a->Start(path.c_str(), 30, 24, 40, 40, &first));
+    ASSERT_TRUE(b->Start(path.c_str(), 30, 24, 40, 40, &second));
+    engine->Manager().RegisterEntity(a);
+    engine->Manager().RegisterEntity(b);
+    RunFrame();
+    // Keys and mouse events besides the click: nothing is taken away.
+    PushKey(true, SDLK_a, SDL_SCANCODE_A, KMOD_NONE, "a");
+    PushMotion(31, 25);
+    PushButton(true, SDL_BUTTON_LEFT, 30, 24);
+    RunFrame([&] {
+        palInputEvent event;
+        int count = 0;
+        while (pal->Input_GetEvent(&event))
+            ++count;
+        EXPECT_EQ(3, count) << "a reader that takes events still gets them all";
+    });
+    EXPECT_EQ(1, clicks[0]);
+    EXPECT_EQ(1, clicks[1]);
+    a->Destroy();
+    b->Destroy();
+    RunFrame();
+}
+
+TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
+{
+    const std::string good = Write("button.swf", ButtonTimeline());
+    const std::string bad = Write("bad.swf", Bytes{'F', 'W', 'S', 1, 2, 3});
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(good.c_str(), 30, 24, 40, 40, nullptr));
+    entity.Update(0.0f);
+    ASSERT_NE(nullptr, entity.GetSprite());
+    // Not a movie, or no file at all: false, with no texture or sprite left.
+    for (const std::string& file : {bad, dir.Path() + "/missing.swf"}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(entity.Start(file.c_str(), 30, 24, 40, 40, nullptr));
+        EXPECT_EQ(nullptr, entity.GetSprite());
+        EXPECT_EQ(0u, entity.GetTexture());
+        entity.Update(0.1f);
+        entity.Render();
+    }
+    // A second start of a good movie replaces the texture and loads into the same player.
+    TIRQFramework::CFlashPlayer* player = entity.GetPlayer();
+    EXPECT_TRUE(entity.Start(good.c_str(), 30, 24, 20, 20, nullptr));
+    EXPECT_EQ(player, entity.GetPlayer());
+    ASSERT_NE(0u, entity.GetTexture());
+    EXPECT_GE(pal->Texture_GetWidth(entity.GetTexture()), 20);
+    EXPECT_LT(pal->Texture_GetWidth(entity.GetTexture()), 40);
+}
+
+TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
+{
+    luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
+    scripts->DoString("empty = CreateFlashEntity(moviePath, 10, 10, 0, 0) made = empty ~= nil"
+                      " frames = empty:GetTotalFrames()");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("made"));
+    EXPECT_EQ(-1, Global<int>("frames"));
+    EXPECT_NE(std::string::npos, log.Text().find("Flash texture not created.")) << log.Text();
+    RunFrame();
+    EXPECT_EQ(1u, engine->Manager().GetEntities().size());
+    Clear("'empty'");
+}
+
+}  // namespace
