@@ -635,7 +635,9 @@ Value ActionInterpreter::Execute(const ActionCode& codeRef, size_t begin, size_t
                 host_.SetPlaying(*t, op == 0x06);
             break;
         case 0x08: // ToggleQuality
+            break;
         case 0x09: // StopSounds
+            host_.StopSounds();
             break;
         case 0x0A:
         case 0x0B:

@@ -28,6 +28,7 @@ public:
     virtual void Changed() = 0;
     virtual void FsCommand(const std::string& command, const std::string& args) = 0;
     virtual void Log(const std::string& line) = 0;
+    virtual void StopSounds() {}
 };
 
 class ActionInterpreter {

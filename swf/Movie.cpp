@@ -8,6 +8,7 @@
 
 #include "swf/BitReader.h"
 #include "swf/Button.h"
+#include "swf/Sound.h"
 #include "swf/Text.h"
 
 namespace swf {
@@ -17,6 +18,7 @@ namespace {
 constexpr size_t kMaxFrames = 65535;
 constexpr size_t kMaxOps = 1u << 20;
 constexpr int64_t kMaxMovieBitmapPixels = 64 * 1024 * 1024;
+constexpr int64_t kMaxMovieSoundSamples = 64 * 1024 * 1024;
 constexpr size_t kMaxLogLines = 64;
 
 enum Tag {
@@ -46,6 +48,8 @@ enum Tag {
     kDoInitAction = 59,
     kDefineButton = 7,
     kDefineButton2 = 34,
+    kDefineSound = 14,
+    kStartSound = 15,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
@@ -404,7 +408,7 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
     }
     // The last ShowFrame leaves an empty frame behind it.
     if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty() &&
-        timeline.frames.back().actions.empty())
+        timeline.frames.back().actions.empty() && timeline.frames.back().sounds.empty())
         timeline.frames.pop_back();
 }
 
@@ -437,6 +441,21 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kDoAction:
         frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
         return;
+    case kStartSound: {
+        SoundStart start;
+        start.soundId = in.U16();
+        const uint8_t flags = in.U8();
+        start.stop = (flags & 0x20) != 0;
+        start.noMultiple = (flags & 0x10) != 0;
+        if (flags & 0x01)
+            in.U32(); // in point: played from the start
+        if (flags & 0x02)
+            in.U32(); // out point: played to the end
+        if (flags & 0x04)
+            start.loops = std::max<int>(1, in.U16());
+        frame.sounds.push_back(start);
+        return;
+    }
     default:
         break;
     }
@@ -597,6 +616,22 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         in.U16(); // the sprite it initialises: run with the frame, once per visit
         frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
         return;
+    case kDefineSound: {
+        const uint16_t id = in.U16();
+        std::string error;
+        auto sound = ReadSound(in, error);
+        if (!sound) {
+            Note("SWF: sound " + std::to_string(id) + " not decoded: " + error);
+            return;
+        }
+        soundSamples_ += static_cast<int64_t>(sound->samples->size());
+        if (soundSamples_ > kMaxMovieSoundSamples) {
+            Note("SWF: sounds exceed the memory budget; sound " + std::to_string(id) + " dropped");
+            return;
+        }
+        Define(id, std::move(sound));
+        return;
+    }
     case kDefineButton:
     case kDefineButton2: {
         const uint16_t id = in.U16();

@@ -43,8 +43,17 @@ struct DisplayOp {
     Placement place;
 };
 
+// A StartSound request of a frame.
+struct SoundStart {
+    uint16_t soundId = 0;
+    bool stop = false;
+    bool noMultiple = false;
+    int loops = 1;
+};
+
 struct Frame {
     std::vector<DisplayOp> ops;
+    std::vector<SoundStart> sounds;
     std::string label;
     std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
@@ -54,7 +63,7 @@ struct Timeline {
 };
 
 struct Character {
-    enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button };
+    enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite, Button, Sound };
     explicit Character(Kind k) : kind(k) {}
     virtual ~Character() = default;
     const Kind kind;
@@ -159,6 +168,7 @@ private:
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
     std::vector<uint8_t> jpegTables_;
     int64_t bitmapPixels_ = 0;
+    int64_t soundSamples_ = 0;
 };
 
 } // namespace swf

@@ -21,6 +21,7 @@
 namespace swf {
 
 class ActionInterpreter;
+class SoundSink;
 
 class Player {
 public:
@@ -82,6 +83,10 @@ public:
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
 
+    // Where the frames' sounds go; none by default (the movie is silent).
+    // The sink must outlive the player or be unset first.
+    void SetSoundSink(SoundSink* sink) { sounds_ = sink; }
+
 private:
     class ScriptHost;
     struct ButtonRef {
@@ -98,6 +103,7 @@ private:
     ButtonRef HitTest(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
     void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
+    void StartSounds(const Frame& frame);
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;
@@ -113,6 +119,7 @@ private:
     std::unique_ptr<ScriptHost> scriptHost_;
     std::unique_ptr<ActionInterpreter> interpreter_;
     FsCommandHandler fsCommand_;
+    SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
 };

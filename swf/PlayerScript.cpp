@@ -6,6 +6,7 @@
 #include "swf/Actions.h"
 #include "swf/Button.h"
 #include "swf/Player.h"
+#include "swf/Sound.h"
 
 namespace swf {
 
@@ -47,6 +48,11 @@ public:
     {
         if (player_.log_)
             player_.log_(line);
+    }
+    void StopSounds() override
+    {
+        if (player_.sounds_)
+            player_.sounds_->StopAllSounds();
     }
 
 private:
@@ -118,6 +124,7 @@ void Player::RunScripts(bool enterFrame)
             const int frame = t->CurrentFrame();
             if (frame < 0 || frame >= t->FrameCount())
                 continue;
+            StartSounds(t->GetTimeline().frames[static_cast<size_t>(frame)]);
             // Copies: the actions may replace the list they came from.
             const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
             for (const ActionCode& code : blocks) {
@@ -127,6 +134,21 @@ void Player::RunScripts(bool enterFrame)
                 interpreter_->Run(code, *t);
             }
         }
+    }
+}
+
+void Player::StartSounds(const Frame& frame)
+{
+    if (!sounds_ || !movie_)
+        return;
+    for (const SoundStart& start : frame.sounds) {
+        if (start.stop) {
+            sounds_->StopSound(start.soundId);
+            continue;
+        }
+        const Character* c = movie_->Find(start.soundId);
+        if (c && c->kind == Character::Kind::Sound)
+            sounds_->StartSound(start.soundId, static_cast<const SoundCharacter&>(*c), start.loops, start.noMultiple);
     }
 }
 

@@ -266,6 +266,7 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
     }
     case Character::Kind::Bitmap:
     case Character::Kind::Font:
+    case Character::Kind::Sound:
         break;
     }
 }

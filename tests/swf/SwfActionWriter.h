@@ -246,3 +246,33 @@ inline void PlaceWithHandlers(MovieWriter& w, uint16_t id, uint16_t depth, const
 }
 
 } // namespace swftest
+
+namespace swftest {
+
+// DefineSound: format 0-3 ... as the file numbers them; `data` as stored.
+inline void DefineSound(MovieWriter& w, uint16_t id, int format, int rate, bool wide, bool stereo, uint32_t frames,
+                        const Bytes& data)
+{
+    Bits b;
+    b.U16(id);
+    b.UB(static_cast<uint32_t>(format), 4);
+    b.UB(static_cast<uint32_t>(rate), 2);
+    b.UB(wide ? 1 : 0, 1);
+    b.UB(stereo ? 1 : 0, 1);
+    b.U32(frames);
+    b.Raw(data);
+    w.Add(14, b.bytes, true);
+}
+
+// StartSound; loops 0 gives no loop count.
+inline void StartSound(MovieWriter& w, uint16_t id, bool stop = false, bool noMultiple = false, uint16_t loops = 0)
+{
+    Bits b;
+    b.U16(id);
+    b.U8(static_cast<uint8_t>((stop ? 0x20 : 0) | (noMultiple ? 0x10 : 0) | (loops ? 0x04 : 0)));
+    if (loops)
+        b.U16(loops);
+    w.Add(15, b.bytes);
+}
+
+} // namespace swftest

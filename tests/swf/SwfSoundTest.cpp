@@ -1,0 +1,122 @@
+// Event sounds: decoding and the requests a sink receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "swf/BitReader.h"
+#include "swf/Sound.h"
+#include "tests/swf/SwfActionWriter.h"
+#include "tests/swf/SwfTestSupport.h"
+
+using namespace swftest;
+
+namespace {
+
+struct Played {
+    std::string what;
+    uint16_t id = 0;
+    int rate = 0, channels = 0, loops = 0;
+    bool noMultiple = false;
+    std::vector<int16_t> samples;
+};
+
+struct RecordingSink : swf::SoundSink {
+    std::vector<Played> calls;
+    void StartSound(uint16_t id, const swf::SoundCharacter& s, int loops, bool noMultiple) override
+    {
+        calls.push_back({"start", id, s.rate, s.channels, loops, noMultiple, *s.samples});
+    }
+    void StopSound(uint16_t id) override { calls.push_back({"stop", id}); }
+    void StopAllSounds() override { calls.push_back({"stop all"}); }
+};
+
+TEST(SwfSound, UncompressedSoundsReachTheSinkWithTheirFrames)
+{
+    struct Case {
+        const char* name;
+        int format, rate;
+        bool wide, stereo;
+        Bytes data;
+        int expectedRate, channels;
+        std::vector<int16_t> samples;
+    };
+    const std::vector<Case> cases = {
+        {"16-bit little-endian stereo", 3, 3, true, true, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}, 44100, 2,
+         {1, -1, -32768, 32767}},
+        {"8-bit mono", 0, 1, false, false, {128, 255, 0}, 11025, 1, {0, 127 << 8, -32768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(10, 10);
+        DefineSound(w, 7, c.format, c.rate, c.wide, c.stereo, static_cast<uint32_t>(c.samples.size() / c.channels),
+                    c.data);
+        w.ShowFrame();
+        StartSound(w, 7, false, true, 3);
+        w.ShowFrame();
+        RecordingSink sink;
+        swf::Player player;
+        player.SetSoundSink(&sink);
+        ASSERT_TRUE(Load(player, w.File()));
+        EXPECT_TRUE(sink.calls.empty()) << "the sound starts with the second frame";
+        player.Advance(1.0 / 12);
+        ASSERT_EQ(sink.calls.size(), 1u);
+        EXPECT_EQ(sink.calls[0].what, "start");
+        EXPECT_EQ(sink.calls[0].id, 7);
+        EXPECT_EQ(sink.calls[0].rate, c.expectedRate);
+        EXPECT_EQ(sink.calls[0].channels, c.channels);
+        EXPECT_EQ(sink.calls[0].loops, 3);
+        EXPECT_TRUE(sink.calls[0].noMultiple);
+        EXPECT_EQ(sink.calls[0].samples, c.samples);
+    }
+}
+
+TEST(SwfSound, AdpcmFollowsTheStepTable)
+{
+    // 4-bit codes; first sample 100, step index 0; then codes 7, 7, 15 (the
+    // last negative): 100 + 11 = 111, index 8 (step 16): 111 + 30 = 141,
+    // index 16 (step 34): 141 - 63 = 78.
+    Bits b;
+    b.UB(2, 2);
+    b.SB(100, 16);
+    b.UB(0, 6);
+    b.UB(7, 4);
+    b.UB(7, 4);
+    b.UB(15, 4);
+    b.Align();
+    const std::vector<int16_t> samples = swf::DecodeAdpcm(b.bytes.data(), b.bytes.size(), 1, 4);
+    EXPECT_EQ(samples, (std::vector<int16_t>{100, 111, 141, 78}));
+    // Cut short, a packet gives what it holds; nothing is read past the end.
+    const std::vector<int16_t> cut = swf::DecodeAdpcm(b.bytes.data(), 3, 1, 4096);
+    EXPECT_EQ(cut, (std::vector<int16_t>{100}));
+}
+
+TEST(SwfSound, StopRequestsAndUnplayableSounds)
+{
+    MovieWriter w(10, 10);
+    DefineSound(w, 1, 3, 2, true, false, 2, {1, 0, 2, 0});
+    DefineSound(w, 2, 6, 2, true, false, 2, {1, 2, 3, 4}); // a speech codec: not played
+    StartSound(w, 1);
+    StartSound(w, 2);
+    StartSound(w, 1, true);
+    DoAction(w, Asm().Op(0x09));
+    w.ShowFrame();
+    RecordingSink sink;
+    std::vector<std::string> log;
+    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    ASSERT_TRUE(Load(player, w.File()));
+    player.SetSoundSink(&sink);
+    player.GotoFrame(0);
+    EXPECT_TRUE(sink.calls.empty()) << "staying on a frame starts nothing";
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    ASSERT_EQ(sink.calls.size(), 3u);
+    EXPECT_EQ(sink.calls[0].what, "start");
+    EXPECT_EQ(sink.calls[0].loops, 1);
+    EXPECT_EQ(sink.calls[1].what, "stop");
+    EXPECT_EQ(sink.calls[2].what, "stop all");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find("sound 2 not decoded"), std::string::npos) << log[0];
+}
+
+} // namespace
