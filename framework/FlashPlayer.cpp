@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
+#include "framework/Engine.h"
+#include "framework/FlashSound.h"
 #include "host/FileSystem.h"
 #include "swf/Player.h"
 
@@ -25,7 +28,16 @@ CFlashPlayer::CFlashPlayer(CFlashListener* listener)
     // that drives the movie from inside one must not re-enter the player.
     m_player->SetFsCommandHandler(
         [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
+    CEngine* engine = CEngine::Instance();
+    Norvane::CAudioManager* audio = engine ? engine->GetAudioManager() : nullptr;
+    if (audio && audio->GetDevice()) {
+        m_sounds = std::make_unique<CFlashSoundSink>(audio->GetDevice());
+        m_sounds->SetVolume(audio->GetSoundVolume());
+        m_player->SetSoundSink(m_sounds.get());
+    }
 }
+
+int CFlashPlayer::GetPlayingSoundCount() const { return m_sounds ? m_sounds->PlayingCount() : 0; }
 
 CFlashPlayer::~CFlashPlayer() = default;
 
@@ -112,6 +124,8 @@ void CFlashPlayer::Pause()
         m_state = 0;
     if (m_pauseCount == 1 && m_state != 2)
         m_player->StopPlay();
+    if (m_sounds)
+        m_sounds->StopAllSounds();
 }
 
 void CFlashPlayer::Unpause()

@@ -16,6 +16,8 @@ class Player;
 
 namespace TIRQFramework {
 
+class CFlashSoundSink;
+
 class CFlashListener
 {
 public:
@@ -81,6 +83,8 @@ public:
     int GetHeight() const { return m_height; }
     const uint32_t* GetBits() const { return m_bits.empty() ? nullptr : m_bits.data(); }
     CFlashListener* GetListener() const { return m_listener; }
+    // The movie's sounds still playing; 0 without an audio device.
+    int GetPlayingSoundCount() const;
 
 private:
     // Any play command ends state "finished".
@@ -88,6 +92,7 @@ private:
     void DeliverCommands();
 
     int m_state = 0;  // 0 idle or paused, 1 playing, 2 finished
+    std::unique_ptr<CFlashSoundSink> m_sounds;  // outlives the player that uses it
     std::unique_ptr<swf::Player> m_player;
     int m_pauseCount = 0;
     bool m_needsRedraw = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/Engine/Audio/AudioManager.h"
 #include "support/EngineFrameFixture.h"
 #include "support/LogInTempFolder.h"
 #include "support/TempDir.h"
@@ -216,6 +217,33 @@ TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
     RunFrame();
     EXPECT_EQ(1u, engine->Manager().GetEntities().size());
     Clear("'empty'");
+}
+
+TEST_F(FlashEntityTest, AMoviesEventSoundPlaysOnTheEnginesDevice)
+{
+    auto* audio = new Norvane::CAudioManager;
+    engine->SetAudioManager(audio);
+    ASSERT_TRUE(audio->OpenDevice());
+    // Half a second of a 16-bit mono tone, started by the first frame.
+    Bytes tone;
+    for (int i = 0; i < 11025 / 2; ++i) {
+        const int16_t v = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);
+        tone.push_back(static_cast<uint8_t>(v & 0xFF));
+        tone.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    MovieWriter w(40, 40, 10);
+    DefineSound(w, 3, 3, 1, true, false, static_cast<uint32_t>(tone.size() / 2), tone);
+    StartSound(w, 3);
+    w.ShowFrame();
+    w.ShowFrame();
+    const std::string path = Write("sound.swf", w.File());
+
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(path.c_str(), 20, 20, 40, 40, nullptr));
+    EXPECT_EQ(1, entity.GetPlayer()->GetPlayingSoundCount());
+    // Paused, the movie is silent.
+    entity.Pause();
+    EXPECT_EQ(0, entity.GetPlayer()->GetPlayingSoundCount());
 }
 
 }  // namespace
