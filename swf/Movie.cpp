@@ -50,6 +50,9 @@ enum Tag {
     kDefineButton2 = 34,
     kDefineSound = 14,
     kStartSound = 15,
+    kSoundStreamHead = 18,
+    kSoundStreamBlock = 19,
+    kSoundStreamHead2 = 45,
     kFrameLabel = 43,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
@@ -362,6 +365,20 @@ void Movie::Skipped(int code)
         Note("SWF: skipped tag " + std::to_string(code) + " (" + TagName(code) + ")");
 }
 
+void Movie::FinishStream(Timeline& timeline, StreamBuild& build)
+{
+    if (build.firstFrame < 0)
+        return;
+    std::string error;
+    auto sound = FinishStreamSound(build.format, build.rate, build.channels, build.samples, build.mp3, error);
+    if (!sound) {
+        Note("SWF: stream sound not decoded: " + error);
+        return;
+    }
+    timeline.stream = std::move(sound);
+    timeline.streamFrame = build.firstFrame;
+}
+
 void Movie::Define(uint16_t id, std::unique_ptr<Character> c)
 {
     if (!dictionary_.emplace(id, std::move(c)).second)
@@ -406,9 +423,15 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
             Note("SWF: broken tag " + std::to_string(code) + ": " + e.what());
         }
     }
+    auto stream = streams_.find(&timeline);
+    if (stream != streams_.end()) {
+        FinishStream(timeline, stream->second);
+        streams_.erase(stream);
+    }
     // The last ShowFrame leaves an empty frame behind it.
     if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty() &&
-        timeline.frames.back().actions.empty() && timeline.frames.back().sounds.empty())
+        timeline.frames.back().actions.empty() && timeline.frames.back().sounds.empty() &&
+        static_cast<int>(timeline.frames.size()) - 1 != timeline.streamFrame)
         timeline.frames.pop_back();
 }
 
@@ -441,6 +464,30 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kDoAction:
         frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
         return;
+    case kSoundStreamHead:
+    case kSoundStreamHead2: {
+        StreamBuild& build = streams_[&timeline];
+        in.U8(); // the playback format: the stream's own is used
+        build.format = static_cast<int>(in.UB(4));
+        static const int kRates[4] = {5512, 11025, 22050, 44100};
+        build.rate = kRates[in.UB(2)];
+        build.wide = in.UB(1) != 0;
+        build.channels = in.UB(1) ? 2 : 1;
+        return;
+    }
+    case kSoundStreamBlock: {
+        auto it = streams_.find(&timeline);
+        if (it == streams_.end())
+            return;
+        StreamBuild& build = it->second;
+        if (build.firstFrame < 0)
+            build.firstFrame = static_cast<int>(timeline.frames.size()) - 1;
+        if (build.samples.size() + build.mp3.size() > static_cast<size_t>(kMaxMovieSoundSamples))
+            return;
+        AppendStreamBlock(build.format, build.wide, build.channels, in.Current(), in.Remaining(), build.samples,
+                          build.mp3);
+        return;
+    }
     case kStartSound: {
         SoundStart start;
         start.soundId = in.U16();

@@ -58,8 +58,13 @@ struct Frame {
     std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
 
+struct SoundCharacter;
+
 struct Timeline {
     std::vector<Frame> frames; // at least one
+    // Stream sound: its samples, started with the frame of its first block.
+    std::shared_ptr<const SoundCharacter> stream;
+    int streamFrame = -1;
 };
 
 struct Character {
@@ -169,6 +174,16 @@ private:
     std::vector<uint8_t> jpegTables_;
     int64_t bitmapPixels_ = 0;
     int64_t soundSamples_ = 0;
+    // A stream sound while its timeline is read.
+    struct StreamBuild {
+        int format = -1, rate = 0, channels = 1;
+        bool wide = true;
+        std::vector<uint8_t> mp3;
+        std::vector<int16_t> samples;
+        int firstFrame = -1;
+    };
+    void FinishStream(Timeline& timeline, StreamBuild& build);
+    std::map<const Timeline*, StreamBuild> streams_;
 };
 
 } // namespace swf

@@ -103,7 +103,7 @@ private:
     ButtonRef HitTest(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
     void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
-    void StartSounds(const Frame& frame);
+    void StartSounds(const Timeline& timeline, int frame);
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;

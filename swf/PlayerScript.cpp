@@ -124,7 +124,7 @@ void Player::RunScripts(bool enterFrame)
             const int frame = t->CurrentFrame();
             if (frame < 0 || frame >= t->FrameCount())
                 continue;
-            StartSounds(t->GetTimeline().frames[static_cast<size_t>(frame)]);
+            StartSounds(t->GetTimeline(), frame);
             // Copies: the actions may replace the list they came from.
             const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
             for (const ActionCode& code : blocks) {
@@ -137,10 +137,13 @@ void Player::RunScripts(bool enterFrame)
     }
 }
 
-void Player::StartSounds(const Frame& frame)
+void Player::StartSounds(const Timeline& timeline, int frameIndex)
 {
     if (!sounds_ || !movie_)
         return;
+    if (timeline.stream && timeline.streamFrame == frameIndex)
+        sounds_->StartSound(kStreamSoundId, *timeline.stream, 1, true);
+    const Frame& frame = timeline.frames[static_cast<size_t>(frameIndex)];
     for (const SoundStart& start : frame.sounds) {
         if (start.stop) {
             sounds_->StopSound(start.soundId);

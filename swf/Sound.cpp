@@ -113,6 +113,58 @@ std::vector<int16_t> DecodeAdpcm(const uint8_t* data, size_t size, int channels,
     return out;
 }
 
+namespace {
+void AppendPcm(bool wide, const uint8_t* data, size_t size, std::vector<int16_t>& out)
+{
+    const size_t count = wide ? size / 2 : size;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(wide ? static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8))
+                           : static_cast<int16_t>((static_cast<int>(data[i]) - 128) * 256));
+}
+} // namespace
+
+void AppendStreamBlock(int format, bool wide, int channels, const uint8_t* data, size_t size,
+                       std::vector<int16_t>& samples, std::vector<uint8_t>& mp3)
+{
+    switch (format) {
+    case 0:
+    case 3:
+        AppendPcm(wide, data, size, samples);
+        break;
+    case 1: {
+        // Each block is a whole ADPCM packet sequence of its own.
+        const std::vector<int16_t> block = DecodeAdpcm(data, size, channels, kMaxFrames);
+        samples.insert(samples.end(), block.begin(), block.end());
+        break;
+    }
+    case 2:
+        if (size > 4) // sample count and seek samples come first
+            mp3.insert(mp3.end(), data + 4, data + size);
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<SoundCharacter> FinishStreamSound(int format, int rate, int channels, std::vector<int16_t>& samples,
+                                                  const std::vector<uint8_t>& mp3, std::string& error)
+{
+    auto sound = std::make_unique<SoundCharacter>();
+    sound->rate = rate;
+    sound->channels = channels;
+    if (format == 2 && !mp3.empty())
+        samples = DecodeMp3(mp3.data(), mp3.size(), sound->rate, sound->channels, kMaxFrames);
+    else if (format != 0 && format != 1 && format != 3)
+        error = "sound format " + std::to_string(format) + " is not played";
+    if (samples.empty()) {
+        if (error.empty())
+            error = "no samples decoded";
+        return nullptr;
+    }
+    sound->samples = std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    return sound;
+}
+
 std::unique_ptr<SoundCharacter> ReadSound(BitReader& in, std::string& error)
 {
     static const int kRates[4] = {5512, 11025, 22050, 44100};
@@ -132,11 +184,7 @@ std::unique_ptr<SoundCharacter> ReadSound(BitReader& in, std::string& error)
     case 0:
     case 3: {
         const size_t bytesPerSample = wide ? 2 : 1;
-        const size_t count = std::min(size / bytesPerSample, maxFrames * sound->channels);
-        samples.resize(count);
-        for (size_t i = 0; i < count; ++i)
-            samples[i] = wide ? static_cast<int16_t>(data[2 * i] | (data[2 * i + 1] << 8))
-                              : static_cast<int16_t>((static_cast<int>(data[i]) - 128) * 256);
+        AppendPcm(wide, data, std::min(size, maxFrames * sound->channels * bytesPerSample), samples);
         break;
     }
     case 1:

@@ -28,6 +28,16 @@ std::unique_ptr<SoundCharacter> ReadSound(BitReader& in, std::string& error);
 // Decodes SWF ADPCM data of `channels` channels; exposed for tests.
 std::vector<int16_t> DecodeAdpcm(const uint8_t* data, size_t size, int channels, size_t maxFrames);
 
+// Stream sound: a SoundStreamBlock's data appended to what came before
+// (MP3 frames are kept for one decoding at the end), and the whole stream.
+void AppendStreamBlock(int format, bool wide, int channels, const uint8_t* data, size_t size,
+                       std::vector<int16_t>& samples, std::vector<uint8_t>& mp3);
+std::unique_ptr<SoundCharacter> FinishStreamSound(int format, int rate, int channels, std::vector<int16_t>& samples,
+                                                  const std::vector<uint8_t>& mp3, std::string& error);
+
+// The id a timeline's stream sound is started and stopped with.
+constexpr uint16_t kStreamSoundId = 0;
+
 // Receives the movie's sound requests.
 class SoundSink {
 public:

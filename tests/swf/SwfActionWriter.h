@@ -276,3 +276,22 @@ inline void StartSound(MovieWriter& w, uint16_t id, bool stop = false, bool noMu
 }
 
 } // namespace swftest
+
+namespace swftest {
+
+// SoundStreamHead2 for uncompressed little-endian (format 3) or ADPCM (1) data.
+inline void StreamHead(MovieWriter& w, int format, int rate, bool wide, bool stereo)
+{
+    Bits b;
+    b.U8(0);
+    b.UB(static_cast<uint32_t>(format), 4);
+    b.UB(static_cast<uint32_t>(rate), 2);
+    b.UB(wide ? 1 : 0, 1);
+    b.UB(stereo ? 1 : 0, 1);
+    b.U16(0);
+    w.Add(45, b.bytes);
+}
+
+inline void StreamBlock(MovieWriter& w, const Bytes& data) { w.Add(19, data, true); }
+
+} // namespace swftest

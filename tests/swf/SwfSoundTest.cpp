@@ -120,3 +120,47 @@ TEST(SwfSound, StopRequestsAndUnplayableSounds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwfSound, AStreamStartsWithTheFrameOfItsFirstBlockHoldingEveryBlock)
+{
+    struct Case {
+        const char* name;
+        bool inSprite;
+    };
+    for (const Case& c : {Case{"main timeline", false}, Case{"sprite", true}}) {
+        SCOPED_TRACE(c.name);
+        MovieWriter timeline(10, 10);
+        timeline.ShowFrame(); // nothing streams in the first frame
+        StreamHead(timeline, 3, 1, true, false);
+        StreamBlock(timeline, {1, 0, 2, 0});
+        timeline.ShowFrame();
+        StreamBlock(timeline, {3, 0});
+        timeline.ShowFrame();
+        MovieWriter w(10, 10);
+        if (c.inSprite) {
+            w.Sprite(4, timeline);
+            w.PlaceNew(4);
+            w.ShowFrame();
+            w.ShowFrame();
+            w.ShowFrame();
+        } else {
+            w = timeline;
+        }
+        RecordingSink sink;
+        swf::Player player;
+        player.SetSoundSink(&sink);
+        ASSERT_TRUE(Load(player, w.File()));
+        EXPECT_TRUE(sink.calls.empty());
+        player.Advance(1.0 / 12);
+        ASSERT_EQ(sink.calls.size(), 1u);
+        EXPECT_EQ(sink.calls[0].id, swf::kStreamSoundId);
+        EXPECT_EQ(sink.calls[0].rate, 11025);
+        EXPECT_EQ(sink.calls[0].samples, (std::vector<int16_t>{1, 2, 3}));
+        player.Advance(1.0 / 12);
+        EXPECT_EQ(sink.calls.size(), 1u) << "later blocks are part of the same sound";
+    }
+}
+
+} // namespace
