@@ -164,3 +164,42 @@ TEST(SwfSound, AStreamStartsWithTheFrameOfItsFirstBlockHoldingEveryBlock)
 }
 
 } // namespace
+
+namespace {
+
+// Silent MPEG-1 layer III frames, mono, 44.1 kHz, 32 kbit/s: a header and
+// 100 zero bytes each (side information and main data all zero).
+Bytes SilentMp3(int frames)
+{
+    Bytes b;
+    for (int i = 0; i < frames; ++i) {
+        b.insert(b.end(), {0xFF, 0xFB, 0x10, 0xC0});
+        b.insert(b.end(), 100, 0);
+    }
+    return b;
+}
+
+TEST(SwfSound, Mp3SoundsAreDecodedAtTheirOwnRate)
+{
+    MovieWriter w(10, 10);
+    Bytes data{0, 0}; // seek samples
+    const Bytes mp3 = SilentMp3(8);
+    data.insert(data.end(), mp3.begin(), mp3.end());
+    // Declared 22 kHz: the frames' own rate wins.
+    DefineSound(w, 9, 2, 2, true, false, 8 * 1152, data);
+    StartSound(w, 9);
+    w.ShowFrame();
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].rate, 44100);
+    EXPECT_EQ(sink.calls[0].channels, 1);
+    EXPECT_GE(sink.calls[0].samples.size(), 6u * 1152);
+    EXPECT_LE(sink.calls[0].samples.size(), 8u * 1152);
+    for (int16_t s : sink.calls[0].samples)
+        ASSERT_EQ(s, 0);
+}
+
+} // namespace
