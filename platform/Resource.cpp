@@ -152,7 +152,8 @@ void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
         PostError(std::string("Can't load resource: ") + filename);
         return nullptr;
     }
-    std::memcpy(block, bytes, length);
+    if (length)
+        std::memcpy(block, bytes, length);  // an empty entry has no bytes at all
     if (size)
         *size = static_cast<uint32_t>(length);
     return block;
