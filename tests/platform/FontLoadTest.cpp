@@ -69,6 +69,10 @@ TEST_F(FontLoadTest, EachFormatLoadsItsGlyphsAndPageTexture) {
         {"BMFont text", TEXT_FONT, true, 9, 7},
         {"BMFont binary", BinaryFont("glyphs.bmp"), true, 9, 7},
         {"BMFont XML", XML_FONT, true, 6, 7},
+        // As editors and other tools write XML: a byte-order mark, no declaration.
+        {"BMFont XML after a byte-order mark", "\xEF\xBB\xBF" + std::string(XML_FONT), true, 6, 7},
+        {"BMFont XML without a declaration", std::strchr(XML_FONT, '\n') + 1, true, 6, 7},
+        {"BMFont XML with a byte-order mark and no declaration", "\xEF\xBB\xBF" + std::string(std::strchr(XML_FONT, '\n') + 1), true, 6, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -117,7 +121,7 @@ TEST_F(FontLoadTest, FailuresLeaveWhatTheFormatKeeps) {
 }
 
 TEST_F(FontLoadTest, BadPalHeaderIsLoggedAndMissingFilesStayEmpty) {
-    const std::string path = dir.Put("bad.fnt", "[HGEFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
+    const std::string path = dir.Put("bad.fnt", "[HGXFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
     palFont bad(path.c_str());
     EXPECT_FALSE(bad.GetCharData('A'));
     EXPECT_NE(Log().find("Font " + path + " has incorrect format."), std::string::npos);
