@@ -60,7 +60,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterSoundEntityBindings", nullptr},
     {"RegisterMusicEntityBindings", nullptr},
     {"RegisterParticleSystemEntityBindings", nullptr},
-    {"RegisterGameManagerBindings", nullptr},
+    {"RegisterGameManagerBindings", &RegisterGameManagerBindings},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", nullptr},
     {"RegisterFlashEntityBindings", nullptr},
