@@ -59,7 +59,10 @@ TEST_P(Edition, ChoosesTheDataFolderOfTheEdition)
 
 INSTANTIATE_TEST_SUITE_P(Constants, Edition,
                          ::testing::Values(EditionCase{"nil", "SE"}, EditionCase{"false", "SE"},
-                                           EditionCase{"0", "CE"}, EditionCase{"true", "CE"}));
+                                           EditionCase{"0", "CE"}, EditionCase{"true", "CE"}),
+                         [](const ::testing::TestParamInfo<EditionCase>& info) {
+                             return std::string("Constant_") + info.param.constant + "_Gives" + info.param.folder;
+                         });
 
 TEST_F(GameAppTest, NamedCursorsAreBuiltOnceAndTakenFromTheCacheAgain)
 {
