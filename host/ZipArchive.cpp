@@ -217,16 +217,17 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
     if (!zip || !GetFileSize(path, archiveSize))
         return ZipReadResult::NoArchive;
     char entryName[1024];
-    std::vector<std::uint8_t> extra(0xFFFF);
     for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
             return ZipReadResult::NotFound;
         if (info.size_filename >= sizeof entryName || !SameEntryName(entryName, name))
             continue;
-        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
+        std::vector<std::uint8_t> extra(info.size_file_extra);
+        if (!extra.empty() &&
+            unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
             return ZipReadResult::Failed;
-        ApplyZip64Sizes(info, std::vector<std::uint8_t>(extra.begin(), extra.begin() + info.size_file_extra));
+        ApplyZip64Sizes(info, extra);
         bool ok = false;
         try {
             ok = ReadCurrentEntry(zip, info, archiveSize, password, out);
