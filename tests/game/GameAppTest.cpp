@@ -41,6 +41,8 @@ struct EditionCase {
     const char* folder;
 };
 
+void PrintTo(const EditionCase& c, std::ostream* out) { *out << c.constant << " gives " << c.folder; }
+
 class Edition : public GameAppTest, public ::testing::WithParamInterface<EditionCase>
 {
 protected:

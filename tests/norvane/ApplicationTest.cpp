@@ -61,6 +61,8 @@ struct DesktopCase {
     bool windowedForbidden;
 };
 
+void PrintTo(const DesktopCase& c, std::ostream* out) { *out << c.desktop; }
+
 class WindowRule : public ApplicationTest, public ::testing::WithParamInterface<DesktopCase>
 {
 };
