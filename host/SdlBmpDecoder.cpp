@@ -14,9 +14,10 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
 
-// Unpacked BMPs hold at least one byte per eight pixels. Runs are bounded by
-// the two bytes that end every row, so a blank row of the widest picture
-// takes 4096 pixels to a byte.
+// Unpacked BMPs hold at least one byte per eight pixels. Run-length rows end
+// with two bytes each, so blank rows of the widest picture come to 4096
+// pixels a byte; a file that skips more with its end-of-picture code (which
+// leaves the rest of the picture in colour 0) is refused.
 constexpr long long kMostPixelsPerByte = 8;
 constexpr long long kMostRunPixelsPerByte = 4096;
 
