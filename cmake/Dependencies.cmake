@@ -15,6 +15,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec ogg)
+# The encoder writes the movie files that tests and benchmarks play.
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 

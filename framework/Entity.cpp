@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
@@ -17,6 +18,71 @@ namespace {
 float LargerOf(float x, float y)
 {
     return y > x ? y : x;
+}
+
+// Live entities by slot. An id is the slot's index plus one in the low half
+// and the slot's generation in the high half; a freed slot's generation
+// moves on, so an old id never matches a later entity. 32 bits of generation
+// per slot cannot wrap in any run.
+class LiveTable
+{
+public:
+    std::uint64_t Add(CEntity* entity)
+    {
+        std::uint32_t index;
+        if (!m_free.empty()) {
+            index = m_free.back();
+            m_free.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(m_slots.size());
+            m_slots.push_back(Slot());
+        }
+        m_slots[index].entity = entity;
+        return MakeId(index, m_slots[index].generation);
+    }
+
+    CEntity* Find(std::uint64_t id) const
+    {
+        const std::uint64_t index = (id & 0xFFFFFFFFu) - 1;
+        if (id == 0 || index >= m_slots.size())
+            return nullptr;
+        const Slot& slot = m_slots[index];
+        return MakeId(static_cast<std::uint32_t>(index), slot.generation) == id ? slot.entity : nullptr;
+    }
+
+    void Remove(std::uint64_t id)
+    {
+        if (!Find(id))
+            return;
+        const std::uint32_t index = static_cast<std::uint32_t>((id & 0xFFFFFFFFu) - 1);
+        Slot& slot = m_slots[index];
+        slot.entity = nullptr;
+        if (++slot.generation == 0)
+            slot.generation = 1;
+        m_free.push_back(index);
+    }
+
+private:
+    struct Slot {
+        CEntity* entity = nullptr;
+        std::uint32_t generation = 1;
+    };
+
+    static std::uint64_t MakeId(std::uint32_t index, std::uint32_t generation)
+    {
+        return (static_cast<std::uint64_t>(generation) << 32) | (static_cast<std::uint64_t>(index) + 1);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_free;
+};
+
+LiveTable& Live()
+{
+    // Never freed: script objects that outlive every other static (the script
+    // host closes its state at exit) still ask it.
+    static LiveTable* table = new LiveTable;
+    return *table;
 }
 
 }  // namespace
@@ -39,12 +105,13 @@ int CCountBase::GetCount()
 }
 
 CEntity::CEntity()
-    : m_engine(CEngine::Instance())
+    : m_liveId(Live().Add(this)), m_engine(CEngine::Instance())
 {
 }
 
 CEntity::~CEntity()
 {
+    EndLiveness();
     // An entity deleted by someone other than the manager (a script object
     // that owned it) must not stay behind in the draw list or focus stack.
     if (Norvane::CEntityManager* manager = GetManager())
@@ -53,6 +120,22 @@ CEntity::~CEntity()
     for (CEntity* child : m_children)
         child->m_parent = nullptr;
     m_children.clear();
+}
+
+CEntity* CEntity::FindLive(std::uint64_t id)
+{
+    return Live().Find(id);
+}
+
+void CEntity::EndLiveness()
+{
+    Live().Remove(m_liveId);
+}
+
+void CEntity::SetHiddenFlag(bool hidden)
+{
+    m_hidden = hidden;
+    UpdateRenderRegistration();
 }
 
 void CEntity::Update(float) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -128,8 +129,29 @@ public:
 
     CEngine* GetEngine() const { return m_engine; }
 
+    // Liveness. Every entity gets an id when it is made that no later entity
+    // ever gets again; FindLive answers the entity while it exists and null
+    // once it is gone (or is being deleted by the entity manager), so holders
+    // of an id never reach freed memory.
+    std::uint64_t GetLiveId() const { return m_liveId; }
+    static CEntity* FindLive(std::uint64_t id);
+
+    // True from the entity's registration with the entity manager on: the
+    // manager then owns it and deletes it.
+    bool IsRegistered() const { return m_registered; }
+
+    // The entity's own hidden and paused flags, without the ancestors'.
+    bool GetHiddenFlag() const { return m_hidden; }
+    void SetHiddenFlag(bool hidden);
+    bool GetPausedFlag() const { return m_paused; }
+    void SetPausedFlag(bool paused) { m_paused = paused; }
+
 private:
     friend class Norvane::CEntityManager;
+
+    // Takes the entity out of the live table; FindLive answers null for its
+    // id from now on. Safe to call more than once.
+    void EndLiveness();
 
     Norvane::CEntityManager* GetManager() const;
     void MarkDrawOrderForSorting();
@@ -150,6 +172,8 @@ private:
     bool m_visible = true;
     bool m_active = true;
     bool m_inDrawList = false;
+    bool m_registered = false;
+    std::uint64_t m_liveId = 0;
     CEngine* m_engine;
     ChildList m_children;
     CEntity* m_parent = nullptr;

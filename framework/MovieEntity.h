@@ -1,13 +1,155 @@
 #pragma once
+// A Theora video from an Ogg file, decoded into a texture and drawn as one
+// sprite centred on the entity. A separate sound file may play along; its
+// play position then clocks the picture. One colour channel can be keyed
+// out into transparency and the borders softened.
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
 
 #include "framework/Entity.h"
+#include "host/AudioStream.h"
+#include "platform/PAL.h"
+
+class palSprite;
 
 namespace TIRQFramework {
 
-// A movie drawn into a texture. The application finds its movies by this
-// type among the registered entities to pause them while it has no focus.
+// The pixel arithmetic of the movie picture, kept apart so that it can be
+// checked value by value.
+namespace MovieColor {
+
+// Y, Cb and Cr bytes packed as Y << 16 | Cb << 8 | Cr.
+inline uint32_t PackYCbCr(int y, int cb, int cr)
+{
+    return static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(cb) << 8 | static_cast<uint32_t>(cr);
+}
+
+// An opaque A8R8G8B8 pixel from a packed Y'CbCr value (video range).
+uint32_t ToArgb(uint32_t packedYCbCr);
+
+struct KeySettings {
+    int channel = 1;  // 0 red, 1 green, 2 blue
+    uint8_t threshold = 50;
+    uint8_t add = 10;
+    uint8_t full = 200;
+};
+
+// Takes the key channel's excess over the other two into transparency and
+// replaces the key channel by their mean when it is the strictly largest.
+uint32_t ApplyKey(uint32_t argb, const KeySettings& key);
+
+// The pixel with the alpha of a soft border of widths sx, sy around a
+// w x h picture, at (x, y) in the picture. The border's alpha replaces the
+// pixel's own; outside the corners an alpha above 240 becomes opaque.
+uint32_t ApplySoftEdge(uint32_t argb, int x, int y, int w, int h, int sx, int sy);
+
+}  // namespace MovieColor
+
 class CMovieEntity : public CEntity
 {
+public:
+    CMovieEntity();
+    ~CMovieEntity() override;
+
+    void Update(float dt) override;
+    void Render() override;
+    void Stop() override;
+    void Go() override;
+    virtual void ApplySoundVolume();
+
+    // 1 when the movie starts, 0 when it cannot be played, -1 while a movie
+    // is playing already.
+    int PlayMovie(const std::string& movieFile, const std::string& soundFile);
+    void StopMovie();
+    bool IsPlaying() const { return m_playing; }
+    void SetRepeat(bool repeat) { m_repeat = repeat; }
+    void SetAlpha(bool on, uint8_t channel);
+    void SetAlphaSettings(uint8_t threshold, uint8_t add, uint8_t full);
+    void SetSoftEdges(bool on) { m_softEdges = on; }
+    void SetSoftSizeXY(int x, int y);
+    void SetUseSfxVolume(bool useSfxVolume);
+    void SetDestroyOnEnd(bool destroyOnEnd) { m_freeOnEnd = destroyOnEnd; }
+
+    // The application's pause while it has no focus. Only a movie that was
+    // running is stopped, and only such a movie is resumed, unless its pause
+    // was changed in between by someone else.
+    void StopForFocusLoss();
+    void ResumeAfterFocusLoss();
+
+    HTEXTURE GetTexture() const { return m_texture; }
+    const host::OutputStreamPtr& GetSound() const { return m_sound; }
+    const palSprite* GetSprite() const { return m_sprite.get(); }
+
+private:
+    // One logical stream of the Ogg file.
+    struct Stream {
+        explicit Stream(int serialNumber);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+
+        int serial;
+        ogg_stream_state state;
+        int kind = 2;  // 2 undetermined, 1 Theora
+        th_info info;
+        th_comment comment;
+        th_setup_info* setup = nullptr;
+        th_dec_ctx* decoder = nullptr;
+    };
+
+    // Takes the next complete page; false when the file has no more.
+    bool ReadPage(ogg_page* page);
+    // Reads the headers of every stream up to the first video packet and
+    // picks the video stream; false when none can be decoded.
+    bool FindVideoStream();
+    // Reopens the stream from the start of the file; false when it could
+    // not, with the movie stopped.
+    bool Restart();
+    bool NextVideoPacket(ogg_packet* packet);
+    void MakeTextureAndSprite();
+    void OpenSound(const std::string& soundFile);
+    void ShowFrame();
+    void Close();
+    void ClearStreams();
+    void ResetSync();
+
+    std::map<int, std::unique_ptr<Stream>> m_streams;
+    Stream* m_video = nullptr;
+    host::OutputStreamPtr m_sound;
+    int m_soundRate = 0;
+    int m_soundChannels = 0;
+    std::string m_movieFile;
+    std::string m_soundFile;
+    std::unique_ptr<palSprite> m_sprite;
+    HTEXTURE m_texture = 0;
+    std::ifstream m_file;
+    bool m_fileAtEnd = false;
+    ogg_sync_state m_sync;
+    bool m_playing = false;
+    bool m_repeat = false;
+    bool m_freeOnEnd = true;
+    bool m_keyOn = false;
+    MovieColor::KeySettings m_key;
+    bool m_softEdges = false;
+    int m_softWidthX = 20;
+    int m_softWidthY = 20;
+    double m_clock = 0.0;
+    ogg_int64_t m_granulePos = 0;
+    bool m_useSfxVolume = true;
+    std::vector<uint32_t> m_frame;
+    bool m_stoppedForFocusLoss = false;
+    PAL* m_pal;
 };
+
+// A new movie entity, handed to the entity manager; null without a manager.
+CMovieEntity* CreateMovieEntity();
 
 }  // namespace TIRQFramework

@@ -135,6 +135,8 @@ void palAnimation::SetFrame(int n)
         v += height * (1 + n / columns);
     }
 
+    frameX = u;
+    frameY = v;
     MirrorHotSpot();
     SetTextureCoordinates(u, v, width, height);
     ReapplyFlips();

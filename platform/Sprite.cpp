@@ -10,8 +10,8 @@ palSprite::palSprite(HTEXTURE texture, float x, float y, float w, float h)
 {
     ClearQuad();
     pal = palCreate(PAL_VERSION);
-    tx = x;
-    ty = y;
+    tx = frameX = x;
+    ty = frameY = y;
     width = w;
     height = h;
     SurfaceSize(texture, &texWidth, &texHeight);
@@ -213,8 +213,8 @@ void palSprite::SetTexture(HTEXTURE texture)
 void palSprite::SetTextureRect(float x, float y, float w, float h, bool adjustSize)
 {
     MirrorHotSpot();  // back to the unflipped hot spot while the size may change
-    tx = x;
-    ty = y;
+    tx = frameX = x;
+    ty = frameY = y;
     if (adjustSize) {
         width = w;
         height = h;
@@ -288,6 +288,30 @@ void palSprite::GetTextureRect(float* x, float* y, float* w, float* h) const
     *y = ty;
     *w = width;
     *h = height;
+}
+
+void palSprite::GetHotSpot(float* x, float* y) const
+{
+    *x = hotX;
+    *y = hotY;
+}
+
+void palSprite::GetTexturePosition(float* x, float* y) const
+{
+    *x = tx;
+    *y = ty;
+}
+
+void palSprite::GetFramePosition(float* x, float* y) const
+{
+    *x = frameX;
+    *y = frameY;
+}
+
+void palSprite::GetTextureSize(float* w, float* h) const
+{
+    *w = texWidth;
+    *h = texHeight;
 }
 
 void palSprite::SetTexture2(HTEXTURE texture2, float x, float y, float w, float h)

@@ -2,7 +2,9 @@
 // A rectangle cut from a texture, drawn as one quad: at a point, rotated and
 // scaled about its hot spot, stretched into a rectangle or onto four corners,
 // with per-corner colour and depth, flips and an optional second texture that
-// the renderer multiplies over the first. A sprite never owns its textures.
+// the renderer multiplies over the first. A sprite never owns its textures,
+// but classes built on it may hold counts on them, so it is deleted through
+// its virtual destructor.
 
 #include "platform/PAL.h"
 #include "platform/Rect.h"
@@ -12,7 +14,7 @@ public:
     palSprite(HTEXTURE texture, float x, float y, float w, float h);
     palSprite(const palSprite& other);
     palSprite& operator=(const palSprite& other) = default;
-    ~palSprite();
+    virtual ~palSprite();
 
     void Render(float x, float y);
     // A vscale of 0 scales both axes by hscale.
@@ -39,6 +41,16 @@ public:
     float GetHeight() const { return height; }
     HTEXTURE GetTexture() const { return quad.tex; }
     void GetTextureRect(float* x, float* y, float* w, float* h) const;
+    // The hot spot as it is applied, mirrored when a flip says so.
+    void GetHotSpot(float* x, float* y) const;
+    // The texture rectangle's top-left texel.
+    void GetTexturePosition(float* x, float* y) const;
+    // The top-left texel of what is shown, whatever the flips: the texture
+    // position, or an animation's current frame.
+    void GetFramePosition(float* x, float* y) const;
+    // The texture surface size the texture coordinates are relative to.
+    void GetTextureSize(float* w, float* h) const;
+    const palQuad& GetQuad() const { return quad; }
 
     void SetTexture2(HTEXTURE texture2, float x, float y, float w, float h);
     void SetTexture2Position(float x, float y);
@@ -62,6 +74,7 @@ protected:
 
     palQuad quad;
     float tx, ty;
+    float frameX, frameY;
     float width, height;
     float texWidth, texHeight;
     float hotX, hotY;

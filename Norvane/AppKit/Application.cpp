@@ -52,7 +52,8 @@ std::string Localized(const char* key)
     return CLocalization::Instance().GetString(key);
 }
 
-// Calls action on every registered movie whose parent chain is not paused.
+// Calls action on every registered movie whose parent chain is not paused,
+// a movie without a parent included.
 template <class Action>
 void ForEachMovieInPlay(CEntityManager* manager, Action action)
 {
@@ -60,7 +61,7 @@ void ForEachMovieInPlay(CEntityManager* manager, Action action)
         return;
     for (TIRQFramework::CEntity* entity : manager->GetEntities()) {
         auto* movie = dynamic_cast<TIRQFramework::CMovieEntity*>(entity);
-        if (movie && movie->GetParent() && !movie->GetParent()->IsPaused())
+        if (movie && !(movie->GetParent() && movie->GetParent()->IsPaused()))
             action(movie);
     }
 }
@@ -254,7 +255,8 @@ void CApplication::TrackMouseOutside()
 bool CApplication::FocusLost()
 {
     m_showCustomCursor = false;
-    ForEachMovieInPlay(m_pEntityManager, [](TIRQFramework::CMovieEntity* movie) { movie->Stop(); });
+    // A movie that a script paused stays paused when the focus comes back.
+    ForEachMovieInPlay(m_pEntityManager, [](TIRQFramework::CMovieEntity* movie) { movie->StopForFocusLoss(); });
     if (m_pAudioManager) {
         TIRQFramework::CMusicTrack* music = m_pAudioManager->GetCurrentMusic();
         if (music && !music->IsPaused())
@@ -276,7 +278,7 @@ bool CApplication::FocusGain()
         if (TIRQFramework::CMusicTrack* music = m_pAudioManager->GetCurrentMusic())
             music->Play(music->GetEndCallback());
     }
-    ForEachMovieInPlay(m_pEntityManager, [](TIRQFramework::CMovieEntity* movie) { movie->Go(); });
+    ForEachMovieInPlay(m_pEntityManager, [](TIRQFramework::CMovieEntity* movie) { movie->ResumeAfterFocusLoss(); });
     return false;
 }
 

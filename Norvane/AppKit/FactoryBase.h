@@ -4,10 +4,10 @@
 
 #include <string>
 
+namespace Norvane {
+
 class CAnimation;
 class CGameObjectBase;
-
-namespace Norvane {
 
 class CFactoryBase
 {

@@ -135,6 +135,11 @@ std::string UIntToHex(unsigned value)
     return text;
 }
 
+int CountTextLines(const std::string& text)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
 void MakeAbsolutePath(std::string& path)
 {
     bool hasDrive = path.size() >= 2 && path[1] == ':';

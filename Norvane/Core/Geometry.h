@@ -76,6 +76,9 @@ unsigned HexToUInt(const char* text);
 // "0x" and eight upper-case digits: 255 gives "0x000000FF".
 std::string UIntToHex(unsigned value);
 
+// The lines a text takes: 1 plus its line-feed bytes.
+int CountTextLines(const std::string& text);
+
 // Puts the program's folder (ending with "\") in front of a relative path,
 // then turns every "/" into "\". A path with a drive letter ("C:...") or
 // starting with "/" or "\" is already absolute and only has its slashes

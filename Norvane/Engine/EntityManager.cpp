@@ -37,23 +37,34 @@ CEntityManager::~CEntityManager()
     // Index loops: a destructor may still register entities, which are
     // deleted with the rest.
     for (size_t i = 0; i < m_entities.size(); ++i)
-        delete m_entities[i];
+        DeleteEntity(m_entities[i]);
     m_entities.clear();
     for (size_t i = 0; i < m_pending.size(); ++i)
-        delete m_pending[i];
+        DeleteEntity(m_pending[i]);
     m_pending.clear();
 }
 
 void CEntityManager::RegisterEntity(CEntity* entity)
 {
     m_pending.push_back(entity);
+    entity->m_registered = true;
     entity->OnRegister();
+}
+
+void CEntityManager::DeleteEntity(CEntity* entity)
+{
+    // Script references see the entity as gone before any of its
+    // destructors runs, so a script called from one of them cannot reach
+    // its half-destroyed parts.
+    entity->EndLiveness();
+    delete entity;
 }
 
 // ---- Frame pass ----
 
 void CEntityManager::Update(float dt)
 {
+    ++m_updatePass;
     Sweep();
     UpdateActive(dt);
     AdmitPending();
@@ -69,7 +80,7 @@ void CEntityManager::Sweep()
             continue;
         }
         ForgetEntity(entity);
-        delete entity;
+        DeleteEntity(entity);
         // The destructor may register entities but never touches this list,
         // so the slot still holds the deleted entity.
         m_entities.erase(m_entities.begin() + i);

@@ -25,6 +25,9 @@ public:
 
     // The frame pass: sweep the dead, update the active, admit the pending.
     void Update(float dt);
+    // Counts the update passes begun, so that work shared by several
+    // entities (a picture they all show) is done once a pass.
+    unsigned long long GetUpdatePass() const { return m_updatePass; }
     // The draw pass, in drawing order.
     void Render();
 
@@ -60,6 +63,7 @@ private:
     CEntityManager(const CEntityManager&) = delete;
     CEntityManager& operator=(const CEntityManager&) = delete;
 
+    static void DeleteEntity(CEntity* entity);
     void Sweep();
     void UpdateActive(float dt);
     void AdmitPending();
@@ -71,6 +75,7 @@ private:
     EntityList m_pending;     // owned
     EntityList m_focusStack;  // top is the last element
     bool m_needsSort = false;
+    unsigned long long m_updatePass = 0;
 
     // The entries a running draw pass walks; an entity deleted while the pass
     // runs is blanked here so that it is not reached.

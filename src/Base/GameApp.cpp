@@ -69,21 +69,6 @@ luabind::object ScriptGlobalIfSet(const std::string& name)
     return value && luabind::type(value) != LUA_TNIL ? value : luabind::object();
 }
 
-// Calls the method "Update" of a script object with the frame time; a
-// failure is reported by the script host and the frame goes on.
-void CallUpdateMethod(const luabind::object& object, float dt)
-{
-    lua_State* L = CScriptManager::Instance()->GetState();
-    Norvane::ScriptStackGuard keepDepth(L);
-    try {
-        luabind::call_member<void>(object, "Update", dt);
-    } catch (const luabind::error&) {
-        // Reported while the call failed.
-    } catch (const std::exception& failure) {
-        Norvane::LogScriptCallFailure("Update", failure);
-    }
-}
-
 void SetScriptGlobal(const char* name, float value)
 {
     luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
@@ -183,9 +168,9 @@ bool GameApp::Update(float dt)
     }
 
     if (luabind::object timer = ScriptGlobalIfSet("subtitles_timer"))
-        CallUpdateMethod(timer, dt);
+        Norvane::CallScriptMethod(timer, "Update", dt);
     if (luabind::object timer = ScriptGlobalIfSet("inGameMenuTimer"))
-        CallUpdateMethod(timer, dt);
+        Norvane::CallScriptMethod(timer, "Update", dt);
     if (ScriptGlobalIfSet("inputPlayerNameScreen"))
         CScriptManager::Instance()->CallFunction("InputPlayerNameChanged");
 

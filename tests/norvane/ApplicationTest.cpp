@@ -9,6 +9,8 @@
 
 #include "Norvane/AppKit/Application.h"
 #include "Norvane/Core/Localization/Localization.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/MovieEntity.h"
 #include "platform/PAL.h"
 #include "support/EntityTestSupport.h"
 #include "support/ScopedEnv.h"
@@ -32,6 +34,11 @@ public:
         messages.push_back({title, text});
     }
     void SetWindowed(bool windowed) { GetPAL()->System_SetStateBool(PAL_WINDOWED, windowed); }
+    Norvane::CEntityManager& UseEntityManager()
+    {
+        m_pEntityManager = new Norvane::CEntityManager;
+        return *m_pEntityManager;
+    }
     bool Windowed() { return GetPAL()->System_GetStateBool(PAL_WINDOWED); }
 
     std::vector<std::pair<std::string, std::string>> messages;
@@ -163,6 +170,44 @@ TEST_F(ApplicationTest, SettingTheSameCursorModeAgainChangesNothing)
     app.GetPAL()->System_SetStateBool(PAL_HIDEMOUSE, false);
     app.SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
     EXPECT_FALSE(app.GetPAL()->System_GetStateBool(PAL_HIDEMOUSE));
+}
+
+TEST_F(ApplicationTest, FocusResumesOnlyTheMoviesItStopped)
+{
+    using TIRQFramework::CEntity;
+    using TIRQFramework::CMovieEntity;
+    Norvane::CEntityManager& manager = app.UseEntityManager();
+    CEntity* runningParent = new CEntity;
+    CEntity* pausedParent = new CEntity;
+    manager.RegisterEntity(runningParent);
+    manager.RegisterEntity(pausedParent);
+    pausedParent->Stop();
+    CMovieEntity* running = TIRQFramework::CreateMovieEntity();
+    CMovieEntity* child = TIRQFramework::CreateMovieEntity();
+    child->AttachTo(runningParent);
+    CMovieEntity* scriptPaused = TIRQFramework::CreateMovieEntity();
+    scriptPaused->Stop();
+    CMovieEntity* underPausedParent = TIRQFramework::CreateMovieEntity();
+    underPausedParent->AttachTo(pausedParent);
+    CMovieEntity* touchedWhileAway = TIRQFramework::CreateMovieEntity();
+    manager.Update(0.0f);
+
+    app.FocusLost();
+    EXPECT_TRUE(running->IsPaused());
+    EXPECT_TRUE(child->IsPaused());
+    EXPECT_TRUE(scriptPaused->IsPaused());
+    EXPECT_TRUE(touchedWhileAway->IsPaused());
+    // A script resumes and pauses a movie again while the focus is away.
+    touchedWhileAway->Go();
+    touchedWhileAway->Stop();
+
+    LookAtDesktop("1280x984");
+    EXPECT_FALSE(running->IsPaused());
+    EXPECT_FALSE(child->IsPaused());
+    EXPECT_TRUE(scriptPaused->IsPaused()) << "paused by a script, not by the focus loss";
+    EXPECT_TRUE(touchedWhileAway->IsPaused());
+    pausedParent->Go();
+    EXPECT_FALSE(underPausedParent->IsPaused()) << "left alone under its paused parent";
 }
 
 }  // namespace

@@ -178,3 +178,13 @@ TEST(MakeAbsolutePath, RelativePathsGoBelowTheProgramFolder)
 }
 
 }  // namespace
+
+TEST(CountTextLinesTest, OneMoreThanTheLineFeeds)
+{
+    const struct {
+        const char* text;
+        int lines;
+    } cases[] = {{"", 1}, {"one line", 1}, {"a\nb", 2}, {"\n\n", 3}, {"a\r\nb\n", 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Norvane::CountTextLines(c.text), c.lines) << c.text;
+}

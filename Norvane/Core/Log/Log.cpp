@@ -121,6 +121,12 @@ void CLog::Warning(const std::string& message)
     Write(LOG_LEVEL_WARNING + message);
 }
 
+void LogCheckWarning(const char* file, int line, const char* signature, const std::string& message)
+{
+    CLog::Instance().Warning(HtmlEscape(std::string(file) + "(" + std::to_string(line) + ") " + signature + ": ") +
+                             message);
+}
+
 void CLog::Write(const std::string& text)
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -54,5 +54,11 @@ private:
     const std::string m_startStamp;
 };
 
+// A Warning row for a check that failed in the program's code: the source
+// file, "(", the line, ") ", the function's full signature, ": " and the
+// message. Use the macro, which fills in where it is called from.
+void LogCheckWarning(const char* file, int line, const char* signature, const std::string& message);
+#define LOG_CHECK_WARNING(message) LogCheckWarning(__FILE__, __LINE__, __PRETTY_FUNCTION__, (message))
+
 // Text made safe to show in the page: &, <, > and " become entities.
 std::string HtmlEscape(const std::string& text);

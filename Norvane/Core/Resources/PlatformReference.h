@@ -17,6 +17,7 @@ public:
     PlatformReference& operator=(const PlatformReference&) = delete;
 
     PAL* operator->() const { return m_pal; }
+    PAL* Get() const { return m_pal; }
     explicit operator bool() const { return m_pal != nullptr; }
 
 private:

@@ -115,6 +115,7 @@ CScriptManager::CScriptManager()
     luaopen_debug(m_state);
     luabind::open(m_state);
     luabind::set_pcall_callback(&ScriptErrorCallback);
+    detail::InstallStaleEntityHandler();
 }
 
 CScriptManager::~CScriptManager()

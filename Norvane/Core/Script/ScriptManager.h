@@ -9,6 +9,8 @@
 // game log; play goes on.
 
 #include "Norvane/Core/Script/DeferredCallQueue.h"
+#include "Norvane/Core/Script/EntityHolder.h"
+#include "Norvane/Graphics/AnimationScriptHolder.h"
 
 #include <luabind/luabind.hpp>
 
@@ -100,34 +102,80 @@ private:
 
 void LogScriptCallFailure(const std::string& name, const std::exception& failure);
 
-// Calls the global script function `name` with the arguments in order and
-// converts its result to Result. A failed call (already reported while it
-// failed) or a result that cannot be converted (not reported) gives the empty
-// value of Result. An object pointer of a bound class reaches the script as
-// that class's script object.
-template <class Result, class... Args>
-Result CallScriptFunction(CScriptManager* manager, const std::string& name, const Args&... args)
+// The one way from the program into script code: runs call(L) after the
+// deferred-call queue, keeps the depth of the Lua stack, and keeps every
+// failure inside. A script error (or a value that cannot be called) has
+// been reported by the script host while it failed; a result of another
+// type gives the empty value unreported; any other exception (an argument of
+// a class never bound, a deleted entity as the result) is written to the log
+// as a failed call of `what`. Nothing leaves: safe in updates, sweeps and
+// destructors. The result is call's, or the empty value of Result.
+template <class Result, class Call>
+Result GuardedScriptCall(const std::string& what, Call&& call)
 {
-    lua_State* L = manager->GetState();
+    lua_State* L = CScriptManager::Instance()->GetState();
     ScriptStackGuard keepDepth(L);
     try {
-        if (!manager->PushGlobal(name))
-            return Result();
-        luabind::object function(luabind::from_stack(L, -1));
-        if constexpr (std::is_void_v<Result>) {
-            luabind::call_function<void>(function, args...);
-        } else {
-            return luabind::call_function<Result>(function, args...);
-        }
+        return call(L);
     } catch (const luabind::error&) {
         // Reported by ScriptErrorCallback while the call failed.
     } catch (const luabind::cast_failed&) {
         // A result of another type: the empty value, as for no result.
     } catch (const std::exception& failure) {
-        // For instance an argument of a class never bound.
-        LogScriptCallFailure(name, failure);
+        LogScriptCallFailure(what, failure);
+    } catch (...) {
+        LogScriptCallFailure(what, std::runtime_error("unknown exception"));
     }
     return Result();
+}
+
+// Calls the global script function `name` with the arguments in order and
+// converts its result to Result (see GuardedScriptCall). An object pointer of
+// a bound class reaches the script as that class's script object.
+template <class Result, class... Args>
+Result CallScriptFunction(CScriptManager* manager, const std::string& name, const Args&... args)
+{
+    return GuardedScriptCall<Result>(name, [&](lua_State* L) -> Result {
+        if (!manager->PushGlobal(name))
+            return Result();
+        luabind::object function(luabind::from_stack(L, -1));
+        if constexpr (std::is_void_v<Result>)
+            luabind::call_function<void>(function, args...);
+        else
+            return luabind::call_function<Result>(function, args...);
+    });
+}
+
+// Calls a held script value (a callback a script gave the program) with the
+// arguments: a protected call whose failure is reported (see
+// GuardedScriptCall). An empty object (never set) is a failed call too.
+template <class Result = void, class... Args>
+Result CallScriptObject(const luabind::object& callee, const Args&... args)
+{
+    return GuardedScriptCall<Result>("script callback", [&](lua_State*) -> Result {
+        if (!callee.is_valid())
+            throw std::invalid_argument("no script value is held");
+        if constexpr (std::is_void_v<Result>)
+            luabind::call_function<void>(callee, args...);
+        else
+            return luabind::call_function<Result>(callee, args...);
+    });
+}
+
+// Calls the method `method` of a held script object (a table or a bound
+// object) with the object itself first, then the arguments; a missing method
+// is a reported script error (see GuardedScriptCall).
+template <class Result = void, class... Args>
+Result CallScriptMethod(const luabind::object& self, const std::string& method, const Args&... args)
+{
+    return GuardedScriptCall<Result>(method, [&](lua_State*) -> Result {
+        if (!self.is_valid())
+            throw std::invalid_argument("no script object is held");
+        if constexpr (std::is_void_v<Result>)
+            luabind::call_member<void>(self, method.c_str(), args...);
+        else
+            return luabind::call_member<Result>(self, method.c_str(), args...);
+    });
 }
 
 }  // namespace Norvane

@@ -1,0 +1,46 @@
+// Script access to animation entities: the class "AnimEntity" and
+// "CreateAnimationEntity".
+#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/RegisteredEntity.h"
+#include "Norvane/Graphics/AnimExEntity.h"
+
+namespace Norvane {
+
+namespace {
+
+using TIRQFramework::CEntity;
+
+// A new entity without an animation, owned by the entity manager.
+CAnimExEntity* CreateAnimationEntity()
+{
+    return NewRegisteredEntity<CAnimExEntity>("CreateAnimationEntity");
+}
+
+}  // namespace
+
+void RegisterAnimEntityBindings()
+{
+    using namespace luabind;
+    module(CScriptManager::Instance()->GetState())[
+        EntityScriptClass<CAnimExEntity, CEntity>("AnimEntity")
+            .def(constructor<>())
+            .def("SetAnimRef", &CAnimExEntity::SetAnimRef)
+            .def("SetHotSpot", &CAnimExEntity::SetHotSpot)
+            .def("Play", &CAnimExEntity::Play)
+            .def("SetFrame", &CAnimExEntity::SetFrame)
+            .def("SetFlip", &CAnimExEntity::SetFlip)
+            .def("SetXY", &CAnimExEntity::SetPosXY)
+            .def("SetPosXY", &CAnimExEntity::SetPosXY)
+            .def("SetScaleXY", &CAnimExEntity::SetScaleXY)
+            .def("SetZ", &CEntity::SetZ)
+            .def("SetPosZ", &CEntity::SetZ)
+            .def("SetColor", &CAnimExEntity::SetColorText)
+            .def("SetBlendMode", &CAnimExEntity::SetBlendMode)
+            .def("SetMode", &CAnimExEntity::SetMode)
+            .def("GetAnimation", &CAnimExEntity::GetAnimation),
+        def("CreateAnimationEntity", &CreateAnimationEntity)
+    ];
+}
+
+}  // namespace Norvane

@@ -1,0 +1,116 @@
+#include "Norvane/Graphics/Animation.h"
+
+#include "Norvane/Core/Geometry.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Resources/PlatformReference.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace Norvane {
+
+CAnimation::CAnimation(const TexturePointer& texture, int frames, float fps, float x, float y, float w, float h)
+    : palAnimation(texture.GetValue(), frames, fps, x, y, w, h), m_texture(texture), m_life(std::make_shared<char>())
+{
+}
+
+CAnimation::CAnimation(const CAnimation& other)
+    : palAnimation(other), m_texture(other.m_texture), m_life(std::make_shared<char>())
+{
+}
+
+CAnimation& CAnimation::operator=(const CAnimation& other)
+{
+    palAnimation::operator=(other);
+    m_texture = other.m_texture;
+    return *this;
+}
+
+CAnimationRef::CAnimationRef(CAnimation* animation)
+    : m_animation(animation), m_life(animation ? animation->GetLifeToken() : std::weak_ptr<const void>())
+{
+}
+
+uint32_t ParseColorString(const std::string& text)
+{
+    if (text.compare(0, 2, "0x") == 0)
+        return HexToUInt(text.c_str());
+    // Scripts write colours as signed or unsigned 32-bit numbers alike.
+    std::istringstream stream(text);
+    long long value = 0;
+    if (!(stream >> value) || value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<uint32_t>::max()) {
+        LOG_CHECK_WARNING("the colour text \"" + HtmlEscape(text) + "\" is not a number; 0 is taken");
+        return 0;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+namespace {
+
+// One frame over the whole image, centred on its hot spot.
+CAnimation* WholeImageAnimation(const CAnimation::TexturePointer& texture)
+{
+    PlatformReference pal;
+    const HTEXTURE handle = texture.GetValue();
+    const float width = handle ? float(pal->Texture_GetWidth(handle, true)) : 0.0f;
+    const float height = handle ? float(pal->Texture_GetHeight(handle, true)) : 0.0f;
+    CAnimation* animation = new CAnimation(texture, 1, 0.0f, 0.0f, 0.0f, width, height);
+    animation->SetHotSpot(width * 0.5f, height * 0.5f);
+    return animation;
+}
+
+}  // namespace
+
+CAnimation* CreateAnimationByTextureName(const std::string& textureName)
+{
+    return WholeImageAnimation(CResourceManager::Instance()->GetTexture(textureName, false));
+}
+
+CAnimation* CloneAnimation(const CAnimation* animation)
+{
+    if (!animation)
+        return nullptr;
+    return WholeImageAnimation(animation->GetTextureHolder());
+}
+
+void SetSpriteColor(palSprite* sprite, const std::string& colorText)
+{
+    if (sprite)
+        sprite->SetColor(ParseColorString(colorText));
+}
+
+std::string GetSpriteColorStr(const palSprite* sprite)
+{
+    return UIntToHex(sprite ? sprite->GetColor(0) : 0);
+}
+
+namespace {
+
+// value reduced into [0, size).
+float Wrap(float value, float size)
+{
+    value -= std::floor(value / size) * size;
+    // A tiny negative value rounds up to size itself.
+    return value >= size ? value - size : value;
+}
+
+}  // namespace
+
+void ChangeTextureRect(palAnimation* animation, float dx, float dy)
+{
+    if (!animation)
+        return;
+    PlatformReference pal;
+    const HTEXTURE texture = animation->GetTexture();
+    const int width = texture ? pal->Texture_GetWidth(texture, true) : 0;
+    const int height = texture ? pal->Texture_GetHeight(texture, true) : 0;
+    if (width <= 0 || height <= 0)
+        return;
+    float x, y, w, h;
+    animation->GetTextureRect(&x, &y, &w, &h);
+    animation->palSprite::SetTextureRect(Wrap(x + dx, float(width)), Wrap(y + dy, float(height)), w, h, true);
+}
+
+}  // namespace Norvane
