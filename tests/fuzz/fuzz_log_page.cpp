@@ -47,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string opening = LogRunBlockOpening(kStamp);
     const std::string blockStart = opening.substr(0, opening.find("---"));
-    const std::string kept = KeptLogRuns(old, kStamp);
+    const std::string kept = KeptLogRuns(old);
     if (!kept.empty() && !StartsWith(kept, blockStart))
         std::abort();
 
     const std::string block = LogRunBlock(kStamp, Machine());
     const std::string page = LogPageHead() + kept + block + LOG_PAGE_FOOTER;
-    const std::string next = KeptLogRuns(page + "\n", kStamp);
+    const std::string next = KeptLogRuns(page + "\n");
     if (!StartsWith(next, blockStart) || !EndsWith(next, block))
         std::abort();
     return 0;
