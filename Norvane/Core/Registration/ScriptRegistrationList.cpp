@@ -18,7 +18,7 @@ namespace {
 const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTimerBindings", &RegisterTimerBindings},
     {"RegisterAnimationBindings", &RegisterAnimationBindings},
-    {"RegisterClipperBindings", nullptr},
+    {"RegisterClipperBindings", &RegisterClipperBindings},
     {"RegisterEntityBindings", &RegisterEntityBindings},
     {"RegisterSpriteBindings", &RegisterSpriteBindings},
     {"RegisterCompositionElementBindings", nullptr},
