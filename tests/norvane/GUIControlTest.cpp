@@ -203,6 +203,9 @@ TEST_F(GUIControlTest, CompetitorsThatAreNotShownNeverTakeTheHover)
          false},
         {"under a paused parent", [](CProbeControl& b, TIRQFramework::CEntity& p) { b.AttachTo(&p); p.Stop(); },
          false},
+        // A button's title over its button.
+        {"out of the arbitration", [](CProbeControl& b, TIRQFramework::CEntity&) { b.SetInHoverArbitration(false); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +226,21 @@ TEST_F(GUIControlTest, CompetitorsThatAreNotShownNeverTakeTheHover)
         b.Detach();
         Frame();
     }
+}
+
+TEST_F(GUIControlTest, ControlOutOfTheArbitrationIsNeverHovered)
+{
+    CProbeControl* title = Add("T", 9);
+    title->SetInHoverArbitration(false);
+    CProbeControl* button = Add("B", 1);
+    Frame();
+    EXPECT_EQ("B:over", Frame());
+    PushButton(true, SDL_BUTTON_LEFT, 20, 20);
+    PushButton(false, SDL_BUTTON_LEFT, 20, 20);
+    EXPECT_EQ("B:left down, B:left up", Frame());
+    EXPECT_EQ("B", Actions());
+    EXPECT_FALSE(title->IsHovered());
+    EXPECT_TRUE(button->IsHovered());
 }
 
 TEST_F(GUIControlTest, PressMoveOffReleaseFiresNothing)

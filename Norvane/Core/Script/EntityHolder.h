@@ -67,8 +67,11 @@ public:
     {
     }
 
-    // An object the program hands to the scripts: observed only. liveId is
-    // the id of the entity the object is (part of).
+    // An entity the program hands to the scripts: observed only.
+    static CScriptEntityHolder Observe(T* entity) { return Observe(entity, LiveIdOf(entity)); }
+
+    // The same for an object that is an entity or part of one; liveId is
+    // that entity's.
     static CScriptEntityHolder Observe(T* object, std::uint64_t liveId)
     {
         CScriptEntityHolder holder;
