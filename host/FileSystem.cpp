@@ -6,9 +6,11 @@
 #include <cstdio>  // renameat2
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +258,67 @@ bool ReadFile(const std::string& path, std::string& contents)
 
 namespace {
 
+const char TEMPORARY_MARK[] = ".tmp";
+
+// A temporary's name: the target's name, the mark, the writer's process id,
+// "_" and a number.
+std::string TemporaryName(const std::string& target, unsigned number)
+{
+    return target + TEMPORARY_MARK + std::to_string(::getpid()) + "_" + std::to_string(number);
+}
+
+// The writer's process id from a temporary's name; 0 when the name is not
+// one of a temporary.
+pid_t TemporaryWriter(const std::string& name)
+{
+    const size_t mark = name.rfind(TEMPORARY_MARK);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const size_t digits = mark + sizeof TEMPORARY_MARK - 1;
+    const size_t underscore = name.find('_', digits);
+    auto allDigits = [&](size_t from, size_t to) {
+        return to > from && to - from <= 9 &&
+               std::all_of(name.begin() + from, name.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (underscore == std::string::npos || !allDigits(digits, underscore) || !allDigits(underscore + 1, name.size()))
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(digits, underscore - digits)));
+}
+
+bool ProcessIsRunning(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Removes the temporaries that writers killed mid-write left in a folder:
+// those of processes no longer running. Each folder is looked at once per
+// process, on its first write; temporaries of this process are its own
+// writes under way.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    // Never destroyed: files are still written while the process exits
+    // (stores saving themselves as the script state closes).
+    struct SweptFolders {
+        std::mutex mutex;
+        std::set<std::string> names;
+    };
+    static SweptFolders* const swept = new SweptFolders;
+    {
+        std::lock_guard<std::mutex> lock(swept->mutex);
+        if (!swept->names.insert(folder).second)
+            return;
+    }
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const pid_t writer = TemporaryWriter(name);
+        std::error_code typeError;
+        if (writer > 0 && writer != ::getpid() && !ProcessIsRunning(writer) &&
+            it->is_regular_file(typeError) && !it->is_symlink(typeError))
+            ::unlink(Join(folder, name).c_str());
+    }
+}
+
 // Gives the file temporary the name target unless that name is taken; the
 // temporary name may stay. A hard link where the file system has them, else
 // a rename that refuses to replace (FAT, for one, has no links).
@@ -278,10 +341,12 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     if (target.empty() || target.back() == '/')
         return false;
 
+    RemoveStaleTemporaries(ParentFolder(target));
+
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        temporary = TemporaryName(target, counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;

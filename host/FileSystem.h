@@ -61,6 +61,8 @@ bool ReadFile(const std::string& path, std::string& contents);
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
+// The first write into a folder also removes the temporaries that writers
+// killed mid-write left there (those of processes no longer running).
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,

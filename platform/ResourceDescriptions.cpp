@@ -141,10 +141,17 @@ bool RParticle::Build(palResourceManager* rm) {
     if (!object) {
         // A sprite name that no sprite description has gives a system
         // without a sprite, which draws nothing.
-        RSprite* sprite = static_cast<RSprite*>(rm->FindRes(RES_SPRITE, spritename.c_str()));
-        object.reset(new palParticleSystem(filename.c_str(), sprite ? sprite->Get(rm) : nullptr));
+        RSprite* desc = static_cast<RSprite*>(rm->FindRes(RES_SPRITE, spritename.c_str()));
+        palSprite* built = desc ? desc->Get(rm) : nullptr;
+        sprite.reset(built ? new palSprite(*built) : nullptr);
+        object.reset(new palParticleSystem(filename.c_str(), sprite.get()));
     }
     return true;
+}
+
+void RParticle::Free() {
+    object.reset();
+    sprite.reset();
 }
 
 bool RDistort::Build(palResourceManager* rm) {

@@ -167,6 +167,13 @@ struct RParticle : ObjectDesc<palParticleSystem> {
     std::string filename;
     std::string spritename;
     bool Build(palResourceManager* rm) override;
+    void Free() override;
+
+private:
+    // The system draws with its own copy of the sprite resource: the sprite
+    // may be in another group, and purging that group must not leave the
+    // system drawing a freed sprite.
+    std::unique_ptr<palSprite> sprite;
 };
 
 struct RDistort : ObjectDesc<palDistortionMesh> {

@@ -45,6 +45,13 @@ void CGameState::CGameStateRecord::RemoveValue(const std::string& value)
     values_.erase(std::remove(values_.begin(), values_.end(), value), values_.end());
 }
 
+std::weak_ptr<const void> CGameState::CGameStateRecord::Lifetime() const
+{
+    if (!lifetime_)
+        lifetime_ = std::make_shared<char>(0);
+    return lifetime_;
+}
+
 void CGameState::CGameStateRecord::SetOnlyValue(const std::string& value)
 {
     if (values_.empty())

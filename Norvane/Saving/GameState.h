@@ -13,6 +13,7 @@
 // a state with several values is written once per value.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ class CGameState {
 public:
     class CGameStateRecord {
     public:
+        CGameStateRecord() = default;
+        // A copy, or a record given other values, is a record of its own:
+        // whoever watched the record before sees it gone.
+        CGameStateRecord(const CGameStateRecord& other) : values_(other.values_) {}
+        CGameStateRecord& operator=(const CGameStateRecord& other)
+        {
+            values_ = other.values_;
+            lifetime_.reset();
+            return *this;
+        }
+
         void AddValue(const std::string& value);
         bool HasValue(const std::string& value) const;
         unsigned GetSize() const;
@@ -35,12 +47,18 @@ public:
         // Removes every value equal to value.
         void RemoveValue(const std::string& value);
 
+        // Expires when this record is destroyed or overwritten, so that a
+        // holder outside the store (a script) can tell that the record it
+        // refers to is gone.
+        std::weak_ptr<const void> Lifetime() const;
+
     private:
         friend class CGameState;
         // Replaces the first value; adds value to an empty record.
         void SetOnlyValue(const std::string& value);
 
         std::vector<std::string> values_;
+        mutable std::shared_ptr<const void> lifetime_;  // made on the first Lifetime()
     };
 
     typedef std::map<std::string, CGameStateRecord> StateMap;

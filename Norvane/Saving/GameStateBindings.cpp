@@ -3,6 +3,9 @@
 // left out take the default tag then.
 #include <luabind/luabind.hpp>
 
+#include <memory>
+#include <stdexcept>
+
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
@@ -13,6 +16,33 @@ namespace Norvane {
 namespace {
 
 typedef CGameState::CGameStateRecord CGameStateRecord;
+
+// What a script holds as a "CGameStateRecord": a record of its own (made by
+// the script) or a store's record. A store's record may go while the script
+// still holds it (the state is removed, the store cleared, loaded again or
+// collected); using it then is a script error, never a touch of freed memory.
+class ScriptRecord {
+public:
+    ScriptRecord() : own_(std::make_shared<CGameStateRecord>()), record_(own_.get()) {}
+    explicit ScriptRecord(CGameStateRecord& stored) : record_(&stored), lifetime_(stored.Lifetime()) {}
+
+    void AddValue(const std::string& value) { Record().AddValue(value); }
+    bool HasValue(const std::string& value) const { return Record().HasValue(value); }
+    unsigned GetSize() const { return Record().GetSize(); }
+    std::string Get(unsigned index) const { return Record().Get(index); }
+
+private:
+    CGameStateRecord& Record() const
+    {
+        if (!own_ && lifetime_.expired())
+            throw std::runtime_error("CGameStateRecord: the state is no longer in its store");
+        return *record_;
+    }
+
+    std::shared_ptr<CGameStateRecord> own_;
+    CGameStateRecord* record_;
+    std::weak_ptr<const void> lifetime_;
+};
 
 void AddState(CGameState& store, const std::string& name, const std::string& value)
 {
@@ -29,14 +59,14 @@ bool HasState(const CGameState& store, const std::string& name)
     return store.HasState(name);
 }
 
-CGameStateRecord& GetState(CGameState& store, const std::string& name)
+ScriptRecord GetState(CGameState& store, const std::string& name)
 {
-    return store.GetState(name);
+    return ScriptRecord(store.GetState(name));
 }
 
-CGameStateRecord& GetTaggedState(CGameState& store, const std::string& name, const std::string& tag)
+ScriptRecord GetTaggedState(CGameState& store, const std::string& name, const std::string& tag)
 {
-    return store.GetState(name, tag);
+    return ScriptRecord(store.GetState(name, tag));
 }
 
 void RemoveState(CGameState& store, const std::string& name)
@@ -66,12 +96,12 @@ void RegisterGameStateBindings()
     using namespace luabind;
     lua_State* L = CScriptManager::Instance()->GetState();
     module(L)[
-        class_<CGameStateRecord>("CGameStateRecord")
+        class_<ScriptRecord>("CGameStateRecord")
             .def(constructor<>())
-            .def("AddValue", &CGameStateRecord::AddValue)
-            .def("HasValue", &CGameStateRecord::HasValue)
-            .def("GetSize", &CGameStateRecord::GetSize)
-            .def("Get", &CGameStateRecord::Get),
+            .def("AddValue", &ScriptRecord::AddValue)
+            .def("HasValue", &ScriptRecord::HasValue)
+            .def("GetSize", &ScriptRecord::GetSize)
+            .def("Get", &ScriptRecord::Get),
         class_<CGameState>("CGameState")
             .def(constructor<const std::string&>())
             .def("AddState", &CGameState::AddState)

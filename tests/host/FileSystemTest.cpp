@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -196,6 +197,53 @@ TEST_F(FileSystemTest, NewFileWriteNeverReplacesAndLeavesNoTemporary)
     std::vector<host::DirectoryEntry> entries;
     ASSERT_TRUE(host::ListDirectory(root + "/Shots", entries));
     EXPECT_EQ(3u, entries.size()) << "a temporary file was left behind";
+}
+
+// Writers killed mid-write leave their temporaries beside the target; the
+// next write into that folder removes those of processes no longer running.
+TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
+{
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(dead, ::waitpid(dead, nullptr, 0));
+    const std::string deadId = std::to_string(dead);
+    const std::string liveId = std::to_string(::getppid());
+
+    struct Entry {
+        std::string name;
+        bool stays;
+    };
+    const std::vector<Entry> entries = {
+        {"game.sav", true},
+        {"game.sav.tmp" + deadId + "_0", false},
+        {"game.sav.tmp" + deadId + "_17", false},
+        {"Log.html.tmp" + deadId + "_3", false},
+        {"game.sav.tmp" + liveId + "_0", true},           // its writer still runs
+        {"game.sav.tmp" + deadId, true},                  // not a temporary's name
+        {"game.sav.tmp" + deadId + "_", true},
+        {"game.sav.tmp" + deadId + "_1x", true},
+        {"game.sav.tmpx_1", true},
+        {".tmp" + deadId + "_1", true},
+        {"notes.tmp", true},
+        {"game.sav.tmp99999999999999_1", true},
+    };
+    for (const Entry& entry : entries)
+        Put("Saves/" + entry.name, "partial");
+    Put("Saves/Slot.tmp" + deadId + "_2/kept.txt", "a folder is not a temporary");
+    Put("Saves/Other/game.sav.tmp" + deadId + "_4", "another folder, written later");
+
+    ASSERT_TRUE(host::WriteFileAtomic(root + "/Saves/game.sav", "whole"));
+    EXPECT_EQ("whole", Read(root + "/Saves/game.sav"));
+    for (const Entry& entry : entries)
+        if (entry.name != "game.sav")
+            EXPECT_EQ(entry.stays, fs::exists(root + "/Saves/" + entry.name)) << entry.name;
+    EXPECT_TRUE(fs::exists(root + "/Saves/Slot.tmp" + deadId + "_2/kept.txt"));
+    EXPECT_TRUE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
+
+    ASSERT_TRUE(host::WriteNewFileAtomic(root + "/Saves/Other/new.sav", "whole"));
+    EXPECT_FALSE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
 }
 
 TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)

@@ -122,3 +122,50 @@ TEST_F(GameStateBindingsTest, PlayerRecordsShareTheirStoreWithScripts)
     EXPECT_TRUE(player.gameState.HasState("after"));
     EXPECT_EQ(dir.Path() + "/other.xml", player.gameState.GetPath());
 }
+
+// A record a script still holds after its store dropped it is refused with a
+// script error; one its store still has keeps working.
+TEST_F(GameStateBindingsTest, AStaleRecordFailsAsAScriptError)
+{
+    struct Case {
+        const char* name;
+        const char* drop;  // runs with `store` and the record of state "a"
+        bool stale;
+    };
+    const Case cases[] = {
+        {"RemoveState", "store:RemoveState('a')", true},
+        {"RemoveStateValue of the last value", "store:RemoveStateValue('a', '1')", true},
+        {"Clear", "store:Clear()", true},
+        {"Clear of its tag", "store:Clear(DEFAULT_TAG_NAME)", true},
+        {"Load", "store:Save(folder .. '/saved.xml') store:Load(folder .. '/saved.xml')", true},
+        {"removed and added again", "store:RemoveState('a') store:AddState('a', '2')", true},
+        {"player's store replaced", "player.gameState = CGameState('')", true},
+        {"Load of a missing file", "store:Load(folder .. '/missing.xml')", false},
+        {"RemoveStateValue of another value", "store:AddState('a', '2') store:RemoveStateValue('a', '2')", false},
+        {"Clear of another tag", "store:Clear('Other')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        SPlayer player("Ann", "");
+        luabind::globals(scripts->GetState())["player"] = &player;
+        const bool playersStore = std::string(c.drop).find("player") != std::string::npos;
+        Run(std::string("store = ") + (playersStore ? "player.gameState" : "CGameState('')") + "\n"
+            "store:AddState('a', '1')\n"
+            "record = store:GetState('a')\n" +
+            c.drop);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        Run("record:AddValue('x')");
+        Run("size = tostring(record:GetSize()) .. tostring(record:HasValue('x')) .. record:Get(0)");
+        if (c.stale) {
+            // Each failed chunk prints its message twice.
+            ASSERT_EQ(4u, errors.size());
+            for (const std::string& error : errors)
+                EXPECT_NE(std::string::npos, error.find("the state is no longer in its store")) << error;
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_EQ("2true1", Global("size"));
+        }
+        Run("store = nil record = nil player = nil collectgarbage('collect') collectgarbage('collect')");
+    }
+}

@@ -191,7 +191,7 @@ TEST_F(LogTest, ManyRunsStayWellFormedAndKeepOnlyTheLastRuns)
     }
 }
 
-// A file that is not one of our pages, or one of ours that was cut or
+// A file that is not one of our pages, or one of ours whose head was
 // edited, must not stop the start-up: the run starts a fresh page.
 TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
 {
@@ -206,7 +206,6 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
         {"foreign page", "<html><body>Computername: somebody else's</body></html>" + FOOTER},
         {"word without a block before it", crlfHead + "Computername: x" + FOOTER},
         {"word at the very start", "Computername: " + std::string(2000, 'x') + FOOTER},
-        {"cut before the footer", ours.substr(0, ours.size() - 200)},
         {"footer before the block", crlfHead + FOOTER + ours.substr(crlfHead.size())},
         {"edited head", "<html>" + ours.substr(6 + 2)},
         {"binary", std::string("\0\xff\r\n\x01Computername:\n\n", 20)},
@@ -219,6 +218,62 @@ TEST_F(LogTest, ForeignOrDamagedFileStartsAFreshPage)
         EXPECT_TRUE(IsWellFormedPage(page)) << c.name;
         EXPECT_EQ(1, CountOf(page, "Computername: ")) << c.name;
         EXPECT_EQ(0, CountOf(page, "an old row")) << c.name;
+    }
+}
+
+// Rows may say anything, even quote a whole run block: only the blocks the
+// logger wrote count as runs.
+TEST_F(LogTest, RowsThatMentionTheComputerNameAreNotRuns)
+{
+    SLogSystemInfo info{"HOST", "OSNAME", "LANG", "CPU", "VIDEO", "MEMORY"};
+    const std::string quotedBlock = LogRunBlock("01.01.2020, 00:00", info);
+    const int runs = LOG_RUNS_KEPT + 2;
+    for (int run = 1; run <= runs; ++run) {
+        log.Open(path);
+        const std::string tag = "run " + std::to_string(run) + " ";
+        log.Info(tag + "started");
+        for (int i = 0; i < 5; ++i)
+            log.Error(tag + "Lua error: Computername: is not a function");
+        log.Error(tag + "quotes " + quotedBlock);
+        log.Info(tag + "ended");
+        ASSERT_TRUE(IsWellFormedPage(Page())) << tag;
+
+        // Every earlier run is kept, up to the last LOG_RUNS_KEPT of them.
+        const std::string page = ToLf(Page());
+        for (int earlier = 1; earlier <= run; ++earlier) {
+            const bool kept = earlier > run - (LOG_RUNS_KEPT + 1);
+            EXPECT_EQ(kept ? 1 : 0, CountOf(page, "run " + std::to_string(earlier) + " ended")) << tag << earlier;
+        }
+    }
+}
+
+// A run killed while it wrote a row leaves the page without its closing
+// tags: a partial row, followed by what is left of the old closing tags
+// when the write got no further than them. The next run keeps every whole
+// row and closes the page after them.
+TEST_F(LogTest, APageCutWhileARowWasWrittenKeepsItsWholeRows)
+{
+    log.Open(path);
+    log.Info("an old row");
+    const std::string before = Page();
+    log.Info("the cut row");
+    const std::string after = Page();
+    ASSERT_EQ(before.substr(0, before.size() - FOOTER.size()), after.substr(0, before.size() - FOOTER.size()));
+    const std::string::size_type rowAt = before.size() - FOOTER.size();
+    const std::string written = after.substr(rowAt);  // the row, then the closing tags
+    const std::string::size_type rowSize = written.size() - FOOTER.size();
+
+    for (std::string::size_type done = 0; done < written.size(); done += (done < 80 || done > rowSize - 10) ? 1 : 17) {
+        std::string cut = before.substr(0, rowAt) + written.substr(0, done);
+        if (done < FOOTER.size())
+            cut += before.substr(rowAt + done);
+        folder.Put("Log.html", cut);
+        log.Open(path);
+        const std::string page = Page();
+        ASSERT_TRUE(IsWellFormedPage(page)) << done;
+        EXPECT_EQ(2, CountOf(page, "Computername: ")) << done;
+        EXPECT_EQ(1, CountOf(page, "an old row")) << done;
+        EXPECT_EQ(done >= rowSize ? 1 : 0, CountOf(page, "the cut row")) << done;
     }
 }
 

@@ -11,8 +11,10 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -230,6 +232,32 @@ TEST_F(ScriptManagerTest, RepeatedIdenticalErrorWritesOneRow)
         scripts->DoString("error('every frame')");
     EXPECT_EQ(100u, console.size());
     EXPECT_EQ(1u, ErrorRows().size());
+}
+
+// A burst's last count is written once the burst is over: here by the next
+// error of another text, or by the next entry into the host.
+TEST_F(ScriptManagerTest, AnEndedBurstGetsItsCountWritten)
+{
+    for (int i = 0; i < 3; ++i)
+        scripts->DoString("error('burst')");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    scripts->DoString("error('another')");
+    scripts->DoString("error('another')");
+    std::vector<std::string> rows = ErrorRows();
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_NE(std::string::npos, rows[0].find("burst"));
+    EXPECT_NE(std::string::npos, rows[1].find("Repeated 2 more times: <strong>Lua error:</strong> ")) << rows[1];
+    EXPECT_NE(std::string::npos, rows[1].find("burst")) << rows[1];
+    EXPECT_NE(std::string::npos, rows[2].find("another"));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    scripts->DoString("local quiet = 1");
+    rows = ErrorRows();
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_NE(std::string::npos, rows[3].find("Repeated 1 more times: ")) << rows[3];
+    EXPECT_NE(std::string::npos, rows[3].find("another")) << rows[3];
+    scripts->DoString("local quiet = 2");
+    EXPECT_EQ(4u, ErrorRows().size());
 }
 
 TEST_F(ScriptManagerTest, MissingGlobalUnderRaisingIndexIsAScriptError)

@@ -1,5 +1,8 @@
 // Building on first request, by group, purging and on-the-fly additions.
+#include <cstring>
+
 #include "FontFixture.h"
+#include "platform/ParticlePreset.h"
 #include "platform/ResourceManager.h"
 
 namespace {
@@ -160,4 +163,37 @@ TEST_F(ResourceManagerTest, PurgingAGroupLeavesNoSpriteDrawingAFreedTexture) {
     rm.Purge(1);
     EXPECT_EQ(rm.GetSprite("two"), two);
     EXPECT_EQ(Drawn(Frame([&] { two->Render(10, 10); })), Nothing);
+}
+
+TEST_F(ResourceManagerTest, AParticleSystemKeepsDrawingAfterItsSpritesGroupIsPurged) {
+    // One resting particle of size 1 born near (20, 20).
+    palParticleSystemInfo info;
+    std::memset(static_cast<void*>(&info), 0, sizeof info);
+    info.nEmission = 20;
+    info.fLifetime = -1;
+    info.fParticleLifeMin = info.fParticleLifeMax = 10.0f;
+    info.fSizeStart = info.fSizeEnd = 1.0f;
+    info.colColorStart = info.colColorEnd = palColorRGB(1, 1, 1, 1);
+    uint8_t preset[PARTICLE_PRESET_SIZE];
+    palWriteParticlePreset(info, preset);
+    const std::string presetPath = dir.Put("spark.psi", std::string(reinterpret_cast<char*>(preset), sizeof preset));
+    const std::string path = dir.Put("particles.res",
+                                     "Texture pt { filename = \"" + image + "\" resgroup = 2 }\n"
+                                     "Sprite spark { texture = pt rect = 0, 0, 4, 4 hotspot = 2, 2 resgroup = 1 }\n"
+                                     "Particle sparks { filename = \"" + presetPath + "\" sprite = spark resgroup = 2 }\n");
+    palResourceManager rm(path.c_str());
+    palParticleSystem* system = rm.GetParticleSystem("sparks");
+    ASSERT_NE(system, nullptr);
+    system->FireAt(20, 20);
+    system->Update(0.1f);
+    ASSERT_GT(system->GetParticlesAlive(), 0);
+    const Bounds before = Drawn(Frame([&] { system->Render(); }));
+    ASSERT_FALSE(before == Nothing);
+
+    // The sprite's group goes; the system, its texture and its particles stay.
+    rm.Purge(1);
+    EXPECT_EQ(rm.GetParticleSystem("sparks"), system);
+    EXPECT_EQ(Drawn(Frame([&] { system->Render(); })), before);
+    EXPECT_EQ(Drawn(Frame([&] { system->RenderWithAlpha(0.5f); })), before);
+
 }

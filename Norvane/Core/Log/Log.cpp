@@ -67,8 +67,12 @@ SLogSystemInfo CollectSystemInfo()
 
 CLog& CLog::Instance()
 {
-    static CLog log;
-    return log;
+    // Never destroyed: whatever goes at exit (the script state with the
+    // stores it saves, caches, the audio) may still write a row, however
+    // late in the teardown. Nothing of the log needs freeing: the file is
+    // closed after every row.
+    static CLog* const log = new CLog;
+    return *log;
 }
 
 CLog::CLog() : m_startStamp(StartStamp())
@@ -95,7 +99,7 @@ void CLog::WriteHeader()
 
 void CLog::RewritePage()
 {
-    std::string kept = KeptLogRuns(ReadOldPage(m_path), m_startStamp);
+    std::string kept = KeptLogRuns(ReadOldPage(m_path));
     SLogSystemInfo info = CollectSystemInfo();
     std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + LOG_PAGE_FOOTER;
     host::WriteFileAtomic(m_path, host::ToCrLf(page));

@@ -17,6 +17,8 @@
 
 class CLog {
 public:
+    // Made on first use and kept to the very end of the process, past every
+    // exit-time destructor that may still write a row.
     static CLog& Instance();
 
     // Sets the file and starts this run's block in it (WriteHeader).

@@ -1,5 +1,7 @@
 #include "Norvane/Core/Log/LogPage.h"
 
+#include <vector>
+
 const char* const LOG_PAGE_FOOTER =
     "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
 
@@ -20,10 +22,59 @@ const char* const BLOCK_START =
 
 const char* const COMPUTER_NAME_WORD = "Computername:";
 
+// What every row begins and ends with.
+const char* const ROW_START =
+    "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n";
+const char* const ROW_END = "\t</FONT></TD>\n</TR>\n";
+
 std::string Rule()
 {
     return std::string(224, '-');
 }
+
+// A block's opening up to its start stamp.
+std::string OpeningBeforeStamp()
+{
+    return BLOCK_START + Rule() +
+           "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+           "\t\t\t\t\t<P><STRONG><FONT color=\"black\" size=\"2\">";
+}
+
+// The last rule, which ends every run block.
+std::string BlockEnd()
+{
+    return "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" + Rule() +
+           "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
+}
+
+bool StartsWithAt(const std::string& text, std::string::size_type at, const std::string& start)
+{
+    return text.compare(at, start.size(), start) == 0;
+}
+
+// The pieces a page is made of after its head: run blocks and rows.
+struct PagePieces {
+    const std::string blockOpening = OpeningBeforeStamp();
+    const std::string blockEnd = BlockEnd();
+    const std::string rowStart = ROW_START;
+    const std::string rowEnd = ROW_END;
+
+    // The end of the whole piece that starts at `at`: npos when none starts
+    // there or it has no end (the text was cut in it).
+    std::string::size_type End(const std::string& text, std::string::size_type at, bool& isBlock) const
+    {
+        isBlock = StartsWithAt(text, at, blockOpening);
+        const std::string* end = nullptr;
+        if (isBlock)
+            end = &blockEnd;
+        else if (StartsWithAt(text, at, rowStart))
+            end = &rowEnd;
+        else
+            return std::string::npos;
+        const std::string::size_type found = text.find(*end, at);
+        return found == std::string::npos ? found : found + end->size();
+    }
+};
 
 }  // namespace
 
@@ -34,10 +85,7 @@ std::string LogPageHead()
 
 std::string LogRunBlockOpening(const std::string& startStamp)
 {
-    return BLOCK_START + Rule() +
-           "</FONT>\n\t\t\t</TD></TR>\n\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
-           "\t\t\t\t\t<P><STRONG><FONT color=\"black\" size=\"2\">" +
-           startStamp +
+    return OpeningBeforeStamp() + startStamp +
            "</FONT></STRONG></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t\t\t<TR>\n"
            "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" +
            Rule() +
@@ -57,38 +105,41 @@ std::string LogRunBlock(const std::string& startStamp, const SLogSystemInfo& inf
            "</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n\t\t\t\t<TD colSpan=\"2\" height=\"1\">\n"
            "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Memory status: " +
            info.memory +
-           "\t\t\t\t\t</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n"
-           "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" +
-           Rule() + "</FONT>\n\t\t\t\t</TD>\n\t\t\t</TR>\n";
+           "\t\t\t\t\t</FONT></P>\n\t\t\t\t</TD>\n\t\t\t</TR>\n\t\t\t<TR>\n" + BlockEnd();
 }
 
 std::string LogRow(const std::string& time, const std::string& text)
 {
-    return "<TR>\n\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n" + time +
+    return ROW_START + time +
            ":  \t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n\t<FONT color=\"black\" size=\"2\">\n" +
-           text + "\t</FONT></TD>\n</TR>\n";
+           text + ROW_END;
 }
 
-std::string KeptLogRuns(const std::string& oldText, const std::string& startStamp)
+std::string KeptLogRuns(const std::string& oldText)
 {
-    std::string::size_type found = oldText.find(COMPUTER_NAME_WORD);
-    if (found == std::string::npos)
-        return "";
-    // Positions of the word from the end: the LOG_RUNS_KEPT-th last one,
-    // or the first when there are fewer.
-    std::string::size_type keptWord = oldText.rfind(COMPUTER_NAME_WORD);
-    for (int seen = 1; seen < LOG_RUNS_KEPT && keptWord > found; ++seen)
-        keptWord = oldText.rfind(COMPUTER_NAME_WORD, keptWord - 1);
-
-    // A page of another program, or one cut or edited by hand, would put
-    // the block's start outside the text: such a page is not kept at all.
-    const std::string::size_type openingLength = LogRunBlockOpening(startStamp).size();
     const std::string head = LogPageHead();
-    if (oldText.compare(0, head.size(), head) != 0 || keptWord < head.size() + openingLength)
+    if (!StartsWithAt(oldText, 0, head))
         return "";
-    const std::string::size_type begin = keptWord - openingLength;
-    const std::string::size_type end = oldText.find(LOG_PAGE_FOOTER);
-    if (end == std::string::npos || end < keptWord || oldText.compare(begin, std::string(BLOCK_START).size(), BLOCK_START) != 0)
+    // Walk the page piece by piece, so that only the blocks the logger
+    // wrote count as runs, whatever the rows' messages say. A page cut
+    // while a row was written (no closing tags, a partial row, the rest of
+    // the old closing tags) ends after its last whole piece.
+    const PagePieces pieces;
+    const std::string footer = LOG_PAGE_FOOTER;
+    std::vector<std::string::size_type> blocks;
+    std::string::size_type at = head.size();
+    while (!StartsWithAt(oldText, at, footer)) {
+        bool isBlock = false;
+        const std::string::size_type end = pieces.End(oldText, at, isBlock);
+        if (end == std::string::npos)
+            break;
+        if (isBlock)
+            blocks.push_back(at);
+        at = end;
+    }
+    if (blocks.empty())
         return "";
-    return oldText.substr(begin, end - begin);
+    const std::size_t kept = LOG_RUNS_KEPT;
+    const std::size_t first = blocks.size() > kept ? blocks.size() - kept : 0;
+    return oldText.substr(blocks[first], at - blocks[first]);
 }

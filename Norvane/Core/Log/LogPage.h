@@ -37,7 +37,8 @@ extern const char* const LOG_LEVEL_WARNING;
 const int LOG_RUNS_KEPT = 4;
 
 // The run blocks (with their rows) that a new run keeps of an old page:
-// the last LOG_RUNS_KEPT blocks up to the closing tags. Empty when the old
-// text is not one of our pages or is damaged, so that the new page starts
-// fresh.
-std::string KeptLogRuns(const std::string& oldText, const std::string& startStamp);
+// the last LOG_RUNS_KEPT blocks the logger wrote, up to the closing tags.
+// A page of ours that lacks its end (cut while a row was written) is kept
+// up to its last whole row. Empty when the old text is not one of our
+// pages, so that the new page starts fresh.
+std::string KeptLogRuns(const std::string& oldText);

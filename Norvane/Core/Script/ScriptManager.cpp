@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -56,10 +57,28 @@ std::uint32_t MillisecondsNow()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Never destroyed, like the log: errors may still be reported while the
+// state closes at exit, and the counts still open are written after that.
 RepeatedErrorFilter& ErrorFilter()
 {
-    static RepeatedErrorFilter filter;
-    return filter;
+    static RepeatedErrorFilter* const filter = new RepeatedErrorFilter;
+    return *filter;
+}
+
+// Count rows carry the first line of their report.
+void WriteCountRows(const std::vector<std::string>& rows)
+{
+    for (const std::string& row : rows)
+        CLog::Instance().Error(LogCopy(row, false));
+}
+
+// Writes the counts of bursts that have ended; called at every entry into
+// the host, so an ended burst is counted in the log within a frame or so.
+void WriteEndedBursts()
+{
+    RepeatedErrorFilter& filter = ErrorFilter();
+    if (filter.HasOpenCounts())
+        WriteCountRows(filter.TakeDueRows(MillisecondsNow()));
 }
 
 // Pushes the global named by the first argument, inside a protected call.
@@ -90,7 +109,9 @@ void ReportErrorOn(lua_State* L)
         ? "Lua error: " + traceback
         : "Lua error: " + message + "\nstack:\n" + traceback;
 
-    const std::string row = ErrorFilter().RowFor(report, MillisecondsNow());
+    const std::uint32_t now = MillisecondsNow();
+    const std::string row = ErrorFilter().RowFor(report, now);
+    WriteCountRows(ErrorFilter().TakeDueRows(now));
     if (!row.empty())
         CLog::Instance().Error(LogCopy(row, !tracebackHasMessage));
 }
@@ -121,11 +142,13 @@ CScriptManager::CScriptManager()
 CScriptManager::~CScriptManager()
 {
     lua_close(m_state);
+    WriteCountRows(ErrorFilter().TakeAllRows());
 }
 
 lua_State* CScriptManager::GetState()
 {
     DeferredCallQueue::Instance().Run();
+    WriteEndedBursts();
     return m_state;
 }
 

@@ -29,7 +29,8 @@ public:
     // It is freed at process exit, closing the state.
     static CScriptManager* Instance();
 
-    // The Lua state, after running the deferred-call queue.
+    // The Lua state, after running the deferred-call queue (and writing the
+    // counts of repeated script errors whose burst has ended).
     lua_State* GetState();
 
     // Runs script text. The chunk is named by the text itself.
