@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -461,6 +462,38 @@ TEST_F(ControlInputTest, TextFieldTakesTypedCharactersAsUtf8)
     Type(SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr);
     EXPECT_EQ(Actions(), 1);
     EXPECT_EQ(field->GetText(), "\xC3\xA4");
+}
+
+TEST_F(ControlInputTest, TextFieldDrawsItsTextCentredAndTheBarAfterIt)
+{
+    CTextField* field = new CTextField;
+    field->SetRect(0, 0, 40, 10);
+    field->SetXY(32, 24);
+    field->SetText("ab%");
+    engine.Manager().RegisterEntity(field);
+    RunFrame();
+    auto litInRow = [this](int y) {
+        const std::vector<uint32_t> pixels = Drawn();
+        int lit = 0, first = -1;
+        for (int x = 0; x < Width; ++x)
+            if (Pixel(pixels, x, y) == 0xFFFFFFFF) {
+                ++lit;
+                if (first < 0)
+                    first = x;
+            }
+        return std::make_pair(lit, first);
+    };
+    EXPECT_EQ(litInRow(24).first, 0);  // no font named yet
+
+    field->SetAttribute("Font name", PutFont("field.fnt"));
+    EXPECT_EQ(litInRow(24), std::make_pair(3 * GlyphW, 26));
+    EXPECT_EQ(litInRow(19).first, 0);
+
+    // Editable: the text starts where it starts centred, the bar follows.
+    field->SetEditable(true);
+    RunFrame();
+    ASSERT_TRUE(field->IsCursorVisible());
+    EXPECT_EQ(litInRow(24), std::make_pair(4 * GlyphW, 26));
 }
 
 TEST_F(ControlInputTest, TextFieldFilterAndBlink)

@@ -12,6 +12,7 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "framework/Engine.h"
+#include "support/EngineFrame.h"
 #include "support/PictureFixture.h"
 #include "support/SdlEvents.h"
 
@@ -45,18 +46,7 @@ protected:
 
     // Takes the queued events and runs the engine's frame once, then
     // inFrame, inside the platform layer's frame.
-    void RunFrame(const std::function<void()>& inFrame = {})
-    {
-        s_inFrame = &inFrame;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
-            TIRQFramework::CEngine::FrameFunc();
-            if (*s_inFrame)
-                (*s_inFrame)();
-            return true;
-        });
-        EXPECT_TRUE(pal->System_Start());
-        s_inFrame = nullptr;
-    }
+    void RunFrame(const std::function<void()>& inFrame = {}) { RunEngineFrame(pal, inFrame); }
 
     // The entity manager's draw pass on a black screen.
     std::vector<uint32_t> Drawn()
@@ -80,9 +70,6 @@ protected:
 
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
     std::vector<std::string> scriptErrors;
-
-private:
-    static inline const std::function<void()>* s_inFrame = nullptr;
 };
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/WindowMessages.h"
 #include "platform/PalFixture.h"
+#include "support/EngineFrame.h"
 #include "support/EntityTestSupport.h"
 #include "support/SdlEvents.h"
 
@@ -48,20 +49,7 @@ protected:
     // Takes the queued events and runs the engine's frame once, then
     // inFrame, as the game's own update runs its script calls: inside the
     // platform layer's frame, where the window counts as active.
-    void RunFrame(const std::function<void()>& inFrame = {})
-    {
-        s_inFrame = &inFrame;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
-            TIRQFramework::CEngine::FrameFunc();
-            if (*s_inFrame)
-                (*s_inFrame)();
-            return true;
-        });
-        EXPECT_TRUE(pal->System_Start());
-        s_inFrame = nullptr;
-    }
-
-    static inline const std::function<void()>* s_inFrame = nullptr;
+    void RunFrame(const std::function<void()>& inFrame = {}) { testsupport::RunEngineFrame(pal, inFrame); }
 
     std::unique_ptr<testsupport::TestEngine> engine;
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
