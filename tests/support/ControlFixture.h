@@ -29,18 +29,12 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        Norvane::CScriptManager::ForgetReportedErrors();
-        Norvane::CScriptManager::SetConsole([this](const std::string& line) { scriptErrors.push_back(line); },
-                                            [] {});
-        RunFrame();  // takes the window's own first events
+        session.Begin(pal);
     }
 
     void TearDown() override
     {
-        Norvane::CScriptManager::SetConsole(nullptr, nullptr);
-        EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+        session.End();
         PictureFixture::TearDown();
     }
 
@@ -69,7 +63,8 @@ protected:
     }
 
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    std::vector<std::string> scriptErrors;
+    EngineFrameSession session;
+    std::vector<std::string>& scriptErrors = session.errors;
 };
 
 }  // namespace testsupport

@@ -24,19 +24,13 @@ protected:
     void SetUp() override
     {
         PalFixture::SetUp();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         engine = std::make_unique<testsupport::TestEngine>();
-        Norvane::CScriptManager::ForgetReportedErrors();
-        Norvane::CScriptManager::SetConsole([this](const std::string& line) { scriptErrors.push_back(line); },
-                                            [] {});
-        RunFrame();  // takes the window's own first events
+        session.Begin(pal);
     }
 
     void TearDown() override
     {
-        Norvane::CScriptManager::SetConsole(nullptr, nullptr);
-        EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+        session.End();
         engine.reset();
         PalFixture::TearDown();
     }
@@ -53,5 +47,6 @@ protected:
 
     std::unique_ptr<testsupport::TestEngine> engine;
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    std::vector<std::string> scriptErrors;
+    testsupport::EngineFrameSession session;
+    std::vector<std::string>& scriptErrors = session.errors;
 };
