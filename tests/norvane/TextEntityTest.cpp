@@ -191,6 +191,58 @@ TEST_F(TextEntityTest, BoxedTextIsClippedToItsRectangle)
     EXPECT_EQ(Count(pixels, Black), Width * Height - (10 + 40) * GlyphH);
 }
 
+TEST_F(TextEntityTest, RotatedTextTurnsAboutItsPositionAndLeavesTheRendererUnturned)
+{
+    auto* parent = new TIRQFramework::CEntity;
+    parent->SetXY(32, 20);
+    parent->SetAngle(1.5707964f);
+    engine.Manager().RegisterEntity(parent);
+    CTextEntity* turned = Text("aaaa", 0, 0);  // 16 x 8, centred on the parent
+    turned->AttachTo(parent);
+    turned->SetZ(0);
+    CTextEntity* after = Text("aaaa", 32, 40);
+    after->SetZ(1);
+    RunFrame();
+    const std::vector<uint32_t> pixels = Drawn();
+    // Standing upright: 8 wide and 16 high about (32, 20).
+    EXPECT_TRUE(White(Pixel(pixels, 32, 14)));
+    EXPECT_TRUE(White(Pixel(pixels, 32, 26)));
+    EXPECT_EQ(Pixel(pixels, 38, 20), Black);
+    EXPECT_EQ(Pixel(pixels, 26, 20), Black);
+    // The next text lies flat again.
+    EXPECT_TRUE(White(Pixel(pixels, 25, 40)));
+    EXPECT_TRUE(White(Pixel(pixels, 38, 40)));
+    EXPECT_EQ(Pixel(pixels, 32, 34), Black);
+}
+
+TEST_F(TextEntityTest, AlignmentPlacesTheFirstLineOrTheBlock)
+{
+    struct Case {
+        const char* name;
+        int alignment;
+        const char* text;
+        int top, left;  // of the first line's first cell
+    } cases[] = {
+        {"centred", 2, "ab", 20, 28},
+        {"centred, bottom flag: first line still on y", 2 | 4, "ab", 20, 28},
+        {"left", 0, "ab", 20, 32},
+        {"right", 1, "ab", 20, 24},
+        {"centre and middle: three lines about y", 2 | 8, "ab\nab\nab", 12, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTextEntity* text = Text(c.text, 32, 24);
+        text->SetTextAlignment(c.alignment);
+        RunFrame();
+        const std::vector<uint32_t> pixels = Drawn();
+        EXPECT_TRUE(White(Pixel(pixels, c.left, c.top)));
+        EXPECT_EQ(Pixel(pixels, c.left - 1, c.top), Black);
+        EXPECT_EQ(Pixel(pixels, c.left, c.top - 1), Black);
+        text->Destroy();
+        RunFrame();
+    }
+}
+
 TEST_F(TextEntityTest, ColourTextsAndHighlight)
 {
     CTextEntity* text = Text("a", 0, 0);
