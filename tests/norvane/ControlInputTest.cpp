@@ -163,6 +163,36 @@ TEST_F(ControlInputTest, ButtonShowsItsThreeStatesAndTheDisabledTint)
     EXPECT_EQ(Pixel(bigger, 45, 24), Black);
 }
 
+TEST_F(ControlInputTest, ButtonTakesCopiesOfTheResourceScriptsSprites)
+{
+    const std::string red = PutPng("red.png", 16, 16, [](int, int) { return Red; });
+    const std::string green = PutPng("green.png", 16, 16, [](int, int) { return Green; });
+    engine.UseResourceScript(temp.Put("main.res", "Texture r { filename = \"" + red + "\" }\n"
+                                                  "Texture g { filename = \"" + green + "\" }\n"
+                                                  "Sprite up { texture = r rect = 0, 0, 16, 16 hotspot = 8, 8 }\n"
+                                                  "Sprite other { texture = g rect = 0, 0, 16, 16 hotspot = 8, 8 }\n"));
+    CButtonEntity* whole = new CButtonEntity("up", "up", "up", "whole", nullptr);
+    whole->SetXY(16, 24);
+    CButtonEntity* partial = new CButtonEntity("other", "", "other", "partial", nullptr);
+    partial->SetXY(48, 24);
+    CButtonEntity* unknown = new CButtonEntity("up", "no such sprite", "up", "unknown", nullptr);
+    unknown->SetXY(32, 8);
+    RunFrame();
+    EXPECT_EQ(engine.Manager().GetEntities().size(), 3u);
+    std::vector<uint32_t> pixels = Drawn();
+    EXPECT_EQ(Pixel(pixels, 16, 24), Red);
+    EXPECT_EQ(Pixel(pixels, 48, 24), Black);  // no over sprite: nothing drawn
+    EXPECT_EQ(Pixel(pixels, 32, 8), Black);
+    EXPECT_EQ(unknown->GetSpriteOver(), nullptr);
+
+    partial->SetSpriteOver("other");
+    EXPECT_EQ(Pixel(Drawn(), 48, 24), Green);
+    // The copies are the button's own: tinting one leaves the script's sprite.
+    partial->SetEnabled(false);
+    EXPECT_EQ(Pixel(Drawn(), 48, 24), 0xFF00A500);
+    EXPECT_EQ(engine.GetResourceManager()->GetSprite("other")->GetColor(0), 0xFFFFFFFFu);
+}
+
 TEST_F(ControlInputTest, PressMoveOffReleaseGivesPressAndDepressButNoAction)
 {
     RecordingButtonListener listener;
