@@ -3,6 +3,9 @@
 // list boxes, the rows drawn, and the item list.
 
 #include "framework/ListboxEntity.h"
+#include "platform/Font.h"
+#include "platform/ResourceManager.h"
+#include "support/ControlFixture.h"
 #include "support/EngineFrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +161,41 @@ TEST_F(ListboxEntityTest, SelectedRowIsDrawnOverItsBar)
     list->Clear();
     pixels = draw();
     EXPECT_EQ(Pixel(pixels, 30, 10), 0xFF000000u);
+}
+
+}  // namespace
+
+namespace {
+
+class ListboxFontTest : public testsupport::ControlFixture
+{
+};
+
+TEST_F(ListboxFontTest, RowsAreDrawnWithTheResourceScriptsFont)
+{
+    engine.UseResourceScript(temp.Put("main.res", "Font Main { filename = \"" + PutFont("main.fnt") + "\" }\n"));
+    RecordingListboxListener listener;
+    auto* list = new CListboxEntity("fonts", &listener);
+    EXPECT_EQ(list->GetItemHeight(), GlyphH * 0.5f + 15.0f);  // 19
+    list->SetFont("no such font");
+    EXPECT_EQ(list->GetItemHeight(), 19.0f);
+    list->SetFont("Main");
+    list->SetXY(32, 24);
+    list->SetSize(60, 40);  // y 4 to 44: rows 0 and 1 fit with a row to spare
+    list->AddItem("a", 0);
+    list->AddItem("bb", 1);
+    list->AddItem("c", 2);
+    engine.Manager().RegisterEntity(list);
+    RunFrame();
+
+    const std::vector<uint32_t> pixels = Drawn();
+    // Row 0 from y 0, row 1 from y 19, each centred on x 32.
+    EXPECT_EQ(Pixel(pixels, 30, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(pixels, 29, 0), Black);
+    EXPECT_EQ(Pixel(pixels, 28, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(pixels, 35, 26), 0xFFFFFFFFu);
+    EXPECT_EQ(Count(pixels, 0xFFFFFFFFu), 3 * GlyphW * GlyphH);  // no third row
+    EXPECT_EQ(engine.GetResourceManager()->GetFont("Main")->colour, 0xFFFFFFFFu);
 }
 
 }  // namespace
