@@ -526,6 +526,36 @@ TEST_F(ControlInputTest, TextFieldDrawsItsTextCentredAndTheBarAfterIt)
     EXPECT_EQ(litInRow(24), std::make_pair(4 * GlyphW, 26));
 }
 
+TEST_F(ControlInputTest, TextFieldBarBlinksFromTheLastChangeByTyping)
+{
+    engine.SetTimeScale(0.0f);  // frames take no time; the steps below do
+    CTextField* field = new CTextField;
+    field->SetEditable(true);
+    engine.Manager().RegisterEntity(field);
+    RunFrame();
+    struct Step {
+        float dt;
+        bool visible;
+    } idle[] = {{0.0f, true}, {0.5f, true}, {0.2f, false}, {0.4f, false}, {0.2f, true}};
+    for (const Step& step : idle) {
+        field->Update(step.dt);
+        EXPECT_EQ(field->IsCursorVisible(), step.visible) << step.dt;
+    }
+
+    // A typed character shows the bar at once and for 0.6 s.
+    Type(SDLK_a, SDL_SCANCODE_A, "a");
+    EXPECT_TRUE(field->IsCursorVisible());
+    field->Update(0.5f);
+    EXPECT_TRUE(field->IsCursorVisible());
+    field->Update(0.1f);
+    EXPECT_FALSE(field->IsCursorVisible());
+    // Neither a dropped character nor a text set by a script restarts it.
+    Type(SDLK_1, SDL_SCANCODE_1, "!");
+    field->SetText("xyz");
+    field->Update(0.0f);
+    EXPECT_FALSE(field->IsCursorVisible());
+}
+
 TEST_F(ControlInputTest, TextFieldFilterAndBlink)
 {
     CTextField field;
