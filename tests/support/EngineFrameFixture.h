@@ -11,19 +11,16 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/WindowMessages.h"
-#include "platform/PalFixture.h"
+#include "platform/QueuedInputFixture.h"
 #include "support/EngineFrame.h"
 #include "support/EntityTestSupport.h"
-#include "support/SdlEvents.h"
 
-class EngineFrameFixture : public PalFixture
+class EngineFrameFixture : public QueuedInputFixture
 {
 protected:
-    void Configure() override { pal->System_SetStateBool(PAL_DONTSUSPEND, true); }
-
     void SetUp() override
     {
-        PalFixture::SetUp();
+        QueuedInputFixture::SetUp();
         engine = std::make_unique<testsupport::TestEngine>();
         session.Begin(pal);
     }
@@ -32,7 +29,7 @@ protected:
     {
         session.End();
         engine.reset();
-        PalFixture::TearDown();
+        QueuedInputFixture::TearDown();
     }
 
     void SetActive(bool active)
