@@ -46,7 +46,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterLoadScreenBindings", nullptr},
     {"RegisterPlayersScreenBindings", nullptr},
     {"RegisterPlayerBindings", &RegisterPlayerBindings},
-    {"RegisterGameScreenBindings", nullptr},
+    {"RegisterGameScreenBindings", &RegisterGameScreenBindings},
     {"RegisterScriptedScreenBindings", nullptr},
     {"RegisterLevelScreenBindings", nullptr},
     {"RegisterLevelLoaderBindings", nullptr},
