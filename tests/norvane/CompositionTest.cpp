@@ -250,6 +250,46 @@ TEST_F(CompositionTest, ElementLinksRefuseCyclesAndForgetDeletedParents)
     EXPECT_EQ(1u, outer->GetElements().size());
 }
 
+TEST_F(CompositionTest, SynchronisedFrameFollowsTheLifeWindow)
+{
+    const std::string strip = PutPng("strip.png", 40, 4, [](int x, int) { return 0xFF000000u | uint32_t(x); });
+    struct Case {
+        bool reverse;
+        float time;
+        int frame;
+    };
+    const Case cases[] = {{false, 1.5f, 5}, {false, 1.25f, 2}, {false, 1.0f, 0}, {false, 2.0f, 9},
+                          {true, 1.5f, 5},  {true, 1.25f, 7},  {true, 1.0f, 9},  {true, 2.0f, 0}};
+    for (const Case& c : cases) {
+        CAnimation* animation = CreateAnimationByTextureName(strip);
+        animation->SetTextureRect(0, 0, 4, 4);
+        animation->SetFrames(10);
+        animation->SetMode(c.reverse ? PALANIM_REVERSE : PALANIM_FORWARD);
+        CCompositionElement element(animation);
+        element.SetFrameSynchronizationActive(true);
+        element.GetEffector()->SetLifeTime(1.0f, 2.0f);
+        element.SetTime(c.time);
+        EXPECT_TRUE(element.IsTimelineVisible());
+        EXPECT_EQ(c.frame, animation->GetFrame()) << (c.reverse ? "reverse " : "") << "at " << c.time;
+    }
+}
+
+TEST_F(CompositionTest, VisibleRectangleClipsTheElements)
+{
+    const std::string big = PutPng("big.png", Width, Height, [](int, int) { return Red; });
+    Run("seq = CreateCompositionSequence() seq:SetXY(32, 24) seq:SetVisibleRect(8, 4) seq:AttachTo(root)"
+        " a = CreateCompositionElement('" + big + "') seq:AddElement(a)");
+    Step();
+    const std::vector<uint32_t> pixels = Draw();
+    EXPECT_EQ(16 * 8, Count(pixels, Red));
+    EXPECT_EQ(Red, Pixel(pixels, 24, 20));
+    EXPECT_EQ(Black, Pixel(pixels, 23, 20));
+    EXPECT_EQ(Black, Pixel(pixels, 40, 27));
+    Run("seq:SetVisibleRect(0, 0)");
+    EXPECT_EQ(Width * Height, Count(Draw(), Red));
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
 TEST_F(CompositionTest, ElementEffectorStoppedByTheScriptStandsStill)
 {
     Run("a = CreateCompositionElement(red) a:GetEffector():SetKey(1, 0, 0) a:GetEffector():SetKey(1, 1, 64)"
