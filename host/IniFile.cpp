@@ -1,6 +1,9 @@
 #include "host/IniFile.h"
 
+#include <ctime>
+
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "host/FileSystem.h"
 
@@ -124,30 +127,91 @@ std::string IniFile::Text() const
     return text;
 }
 
-namespace {
-
-IniFile Load(const std::string& path)
-{
-    std::string text;
-    if (!ReadFile(path, text))
-        text.clear();
-    return IniFile::Parse(text);
-}
-
-} // namespace
-
 std::optional<std::string> IniFile::ReadValue(const std::string& path, std::string_view section,
                                               std::string_view key)
 {
-    return Load(path).Get(section, key);
+    return CachedIniFile(path).ReadValue(section, key);
 }
 
 bool IniFile::WriteValue(const std::string& path, std::string_view section, std::string_view key,
                          std::string_view value)
 {
-    IniFile file = Load(path);
-    file.Set(section, key, value);
-    return WriteFileAtomic(path, file.Text());
+    return CachedIniFile(path).WriteValue(section, key, value);
+}
+
+namespace {
+
+// How long after its last change a file counts as settled.
+constexpr long long kSettledAfter = 1000000000LL;  // ns
+
+long long Nanoseconds(const struct timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+CachedIniFile::Stamp StampOf(const std::string& path)
+{
+    CachedIniFile::Stamp stamp;
+    struct stat info;
+    if (::stat(ResolvePath(path).c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.modified = Nanoseconds(info.st_mtim);
+    stamp.changed = Nanoseconds(info.st_ctim);
+    return stamp;
+}
+
+} // namespace
+
+bool CachedIniFile::Stamp::operator==(const Stamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified == other.modified && changed == other.changed;
+}
+
+CachedIniFile::CachedIniFile(std::string path) : path_(std::move(path)) {}
+
+const IniFile& CachedIniFile::Current()
+{
+    // The stamp is taken before the read: a change that lands during the
+    // read leaves a stamp older than the file, so the next call reads again.
+    const Stamp now = StampOf(path_);
+    if (stamp_ && *stamp_ == now)
+        return file_;
+    std::string text;
+    if (!now.exists || !ReadFile(path_, text))
+        text.clear();
+    file_ = IniFile::Parse(text);
+    stamp_ = now;
+    // File times advance in clock ticks, so a second change within the tick
+    // of the one just read could keep size and times alike. A file changed
+    // that recently is read again at the next call until it has settled.
+    struct timespec clock;
+    if (now.exists && (::clock_gettime(CLOCK_REALTIME, &clock) != 0 ||
+                       Nanoseconds(clock) - now.modified < kSettledAfter))
+        stamp_.reset();
+    return file_;
+}
+
+std::optional<std::string> CachedIniFile::ReadValue(std::string_view section, std::string_view key)
+{
+    return Current().Get(section, key);
+}
+
+bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    IniFile changed = Current();
+    changed.Set(section, key, value);
+    if (!WriteFileAtomic(path_, changed.Text())) {
+        stamp_.reset();  // the file may be anything now
+        return false;
+    }
+    file_ = std::move(changed);
+    stamp_ = StampOf(path_);
+    return true;
 }
 
 } // namespace host

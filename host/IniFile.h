@@ -43,4 +43,37 @@ private:
     std::vector<std::string> lines_;
 };
 
+// One ini file kept parsed between calls, for callers that ask it for values
+// again and again. The file is read again only when it changed on disk: when
+// it appeared, vanished, was replaced, or its size, modification time or
+// change time differ from those it had when it was read. Writes through
+// this object update the kept copy as they replace the file.
+class CachedIniFile
+{
+public:
+    explicit CachedIniFile(std::string path = std::string());
+
+    const std::string& Path() const { return path_; }
+
+    std::optional<std::string> ReadValue(std::string_view section, std::string_view key);
+    bool WriteValue(std::string_view section, std::string_view key, std::string_view value);
+
+    // What identifies one state of the file on disk.
+    struct Stamp
+    {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modified = 0, changed = 0;  // ns since the epoch
+        bool operator==(const Stamp& other) const;
+    };
+
+private:
+    // Reads the file again when it is not the one read last.
+    const IniFile& Current();
+
+    std::string path_;
+    IniFile file_;
+    std::optional<Stamp> stamp_;  // nothing: the kept copy must be read again
+};
+
 } // namespace host

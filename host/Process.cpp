@@ -66,10 +66,10 @@ bool RunProgram(const std::vector<std::string>& commandLine, int& exitCode)
     return true;
 }
 
-bool StartProgram(const std::vector<std::string>& commandLine)
+bool StartProgram(const std::vector<std::string>& commandLine, bool quiet)
 {
     pid_t child;
-    if (!Spawn(commandLine, false, child))
+    if (!Spawn(commandLine, quiet, child))
         return false;
     std::thread([child] { WaitForExit(child); }).detach();
     return true;

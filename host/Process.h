@@ -20,7 +20,8 @@ std::string ExecutableFolder();
 bool RunProgram(const std::vector<std::string>& commandLine, int& exitCode);
 
 // Starts the program and returns at once; it is reaped in the background
-// when it ends. False when it could not be started.
-bool StartProgram(const std::vector<std::string>& commandLine);
+// when it ends. With quiet, its standard output and error are discarded.
+// False when it could not be started.
+bool StartProgram(const std::vector<std::string>& commandLine, bool quiet = false);
 
 }  // namespace host

@@ -21,8 +21,7 @@ bool IsWebAddress(const std::string& url) {
 bool OpenUrl(const std::string& url) {
     if (!IsWebAddress(url))
         return false;
-    int exitCode = -1;
-    return RunProgram({"xdg-open", url}, exitCode) && exitCode == 0;
+    return StartProgram({"xdg-open", url}, true);
 }
 
 }  // namespace host

@@ -28,7 +28,7 @@ void PAL_Impl::WriteIniValue(const char* section, const char* name, const std::s
 {
     if (iniFile_.empty() || !section || !name)
         return;
-    if (!host::IniFile::WriteValue(iniFile_, section, name, value))
+    if (!iniCache_.WriteValue(section, name, value))
         System_Log("Can't write ini file: %s", iniFile_.c_str());
 }
 
@@ -36,7 +36,7 @@ std::optional<std::string> PAL_Impl::ReadIniValue(const char* section, const cha
 {
     if (iniFile_.empty() || !section || !name)
         return std::nullopt;
-    return host::IniFile::ReadValue(iniFile_, section, name);
+    return iniCache_.ReadValue(section, name);
 }
 
 void PAL_Impl::Ini_SetInt(const char* section, const char* name, int value)
@@ -86,9 +86,5 @@ void PAL_Impl::Ini_SetString(const char* section, const char* name, const char* 
 char* PAL_Impl::Ini_GetString(const char* section, const char* name, const char* def_val)
 {
     const std::optional<std::string> text = ReadIniValue(section, name);
-    const std::string value = text ? *text : std::string(def_val ? def_val : "");
-    const size_t length = std::min(value.size(), sizeof iniValue_ - 1);
-    std::memcpy(iniValue_, value.data(), length);
-    iniValue_[length] = '\0';
-    return iniValue_;
+    return CopyToBuffer(iniValue_, text ? *text : std::string(def_val ? def_val : ""));
 }

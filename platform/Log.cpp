@@ -32,10 +32,11 @@ void PAL_Impl::System_Log(const char* format, ...) {
 }
 
 void PAL_Impl::PostError(const char* message) {
-    errorText_ = message ? message : "";
-    WriteLogLine(errorText_);
+    const std::string text = message ? message : "";
+    CopyToBuffer(errorText_, text);
+    WriteLogLine(text);  // the log keeps the whole text
 }
 
 const char* PAL_Impl::System_GetErrorMessage() {
-    return errorText_.c_str();
+    return errorText_;
 }

@@ -6,6 +6,7 @@
 // Ini.cpp, Random.cpp, Power.cpp, FramePacer.cpp and Sound.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <deque>
 #include <list>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "host/FileSystem.h"
+#include "host/ImageDecoder.h"
+#include "host/IniFile.h"
 #include "host/Image.h"
 #include "host/SharedLibrary.h"
 
@@ -176,6 +179,24 @@ public:
     // The window procedure: handles one message of the window.
     void WindowProc(const host::WindowMessage& message);
 
+    // A texture file read and decoded in memory, not yet a texture. Reading
+    // and decoding may run on any thread; only making the texture needs the
+    // drawing device, which belongs to the main thread.
+    struct DecodedTexture {
+        std::string name;         // the file, as the caller named it
+        bool read = false;        // false: the file could not be read
+        host::DecodedImage image;
+        int32_t decodeResult = 0;
+        bool dds = false;
+    };
+    // Reads (packs, then disk) and decodes the file; reports nothing, so it
+    // may run on any thread.
+    void Texture_Decode(const char* filename, DecodedTexture& out);
+    // Main thread: the texture of a decoded file, made and reported as
+    // Texture_Load makes and reports it. A file that could not be read is
+    // loaded again here, so its failure is reported too.
+    HTEXTURE Texture_Make(const DecodedTexture& file, bool mipmap = false);
+
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);
     void PostError(const std::string& message) { PostError(message.c_str()); }
@@ -193,7 +214,6 @@ private:
     void ChangeFocus(bool active);
     void OnActivate(const host::WindowMessage& message);
     void SwitchWindowMode(bool windowed);
-    void ReturnToFullScreenOnFocusLoss();
     void PaintBlack();
     void ResizeChild(int width, int height);
 
@@ -222,6 +242,9 @@ private:
     // --- textures and render targets (Texture.cpp) ---
     HTEXTURE MakeLoadedTexture(const host::DecodedImage& decoded, int32_t decodeResult, host::PixelFormat format,
                                bool mipmap, int32_t& result);
+    static void DecodeTexture(const void* data, size_t size, DecodedTexture& out);
+    // The texture of decoded data; on failure posts the error naming the file.
+    HTEXTURE MakeDecodedTexture(const DecodedTexture& file, bool mipmap, const char* fileName);
     bool IsTargetTexture(HTEXTURE tex) const;
     // Frees every loaded texture and every render target (device release).
     void ReleaseTexturesAndTargets();
@@ -231,6 +254,9 @@ private:
     int UpdateFramePacer(int workMs, int fixedDeltaMs);
     void WriteIniValue(const char* section, const char* name, const std::string& value);
     std::optional<std::string> ReadIniValue(const char* section, const char* name);
+    // Resource_Load's search (packs, then disk) without its report, under
+    // the resource lock; false when the file cannot be read.
+    bool ReadResource(const char* filename, std::string& bytes);
     // Resource_MakePath's result without touching its shared buffer.
     std::string MakePath(const char* filename) const;
     void StartFileSearch(const char* wildcard);
@@ -241,8 +267,22 @@ private:
 
     void WriteLogLine(const std::string& text);
 
+    // Copies text into a buffer whose address callers keep: the text is cut
+    // to fit and the buffer is returned.
+    template <size_t N>
+    static char* CopyToBuffer(char (&buffer)[N], const std::string& text)
+    {
+        const size_t length = std::min(text.size(), N - 1);
+        text.copy(buffer, length);
+        buffer[length] = '\0';
+        return buffer;
+    }
+
     // --- system ---
-    std::string errorText_;
+    // The results handed out by System_GetErrorMessage, Resource_MakePath,
+    // the enumeration and Ini_GetString live in fixed buffers: a caller may
+    // keep the pointer across later calls, which change only the contents.
+    char errorText_[4096] = {};
     std::string programFolder_;  // with its trailing '/'
     bool active_ = false;
     int startDepth_ = 0;
@@ -281,6 +321,7 @@ private:
     std::string iconName_;
     std::string title_ = "PAL";
     std::string iniFile_;
+    host::CachedIniFile iniCache_;  // the file of iniFile_, kept parsed between calls
     std::string logFile_;
 
     // Frame clock.
@@ -359,10 +400,10 @@ private:
     };
     std::list<ResourcePack> packs_;  // newest first
     std::mutex resourceLock_;        // held for the whole of Resource_Load
-    std::string resourcePath_;       // Resource_MakePath's result
+    char resourcePath_[4096] = {};  // Resource_MakePath's result; longer paths cannot be opened
     std::vector<host::DirectoryEntry> search_;
     size_t searchNext_ = 0;
-    std::string foundName_;  // the last name the enumeration returned
+    char foundName_[256] = {};  // the last name the enumeration returned; names are at most 255 bytes
 
     // --- sound slots (Sound.cpp) ---
     host::SharedLibrary soundLibrary_;  // the audio library, when loaded

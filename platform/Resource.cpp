@@ -77,8 +77,7 @@ std::string PAL_Impl::MakePath(const char* filename) const
 
 char* PAL_Impl::Resource_MakePath(const char* filename)
 {
-    resourcePath_ = MakePath(filename);
-    return &resourcePath_[0];
+    return CopyToBuffer(resourcePath_, MakePath(filename));
 }
 
 bool PAL_Impl::Resource_AttachPack(const char* filename, const char* password)
@@ -110,51 +109,42 @@ void PAL_Impl::Resource_RemoveAllPacks()
     packs_.clear();
 }
 
-void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
+bool PAL_Impl::ReadResource(const char* filename, std::string& bytes)
 {
     std::lock_guard<std::mutex> guard(resourceLock_);
-    if (!filename)
-        return nullptr;
-    std::vector<uint8_t> zipped;
-    std::string onDisk;
-    const void* bytes = nullptr;
-    size_t length = 0;
-    bool found = false;
-
     if (!IsAbsolute(filename)) {
+        std::vector<uint8_t> zipped;
         for (const ResourcePack& pack : packs_) {
             const host::ZipReadResult result =
                 host::ReadZipEntry(host::ResolvePath(pack.name), filename, pack.password, zipped);
-            if (result == host::ZipReadResult::Failed) {
-                // A broken match does not fall back to other packs or the disk.
-                PostError(std::string("Can't load resource: ") + filename);
-                return nullptr;
-            }
+            // A broken match does not fall back to other packs or the disk.
+            if (result == host::ZipReadResult::Failed)
+                return false;
             if (result == host::ZipReadResult::Read) {
-                bytes = zipped.data();
-                length = zipped.size();
-                found = true;
-                break;
+                bytes.assign(zipped.begin(), zipped.end());
+                return true;
             }
         }
     }
-    if (!found) {
-        if (!host::ReadFile(MakePath(filename), onDisk) || onDisk.size() > UINT32_MAX) {
-            PostError(std::string("Can't load resource: ") + filename);
-            return nullptr;
-        }
-        bytes = onDisk.data();
-        length = onDisk.size();
-    }
+    return host::ReadFile(MakePath(filename), bytes);
+}
 
-    void* block = std::malloc(length ? length : 1);
+void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
+{
+    if (!filename)
+        return nullptr;
+    std::string bytes;
+    void* block = nullptr;
+    if (ReadResource(filename, bytes) && bytes.size() <= UINT32_MAX)
+        block = std::malloc(bytes.empty() ? 1 : bytes.size());
     if (!block) {
         PostError(std::string("Can't load resource: ") + filename);
         return nullptr;
     }
-    std::memcpy(block, bytes, length);
+    if (!bytes.empty())
+        std::memcpy(block, bytes.data(), bytes.size());
     if (size)
-        *size = static_cast<uint32_t>(length);
+        *size = static_cast<uint32_t>(bytes.size());
     return block;
 }
 
@@ -183,8 +173,7 @@ char* PAL_Impl::NextSearchMatch(bool folders)
     while (searchNext_ < search_.size()) {
         const host::DirectoryEntry& entry = search_[searchNext_++];
         if ((entry.type == host::DirectoryEntry::Type::Directory) == folders) {
-            foundName_ = entry.name;
-            return &foundName_[0];
+            return CopyToBuffer(foundName_, entry.name);
         }
     }
     CloseFileSearch();

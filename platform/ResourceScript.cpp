@@ -1,6 +1,7 @@
 // Parsing resource scripts into descriptions. Every fault is reported with
 // ScriptPostError and parsing goes on; none stops the load.
 #include <functional>
+#include <string>
 
 #include "platform/ResourceDescriptions.h"
 #include "platform/ResourceManager.h"
@@ -70,6 +71,19 @@ uint32_t Hex(RScriptParser& sp) {
     sp.get_token();
     sp.get_token();
     return sp.tkn_hex();
+}
+
+// Values that size what a description builds. Beyond these a script value is
+// a mistake (or hostile), and building it could exhaust memory.
+const int kMaxMeshSide = 512;      // nodes per row or column of a distortion mesh
+const int kMaxTargetSide = 8192;   // pixels per side of a render target, as for images
+
+// An integer value just read, cut to limit with a log row when above it.
+int Capped(RScriptParser& sp, int value, int limit) {
+    if (value <= limit)
+        return value;
+    sp.ScriptPostError("Value ", nullptr, (" is too large, " + std::to_string(limit) + " is used.").c_str());
+    return limit;
 }
 
 struct FlagConstant {
@@ -184,8 +198,8 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
     case RES_TARGET: {
         auto& r = static_cast<RTarget&>(d);
         if (t == TTPAR_SIZE) {
-            r.width = Integer(sp);
-            r.height = Integer(sp);
+            r.width = Capped(sp, Integer(sp), kMaxTargetSide);
+            r.height = Capped(sp, Integer(sp), kMaxTargetSide);
         } else if (t == TTPAR_ZBUFFER) {
             r.zbuffer = Boolean(sp);
         } else {
@@ -244,8 +258,8 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
             r.h = Float(sp);
             return true;
         case TTPAR_MESH:
-            r.cols = Integer(sp);
-            r.rows = Integer(sp);
+            r.cols = Capped(sp, Integer(sp), kMaxMeshSide);
+            r.rows = Capped(sp, Integer(sp), kMaxMeshSide);
             return true;
         case TTPAR_BLENDMODE: r.blend = BlendMode(sp, r.blend); return true;
         case TTPAR_COLOR: r.color = Hex(sp); return true;

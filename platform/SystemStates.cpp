@@ -182,6 +182,7 @@ void PAL_Impl::System_SetStateString(palStringState state, const char* value) {
         break;
     case PAL_INIFILE:
         iniFile_ = value ? MakePath(value) : "";
+        iniCache_ = host::CachedIniFile(iniFile_);
         break;
     case PAL_LOGFILE:
         logFile_ = value ? MakePath(value) : "";

@@ -64,39 +64,62 @@ HTEXTURE PAL_Impl::MakeLoadedTexture(const host::DecodedImage& decoded, int32_t 
     return texture;
 }
 
-HTEXTURE PAL_Impl::Texture_Load(const char* filename, uint32_t size, bool bMipmap)
+void PAL_Impl::DecodeTexture(const void* data, size_t size, DecodedTexture& out)
 {
-    const void* data = filename;
-    uint32_t length = size;
-    void* loaded = nullptr;
-    if (!size) {
-        loaded = Resource_Load(filename, &length);
-        if (!loaded)
-            return 0;
-        data = loaded;
-    }
+    out.decodeResult = host::DecodeImage(data, size, out.image);
+    out.dds = host::IsDdsData(data, size);
+}
 
-    host::DecodedImage decoded;
-    const int32_t decodeResult = host::DecodeImage(data, length, decoded);
+HTEXTURE PAL_Impl::MakeDecodedTexture(const DecodedTexture& file, bool mipmap, const char* fileName)
+{
     // DDS files are tried in their own format first, other files in A8R8G8B8.
-    const bool dds = host::IsDdsData(data, length);
-    const host::PixelFormat first = dds ? decoded.fileFormat : host::PixelFormat::A8R8G8B8;
-    const host::PixelFormat second = dds ? host::PixelFormat::A8R8G8B8 : decoded.fileFormat;
+    const host::PixelFormat first = file.dds ? file.image.fileFormat : host::PixelFormat::A8R8G8B8;
+    const host::PixelFormat second = file.dds ? host::PixelFormat::A8R8G8B8 : file.image.fileFormat;
     int32_t result1 = 0, result2 = 0;
-    HTEXTURE texture = MakeLoadedTexture(decoded, decodeResult, first, bMipmap, result1);
+    HTEXTURE texture = MakeLoadedTexture(file.image, file.decodeResult, first, mipmap, result1);
     if (!texture)
-        texture = MakeLoadedTexture(decoded, decodeResult, second, bMipmap, result2);
-
+        texture = MakeLoadedTexture(file.image, file.decodeResult, second, mipmap, result2);
     if (!texture) {
-        // Data handed over in memory has no name; its bytes are not text.
         char message[512];
         std::snprintf(message, sizeof message, "Can't create texture, HRESULT1 = %d, HRESULT2 = %d\nFileName: %s",
-                      result1, result2, size ? "(memory)" : filename);
+                      result1, result2, fileName);
         PostError(message);
     }
-    if (loaded)
-        Resource_Free(loaded);
     return texture;
+}
+
+HTEXTURE PAL_Impl::Texture_Load(const char* filename, uint32_t size, bool bMipmap)
+{
+    DecodedTexture file;
+    if (size) {
+        DecodeTexture(filename, size, file);
+        // Data handed over in memory has no name; its bytes are not text.
+        return MakeDecodedTexture(file, bMipmap, "(memory)");
+    }
+    uint32_t length = 0;
+    void* loaded = Resource_Load(filename, &length);
+    if (!loaded)
+        return 0;
+    DecodeTexture(loaded, length, file);
+    Resource_Free(loaded);
+    return MakeDecodedTexture(file, bMipmap, filename);
+}
+
+void PAL_Impl::Texture_Decode(const char* filename, DecodedTexture& out)
+{
+    out = DecodedTexture();
+    out.name = filename ? filename : "";
+    std::string bytes;
+    out.read = filename && ReadResource(filename, bytes);
+    if (out.read)
+        DecodeTexture(bytes.data(), bytes.size(), out);
+}
+
+HTEXTURE PAL_Impl::Texture_Make(const DecodedTexture& file, bool mipmap)
+{
+    if (!file.read)
+        return Texture_Load(file.name.c_str(), 0, mipmap);
+    return MakeDecodedTexture(file, mipmap, file.name.c_str());
 }
 
 void PAL_Impl::Texture_Free(HTEXTURE tex)

@@ -179,19 +179,13 @@ void PAL_Impl::OnActivate(const WindowMessage& message) {
         returnTime_ = returnPending_ && windowed_ ? Timer_GetTime() + 1.0f : -1.0f;
         return;
     }
+    // Losing the focus only deactivates: a full-screen game stays full
+    // screen, and no switch (with its callbacks and their warnings) is
+    // asked for. The pending return to full screen belongs to a keyboard
+    // hook this system does not have.
     if (returnPending_ && windowed_ && returnTime_ > 0.0f)
         window_->Minimize();
     returnTime_ = -1.0f;
-    ReturnToFullScreenOnFocusLoss();
-}
-
-// Leaving a full-screen game for another program switches it to a window;
-// once it is active again it goes back to full screen a second later.
-void PAL_Impl::ReturnToFullScreenOnFocusLoss() {
-    if (windowed_ || parentWindow_ || !device_->IsCreated())
-        return;
-    if (System_ToggleFullscreen())
-        returnPending_ = true;
 }
 
 bool PAL_Impl::System_ToggleFullscreen() {

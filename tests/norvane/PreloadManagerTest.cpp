@@ -6,7 +6,10 @@
 
 #include "norvane/TextureTestFixture.h"
 
+#include "platform/Sprite.h"
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +19,9 @@ using namespace Norvane;
 using image_files::Format;
 
 namespace {
+
+// Within what a JPEG round trip may change a flat colour.
+bool Near(int value, int expected) { return std::abs(value - expected) <= 8; }
 
 class PreloadManagerTest : public TextureTestFixture {
 protected:
@@ -183,6 +189,7 @@ TEST_F(PreloadManagerTest, WorkerLoadsOneFilePerWakeUpAndJoinsAtStop)
     EXPECT_FALSE(Groups()[0].entries[1].loaded);  // waits for the next wake-up
     manager->UpdateFrame(0.5f);
     ASSERT_TRUE(WaitForLoad(1));
+    manager->UpdateFrame(0.0f);  // the main thread makes what the worker read
 
     manager->Stop();
     EXPECT_FALSE(manager->HasWorker());
@@ -191,6 +198,57 @@ TEST_F(PreloadManagerTest, WorkerLoadsOneFilePerWakeUpAndJoinsAtStop)
         EXPECT_TRUE(entry.pinned) << entry.path;
     EXPECT_EQ(OtherCounts(pathA), 1);
     EXPECT_EQ(OtherCounts(pathB), 1);
+}
+
+// The worker reads and decodes; textures are made on the main thread at its
+// next frame, so every preloaded texture is real and draws.
+TEST_F(PreloadManagerTest, PreloadedTexturesAreMadeByTheMainThreadAndDraw)
+{
+    const uint32_t green = 0xFF00FF00;
+    const std::string jpeg = PutImage("tex/c.jpg", Format::Jpeg, 32, 32, green);
+    // A colour-plus-alpha pair found by its stem; the alpha image is white.
+    PutImage("tex/d.rgb.jpg", Format::Jpeg, 32, 32, 0xFFFFFF00);
+    PutImage("tex/d.alpha.jpg", Format::Jpeg, 32, 32, 0xFFFFFFFF);
+    const std::string pair = temp.Path() + "/tex/d.png";
+    const struct {
+        std::string path;
+        uint32_t colour;
+    } files[] = {{pathA, 0xFFFF0000}, {pathB, 0xFF0000FF}, {jpeg, green}, {pair, 0xFFFFFF00}};
+    std::vector<std::string> paths;
+    for (const auto& file : files)
+        paths.push_back(file.path);
+
+    MakeManager(2);
+    ASSERT_TRUE(manager->HasWorker());
+    manager->SetFPSBufferSize(0);
+    manager->PreloadTextures("Level1", paths);
+    manager->Arm();
+    manager->UpdateFrame(3.5f);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_TRUE(WaitForLoad(i));
+        manager->UpdateFrame(0.5f);  // makes the texture and wakes the worker for the next file
+    }
+    manager->Stop();
+
+    const std::vector<SPreloadGroup> groups = Groups();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_TRUE(groups[0].entries[i].pinned);
+        EXPECT_FALSE(groups[0].entries[i].read) << "made into a texture";
+        const CResourceManager::TexturePointer texture = cache->GetTexture(paths[i]);
+        EXPECT_EQ(texture.GetHolder()->GetRefCount(), 2) << "the pointer and the group's pin";
+        ASSERT_NE(texture.GetValue(), 0u);
+        EXPECT_EQ(pal->Texture_GetWidth(texture.GetValue(), true), 32);
+
+        palSprite sprite(texture.GetValue(), 0, 0, 32, 32);
+        const std::vector<uint32_t> frame = Frame([&] { sprite.Render(10, 10); });
+        EXPECT_EQ(Drawn(frame), (Bounds{10, 10, 41, 41}));
+        const uint32_t drawn = Pixel(frame, 26, 26), expected = files[i].colour;
+        EXPECT_TRUE(Near(RedOf(drawn), RedOf(expected)) && Near(GreenOf(drawn), GreenOf(expected)) &&
+                    Near(BlueOf(drawn), BlueOf(expected)))
+            << std::hex << drawn;
+    }
+    EXPECT_EQ(Occurrences(LogText(), "TextureLoad"), 0);
 }
 
 TEST_F(PreloadManagerTest, UnloadingAGroupGivesBackOnlyThePinsItTook)

@@ -161,3 +161,66 @@ TEST_F(XMLDocumentTest, FileEntitiesAreReadAsTheirCharacters)
     EXPECT_EQ("fish & chips", document.GetRootElement()->GetAttribute("v")->value);
     EXPECT_EQ("<R v=\"fish & chips\"/>", document.GetRootElement()->GetString(""));
 }
+
+namespace {
+
+std::string Nested(int levels, const std::string& open = "<e>", const std::string& close = "</e>")
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += open;
+    for (int i = 0; i < levels && !close.empty(); ++i)
+        text += close;
+    return text;
+}
+
+}  // namespace
+
+TEST_F(XMLDocumentTest, DeeplyNestedFilesAreRefusedBeforeTheyAreParsed)
+{
+    const int limit = XMLDocument::kMaxNesting;
+    const struct {
+        const char* name;
+        std::string file;
+    } refused[] = {
+        {"200000 levels", Nested(200000)},
+        {"200000 levels never closed", Nested(200000, "<e>", "")},
+        {"one level too many", Nested(limit + 1)},
+        {"too deep below a declaration and CR LF lines", "<?xml version=\"1.0\"?>\r\n" + Nested(limit + 1, "<e a='1'>\r\n")},
+        {"too deep after a sibling that closed", "<r><a/><b>x</b>" + Nested(limit) + "</r>"},
+    };
+    for (const auto& c : refused) {
+        XMLDocument document("Before");
+        EXPECT_FALSE(document.Load(dir.Put("deep.xml", c.file))) << c.name;
+        EXPECT_EQ(3, document.GetErrorId()) << c.name;
+        EXPECT_EQ("Before", document.GetRootElement()->GetName()) << c.name;
+    }
+
+    // What only looks nested is not counted: comments, CDATA, quoted values,
+    // end tags, empty elements and siblings.
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t children;
+    } accepted[] = {
+        {"exactly at the limit", Nested(limit), 1},
+        {"markup in a comment", "<r><!--" + Nested(1000) + "--></r>", 0},
+        {"markup in CDATA", "<r><![CDATA[" + Nested(1000, "<e>", "") + "]]></r>", 0},
+        {"markup in quoted values", "<r a=\"" + Nested(1000, "<e>", "") + "\" b='>'" + "><c v=\"/>\"/></r>", 1},
+        {"many empty elements", "<r>" + Nested(20000, "<e/>", "") + "</r>", 20000},
+        {"many siblings", "<r>" + Nested(20000, "<e></e>", "") + "</r>", 20000},
+    };
+    for (const auto& c : accepted) {
+        XMLDocument document("");
+        ASSERT_TRUE(document.Load(dir.Put("wide.xml", c.file))) << c.name << ": error " << document.GetErrorId();
+        EXPECT_EQ(c.children, document.GetRootElement()->GetElementList().size()) << c.name;
+    }
+    // The deepest document that loads keeps every level.
+    XMLDocument deepest("");
+    ASSERT_TRUE(deepest.Load(dir.Put("deepest.xml", Nested(limit))));
+    int levels = 1;
+    for (const XMLElement* e = deepest.GetRootElement(); !e->GetElementList().empty();
+         e = e->GetElementList().front().get())
+        ++levels;
+    EXPECT_EQ(limit, levels);
+}

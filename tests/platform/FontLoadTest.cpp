@@ -165,3 +165,13 @@ TEST_F(FontLoadTest, SystemFontCoversLatin1OnItsGivenTextureAndFreesIt) {
     }
     EXPECT_EQ(pal->Texture_GetWidth(texture), 0);  // freed with the font
 }
+
+TEST_F(FontLoadTest, DeeplyNestedXmlDescriptionLoadsAsAnEmptyFont) {
+    std::string deep = "<?xml version=\"1.0\"?>\n<font>";
+    for (int i = 0; i < 200000; ++i)
+        deep += "<pages>";
+    const std::string path = dir.Put("deep.fnt", deep);
+    palFont font(path.c_str());
+    EXPECT_FALSE(font.GetCharData('A'));
+    EXPECT_EQ(font.GetPageTexture(0), 0u);
+}

@@ -1,6 +1,17 @@
 // The ini operations over the file named by PAL_INIFILE.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include "host/FileSystem.h"
 #include "platform/PAL.h"
 #include "support/TempDir.h"
@@ -29,7 +40,128 @@ protected:
     PAL* pal = nullptr;
 };
 
+// Counts the times one file of a folder is opened, from the kernel's file
+// events of the folder (so the count survives the file being replaced).
+class OpenCounter {
+public:
+    OpenCounter(const std::string& folder, std::string name) : name_(std::move(name))
+    {
+        fd_ = inotify_init1(IN_NONBLOCK);
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN), 0);
+    }
+    ~OpenCounter() { close(fd_); }
+
+    // Opens since the last call. Events of the same kind that were not
+    // taken yet are merged into one, so take them after each open.
+    int Take()
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len && name_ == event->name)
+                    ++opens;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+// Makes the file look as if it had last been written an hour ago.
+void AgeFile(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+bool After(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// File times advance in clock ticks: waits until a file written now gets a
+// later time than the last change of path.
+void WaitForTheNextFileTime(const TempDir& folder, const std::string& path)
+{
+    struct stat target, probe;
+    ASSERT_EQ(0, stat(path.c_str(), &target));
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(0, stat(folder.Put("probe").c_str(), &probe));
+    } while (!After(probe.st_mtim, target.st_ctim));
+}
+
 }  // namespace
+
+TEST_F(IniTest, TheFileIsReadAgainOnlyWhenItChangedOnDisk)
+{
+    folder.Put("app.ini", "[S]\nLevel=1\n");
+    AgeFile(path);
+    OpenCounter opens(folder.Path(), "app.ini");
+
+    int reads = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        ASSERT_EQ(1, pal->Ini_GetInt("S", "Level", 0));
+        ASSERT_FLOAT_EQ(1.0f, pal->Ini_GetFloat("S", "Level", 0.0f));
+        ASSERT_STREQ("1", pal->Ini_GetString("s", "level", ""));
+        reads += opens.Take();
+    }
+    EXPECT_EQ(1, reads) << "the parsed file is kept between calls";
+
+    // Writes through the platform layer update the kept copy.
+    pal->Ini_SetInt("S", "Level", 2);
+    opens.Take();
+    reads = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        ASSERT_EQ(2, pal->Ini_GetInt("S", "Level", 0));
+        reads += opens.Take();
+    }
+    EXPECT_EQ(0, reads);
+
+    // Changes made by others are seen at the next call, even those that keep
+    // the size and the modification time.
+    const auto modified = std::filesystem::last_write_time(path);
+    WaitForTheNextFileTime(folder, path);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        int level;
+    } changes[] = {
+        {"rewritten in place, same size and time",
+         [&] {
+             std::fstream(path, std::ios::in | std::ios::out | std::ios::binary).seekp(11) << '3';
+             std::filesystem::last_write_time(path, modified);
+         },
+         3},
+        {"replaced, same size and time",
+         [&] {
+             folder.Put("other.ini", "[S]\r\nLevel=4\r\n");
+             std::filesystem::last_write_time(folder.Path() + "/other.ini", modified);
+             std::filesystem::rename(folder.Path() + "/other.ini", path);
+         },
+         4},
+        {"grown", [&] { folder.Put("app.ini", "[S]\nLevel=50\n"); }, 50},
+        {"removed", [&] { std::filesystem::remove(path); }, -1},
+        {"created again", [&] { folder.Put("app.ini", "[s]\nlevel=6\n"); }, 6},
+    };
+    for (const auto& c : changes) {
+        c.make();
+        EXPECT_EQ(c.level, pal->Ini_GetInt("S", "Level", -1)) << c.change;
+        EXPECT_EQ(c.level, pal->Ini_GetInt("S", "Level", -1)) << c.change;
+    }
+
+    // Another ini file is another file.
+    folder.Put("other.ini", "[S]\nLevel=7\n");
+    pal->System_SetStateString(PAL_INIFILE, (folder.Path() + "/other.ini").c_str());
+    EXPECT_EQ(7, pal->Ini_GetInt("S", "Level", -1));
+}
 
 TEST_F(IniTest, ValuesRoundTripWhateverTheCaseOfTheNames)
 {

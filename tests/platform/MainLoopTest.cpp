@@ -6,6 +6,7 @@
 #include "LoopDrivers.h"
 #include "PalFixture.h"
 #include "host/VirtualKeys.h"
+#include "host/Window.h"
 
 namespace {
 
@@ -238,13 +239,19 @@ TEST(MainLoopWithoutWindow, StartNeedsInitiate) {
     pal->Release();
 }
 
-// Losing the focus in full screen goes windowed; a second after the focus
-// comes back, full screen returns.
-class FullScreenReturnTest : public MainLoopTest {
+// Full screen through focus changes, with callbacks around mode switches
+// that record what they are asked.
+class FullScreenFocusTest : public MainLoopTest {
 protected:
     void Configure() override {
         MainLoopTest::Configure();
         pal->System_SetStateBool(PAL_WINDOWED, false);
+        pal->System_SetStateFunc(PAL_MODECHANGINGFUNC, [] {
+            // Where a window is not allowed, the application refuses here
+            // with its "cannot switch" warning.
+            rec.events.push_back("asked");
+            return false;
+        });
         pal->System_SetStateFunc(PAL_MODECHANGEDFUNC, [] {
             rec.events.push_back(PAL_Impl::Instance()->System_GetStateBool(PAL_WINDOWED) ? "windowed" : "full");
             return true;
@@ -252,29 +259,26 @@ protected:
     }
 };
 
-TEST_F(FullScreenReturnTest, FocusLossGoesWindowedAndFullScreenReturnsASecondAfterRegainingIt) {
-    rec.quitAtFrame = 40;
+TEST_F(FullScreenFocusTest, FocusLossOnlyDeactivatesAndFullScreenStays) {
+    rec.quitAtFrame = 30;
     rec.onFrame = [&](int frame) {
         clock.Advance(99);  // 0.1 s frames
-        if (frame == 2)
-            messages.PostMessage(Activate(false));
-        if (frame > 2 && !pal->System_GetStateBool(PAL_WINDOWED))
-            rec.quitAtFrame = frame;
+        if (frame == 2 || frame == 10)
+            messages.PostMessage(Activate(false));  // two Alt+Tabs away
     };
     messages.whenIdle = [](int polls, host::WindowMessage& next) {
-        if (polls != 5)
+        if (polls != 5 && polls != 20)
             return false;
         next = Activate(true);
         return true;
     };
     ASSERT_TRUE(pal->System_Start());
+    EXPECT_EQ(CountEvents("lost"), 2);
+    EXPECT_EQ(CountEvents("gain"), 2);
     EXPECT_FALSE(pal->System_GetStateBool(PAL_WINDOWED));
-    EXPECT_EQ(CountEvents("lost"), 1);
-    EXPECT_EQ(CountEvents("gain"), 1);
-    EXPECT_EQ(CountEvents("windowed"), 1);
-    EXPECT_EQ(CountEvents("full"), 1);
-    EXPECT_GE(pal->Timer_GetTime(), rec.gainedAt + 1.0f);
-    EXPECT_LT(pal->Timer_GetTime(), rec.gainedAt + 1.25f);
+    EXPECT_EQ(CountEvents("asked"), 0) << "no switch was asked for, so no warning";
+    EXPECT_EQ(CountEvents("windowed") + CountEvents("full"), 0);
+    EXPECT_FALSE(pal->GetWindow()->IsMinimized());
 }
 
 }  // namespace

@@ -185,3 +185,38 @@ TEST_F(ResourceScriptTest, ABaseGivesEveryFieldAndTheBlockOnlyItsOwn) {
     EXPECT_NE(Log().find("Base resource 'base' is not defined."), std::string::npos);  // bases are per kind
     EXPECT_EQ(Described<RAnimation>(rm, RES_ANIMATION, "anim").sprite.texname, "");
 }
+
+TEST_F(ResourceScriptTest, ValuesThatSizeAllocationsAreCappedWithALogRow) {
+    const std::string path = dir.Put("big.res",
+                                     "Distortion d { mesh = 100000, 100000 }\n"
+                                     "Distortion e { mesh = 512, 3 }\n"
+                                     "Target t { size = 2000000000,\n 2000000000 }\n");
+    palResourceManager rm(path.c_str());
+    const struct {
+        int value, capped;
+    } read[] = {
+        {Described<RDistort>(rm, RES_DISTORT, "d").cols, 512},
+        {Described<RDistort>(rm, RES_DISTORT, "d").rows, 512},
+        {Described<RDistort>(rm, RES_DISTORT, "e").cols, 512},
+        {Described<RDistort>(rm, RES_DISTORT, "e").rows, 3},
+        {Described<RTarget>(rm, RES_TARGET, "t").width, 8192},
+        {Described<RTarget>(rm, RES_TARGET, "t").height, 8192},
+    };
+    for (const auto& r : read)
+        EXPECT_EQ(r.value, r.capped);
+    const std::string text = Log();
+    for (const std::string row : {path + ", line 1: Value '100000' is too large, 512 is used.",
+                                  path + ", line 3: Value '2000000000' is too large, 8192 is used.",
+                                  path + ", line 4: Value '2000000000' is too large, 8192 is used."})
+        EXPECT_NE(text.find(row + "\r\n"), std::string::npos) << row << " in\n" << text;
+    int rows = 0;
+    for (size_t at = text.find("is too large"); at != std::string::npos; at = text.find("is too large", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 4) << "one row per capped value";
+
+    // The capped mesh is made and covers its whole grid.
+    palDistortionMesh* mesh = rm.GetDistortionMesh("d");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetColor(511, 511), 0xFFFFFFFFu);
+    EXPECT_EQ(mesh->GetColor(512, 0), 0u);
+}

@@ -3,7 +3,9 @@
 // path; relative names reach the packs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,4 +190,46 @@ TEST_F(ResourceTest, LoadsFromTwoThreadsAtOnce)
     other.join();
     EXPECT_EQ(20, goodPack);
     EXPECT_EQ(20, goodDisk);
+}
+
+// Callers keep the returned pointers as they would keep fixed buffers: a
+// later call with a longer result changes what they point at, never where.
+TEST_F(ResourceTest, ReturnedTextsStayWhereTheyAreAcrossLaterCalls)
+{
+    const std::string longName = std::string(200, 'b') + ".png";
+    folder.Put("a_file_with_a_long_name.png", "x");
+    folder.Put(longName, "x");
+    const std::string farAway = folder.Path() + "/" + std::string(1000, 'm');
+    std::string farAwayBackslashed = farAway;
+    std::replace(farAwayBackslashed.begin(), farAwayBackslashed.end(), '/', '\\');
+    const struct {
+        const char* function;
+        std::function<const char*()> first, second;
+        std::string secondText;
+    } cases[] = {
+        {"System_GetErrorMessage",
+         [&] {
+             Load("missing_file_with_a_name.txt");
+             return pal->System_GetErrorMessage();
+         },
+         [&] {
+             Load(farAway);
+             return pal->System_GetErrorMessage();
+         },
+         "Can't load resource: " + farAway},
+        {"Resource_MakePath", [&] { return pal->Resource_MakePath("short.txt"); },
+         [&] { return pal->Resource_MakePath(farAway.c_str()); }, farAwayBackslashed},
+        {"Resource_EnumFiles", [&] { return pal->Resource_EnumFiles((folder.Path() + "/*.png").c_str()); },
+         [&] { return pal->Resource_EnumFiles(); }, longName},
+    };
+    for (const auto& c : cases) {
+        const char* first = c.first();
+        ASSERT_NE(nullptr, first) << c.function;
+        const std::string firstText = first;
+        const char* second = c.second();
+        ASSERT_NE(nullptr, second) << c.function;
+        EXPECT_EQ(first, second) << c.function;
+        EXPECT_TRUE(c.secondText == first) << c.function;
+        EXPECT_TRUE(firstText != first) << c.function;
+    }
 }

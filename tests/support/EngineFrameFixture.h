@@ -11,20 +11,15 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/WindowMessages.h"
-#include "platform/PalFixture.h"
+#include "platform/QueuedInputFixture.h"
 #include "support/EntityTestSupport.h"
-#include "support/SdlEvents.h"
 
-class EngineFrameFixture : public PalFixture
+class EngineFrameFixture : public QueuedInputFixture
 {
 protected:
-    void Configure() override { pal->System_SetStateBool(PAL_DONTSUSPEND, true); }
-
     void SetUp() override
     {
-        PalFixture::SetUp();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        QueuedInputFixture::SetUp();
         engine = std::make_unique<testsupport::TestEngine>();
         Norvane::CScriptManager::ForgetReportedErrors();
         Norvane::CScriptManager::SetConsole([this](const std::string& line) { scriptErrors.push_back(line); },
@@ -37,7 +32,7 @@ protected:
         Norvane::CScriptManager::SetConsole(nullptr, nullptr);
         EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
         engine.reset();
-        PalFixture::TearDown();
+        QueuedInputFixture::TearDown();
     }
 
     void SetActive(bool active)
@@ -51,13 +46,12 @@ protected:
     void RunFrame(const std::function<void()>& inFrame = {})
     {
         s_inFrame = &inFrame;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
+        RunOneFrame([] {
             TIRQFramework::CEngine::FrameFunc();
             if (*s_inFrame)
                 (*s_inFrame)();
             return true;
         });
-        EXPECT_TRUE(pal->System_Start());
         s_inFrame = nullptr;
     }
 

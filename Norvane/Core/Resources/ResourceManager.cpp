@@ -38,7 +38,8 @@ CResourceManager::~CResourceManager()
         m_pal->Release();
 }
 
-CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string& name, bool pin, bool* pinTaken)
+CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string& name, bool pin, bool* pinTaken,
+                                                              const STextureFiles* read)
 {
     std::lock_guard<std::mutex> guard(m_textureLock);
     const std::string key = NormalizePath(name);
@@ -46,7 +47,7 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
     bool pinned = false;
     if (!holder) {
         // The loader sees the key, not the caller's spelling.
-        holder = new TextureHolder(TextureLoad(key));
+        holder = new TextureHolder(read ? MakeTexture(Platform(), *read) : TextureLoad(key));
         if (pin) {
             holder->AddRef();
             pinned = true;
@@ -55,6 +56,24 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
     if (pinTaken)
         *pinTaken = pinned;
     return TexturePointer(this, holder, &CResourceManager::OnTextureReleased);
+}
+
+bool CResourceManager::IsTextureCached(const std::string& name)
+{
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    const auto it = m_textures.find(NormalizePath(name));
+    return it != m_textures.end() && it->second;
+}
+
+void CResourceManager::ReadTextureFiles(const std::string& name, STextureFiles& files)
+{
+    Norvane::ReadTextureFiles(Platform(), NormalizePath(name), std::string(), files);
+}
+
+PAL_Impl* CResourceManager::Platform() const
+{
+    // The one instance of the platform layer is always a PAL_Impl.
+    return static_cast<PAL_Impl*>(m_pal);
 }
 
 int CResourceManager::ReleaseTexture(const std::string& name)

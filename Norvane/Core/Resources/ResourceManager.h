@@ -16,10 +16,13 @@
 // glyph image is part of the program.
 //
 // Threads: the texture map is guarded by one lock, held for the whole of a
-// request (loading included). Lock order: a pointer's lock, then the texture
-// lock; callers that hold locks of their own take them before either. Fonts
-// belong to the main thread.
+// request (loading included). Textures are made on the main thread only,
+// which owns the drawing device; another thread reads and decodes files
+// with ReadTextureFiles and hands them to the main thread. Lock order: a
+// pointer's lock, then the texture lock; callers that hold locks of their
+// own take them before either. Fonts belong to the main thread.
 
+#include "Norvane/Core/Resources/TextureLoader.h"
 #include "Norvane/Core/Resources/ValueHolderPointer.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
@@ -47,8 +50,17 @@ public:
 
     // Never empty; its value is 0 when loading failed. When this request
     // loads the texture and pin is true, the texture is pinned; pinTaken
-    // (when given) tells whether that happened.
-    TexturePointer GetTexture(const std::string& name, bool pin = false, bool* pinTaken = nullptr);
+    // (when given) tells whether that happened. The texture is made of read
+    // (files read beforehand by ReadTextureFiles for this name) when given,
+    // else loaded now. Main thread: it makes textures on the drawing device.
+    TexturePointer GetTexture(const std::string& name, bool pin = false, bool* pinTaken = nullptr,
+                              const STextureFiles* read = nullptr);
+
+    // Any thread: whether a texture of that name is cached.
+    bool IsTextureCached(const std::string& name);
+    // Any thread: reads and decodes the files a request for name would load,
+    // for a later GetTexture on the main thread.
+    void ReadTextureFiles(const std::string& name, STextureFiles& files);
 
     // Gives back a pin taken earlier. Returns the count left, 0 when the
     // texture was freed or is not cached.
@@ -80,6 +92,7 @@ private:
     // texture lock.
     void EraseTexture(TextureMap::iterator entry);
     void Clear();
+    PAL_Impl* Platform() const;
 
     TextureMap m_textures;
     std::unordered_map<std::string, FontHolder*> m_fonts;

@@ -3,6 +3,7 @@
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Resources/PlatformReference.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Core/Resources/TextureLoader.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/FileSystem.h"
 #include "host/ThreadPriority.h"
@@ -79,8 +80,11 @@ void CResourcePreloadManager::PreloadTextures(const std::string& name, const std
     }
     SPreloadGroup group;
     group.name = key;
-    for (const std::string& file : files)
-        group.entries.push_back(SPreloadEntry{file});
+    for (const std::string& file : files) {
+        SPreloadEntry entry;
+        entry.path = file;
+        group.entries.push_back(std::move(entry));
+    }
     m_groups.push_back(std::move(group));
 }
 
@@ -150,21 +154,40 @@ bool CResourcePreloadManager::LoadNext(SPreloadGroup& group)
     for (SPreloadEntry& entry : group.entries) {
         if (entry.loaded)
             continue;
-        // The pointer goes at once: the pin, when this request created the
-        // cache entry, is what keeps the texture.
-        bool pinned = false;
-        m_cache.GetTexture(entry.path, true, &pinned);
-        entry.pinned = pinned;
+        // A texture cached already is not pinned by the group.
+        if (!m_cache.IsTextureCached(entry.path)) {
+            auto read = std::make_shared<STextureFiles>();
+            m_cache.ReadTextureFiles(entry.path, *read);
+            entry.read = std::move(read);
+        }
         entry.loaded = true;
         return true;
     }
     return false;
 }
 
+void CResourcePreloadManager::MakeDecodedTextures()
+{
+    for (SPreloadGroup& group : m_groups) {
+        for (SPreloadEntry& entry : group.entries) {
+            if (!entry.read)
+                continue;
+            // The pointer goes at once: the pin, when this request created
+            // the cache entry, is what keeps the texture. A texture the main
+            // thread loaded meanwhile is not pinned.
+            bool pinned = false;
+            m_cache.GetTexture(entry.path, true, &pinned, entry.read.get());
+            entry.pinned = pinned;
+            entry.read.reset();
+        }
+    }
+}
+
 void CResourcePreloadManager::UpdateFrame(float dt)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        MakeDecodedTextures();
         m_delay -= dt;
         if (m_delay < 0.0f) {
             m_delay = 0.0f;

@@ -8,6 +8,10 @@
 // and UpdateFrame has found headroom; the engine frame drives none of these,
 // so in the game the worker waits from its start to its stop.
 //
+// The worker only reads and decodes files: textures are made on the drawing
+// device, which belongs to the main thread, so the next UpdateFrame puts
+// what the worker decoded into the cache.
+//
 // Lock order: this manager's lock, then the cache's texture lock (the
 // worker loads while holding the manager's lock).
 
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -25,10 +30,15 @@ namespace Norvane {
 
 class CResourceManager;
 
+struct STextureFiles;
+
 struct SPreloadEntry {
     std::string path;     // as the script gave it
-    bool loaded = false;
+    bool loaded = false;  // the worker is done with it
     bool pinned = false;  // the load created the cache entry and holds its pin
+    // The files the worker read and decoded, until the main thread's next
+    // UpdateFrame makes the texture of them.
+    std::shared_ptr<const STextureFiles> read;
 };
 
 struct SPreloadGroup {
@@ -68,8 +78,9 @@ public:
     void SetFPSBufferSize(uint32_t count) { m_fpsBufferSize = count; }
 
     // Engine operations, main thread.
-    // Counts down the delay and wakes an armed worker when the frame rate
-    // has headroom; then records this frame's rate.
+    // Makes the textures the worker has decoded since the last frame; counts
+    // down the delay and wakes an armed worker when the frame rate has
+    // headroom; then records this frame's rate.
     void UpdateFrame(float dt);
     // Lets the worker load once the delay of 3 s has run out.
     void Arm();
@@ -96,8 +107,11 @@ public:
 
 private:
     void WorkerLoop();
-    // Loads the group's first file not loaded yet; false when none is left.
+    // Reads and decodes the group's first file not loaded yet (nothing when
+    // it is cached already); false when none is left.
     bool LoadNext(SPreloadGroup& group);
+    // Main thread, under the lock: the textures of what the worker decoded.
+    void MakeDecodedTextures();
     void UnloadGroup(SPreloadGroup& group);
     // visited holds the canonical paths of folders walked so far, so that a
     // link back to a parent folder ends the walk instead of looping.

@@ -73,40 +73,59 @@ bool FindTextureFile(const std::string& folder, const std::string& stem, std::st
     return found;
 }
 
-HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
+void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string& alphaPath, STextureFiles& files)
 {
-    const std::string extension = ExtractFileExtention(path);
-    const std::string stem = ExtractFileName(path);
-    const std::string folder = ExtractFilePath(path);
+    files = STextureFiles();
+    files.path = path;
+    files.extension = ExtractFileExtention(path);
+    files.stem = ExtractFileName(path);
+    files.folder = ExtractFilePath(path);
     std::string chosenPath = path;
-    std::string chosenExtension = extension;
+    files.chosenExtension = files.extension;
+    files.found = IsFileExists(path) || (!files.stem.empty() && !files.folder.empty() &&
+                                         FindTextureFile(files.folder, files.stem, chosenPath, files.chosenExtension));
+    if (!files.found || !pal)
+        return;
 
-    if (!IsFileExists(path)) {
-        const bool found =
-            !stem.empty() && !folder.empty() && FindTextureFile(folder, stem, chosenPath, chosenExtension);
-        if (!found) {
-            ReportMissingTexture(path, extension, stem, folder);
-            ReportFolderContents(folder);
-            return 0;
-        }
+    pal->Texture_Decode(chosenPath.c_str(), files.colour);
+    if (files.chosenExtension != kColourPlusAlphaExtension)
+        return;
+    const std::string alphaFile = alphaPath.empty() ? files.folder + "/" + files.stem + kAlphaSuffix : alphaPath;
+    files.composeAlpha = IsFileExists(alphaFile);
+    files.alpha.name = alphaFile;
+    // The alpha image is of no use when the colour image does not decode.
+    if (files.composeAlpha && files.colour.read && files.colour.decodeResult == host::kImageOk)
+        pal->Texture_Decode(alphaFile.c_str(), files.alpha);
+}
+
+HTEXTURE MakeTexture(PAL_Impl* pal, const STextureFiles& files)
+{
+    if (!files.found) {
+        ReportMissingTexture(files.path, files.extension, files.stem, files.folder);
+        ReportFolderContents(files.folder);
+        return 0;
     }
-
-    PlatformReference pal;
     if (!pal)
         return 0;
-    const HTEXTURE colour = pal->Texture_Load(chosenPath.c_str(), 0, false);
-    if (colour && chosenExtension == kColourPlusAlphaExtension) {
-        const std::string alphaFile = alphaPath.empty() ? folder + "/" + stem + kAlphaSuffix : alphaPath;
-        if (IsFileExists(alphaFile)) {
-            // Without a decodable alpha image the colour image stays opaque.
-            const HTEXTURE alpha = pal->Texture_Load(alphaFile.c_str(), 0, false);
-            if (alpha) {
-                ComposeAlphaTexture(colour, alpha);
-                pal->Texture_Free(alpha);
-            }
+    const HTEXTURE colour = pal->Texture_Make(files.colour);
+    if (colour && files.composeAlpha) {
+        // Without a decodable alpha image the colour image stays opaque.
+        const HTEXTURE alpha = pal->Texture_Make(files.alpha);
+        if (alpha) {
+            ComposeAlphaTexture(colour, alpha);
+            pal->Texture_Free(alpha);
         }
     }
     return colour;
+}
+
+HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath)
+{
+    PlatformReference reference;
+    PAL_Impl* pal = reference ? PAL_Impl::Instance() : nullptr;
+    STextureFiles files;
+    ReadTextureFiles(pal, path, alphaPath, files);
+    return MakeTexture(pal, files);
 }
 
 void ComposeAlphaTexture(HTEXTURE colour, HTEXTURE alpha)

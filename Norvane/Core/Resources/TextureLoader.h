@@ -5,14 +5,38 @@
 // JPEG named "<stem>.rgb.jpg" takes its alpha from the red channel of the
 // grey JPEG "<stem>.alpha.jpg" beside it.
 //
-// Holds no state of its own, so it may run on any thread that may load
-// textures.
+// Loading is split in two for the preload worker: ReadTextureFiles finds,
+// reads and decodes the files on any thread, and MakeTexture makes the
+// texture (and writes the reports) on the main thread, which owns the
+// drawing device. TextureLoad does both at once.
 
 #include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 
 #include <string>
 
 namespace Norvane {
+
+// The files of one texture request, read and decoded but not yet a texture.
+struct STextureFiles {
+    // The request split into its parts, for the report when nothing fits.
+    std::string path, extension, stem, folder;
+    bool found = false;  // a file fits the request
+    std::string chosenExtension;
+    PAL_Impl::DecodedTexture colour;
+    bool composeAlpha = false;  // a colour-plus-alpha pair whose alpha file exists
+    PAL_Impl::DecodedTexture alpha;
+};
+
+// Finds the file of path (and the alpha file of a pair) and reads and
+// decodes them (not without the platform layer); writes nothing, so it may
+// run on any thread.
+void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string& alphaPath, STextureFiles& files);
+
+// Main thread: the texture of files read with ReadTextureFiles, 0 when
+// nothing fits (the reason and the folder's contents are written to the game
+// log) or the file does not decode.
+HTEXTURE MakeTexture(PAL_Impl* pal, const STextureFiles& files);
 
 // The texture of path, 0 when nothing fits (the reason and the folder's
 // contents are written to the game log). alphaPath, when given, names the

@@ -101,6 +101,10 @@ public:
     std::shared_ptr<XMLElement>& GetRootHolder() { return root_; }
     XMLElement* GetRootElement() const { return root_.get(); }
 
+    // Elements nested deeper than this are refused by Load (error id 3,
+    // "error parsing an element") before anything is parsed.
+    static const int kMaxNesting = 256;
+
     // Parses the file and replaces the tree with its content. On failure
     // returns false and keeps the tree; GetErrorId tells why.
     bool Load(const std::string& path);
