@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ protected:
         return new CGameObjectBase(name, nullptr, 0, 0, 0, 0, 1, 1);
     }
 
+    // A new screen with the objects registered in this order.
+    CGameScreen* ScreenWith(std::initializer_list<CGameObjectBase*> objects)
+    {
+        CGameScreen* screen = new CGameScreen("screen");
+        for (CGameObjectBase* object : objects)
+            screen->RegisterGameObject(object);
+        return screen;
+    }
+
     testsupport::LogInTempFolder log;
     ObjectApplication app;
     std::vector<FactoryCall> calls;
@@ -87,11 +97,9 @@ TEST_F(GameScreenTest, AnObjectIsListedOnceAndLeavesEveryEntryAndItsOldScreen)
 
 TEST_F(GameScreenTest, LookupFindsTheFirstOfANameAndForgetsDeletedObjects)
 {
-    CGameScreen* screen = new CGameScreen("screen");
     CGameObjectBase* older = Object("cup");
     CGameObjectBase* newer = Object("cup");
-    screen->RegisterGameObject(older);
-    screen->RegisterGameObject(newer);
+    CGameScreen* screen = ScreenWith({older, newer});
     EXPECT_EQ(older, screen->GetObject("cup"));
     EXPECT_EQ(nullptr, screen->GetObject("Cup"));
     screen->DeleteObject("cup");
@@ -110,11 +118,9 @@ TEST_F(GameScreenTest, LookupFindsTheFirstOfANameAndForgetsDeletedObjects)
 
 TEST_F(GameScreenTest, RemovedObjectLivesOnWithoutScreenAndObjectsOutliveTheirScreenUnowned)
 {
-    CGameScreen* screen = new CGameScreen("screen");
     CGameObjectBase* lamp = Object("lamp");
     CGameObjectBase* book = Object("book");
-    screen->RegisterGameObject(lamp);
-    screen->RegisterGameObject(book);
+    CGameScreen* screen = ScreenWith({lamp, book});
     screen->RemoveObject("lamp");
     EXPECT_FALSE(lamp->IsDestroyed());
     EXPECT_EQ(nullptr, lamp->GetParent());
