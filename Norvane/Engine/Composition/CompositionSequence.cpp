@@ -188,6 +188,7 @@ void CCompositionSequence::PlayWithDelay(float delay)
 
 void CCompositionSequence::Resume()
 {
+    ResolveParentInfo();
     if (m_hold) {
         m_hold = false;
         return;
