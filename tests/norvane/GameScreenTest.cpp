@@ -9,6 +9,7 @@
 
 #include "Norvane/AppKit/Application.h"
 #include "Norvane/AppKit/GameScreen.h"
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "support/LogInTempFolder.h"
@@ -142,6 +143,24 @@ TEST_F(GameScreenTest, CreateObjectGivesTheFactoryRadiansAndListsTheResult)
     EXPECT_EQ(1.5707963705062866f, calls[0].angle);
     EXPECT_EQ(object, screen->GetObject("vase"));
     EXPECT_EQ(screen, object->GetParent());
+}
+
+TEST_F(GameScreenTest, ScriptsReachTheObjectListThroughTheScreen)
+{
+    std::vector<std::string> errors;
+    CScriptManager* scripts = CScriptManager::Instance();
+    CScriptManager::SetConsole([&errors](const std::string& line) { errors.push_back(line); }, [] {});
+    CGameScreen* screen = new CGameScreen("screen");
+    luabind::globals(scripts->GetState())["screen"] = screen;
+    luabind::globals(scripts->GetState())["key"] = Object("key");
+    scripts->DoString("screen:RegisterGameObject(key) assert(screen:HasObject('key'))"
+                      " assert(screen:GetObject('key'):GetName() == 'key')"
+                      " screen:UnregisterGameObject(key) assert(not screen:HasObject('key'))"
+                      " screen:RegisterGameObject(key) screen:DeleteObject('key')"
+                      " assert(not screen:HasObject('key') and screen:GetObject('key') == nil)"
+                      " screen, key = nil");
+    CScriptManager::SetConsole(nullptr, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
