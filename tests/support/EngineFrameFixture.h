@@ -12,6 +12,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/WindowMessages.h"
 #include "platform/QueuedInputFixture.h"
+#include "support/EngineFrame.h"
 #include "support/EntityTestSupport.h"
 
 class EngineFrameFixture : public QueuedInputFixture
@@ -21,16 +22,12 @@ protected:
     {
         QueuedInputFixture::SetUp();
         engine = std::make_unique<testsupport::TestEngine>();
-        Norvane::CScriptManager::ForgetReportedErrors();
-        Norvane::CScriptManager::SetConsole([this](const std::string& line) { scriptErrors.push_back(line); },
-                                            [] {});
-        RunFrame();  // takes the window's own first events
+        session.Begin(pal);
     }
 
     void TearDown() override
     {
-        Norvane::CScriptManager::SetConsole(nullptr, nullptr);
-        EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+        session.End();
         engine.reset();
         QueuedInputFixture::TearDown();
     }
@@ -43,21 +40,10 @@ protected:
     // Takes the queued events and runs the engine's frame once, then
     // inFrame, as the game's own update runs its script calls: inside the
     // platform layer's frame, where the window counts as active.
-    void RunFrame(const std::function<void()>& inFrame = {})
-    {
-        s_inFrame = &inFrame;
-        RunOneFrame([] {
-            TIRQFramework::CEngine::FrameFunc();
-            if (*s_inFrame)
-                (*s_inFrame)();
-            return true;
-        });
-        s_inFrame = nullptr;
-    }
-
-    static inline const std::function<void()>* s_inFrame = nullptr;
+    void RunFrame(const std::function<void()>& inFrame = {}) { testsupport::RunEngineFrame(pal, inFrame); }
 
     std::unique_ptr<testsupport::TestEngine> engine;
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    std::vector<std::string> scriptErrors;
+    testsupport::EngineFrameSession session;
+    std::vector<std::string>& scriptErrors = session.errors;
 };

@@ -332,7 +332,8 @@ struct default_converter<const T*, typename std::enable_if<Norvane::detail::Uses
 {};
 
 // The forms a pointer value takes when luabind pushes a stored value (a global
-// assignment, an object made from a value).
+// assignment, a table field, a callback argument: luabind takes those as
+// T const&, an object made from a value).
 template <class T>
 struct default_converter<T* const, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&
                                                            !std::is_const<T>::value>::type>
