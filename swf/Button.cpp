@@ -1,6 +1,7 @@
 #include "swf/Button.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "swf/BitReader.h"
 
@@ -123,6 +124,17 @@ std::unique_ptr<ButtonCharacter> ReadButton(BitReader& in, int version)
     return button;
 }
 
+bool ToLocal(const Matrix& m, double x, double y, double& lx, double& ly)
+{
+    const double det = m.Determinant();
+    if (det == 0 || !std::isfinite(det))
+        return false;
+    const double dx = x - m.tx, dy = y - m.ty;
+    lx = (m.d * dx - m.c * dy) / det;
+    ly = (-m.b * dx + m.a * dy) / det;
+    return true;
+}
+
 bool ButtonHit(const Movie& movie, const ButtonCharacter& button, double x, double y)
 {
     for (const ButtonRecord& r : button.records) {
@@ -131,14 +143,9 @@ bool ButtonHit(const Movie& movie, const ButtonCharacter& button, double x, doub
         const Character* c = movie.Find(r.characterId);
         if (!c || c->kind != Character::Kind::Shape)
             continue;
-        // Back into the shape's own space.
-        const Matrix& m = r.matrix;
-        const double det = m.Determinant();
-        if (det == 0)
+        double lx = 0, ly = 0;
+        if (!ToLocal(r.matrix, x, y, lx, ly))
             continue;
-        const double dx = x - m.tx, dy = y - m.ty;
-        const double lx = (m.d * dx - m.c * dy) / det;
-        const double ly = (-m.b * dx + m.a * dy) / det;
         const auto& shape = static_cast<const ShapeCharacter&>(*c);
         const Rect& b = shape.bounds;
         if (lx < b.xMin || lx >= b.xMax || ly < b.yMin || ly >= b.yMax)

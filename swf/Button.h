@@ -54,8 +54,12 @@ struct ButtonCharacter : Character {
 // Reads a DefineButton (version 1) or DefineButton2 body after its id.
 std::unique_ptr<ButtonCharacter> ReadButton(BitReader& in, int version);
 
-// True when the point (in the button's own twips) lies in one of its hit
-// shapes' bounds.
+// The point (x, y) taken back through `m` into the space `m` maps from;
+// false when `m` cannot be inverted.
+bool ToLocal(const Matrix& m, double x, double y, double& lx, double& ly);
+
+// True when the point (in the button's own twips) lies inside the fill of one
+// of its hit-area shapes (other kinds of characters in the hit area count not).
 bool ButtonHit(const Movie& movie, const ButtonCharacter& button, double x, double y);
 
 } // namespace swf

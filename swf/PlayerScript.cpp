@@ -187,12 +187,9 @@ Player::ButtonRef Player::HitTest(int x, int y)
             }
             if (o.character->kind != Character::Kind::Button)
                 continue;
-            const double det = full.Determinant();
-            if (det == 0)
+            double lx = 0, ly = 0;
+            if (!ToLocal(full, px, py, lx, ly))
                 continue;
-            const double dx = px - full.tx, dy = py - full.ty;
-            const double lx = (full.d * dx - full.c * dy) / det;
-            const double ly = (-full.b * dx + full.a * dy) / det;
             if (ButtonHit(*movie_, static_cast<const ButtonCharacter&>(*o.character), lx, ly)) {
                 found.owner = t.id;
                 found.depth = it->first;
