@@ -1,0 +1,68 @@
+// Any bytes as the script of a frame, of a sprite's frame and of a button:
+// the movie loads, plays, takes mouse input and draws without faults, and
+// every run ends.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "swf/Player.h"
+#include "swf/Sound.h"
+#include "tests/swf/SwfActionWriter.h"
+
+namespace {
+
+struct NullSink : swf::SoundSink {
+    void StartSound(uint16_t, const swf::SoundCharacter&, int, bool) override {}
+    void StopSound(uint16_t) override {}
+    void StopAllSounds() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace swftest;
+    Asm script;
+    script.code.assign(data, data + size);
+
+    MovieWriter inner(40, 40, 10, 8);
+    DoAction(inner, script);
+    inner.ShowFrame();
+    inner.Label("two");
+    inner.ShowFrame();
+
+    MovieWriter w(40, 40, 10, 8);
+    ShapeBuilder s;
+    s.Box(0, 0, 800, 800, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    DefineButton2(w, 2, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {{0xFFFF, script}});
+    w.Sprite(3, inner);
+    Place p;
+    p.character = 3;
+    p.depth = 2;
+    p.name = "clip";
+    w.PlaceObject2(p);
+    w.PlaceNew(2, 3);
+    DoAction(w, script);
+    w.ShowFrame();
+    w.Label("end");
+    w.ShowFrame();
+
+    NullSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    player.SetFsCommandHandler([](const std::string&, const std::string&) {});
+    const Bytes file = w.File();
+    if (!player.Load(file.data(), file.size()))
+        return 0;
+    std::vector<std::uint32_t> pixels(40 * 40);
+    player.Render(pixels.data(), 40, 40, 40 * 4);
+    player.MouseMove(10, 10, false);
+    player.MouseDown(10, 10);
+    player.MouseMove(30, 30, true);
+    player.MouseUp(10, 10);
+    player.Advance(0.1);
+    player.Advance(0.1);
+    player.Render(pixels.data(), 40, 40, 40 * 4);
+    return 0;
+}
