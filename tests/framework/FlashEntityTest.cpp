@@ -219,6 +219,26 @@ TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
     Clear("'empty'");
 }
 
+TEST_F(FlashEntityTest, TheTextureIsWrittenOnlyAfterTheMovieChanged)
+{
+    const std::string path = Write("button.swf", ButtonTimeline());
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(path.c_str(), 30, 24, 40, 40, nullptr));
+    for (int i = 0; i < 8; ++i)
+        entity.Update(0.1f);
+    ASSERT_FALSE(entity.IsPlaying()) << "stopped by its fifth frame";
+    // A mark in the texture stays while the stopped movie shows the same picture.
+    const uint32_t mark = 0xFF123456;
+    ASSERT_TRUE(device->UploadTexture(entity.GetTexture(), 20, 20, 1, 1, &mark, 1));
+    entity.Update(0.1f);
+    entity.Update(0.1f);
+    EXPECT_EQ(mark, Texel(entity, 20, 20));
+    // A button state change is a new picture, copied in the same update.
+    entity.GetPlayer()->SendMouse(TIRQFramework::CFlashPlayer::Mouse::Move, 20, 20);
+    entity.Update(0.0f);
+    EXPECT_EQ(kGreen, Texel(entity, 20, 20));
+}
+
 TEST_F(FlashEntityTest, AMoviesEventSoundPlaysOnTheEnginesDevice)
 {
     auto* audio = new Norvane::CAudioManager;
