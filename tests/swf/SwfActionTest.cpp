@@ -124,6 +124,8 @@ TEST(SwfActions, ExpressionsGiveTheirValues)
         {"type", Asm().GetVar("_root").Op(0x44), "movieclip"},
         {"root path", Asm().GetVar("_root"), "_level0"},
         {"current frame", Asm().Str("").Int(4).Op(0x22), "1"},
+        {"every frame is loaded", Asm().Str("a").Record(0x8A, {9, 0, 1}).Str("b").Op(0x21), "ab"},
+        {"wait for frame 2", Asm().Str("a").Int(99).Record(0x8D, {1}).Str("b").Op(0x21), "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +181,8 @@ TEST(SwfActions, ClipsAreReachedByPathsAndMethods)
          Asm(), "3"},
         {"set target then goto", Asm().SetTarget("inner").GotoFrame(1).SetTarget("").GetVar("inner._currentframe"),
          Asm(), "2"},
+        {"next then previous frame",
+         Asm().SetTarget("inner").Op(0x04).Op(0x04).Op(0x05).SetTarget("").GetVar("inner._currentframe"), Asm(), "2"},
         {"set target 2 then next frame", Asm().GetVar("inner").Op(0x20).Op(0x04).Str("").Op(0x20).GetVar("inner._currentframe"),
          Asm(), "2"},
         // Reported by the sprite's own first frame.
