@@ -32,7 +32,7 @@ bool Player::Load(const uint8_t* data, size_t size)
     drawnWidth_ = drawnHeight_ = 0;
     playing_ = true;
     root_->GotoFrame(0, tick_);
-    RunScripts(false);
+    RunScripts(0);
     return true;
 }
 
@@ -40,7 +40,7 @@ void Player::Seek(int frame)
 {
     if (root_ && root_->GotoFrame(frame, tick_))
         needsRedraw_ = true;
-    RunScripts(false);
+    RunScripts(0);
 }
 
 void Player::Play()
@@ -136,7 +136,7 @@ void Player::Tick()
     changed |= root_->TickChildren(tick_);
     if (changed)
         needsRedraw_ = true;
-    RunScripts(true);
+    RunScripts(kClipEnterFrame);
 }
 
 bool Player::Render(uint32_t* pixels, int width, int height, int pitch)

@@ -98,9 +98,12 @@ private:
 
     void Tick();
     void Seek(int frame);
-    // Runs the actions of frames just entered and of sprites just placed.
-    void RunScripts(bool enterFrame);
+    // Runs the handlers of `clipEvent` (0: none) of every placed sprite,
+    // then the actions of frames just entered and of sprites just placed.
+    void RunScripts(uint32_t clipEvent);
     ButtonRef HitTest(int x, int y);
+    void TrackMouse(int x, int y, bool buttonDown);
+    void ReleaseAt(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
     void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
     void StartSounds(const Timeline& timeline, int frame);

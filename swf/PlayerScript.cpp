@@ -71,7 +71,7 @@ Player::~Player()
     root_.reset();
 }
 
-void Player::RunScripts(bool enterFrame)
+void Player::RunScripts(uint32_t clipEvent)
 {
     if (!root_)
         return;
@@ -100,9 +100,9 @@ void Player::RunScripts(bool enterFrame)
             if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
                 interpreter_->Run(a.code, *t);
     };
-    if (enterFrame) {
+    if (clipEvent) {
         for (uint64_t id : collect([](const TimelineState& t) { return t.clipActions && !t.loadPending; }))
-            runClip(id, kClipEnterFrame);
+            runClip(id, clipEvent);
     }
     for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
         const std::vector<uint64_t> ids =
@@ -237,10 +237,16 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
         if (!FindButton(ref))
             break;
     }
-    RunScripts(false);
+    RunScripts(0);
 }
 
 void Player::MouseMove(int x, int y, bool buttonDown)
+{
+    RunScripts(kClipMouseMove);
+    TrackMouse(x, y, buttonDown);
+}
+
+void Player::TrackMouse(int x, int y, bool buttonDown)
 {
     const ButtonRef hit = HitTest(x, y);
     if (pressed_ && buttonDown) {
@@ -256,7 +262,7 @@ void Player::MouseMove(int x, int y, bool buttonDown)
     }
     if (pressed_ && !buttonDown) {
         // The release was missed; end the press where the mouse is now.
-        MouseUp(x, y);
+        ReleaseAt(x, y);
         return;
     }
     if (hit == hovered_)
@@ -271,7 +277,8 @@ void Player::MouseMove(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
-    MouseMove(x, y, false);
+    RunScripts(kClipMouseDown);
+    TrackMouse(x, y, false);
     if (!hovered_)
         return;
     pressed_ = hovered_;
@@ -280,8 +287,14 @@ void Player::MouseDown(int x, int y)
 
 void Player::MouseUp(int x, int y)
 {
+    RunScripts(kClipMouseUp);
+    ReleaseAt(x, y);
+}
+
+void Player::ReleaseAt(int x, int y)
+{
     if (!pressed_) {
-        MouseMove(x, y, false);
+        TrackMouse(x, y, false);
         return;
     }
     const ButtonRef was = pressed_;
@@ -293,7 +306,7 @@ void Player::MouseUp(int x, int y)
     } else {
         hovered_ = ButtonRef();
         ButtonEvent(was, kCondOutDownToIdle, kButtonUp);
-        MouseMove(x, y, false);
+        TrackMouse(x, y, false);
     }
 }
 

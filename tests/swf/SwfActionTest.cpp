@@ -336,6 +336,28 @@ TEST(SwfActions, SpriteHandlersRunOnLoadAndEachFrame)
     EXPECT_EQ(r.commands[2], std::make_pair(std::string("enter"), std::string("1")));
 }
 
+TEST(SwfActions, SpriteHandlersSeeTheMouseAnywhere)
+{
+    Recorder r;
+    MovieWriter inner(100, 100);
+    inner.ShowFrame();
+    MovieWriter w(100, 100, 10, 6);
+    w.Sprite(3, inner);
+    PlaceWithHandlers(w, 3, 1, "c",
+                      {{0x08, Asm().Str("").FsCommandOfTop("move")},
+                       {0x10, Asm().Str("").FsCommandOfTop("down")},
+                       {0x20, Asm().Str("").FsCommandOfTop("up")}});
+    w.ShowFrame();
+    ASSERT_TRUE(Load(r.player, w.File()));
+    r.player.MouseMove(90, 90, false);
+    r.player.MouseDown(90, 90);
+    r.player.MouseUp(90, 90);
+    ASSERT_EQ(r.commands.size(), 3u);
+    EXPECT_EQ(r.commands[0].first, "move");
+    EXPECT_EQ(r.commands[1].first, "down");
+    EXPECT_EQ(r.commands[2].first, "up");
+}
+
 // A 100 x 100 stage with a button covering (20..60, 20..60) pixels: red when
 // up, green when the mouse is over it, blue while pressed.
 Bytes ButtonMovie(int form, std::vector<std::pair<uint16_t, Asm>> actions)
