@@ -49,6 +49,8 @@ struct ButtonCharacter : Character {
     bool trackAsMenu = false;
     std::vector<ButtonRecord> records; // by depth
     std::vector<ButtonAction> actions;
+    // Sounds of roll out, roll over, press and release; id 0 for none.
+    SoundStart sounds[4];
 };
 
 // Reads a DefineButton (version 1) or DefineButton2 body after its id.

@@ -49,6 +49,7 @@ enum Tag {
     kDefineButton = 7,
     kDefineButton2 = 34,
     kDefineSound = 14,
+    kDefineButtonSound = 17,
     kStartSound = 15,
     kSoundStreamHead = 18,
     kSoundStreamBlock = 19,
@@ -241,6 +242,20 @@ std::string StripHtml(const std::string& html)
     while (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+// The flags, points and loop count after a sound's id; envelopes are not applied.
+void ReadSoundInfo(BitReader& in, SoundStart& start)
+{
+    const uint8_t flags = in.U8();
+    start.stop = (flags & 0x20) != 0;
+    start.noMultiple = (flags & 0x10) != 0;
+    if (flags & 0x01)
+        in.U32(); // in point: played from the start
+    if (flags & 0x02)
+        in.U32(); // out point: played to the end
+    if (flags & 0x04)
+        start.loops = std::max<int>(1, in.U16());
 }
 
 void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
@@ -491,15 +506,7 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kStartSound: {
         SoundStart start;
         start.soundId = in.U16();
-        const uint8_t flags = in.U8();
-        start.stop = (flags & 0x20) != 0;
-        start.noMultiple = (flags & 0x10) != 0;
-        if (flags & 0x01)
-            in.U32(); // in point: played from the start
-        if (flags & 0x02)
-            in.U32(); // out point: played to the end
-        if (flags & 0x04)
-            start.loops = std::max<int>(1, in.U16());
+        ReadSoundInfo(in, start);
         frame.sounds.push_back(start);
         return;
     }
@@ -677,6 +684,20 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
             return;
         }
         Define(id, std::move(sound));
+        return;
+    }
+    case kDefineButtonSound: {
+        const uint16_t id = in.U16();
+        auto it = dictionary_.find(id);
+        if (it == dictionary_.end() || it->second->kind != Character::Kind::Button)
+            return;
+        auto& button = static_cast<ButtonCharacter&>(*it->second);
+        for (SoundStart& sound : button.sounds) {
+            sound = SoundStart();
+            sound.soundId = in.U16();
+            if (sound.soundId)
+                ReadSoundInfo(in, sound);
+        }
         return;
     }
     case kDefineButton:

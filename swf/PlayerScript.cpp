@@ -226,6 +226,18 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
         needsRedraw_ = true;
     }
     const auto& button = static_cast<const ButtonCharacter&>(*o->character);
+    static const uint16_t kSoundConditions[4] = {kCondOverUpToIdle, kCondIdleToOverUp, kCondOverUpToOverDown,
+                                                 kCondOverDownToOverUp};
+    for (int i = 0; i < 4; ++i) {
+        const SoundStart& sound = button.sounds[i];
+        if (condition != kSoundConditions[i] || !sound.soundId || !sounds_ || !movie_)
+            continue;
+        const Character* c = movie_->Find(sound.soundId);
+        if (sound.stop)
+            sounds_->StopSound(sound.soundId);
+        else if (c && c->kind == Character::Kind::Sound)
+            sounds_->StartSound(sound.soundId, static_cast<const SoundCharacter&>(*c), sound.loops, sound.noMultiple);
+    }
     for (const ButtonAction& action : button.actions) {
         if (!(action.conditions & condition))
             continue;

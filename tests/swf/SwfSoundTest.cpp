@@ -203,3 +203,47 @@ TEST(SwfSound, Mp3SoundsAreDecodedAtTheirOwnRate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwfSound, ButtonsSoundTheirStateChanges)
+{
+    MovieWriter w(100, 100);
+    ShapeBuilder s;
+    s.Box(0, 0, 1000, 1000, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    DefineSound(w, 5, 3, 1, true, false, 1, {1, 0});
+    DefineSound(w, 6, 3, 1, true, false, 1, {2, 0});
+    DefineButton2(w, 2, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
+    // Roll out: none; roll over: 5; press: 6 twice over; release: stop 5.
+    Bits b;
+    b.U16(2);
+    b.U16(0);
+    b.U16(5);
+    b.U8(0);
+    b.U16(6);
+    b.U8(0x04);
+    b.U16(2);
+    b.U16(5);
+    b.U8(0x20);
+    w.Add(17, b.bytes);
+    w.PlaceNew(2);
+    w.ShowFrame();
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    player.MouseMove(20, 20, false);
+    player.MouseDown(20, 20);
+    player.MouseUp(20, 20);
+    player.MouseMove(80, 80, false);
+    ASSERT_EQ(sink.calls.size(), 3u);
+    EXPECT_EQ(sink.calls[0].what, "start");
+    EXPECT_EQ(sink.calls[0].id, 5);
+    EXPECT_EQ(sink.calls[1].id, 6);
+    EXPECT_EQ(sink.calls[1].loops, 2);
+    EXPECT_EQ(sink.calls[2].what, "stop");
+    EXPECT_EQ(sink.calls[2].id, 5);
+}
+
+} // namespace
