@@ -73,7 +73,8 @@ public:
     bool Render(uint32_t* pixels, int width, int height, int pitch);
 
     // Raised by the movie's scripts asking an address "FSCommand:<command>"
-    // with <args> as the window; any other address is only logged.
+    // with <args> as the window; any other address is only logged. The
+    // handler runs inside the player's step: it must not call the player.
     using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
     void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
 
