@@ -1,6 +1,9 @@
 -- The sample game: what the program calls during start-up and every frame.
 
+dofile("data/Scripts/DemoScene.lua")
+
 function PreloadSounds()
+    DemoScene.LoadSounds()
 end
 
 -- The developer console (the key left of 1): "time" prints the seconds
@@ -48,5 +51,7 @@ end
 
 function StartApplication()
     Console:Log("Sample game started.")
+    -- First, so that a run without a display ends even when the scene fails.
     StartAutoExit()
+    BuildDemoScene()
 end
