@@ -1,11 +1,14 @@
 #include "swf/DisplayList.h"
 
+#include <atomic>
+
 namespace swf {
 
 namespace {
 uint64_t NextTimelineId()
 {
-    static uint64_t next = 0;
+    // Players may live on different threads.
+    static std::atomic<uint64_t> next{0};
     return ++next;
 }
 } // namespace
