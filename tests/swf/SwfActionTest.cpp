@@ -315,19 +315,24 @@ TEST(SwfActions, RunawayScriptsAreStoppedAndTheMovieGoesOn)
     }
 }
 
-TEST(SwfActions, SpriteHandlersRunOnLoadAndEachFrame)
+// Two frames; a one-frame sprite "c" placed with these handlers.
+Bytes HandlerMovie(const std::vector<std::pair<uint32_t, Asm>>& handlers)
 {
-    Recorder r;
     MovieWriter inner(100, 100);
     inner.ShowFrame();
     MovieWriter w(100, 100, 10, 6);
     w.Sprite(3, inner);
-    PlaceWithHandlers(w, 3, 1, "c",
-                      {{0x1, Asm().Str("loaded").FsCommandOfTop("load")},
-                       {0x2, Asm().GetVar("_root._currentframe").FsCommandOfTop("enter")}});
+    PlaceWithHandlers(w, 3, 1, "c", handlers);
     w.ShowFrame();
     w.ShowFrame();
-    ASSERT_TRUE(Load(r.player, w.File()));
+    return w.File();
+}
+
+TEST(SwfActions, SpriteHandlersRunOnLoadAndEachFrame)
+{
+    Recorder r;
+    ASSERT_TRUE(Load(r.player, HandlerMovie({{0x1, Asm().Str("loaded").FsCommandOfTop("load")},
+                                             {0x2, Asm().GetVar("_root._currentframe").FsCommandOfTop("enter")}})));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
     ASSERT_EQ(r.commands.size(), 3u);
@@ -339,16 +344,9 @@ TEST(SwfActions, SpriteHandlersRunOnLoadAndEachFrame)
 TEST(SwfActions, SpriteHandlersSeeTheMouseAnywhere)
 {
     Recorder r;
-    MovieWriter inner(100, 100);
-    inner.ShowFrame();
-    MovieWriter w(100, 100, 10, 6);
-    w.Sprite(3, inner);
-    PlaceWithHandlers(w, 3, 1, "c",
-                      {{0x08, Asm().Str("").FsCommandOfTop("move")},
-                       {0x10, Asm().Str("").FsCommandOfTop("down")},
-                       {0x20, Asm().Str("").FsCommandOfTop("up")}});
-    w.ShowFrame();
-    ASSERT_TRUE(Load(r.player, w.File()));
+    ASSERT_TRUE(Load(r.player, HandlerMovie({{0x08, Asm().Str("").FsCommandOfTop("move")},
+                                             {0x10, Asm().Str("").FsCommandOfTop("down")},
+                                             {0x20, Asm().Str("").FsCommandOfTop("up")}})));
     r.player.MouseMove(90, 90, false);
     r.player.MouseDown(90, 90);
     r.player.MouseUp(90, 90);
