@@ -4,10 +4,14 @@
 
 namespace TIRQFramework {
 
-// An entity that animates another entity and is never drawn itself. Parents
-// tell their effector children apart from other children by this type.
+// An entity that animates another entity, its parent, and is never drawn
+// itself: it takes part in the update pass only. Parents tell their effector
+// children apart from other children by this type.
 class CEffector : public CEntity
 {
+public:
+    CEffector();
+    ~CEffector() override;
 };
 
 }  // namespace TIRQFramework

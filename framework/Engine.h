@@ -58,8 +58,15 @@ public:
     palResourceManager* GetResourceManager() const { return m_pResourceManager; }
     const std::string& GetCursorSpriteName() const { return m_cursorSpriteName; }
     void SetCursorSpriteName(const std::string& name) { m_cursorSpriteName = name; }
+    // The mouse position of this frame: read from the platform layer at the
+    // start of every frame; setting it moves no cursor.
     float GetMouseX() const { return m_mouseX; }
     float GetMouseY() const { return m_mouseY; }
+    void SetMousePos(float x, float y)
+    {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
     float GetTimeScale() const { return m_timeScale; }
     void SetTimeScale(float scale) { m_timeScale = scale; }
 

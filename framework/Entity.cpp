@@ -139,6 +139,7 @@ void CEntity::SetHiddenFlag(bool hidden)
 }
 
 void CEntity::Update(float) {}
+void CEntity::OnBeforeDelete() {}
 void CEntity::Render() {}
 
 bool CEntity::IsAlive()

@@ -53,6 +53,9 @@ public:
     virtual void OnAttach();
     virtual void OnPositionChanged();
     virtual void OnScaleChanged();
+    // The entity manager is about to delete this destroyed entity; it still
+    // exists for script references during this call.
+    virtual void OnBeforeDelete();
 
     // Tree and lifetime.
     void AttachTo(CEntity* parent);

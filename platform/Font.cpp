@@ -14,6 +14,30 @@ const uint32_t LAST_DIRECT_CODE = 0xFFFE;  // higher codes go to the map
 const int MAX_PAGE = 0xFFFF;
 const size_t PRINTF_LIMIT = 2047;  // bytes
 
+// The converted texts kept: a working set of a few screens' texts. Typing,
+// paging and counters make new texts every frame, so the cache starts over
+// when it reaches either bound.
+const size_t WIDE_CACHE_TEXTS = 1024;
+const size_t WIDE_CACHE_UNITS = size_t(1) << 20;  // UTF-16 units of all texts
+
+// The longest head of text of at most limit bytes that ends between two
+// characters: a cut never leaves the lead bytes of a UTF-8 sequence without
+// their continuation bytes.
+size_t CharacterBoundaryCut(const std::string& text, size_t limit) {
+    if (text.size() <= limit)
+        return text.size();
+    size_t cut = limit;
+    for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    const unsigned char lead = static_cast<unsigned char>(text[cut]);
+    // Only a lead byte whose sequence would have reached past the limit moves
+    // the cut; continuation bytes after a byte that leads nothing are read
+    // on their own (as Windows-1252), so the plain limit stands for them.
+    if (cut < limit && lead >= 0xC0)
+        return cut;
+    return limit;
+}
+
 }  // namespace
 
 palFont::palFont(const char* filename, bool mipmap) : name(filename ? filename : "") {
@@ -93,9 +117,15 @@ void palFont::SetBlendMode(int blend) {
 const std::u16string& palFont::GetWideText(const char* text) {
     const std::string key = text ? text : "";
     auto found = wideCache.find(key);
-    if (found == wideCache.end())
-        found = wideCache.emplace(key, Utf8ToUtf16(key)).first;
-    return found->second;
+    if (found != wideCache.end())
+        return found->second;
+    std::u16string wide = Utf8ToUtf16(key);
+    if (wideCache.size() >= WIDE_CACHE_TEXTS || wideCacheUnits + wide.size() > WIDE_CACHE_UNITS) {
+        wideCache.clear();
+        wideCacheUnits = 0;
+    }
+    wideCacheUnits += wide.size();
+    return wideCache.emplace(key, std::move(wide)).first->second;
 }
 
 const palFont::CharData* palFont::GlyphFor(char16_t c) const {
@@ -207,7 +237,8 @@ void palFont::RenderW(float x, float y, int align, const std::u16string& text) {
 }
 
 void palFont::printf(float x, float y, int align, const char* text) {
-    const std::string cut = std::string(text ? text : "").substr(0, PRINTF_LIMIT);
+    std::string cut = text ? text : "";
+    cut.resize(CharacterBoundaryCut(cut, PRINTF_LIMIT));
     RenderW(x, y, align, GetWideText(cut.c_str()));
 }
 

@@ -59,8 +59,8 @@ public:
     // The plain width of the converted text.
     float GetStringWidth(const char* text, bool multiline = false);
 
-    // Draws text as it stands (cut at 2,047 bytes); with arguments, text is
-    // a format for them.
+    // Draws text as it stands (cut between two characters at 2,047 bytes at
+    // most); with arguments, text is a format for them.
     void printf(float x, float y, int align, const char* text);
     template <typename First, typename... Rest>
     void printf(float x, float y, int align, const char* format, const First& first, const Rest&... rest) {
@@ -94,6 +94,7 @@ public:
     void SetPageTexture(int page, HTEXTURE texture);
     HTEXTURE GetPageTexture(int page) const;
 
+    // The text converted; the reference holds until the next conversion.
     const std::u16string& GetWideText(const char* text);
     float MeasureWidthW(const std::u16string& text, bool multiline);
     // The spaces before the first line feed.
@@ -145,4 +146,5 @@ protected:
     int blendMode = BLEND_DEFAULT;
     bool bmfontMetrics = false;
     std::map<std::string, std::u16string> wideCache;
+    size_t wideCacheUnits = 0;
 };

@@ -22,6 +22,7 @@ void PAL_Impl::InitInput()
         mouseY_ = static_cast<float>(y);
     }
     std::fill(std::begin(keyTable_), std::end(keyTable_), 0);
+    ForgetHeldKeys();
 }
 
 void PAL_Impl::UpdateMouseOver()
@@ -44,12 +45,15 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
     event.type = type;
     uint8_t& entry = keyTable_[key & 0xFF];
 
+    bool& held = heldKeys_[key & 0xFF];
     if (type == INPUT_KEYDOWN) {
         if (!(flags & PALINP_REPEAT))
             entry |= WentDown;
+        held = true;
         event.chr = host::KeyCharacter(key);
     } else if (type == INPUT_KEYUP) {
         entry |= WentUp;
+        held = false;
         event.chr = host::KeyCharacter(key);
     }
 
@@ -64,10 +68,12 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
 
     if (type == INPUT_MBUTTONDOWN) {
         entry |= WentDown;
+        held = true;
         window_->CaptureMouse(true);
         mouseCaptured_ = true;
     } else if (type == INPUT_MBUTTONUP) {
         entry |= WentUp;
+        held = false;
         window_->CaptureMouse(false);
         Input_SetMousePos(mouseX_, mouseY_);
         x = static_cast<int>(mouseX_);
@@ -145,7 +151,19 @@ bool PAL_Impl::Input_KeyUp(int key)
 
 bool PAL_Impl::Input_GetKeyState(int key)
 {
-    return host::Window::KeyHeld(key);
+    if (key < 0 || key >= 256)
+        return false;
+    // Keys and buttons follow the events taken, so that a press fed to the
+    // event queue stays held until its release arrives, as a real one does.
+    // The modifier state may also be set without events.
+    if (heldKeys_[key])
+        return true;
+    return (key == host::VkShift || key == host::VkControl || key == host::VkMenu) && host::Window::KeyHeld(key);
+}
+
+void PAL_Impl::ForgetHeldKeys()
+{
+    std::fill(std::begin(heldKeys_), std::end(heldKeys_), false);
 }
 
 int PAL_Impl::Input_GetKey()

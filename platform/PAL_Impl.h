@@ -235,6 +235,9 @@ private:
     void UpdateMouseOver();
     void BuildEvent(int type, int key, int scan, int flags, int x, int y);
     void ClearInput();
+    // Releases of keys and buttons held while the window loses the focus
+    // never reach it: they count as released.
+    void ForgetHeldKeys();
 
     // --- textures and render targets (Texture.cpp) ---
     HTEXTURE MakeLoadedTexture(const host::DecodedImage& decoded, int32_t decodeResult, host::PixelFormat format,
@@ -381,6 +384,7 @@ private:
     // --- input ---
     std::deque<palInputEvent> inputQueue_;
     uint8_t keyTable_[256] = {};  // bit 1: went down this frame, bit 2: went up
+    bool heldKeys_[256] = {};     // down by the events taken, not yet up
     int lastKey_ = 0;
     int lastChar_ = 0;
     int wheelSum_ = 0;

@@ -232,6 +232,9 @@ void PAL_Impl::Gfx_SetClipping(int x, int y, int w, int h) {
 
     FlushBatch(false);
     device_->SetViewport(x, y, w, h);
+    // An empty area draws nothing; a projection onto it would divide by zero.
+    if (w == 0 || h == 0)
+        return;
     projection_ = Matrix4::Scaling(1.0f, -1.0f, 1.0f) * Matrix4::Translation(-0.5f, 0.5f, 0.0f) *
                   Matrix4::OrthoOffCenterLH(static_cast<float>(x), static_cast<float>(x + w),
                                             static_cast<float>(-(y + h)), static_cast<float>(-y), 0.0f, 1.0f);

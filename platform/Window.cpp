@@ -169,6 +169,8 @@ void PAL_Impl::OnActivate(const WindowMessage& message) {
     const uint32_t kind = message.wParam & 0xFFFF;
     const bool minimized = (message.wParam >> 16) != 0;
     const bool activating = (kind == ActivateActive || kind == ActivateClick) && !minimized;
+    if (!activating)
+        ForgetHeldKeys();
 
     if (device_->IsCreated() && active_ != activating)
         ChangeFocus(activating);

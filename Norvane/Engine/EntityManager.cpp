@@ -51,6 +51,34 @@ void CEntityManager::RegisterEntity(CEntity* entity)
     entity->OnRegister();
 }
 
+bool CEntityManager::WithdrawEntity(CEntity* entity)
+{
+    // An entity that is being deleted is no longer the manager's to give.
+    if (!entity || !entity->IsRegistered() || !CEntity::FindLive(entity->GetLiveId()))
+        return false;
+    EntityList::iterator pending = std::find(m_pending.begin(), m_pending.end(), entity);
+    if (pending != m_pending.end()) {
+        m_pending.erase(pending);
+    } else {
+        EntityList::iterator admitted = std::find(m_entities.begin(), m_entities.end(), entity);
+        if (admitted == m_entities.end())
+            return false;
+        const size_t index = static_cast<size_t>(admitted - m_entities.begin());
+        m_entities.erase(admitted);
+        if (m_walking) {
+            if (index < m_walkEnd)
+                --m_walkEnd;
+            // Wraps below zero before the first entry; the loop's increment
+            // brings it back.
+            if (index <= m_walkAt)
+                --m_walkAt;
+        }
+    }
+    entity->m_registered = false;
+    ForgetEntity(entity);
+    return true;
+}
+
 void CEntityManager::DeleteEntity(CEntity* entity)
 {
     // Script references see the entity as gone before any of its
@@ -72,30 +100,35 @@ void CEntityManager::Update(float dt)
 
 void CEntityManager::Sweep()
 {
-    size_t i = 0;
-    while (i < m_entities.size()) {
-        CEntity* entity = m_entities[i];
+    m_walking = true;
+    m_walkAt = 0;
+    while (m_walkAt < m_entities.size()) {
+        CEntity* entity = m_entities[m_walkAt];
         if (entity->IsAlive()) {
-            ++i;
+            ++m_walkAt;
             continue;
         }
+        entity->OnBeforeDelete();
         ForgetEntity(entity);
         DeleteEntity(entity);
-        // The destructor may register entities but never touches this list,
-        // so the slot still holds the deleted entity.
-        m_entities.erase(m_entities.begin() + i);
+        // The destructor may register entities, and may withdraw others,
+        // which moves the cursor along with this entity's slot.
+        m_entities.erase(m_entities.begin() + m_walkAt);
     }
+    m_walking = false;
 }
 
 void CEntityManager::UpdateActive(float dt)
 {
     // Entities admitted later in this pass wait for the next frame.
-    const size_t count = m_entities.size();
-    for (size_t i = 0; i < count; ++i) {
-        CEntity* entity = m_entities[i];
+    m_walking = true;
+    m_walkEnd = m_entities.size();
+    for (m_walkAt = 0; m_walkAt < m_walkEnd; ++m_walkAt) {
+        CEntity* entity = m_entities[m_walkAt];
         if (entity->IsActive())
             entity->Update(dt);
     }
+    m_walking = false;
 }
 
 void CEntityManager::AdmitPending()

@@ -23,6 +23,13 @@ public:
     // the manager owns it from now on.
     void RegisterEntity(CEntity* entity);
 
+    // Takes back an entity that was registered and is not deleted yet,
+    // pending or admitted: it leaves the manager's lists, the draw list and
+    // the focus stack, and whoever withdrew it owns it again. Safe during
+    // the update pass and the sweep. False when the manager does not hold
+    // the entity.
+    bool WithdrawEntity(CEntity* entity);
+
     // The frame pass: sweep the dead, update the active, admit the pending.
     void Update(float dt);
     // Counts the update passes begun, so that work shared by several
@@ -74,6 +81,12 @@ private:
     EntityList m_drawList;
     EntityList m_pending;     // owned
     EntityList m_focusStack;  // top is the last element
+    // The index of m_entities that the running update or sweep stands at
+    // and the end of the update's range; a withdrawal moves them with the
+    // entries behind them.
+    bool m_walking = false;
+    size_t m_walkAt = 0;
+    size_t m_walkEnd = 0;
     bool m_needsSort = false;
     unsigned long long m_updatePass = 0;
 

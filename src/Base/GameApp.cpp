@@ -8,6 +8,7 @@
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -118,6 +119,7 @@ bool GameApp::Initiate()
     RegisterScriptInterface();
     luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
     Norvane::CConsole::Instance()->Hide();
+    luabind::globals(CScriptManager::Instance()->GetState())["MouseHolder"] = Norvane::CMouseHolder::Instance();
 
     LoadFonts();
     CScriptManager::Instance()->CallFunction("PreloadSounds");

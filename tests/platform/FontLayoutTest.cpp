@@ -184,3 +184,46 @@ TEST_F(FontLayoutTest, EveryDistinctTextIsConvertedOnce) {
     font.printf(0, 0, 0, "%d", 5);
     EXPECT_EQ(font.CachedTextCount(), 1000u);
 }
+
+TEST_F(FontLayoutTest, LongTextIsCutBetweenCharacters) {
+    const std::string head(2046, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u16string drawnTail;
+        size_t drawnSize;
+    } cases[] = {
+        {"two-byte character across the limit", head + "\xC3\xA4" "b", u"a", 2046},
+        {"three-byte character across the limit", std::string(2045, 'a') + "\xE2\x82\xAC" "b", u"a", 2045},
+        {"four-byte character across the limit", std::string(2044, 'a') + "\xF0\x9F\x98\x80" "b", u"a", 2044},
+        {"character ending at the limit", std::string(2045, 'a') + "\xC3\xA4" "b", u"\u00E4", 2046},
+        {"single bytes of the code page", head + "\xE4\xE4", u"\u00E4", 2047},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        font.calls.clear();
+        font.printf(0, 0, 0, c.text.c_str());
+        ASSERT_EQ(font.calls.size(), 1u);
+        const std::u16string& drawn = font.calls[0].text;
+        EXPECT_EQ(drawn.size(), c.drawnSize);
+        EXPECT_EQ(drawn.substr(drawn.size() - c.drawnTail.size()), c.drawnTail);
+    }
+}
+
+TEST_F(FontLayoutTest, ConvertedTextsStayBounded) {
+    // Every prefix a player types and every counter value is a new text.
+    for (int i = 0; i < 20000; ++i)
+        font.printf(0, 0, 0, "%d", i);
+    EXPECT_LE(font.CachedTextCount(), 1024u);
+    EXPECT_GT(font.CachedTextCount(), 0u);
+
+    // Long pages count by their length too.
+    const std::string page(4000, 'a');
+    for (int i = 0; i < 1000; ++i)
+        font.Render(0, 0, 0, (page + std::to_string(i)).c_str());
+    EXPECT_LT(font.CachedTextCount(), 300u);
+    font.calls.clear();
+    font.Render(0, 0, 0, "abc");
+    ASSERT_EQ(font.calls.size(), 1u);
+    EXPECT_EQ(font.calls[0].text, u"abc");
+}

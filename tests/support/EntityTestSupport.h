@@ -17,6 +17,8 @@ class TestEngine : public TIRQFramework::CEngine
 public:
     TestEngine() { m_pEntityManager = new Norvane::CEntityManager; }
     Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+    // The engine owns the audio manager from now on.
+    void SetAudioManager(Norvane::CAudioManager* manager) { m_pAudioManager = manager; }
 };
 
 typedef std::vector<std::string> EventLog;

@@ -38,19 +38,13 @@ int EntityConverterBase::Match(lua_State* L, int index, luabind::detail::class_i
         return -1;
     if (!toConst && object->is_const())
         return -1;
-    std::pair<void*, int> found;
-    try {
-        found = object->get_instance(target);
-    } catch (const CStaleEntityError&) {
-        // Refused when the call is made, so that the error names the class.
-        result = nullptr;
-        staleClass = object->crep()->name();
-        return 0;
-    }
+    const std::pair<void*, int> found = object->get_instance(target);
     if (found.second < 0)
         return -1;
     result = found.first;
-    staleClass = nullptr;
+    // No object behind a script value that holds one: a checked holder whose
+    // entity is gone. Refused when the call is made, naming the class.
+    staleClass = result ? nullptr : object->crep()->name();
     return toConst && !object->is_const() ? found.second + 10 : found.second;
 }
 

@@ -5,9 +5,11 @@
 // keeps the entity's live id: once the entity is deleted, a call through the
 // script's reference raises the script error "attempt to use a deleted
 // entity (<class>)", reported like any other script error, instead of
-// reaching freed memory. The converters below make this the only way an
-// entity pointer or reference crosses into or out of the script, whatever
-// the function, method, global or callback argument it passes through.
+// reaching freed memory; also a call of a method of a mix-in base (the clip
+// rectangle, the reference count). The converters below make this the only
+// way an entity pointer or reference crosses into or out of the script,
+// whatever the function, method, global or callback argument it passes
+// through.
 //
 // Ownership:
 //  - an entity the program hands to the scripts (a "Create..." factory's
@@ -26,6 +28,7 @@
 
 #include <luabind/luabind.hpp>
 
+#include <cstdint>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -42,62 +45,94 @@ public:
     explicit CStaleEntityError(const char* className = nullptr);
 };
 
+namespace detail {
+
+template <class T>
+struct IsScriptEntity
+  : std::is_convertible<typename std::remove_cv<T>::type*, TIRQFramework::CEntity*>
+{};
+
+}  // namespace detail
+
+// T is an entity class, or a mix-in base of entities (the clip rectangle, the
+// reference count), reached through the live id of the entity it is part of.
 template <class T>
 class CScriptEntityHolder
 {
 public:
     // The form a script class's constructor uses: the script object owns the
     // new entity until the entity manager takes it.
-    explicit CScriptEntityHolder(T* created) : m_ref(created), m_owning(created != nullptr) {}
+    explicit CScriptEntityHolder(T* created)
+      : m_object(created), m_liveId(LiveIdOf(created)), m_owning(created != nullptr)
+    {
+    }
 
     // An entity the program hands to the scripts: observed only.
-    static CScriptEntityHolder Observe(T* entity)
+    static CScriptEntityHolder Observe(T* entity) { return Observe(entity, LiveIdOf(entity)); }
+
+    // The same for an object that is an entity or part of one; liveId is
+    // that entity's.
+    static CScriptEntityHolder Observe(T* object, std::uint64_t liveId)
     {
-        CScriptEntityHolder holder(nullptr);
-        holder.m_ref = CEntityRef<T>(entity);
+        CScriptEntityHolder holder;
+        holder.m_object = object;
+        holder.m_liveId = liveId;
         return holder;
     }
 
     // A copy only observes; a move takes the ownership along.
-    CScriptEntityHolder(const CScriptEntityHolder& other) : m_ref(other.m_ref) {}
-    CScriptEntityHolder(CScriptEntityHolder&& other) noexcept : m_ref(other.m_ref), m_owning(other.m_owning)
+    CScriptEntityHolder(const CScriptEntityHolder& other) : m_object(other.m_object), m_liveId(other.m_liveId) {}
+    CScriptEntityHolder(CScriptEntityHolder&& other) noexcept
+      : m_object(other.m_object), m_liveId(other.m_liveId), m_owning(other.m_owning)
     {
         other.m_owning = false;
     }
     CScriptEntityHolder& operator=(CScriptEntityHolder other) noexcept
     {
-        std::swap(m_ref, other.m_ref);
+        std::swap(m_object, other.m_object);
+        std::swap(m_liveId, other.m_liveId);
         std::swap(m_owning, other.m_owning);
         return *this;
     }
 
     ~CScriptEntityHolder()
     {
-        if (!m_owning)
-            return;
-        T* entity = m_ref.Get();
-        if (entity && !entity->IsRegistered())
-            delete entity;
+        if constexpr (detail::IsScriptEntity<T>::value) {
+            if (!m_owning)
+                return;
+            T* entity = Get();
+            if (entity && !entity->IsRegistered())
+                delete entity;
+        }
     }
 
-    // The entity while it exists, else null.
-    T* Get() const { return m_ref.Get(); }
+    // The object while its entity exists, else null.
+    T* Get() const { return m_liveId != 0 && TIRQFramework::CEntity::FindLive(m_liveId) ? m_object : nullptr; }
     bool IsOwning() const { return m_owning; }
 
 private:
-    CEntityRef<T> m_ref;
+    CScriptEntityHolder() = default;
+
+    static std::uint64_t LiveIdOf(T* created)
+    {
+        if constexpr (detail::IsScriptEntity<T>::value)
+            return created ? created->GetLiveId() : 0;
+        else
+            return 0;
+    }
+
+    T* m_object = nullptr;
+    std::uint64_t m_liveId = 0;
     bool m_owning = false;
 };
 
-// luabind reaches the object through this for every use of a script value,
-// whatever the converter (also those of mix-in bases that are no entities):
-// a deleted entity fails the call here.
+// luabind reaches the object through this for every use of a script value.
+// Null once the entity is gone: luabind's own comparison and text of objects
+// then answer for an empty object, and the converters below refuse the call.
 template <class T>
 T* get_pointer(const CScriptEntityHolder<T>& holder)
 {
-    if (T* entity = holder.Get())
-        return entity;
-    throw CStaleEntityError();
+    return holder.Get();
 }
 
 // The script class of an entity class T with its script bases: luabind's
@@ -107,9 +142,14 @@ using EntityScriptClass = luabind::class_<T, luabind::bases<Bases...>, CScriptEn
 
 namespace detail {
 
+// The classes whose pointers and references cross into the script through
+// the converters below: every polymorphic class, so that the entities and
+// their mix-in bases are covered whatever function they pass through. For a
+// class that is no entity and no part of one they do what luabind does,
+// except that a script value whose object is gone fails the call instead of
+// handing on a null object.
 template <class T>
-struct IsScriptEntity
-  : std::is_convertible<typename std::remove_cv<T>::type*, TIRQFramework::CEntity*>
+struct UsesEntityConverter : std::is_polymorphic<typename std::remove_cv<T>::type>
 {};
 
 // Installs the handler that turns CStaleEntityError into a plain script
@@ -128,25 +168,44 @@ struct EntityConverterBase
     int consumed_args() const { return 1; }
 
     // The match score of the value at index as the class id, as luabind
-    // scores it; a deleted entity matches with score 0 and is refused when
+    // scores it; a value whose entity is gone matches and is refused when
     // the call is made (so that the error names it).
     int Match(lua_State* L, int index, luabind::detail::class_id target, bool toConst);
 
     // Throws when the matched value names a deleted entity.
     void* Checked() const;
 
-    // Pushes the entity through an observing holder; nil for null, and for
-    // an entity that is being deleted.
+    // Pushes the object: an entity, or a part of one, through an observing
+    // checked holder (nil for an entity that is being deleted); any other
+    // object as luabind pushes it.
     template <class T>
-    static void Push(lua_State* L, T* entity)
+    static void Push(lua_State* L, T* object)
     {
-        if (!entity || !TIRQFramework::CEntity::FindLive(entity->GetLiveId())) {
+        if (!object) {
             lua_pushnil(L);
             return;
         }
-        if (luabind::get_back_reference(L, entity))
+        if (luabind::get_back_reference(L, object))
             return;
-        luabind::detail::make_instance(L, CScriptEntityHolder<T>::Observe(entity));
+        const TIRQFramework::CEntity* entity = EntityOf(object);
+        if (!entity) {
+            luabind::detail::make_instance(L, object);
+            return;
+        }
+        if (!TIRQFramework::CEntity::FindLive(entity->GetLiveId())) {
+            lua_pushnil(L);
+            return;
+        }
+        luabind::detail::make_instance(L, CScriptEntityHolder<T>::Observe(object, entity->GetLiveId()));
+    }
+
+    template <class T>
+    static const TIRQFramework::CEntity* EntityOf(const T* object)
+    {
+        if constexpr (IsScriptEntity<T>::value)
+            return object;
+        else
+            return dynamic_cast<const TIRQFramework::CEntity*>(object);
     }
 };
 
@@ -243,24 +302,24 @@ struct EntityConstReferenceConverter : EntityConverterBase
 namespace luabind {
 
 template <class T>
-struct default_converter<T*, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value &&
+struct default_converter<T*, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&
                                                      !std::is_const<T>::value>::type>
   : Norvane::detail::EntityPointerConverter
 {};
 
 template <class T>
-struct default_converter<const T*, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value>::type>
+struct default_converter<const T*, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value>::type>
   : Norvane::detail::EntityConstPointerConverter
 {};
 
 template <class T>
-struct default_converter<T&, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value &&
+struct default_converter<T&, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&
                                                      !std::is_const<T>::value>::type>
   : Norvane::detail::EntityReferenceConverter
 {};
 
 template <class T>
-struct default_converter<const T&, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value>::type>
+struct default_converter<const T&, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value>::type>
   : Norvane::detail::EntityConstReferenceConverter
 {};
 

@@ -172,8 +172,11 @@ Result CallScriptMethod(const luabind::object& self, const std::string& method, 
     return GuardedScriptCall<Result>(method, [&](lua_State*) -> Result {
         if (!self.is_valid())
             throw std::invalid_argument("no script object is held");
+        // luabind's call_member<void> makes its call in a destructor that may
+        // not throw, so a failing method would end the program: the result is
+        // taken as an object and dropped instead.
         if constexpr (std::is_void_v<Result>)
-            luabind::call_member<void>(self, method.c_str(), args...);
+            luabind::object ignored = luabind::call_member<luabind::object>(self, method.c_str(), args...);
         else
             return luabind::call_member<Result>(self, method.c_str(), args...);
     });

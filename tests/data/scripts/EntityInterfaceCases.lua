@@ -164,6 +164,7 @@ local cases = {
         TestRunFrame()
         local found = TestFindEntity("casesAutoRegistered")
         check(found ~= nil and found:GetName() == "casesAutoRegistered", "not found after the pass")
+        check(found == e, "two references to one entity compare equal")
         e:Destroy()
     end},
 }
@@ -187,6 +188,9 @@ local function staleReferenceCase()
         check(string.find(message, expected, 1, true), "message: " .. tostring(message))
     end
     check(other:GetParent() == nil, "attached to a deleted entity")
+    -- Comparing and printing a stale reference is no call on the entity.
+    check(kept ~= other and other ~= kept, "a stale reference equals a live entity")
+    check(type(tostring(kept)) == "string", "tostring")
     other:Destroy()
 end
 

@@ -1,0 +1,245 @@
+#include "Norvane/AppKit/GUIControl.h"
+
+#include "Norvane/AppKit/ControlRegistry.h"
+#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
+#include "Norvane/Engine/EntityRef.h"
+#include "framework/Engine.h"
+#include "platform/PAL.h"
+
+namespace Norvane {
+
+namespace {
+
+const int kLeftButton = 1;
+const int kRightButton = 2;
+
+}  // namespace
+
+CGUIControl::CGUIControl()
+{
+    AddToControlRegistry(this);
+}
+
+CGUIControl::~CGUIControl()
+{
+    RemoveFromControlRegistry(this);
+}
+
+// ---- Settings ----
+
+void CGUIControl::SetRect(float x, float y, float w, float h)
+{
+    m_rectX = x;
+    m_rectY = y;
+    m_rectW = w;
+    m_rectH = h;
+}
+
+void CGUIControl::SetAction(const std::string& action)
+{
+    m_action = action;
+}
+
+void CGUIControl::SetAction(const std::string& action, const luabind::object& callback)
+{
+    m_action = action;
+    m_actionCallback = callback;
+}
+
+void CGUIControl::SetAttribute(const std::string& name, float value)
+{
+    m_attributes[name] = value;
+}
+
+void CGUIControl::SetAttribute(const std::string& name, const std::string& text)
+{
+    m_attributes[name] = text;
+}
+
+const CGUIControl::AttributeValue* CGUIControl::FindAttribute(const std::string& name) const
+{
+    const auto found = m_attributes.find(name);
+    return found == m_attributes.end() ? nullptr : &found->second;
+}
+
+// ---- Position and hit test ----
+
+void CGUIControl::OnPositionChanged()
+{
+    CEntity::OnPositionChanged();
+    m_rectX = GetScrX() - m_rectW * 0.5f;
+    m_rectY = GetScrY() - m_rectH * 0.5f;
+}
+
+bool CGUIControl::TestPoint(float x, float y)
+{
+    return m_rectX <= x && x <= m_rectX + m_rectW && m_rectY <= y && y <= m_rectY + m_rectH;
+}
+
+// ---- Frame logic ----
+
+void CGUIControl::Update(float)
+{
+    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    if (!engine)
+        return;
+    if (m_keyEquivalent > 0 && engine->GetPAL()->Input_KeyDown(m_keyEquivalent)) {
+        // The action may end this control's life (a script deleting what it
+        // owns); the frame then goes on without it.
+        CEntityRef<CGUIControl> self(this);
+        FireAction();
+        if (!self)
+            return;
+    }
+    UpdateMouseState();
+}
+
+bool CGUIControl::LosesTo(const CGUIControl& other) const
+{
+    const float layer = GetLayer();
+    const float otherLayer = other.GetLayer();
+    if (layer != otherLayer)
+        return layer < otherLayer;
+    return GetScrZ() < other.GetScrZ();
+}
+
+void CGUIControl::UpdateMouseState()
+{
+    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    if (!engine)
+        return;
+    PAL* pal = engine->GetPAL();
+    const float mouseX = engine->GetMouseX();
+    const float mouseY = engine->GetMouseY();
+    // Every call out below may run script code that makes or deletes
+    // controls, this one included.
+    const CEntityRef<CGUIControl> self(this);
+
+    if (!m_inHoverArbitration || !TestPoint(mouseX, mouseY)) {
+        if (m_hovered) {
+            OnMouseOver(false);
+            if (!self)
+                return;
+            m_hovered = false;
+        }
+    } else {
+        {
+            CControlRegistryWalk walk;
+            const std::vector<CGUIControl*>& controls = GUIControlRegistry();
+            for (size_t i = 0; i < controls.size(); ++i) {
+                CGUIControl* other = controls[i];
+                if (!other || other == this || !other->m_inHoverArbitration || !other->TestPoint(mouseX, mouseY) ||
+                    other->IsPaused() || !other->IsVisible())
+                    continue;
+                if (LosesTo(*other)) {
+                    if (m_hovered) {
+                        OnMouseOver(false);
+                        if (!self)
+                            return;
+                        m_hovered = false;
+                    }
+                    return;
+                }
+                const CEntityRef<CGUIControl> loser(other);
+                other->OnMouseOver(false);
+                if (!self)
+                    return;
+                if (CGUIControl* stillThere = loser.Get())
+                    stillThere->m_hovered = false;
+            }
+        }
+        if (!m_hovered) {
+            OnMouseOver(true);
+            if (!self)
+                return;
+            m_hovered = true;
+        }
+        if (!m_leftPressed && pal->Input_KeyDown(kLeftButton)) {
+            OnLeftButton(true);
+            if (!self)
+                return;
+            m_leftPressed = true;
+        }
+        if (!m_rightPressed && pal->Input_KeyDown(kRightButton)) {
+            OnRightButton(true);
+            if (!self)
+                return;
+            m_rightPressed = true;
+        }
+    }
+
+    if (m_leftPressed && (pal->Input_KeyUp(kLeftButton) || !pal->Input_GetKeyState(kLeftButton))) {
+        OnLeftButton(false);
+        if (!self)
+            return;
+        m_leftPressed = false;
+    }
+    if (m_rightPressed && (pal->Input_KeyUp(kRightButton) || !pal->Input_GetKeyState(kRightButton))) {
+        OnRightButton(false);
+        if (!self)
+            return;
+        m_rightPressed = false;
+    }
+}
+
+void CGUIControl::OnLeftButton(bool down)
+{
+    if (!down && m_leftPressed && m_hovered)
+        FireAction();
+}
+
+void CGUIControl::OnMouseOver(bool) {}
+void CGUIControl::OnRightButton(bool) {}
+
+void CGUIControl::FireAction()
+{
+    if (!m_enabled)
+        return;
+    if (!m_actionSound.empty()) {
+        TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+        if (engine && engine->GetAudioManager())
+            engine->GetAudioManager()->PlaySound(m_actionSound, false);
+    }
+    if (m_action.empty())
+        return;
+    // Copies: the call may set another action or delete this control.
+    const std::string action = m_action;
+    if (m_actionCallback) {
+        const luabind::object callback = m_actionCallback;
+        CallScriptObject(callback, action);
+    } else {
+        CScriptManager::Instance()->CallFunction(action);
+    }
+}
+
+// ---- Script interface ----
+
+void RegisterGUIControlBindings()
+{
+    using namespace luabind;
+    using TIRQFramework::CEntity;
+    module(CScriptManager::Instance()->GetState())[
+        class_<CRefCounter>("RefCounter"),
+        EntityScriptClass<CGUIControl, CEntity, CRefCounter>("GUIControl")
+            .def("SetRect", &CGUIControl::SetRect)
+            .def("GetTag", &CGUIControl::GetTag)
+            .def("SetTag", &CGUIControl::SetTag)
+            .def("SetAction", static_cast<void (CGUIControl::*)(const std::string&)>(&CGUIControl::SetAction))
+            .def("SetAction", static_cast<void (CGUIControl::*)(const std::string&, const luabind::object&)>(
+                                  &CGUIControl::SetAction))
+            .def("IsEnabled", &CGUIControl::IsEnabled)
+            .def("SetEnabled", &CGUIControl::SetEnabled)
+            .def("SetActionSound", &CGUIControl::SetActionSound)
+            .def("SetAttribute",
+                 static_cast<void (CGUIControl::*)(const std::string&, float)>(&CGUIControl::SetAttribute))
+            .def("SetAttribute", static_cast<void (CGUIControl::*)(const std::string&, const std::string&)>(
+                                     &CGUIControl::SetAttribute))
+            .def("GetKeyEquivalent", &CGUIControl::GetKeyEquivalent)
+            .def("SetKeyEquivalent", &CGUIControl::SetKeyEquivalent)
+            .def("TestPoint", &CGUIControl::TestPoint)
+    ];
+}
+
+}  // namespace Norvane

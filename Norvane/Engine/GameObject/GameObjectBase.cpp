@@ -1,0 +1,309 @@
+#include "Norvane/Engine/GameObject/GameObjectBase.h"
+
+#include <algorithm>
+
+#include "Norvane/Core/Geometry.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Resources/PlatformReference.h"
+#include "Norvane/Engine/Entities/ParticleSystemEntity.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/Engine.h"
+#include "framework/SpriteEntity.h"
+
+namespace Norvane {
+
+CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation, float x, float y, float z,
+                                 float angle, float scaleX, float scaleY)
+{
+    SetName(name);
+    m_animation = animation;
+    if (m_animation) {
+        m_animation->HandOver();
+        SetOpacity((m_animation->GetColor(0) >> 24) == 0 ? 0.0f : 1.0f);
+        if (m_animation->GetSpeed() > 0.0f)
+            m_animation->Play();
+    }
+    SetXY(x, y);
+    SetZ(z);
+    SetAngle(angle);
+    SetScaleX(scaleX);
+    SetScaleY(scaleY);
+}
+
+CGameObjectBase::~CGameObjectBase()
+{
+    ResetParticleSystem();
+    delete m_animation;
+}
+
+void CGameObjectBase::SetAnimation(const CAnimation& animation)
+{
+    CAnimation* copy = new CAnimation(animation);
+    copy->HandOver();
+    delete m_animation;
+    m_animation = copy;
+}
+
+// ---- Particle systems ----
+
+void CGameObjectBase::DropLostParticleSystems()
+{
+    m_particleSystems.erase(
+        std::remove_if(m_particleSystems.begin(), m_particleSystems.end(),
+                       [this](const SAttachedParticleSystem& record) {
+                           const CParticleSystemEntity* system = record.system.Get();
+                           return !system || system->IsDestroyed() || system->GetParent() != this;
+                       }),
+        m_particleSystems.end());
+}
+
+void CGameObjectBase::StopAndDestroy(CParticleSystemEntity& system)
+{
+    if (palParticleSystem* particles = system.GetParticleSystem())
+        particles->Stop(true);
+    system.Destroy();
+}
+
+CParticleSystemEntity* CGameObjectBase::AddParticleSystem(const std::string& presetFile,
+                                                          const std::string& spriteName, bool scatter)
+{
+    CParticleSystemEntity* system = new CParticleSystemEntity;
+    system->LoadPreset(presetFile, FindResourceSprite(spriteName));
+    system->GetParticleSystem()->Fire();
+    system->SetZ(0.001f);
+    system->AttachTo(this);
+    // Without a manager nobody would delete it: it goes with the object.
+    CEntityManager* manager = GetEngine() ? GetEngine()->GetEntityManager() : nullptr;
+    if (!manager) {
+        delete system;
+        CLog::Instance().Warning("AddParticleSystem: there is no entity manager.");
+        return nullptr;
+    }
+    manager->RegisterEntity(system);
+    m_particleSystems.push_back(SAttachedParticleSystem{CEntityRef<CParticleSystemEntity>(system), scatter});
+    return system;
+}
+
+bool CGameObjectBase::HasParticleSystem()
+{
+    DropLostParticleSystems();
+    return !m_particleSystems.empty();
+}
+
+CParticleSystemEntity* CGameObjectBase::GetParticleSystem(int index)
+{
+    DropLostParticleSystems();
+    if (index < 0 || index >= static_cast<int>(m_particleSystems.size())) {
+        LOG_CHECK_WARNING("Attempt to access non-existent ParticleSystem");
+        return nullptr;
+    }
+    return m_particleSystems[index].system.Get();
+}
+
+void CGameObjectBase::DeleteParticleSystem(int index)
+{
+    DropLostParticleSystems();
+    if (index < 0 || index >= static_cast<int>(m_particleSystems.size())) {
+        LOG_CHECK_WARNING("Attempt to delete non-existent ParticleSystem");
+        return;
+    }
+    CParticleSystemEntity* system = m_particleSystems[index].system.Get();
+    m_particleSystems.erase(m_particleSystems.begin() + index);
+    StopAndDestroy(*system);
+}
+
+void CGameObjectBase::ResetParticleSystem()
+{
+    DropLostParticleSystems();
+    std::vector<SAttachedParticleSystem> records;
+    records.swap(m_particleSystems);
+    for (const SAttachedParticleSystem& record : records)
+        if (CParticleSystemEntity* system = record.system.Get())
+            StopAndDestroy(*system);
+}
+
+// ---- Frame ----
+
+void CGameObjectBase::Update(float dt)
+{
+    if (m_animation && IsVisible())
+        m_animation->Update(dt);
+    DropLostParticleSystems();
+    if (m_particleSystems.empty())
+        return;
+    PlatformReference pal;
+    for (const SAttachedParticleSystem& record : m_particleSystems) {
+        CParticleSystemEntity* system = record.system.Get();
+        system->SetXY(0.0f, 0.0f);
+        if (record.scatter && m_animation && pal) {
+            float hotX, hotY;
+            m_animation->GetHotSpot(&hotX, &hotY);
+            const float w = m_animation->GetWidth(), h = m_animation->GetHeight();
+            const int x = pal->Random_Int(static_cast<int>(-hotX), static_cast<int>(w - hotX));
+            const int y = pal->Random_Int(static_cast<int>(-hotY), static_cast<int>(h - hotY));
+            system->SetXY(static_cast<float>(x), static_cast<float>(y));
+        }
+    }
+}
+
+void CGameObjectBase::Render()
+{
+    if (!m_animation || GetScrOpacity() <= 0.0f)
+        return;
+    if (BeginClipping()) {
+        const uint32_t color = m_animation->GetColor(0);
+        TIRQFramework::DrawPictureOfEntity(*this, *m_animation, color, color);
+    }
+    EndClipping();
+}
+
+// ---- Pixel overlap ----
+
+namespace {
+
+// One object's current frame, in frame-local pixels: (0, 0) is the frame's
+// top-left pixel.
+struct SFrameView {
+    int width, height;
+    float hotX, hotY;
+    float x, y, angle, scaleX, scaleY;  // on screen
+    HTEXTURE texture;
+    int textureX, textureY;             // the frame's top-left texel
+};
+
+bool Describe(const CGameObjectBase& object, SFrameView& view)
+{
+    const CAnimation* picture = object.GetAnimation();
+    if (!picture)
+        return false;
+    view.width = static_cast<int>(picture->GetWidth());
+    view.height = static_cast<int>(picture->GetHeight());
+    picture->GetHotSpot(&view.hotX, &view.hotY);
+    view.x = object.GetScrX();
+    view.y = object.GetScrY();
+    view.angle = object.GetScrAngle();
+    view.scaleX = object.GetScrScaleX();
+    view.scaleY = object.GetScrScaleY();
+    view.texture = picture->GetTexture();
+    // The frame's own position, which flips leave alone.
+    float frameX, frameY;
+    picture->GetFramePosition(&frameX, &frameY);
+    view.textureX = static_cast<int>(frameX);
+    view.textureY = static_cast<int>(frameY);
+    // A frame scaled to nothing covers no pixel (and could not be mapped
+    // into).
+    return view.width > 0 && view.height > 0 && view.scaleX != 0.0f && view.scaleY != 0.0f;
+}
+
+// From p's frame through the screen into q's frame.
+SAffineMatrix FrameToFrame(const SFrameView& p, const SFrameView& q)
+{
+    SAffineMatrix m;
+    m.Translate(-p.hotX, -p.hotY);
+    m.Scale(p.scaleX, p.scaleY);
+    m.Rotate(p.angle);
+    m.Translate(p.x, p.y);
+    m.Translate(-q.x, -q.y);
+    m.Rotate(-q.angle);
+    m.Scale(1.0f / q.scaleX, 1.0f / q.scaleY);
+    m.Translate(q.hotX, q.hotY);
+    return m;
+}
+
+// All four corners of p's frame lie beyond one edge of q's frame.
+bool LiesBesides(const SFrameView& p, const SFrameView& q)
+{
+    const float xs[4] = {0.0f, 0.0f, float(p.width - 1), float(p.width - 1)};
+    const float ys[4] = {0.0f, float(p.height - 1), 0.0f, float(p.height - 1)};
+    const SAffineMatrix m = FrameToFrame(p, q);
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < 4; ++i) {
+        const float x = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const float y = m.b * xs[i] + m.d * ys[i] + m.ty;
+        left = left && x < 0.0f;
+        right = right && x >= float(q.width);
+        above = above && y < 0.0f;
+        below = below && y >= float(q.height);
+    }
+    return left || right || above || below;
+}
+
+// A read-only lock of a whole texture for the length of a scope; two frames
+// on one texture share one lock (a second lock of a locked texture fails).
+class CTextureReading
+{
+public:
+    CTextureReading(PAL* pal, HTEXTURE texture) : m_pal(pal), m_texture(texture)
+    {
+        if (!texture)
+            return;
+        m_pixels = pal->Texture_Lock(texture, true, 0, 0, 0, 0);
+        m_pitch = pal->Texture_GetWidth(texture);
+        m_rows = pal->Texture_GetHeight(texture);
+    }
+    ~CTextureReading()
+    {
+        if (m_pixels)
+            m_pal->Texture_Unlock(m_texture);
+    }
+    CTextureReading(const CTextureReading&) = delete;
+    CTextureReading& operator=(const CTextureReading&) = delete;
+
+    bool IsLocked() const { return m_pixels != nullptr; }
+
+    // The alpha of the frame's pixel (x, y); 0 off the texture.
+    uint32_t Alpha(const SFrameView& view, int x, int y) const
+    {
+        const int tx = view.textureX + x, ty = view.textureY + y;
+        if (tx < 0 || ty < 0 || tx >= m_pitch || ty >= m_rows)
+            return 0;
+        return m_pixels[static_cast<size_t>(ty) * m_pitch + tx] >> 24;
+    }
+
+private:
+    PAL* m_pal;
+    HTEXTURE m_texture;
+    const uint32_t* m_pixels = nullptr;
+    int m_pitch = 0;
+    int m_rows = 0;
+};
+
+}  // namespace
+
+bool IsIntersect(const CGameObjectBase& a, const CGameObjectBase& b, uint32_t threshold)
+{
+    SFrameView viewA, viewB;
+    if (!Describe(a, viewA) || !Describe(b, viewB))
+        return false;
+    if (LiesBesides(viewA, viewB) || LiesBesides(viewB, viewA))
+        return false;
+    const bool scanA = viewB.width * viewB.height >= viewA.width * viewA.height;
+    const SFrameView& small = scanA ? viewA : viewB;
+    const SFrameView& large = scanA ? viewB : viewA;
+
+    PlatformReference pal;
+    if (!pal)
+        return false;
+    CTextureReading smallPixels(pal.Get(), small.texture);
+    const bool shared = large.texture == small.texture;
+    CTextureReading ownLargePixels(pal.Get(), shared ? 0 : large.texture);
+    const CTextureReading& largePixels = shared ? smallPixels : ownLargePixels;
+    if (!smallPixels.IsLocked() || !largePixels.IsLocked())
+        return false;
+
+    const SAffineMatrix m = FrameToFrame(small, large);
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            if (smallPixels.Alpha(small, x, y) <= threshold)
+                continue;
+            const float fx = m.a * x + m.c * y + m.tx;
+            const float fy = m.b * x + m.d * y + m.ty;
+            if (fx >= 0.0f && fx < float(large.width) && fy >= 0.0f && fy < float(large.height) &&
+                largePixels.Alpha(large, static_cast<int>(fx), static_cast<int>(fy)) > threshold)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace Norvane

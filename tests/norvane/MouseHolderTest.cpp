@@ -1,0 +1,97 @@
+// The mouse cursor as a script entity, on a started platform layer whose
+// frames are driven one by one with queued input events.
+
+#include "Norvane/Engine/MouseHolder.h"
+#include "support/EngineFrameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Norvane::CMouseHolder;
+
+class MouseHolderTest : public EngineFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        EngineFrameFixture::SetUp();
+        luabind::globals(scripts->GetState())["MouseHolder"] = CMouseHolder::Instance();
+        RunFrame();  // admits the holder
+    }
+
+    void TearDown() override
+    {
+        luabind::globals(scripts->GetState())["MouseHolder"] = luabind::object();
+        EngineFrameFixture::TearDown();
+    }
+
+    std::vector<float> EngineMouse() const { return {engine->GetMouseX(), engine->GetMouseY()}; }
+
+    std::vector<float> HolderPosition()
+    {
+        CMouseHolder* holder = CMouseHolder::Instance();
+        return {holder->GetX(), holder->GetY()};
+    }
+
+};
+
+TEST_F(MouseHolderTest, UpdateCopiesTheCursorPosition)
+{
+    sdl_events::PushMotion(40, 25);
+    RunFrame();
+    EXPECT_EQ((std::vector<float>{40, 25}), HolderPosition());
+    scripts->DoString("assert(MouseHolder:GetX() == 40 and MouseHolder:GetY() == 25)");
+}
+
+TEST_F(MouseHolderTest, ScriptMoveWhileActiveWarpsTheCursorAndHoldsForTheNextFrame)
+{
+    RunFrame([this] {
+        ASSERT_TRUE(pal->System_IsActive());
+        scripts->DoString("MouseHolder:SetXY(30, 20)");
+        // What is updated later in this frame sees the new position at once.
+        EXPECT_EQ((std::vector<float>{30, 20}), EngineMouse());
+    });
+    RunFrame();
+    EXPECT_EQ((std::vector<float>{30, 20}), EngineMouse()) << "the cursor was not moved";
+    EXPECT_EQ((std::vector<float>{30, 20}), HolderPosition());
+    RunFrame();
+    EXPECT_EQ((std::vector<float>{30, 20}), HolderPosition());
+}
+
+TEST_F(MouseHolderTest, ScriptMoveWhileInactiveChangesOnlyThisFramesPosition)
+{
+    sdl_events::PushMotion(40, 25);
+    RunFrame();
+    RunFrame([this] {
+        SetActive(false);
+        ASSERT_FALSE(pal->System_IsActive());
+        scripts->DoString("MouseHolder:SetXY(5, 6)");
+        EXPECT_EQ((std::vector<float>{5, 6}), EngineMouse());
+    });
+    RunFrame();
+    EXPECT_EQ((std::vector<float>{40, 25}), EngineMouse()) << "the cursor moved while inactive";
+    EXPECT_EQ((std::vector<float>{40, 25}), HolderPosition());
+}
+
+TEST_F(MouseHolderTest, InvisibleAndRemadeAfterItsManagerDeletedIt)
+{
+    CMouseHolder* holder = CMouseHolder::Instance();
+    EXPECT_FALSE(holder->IsVisible());
+    EXPECT_FALSE(holder->IsInDrawList());
+    EXPECT_EQ(holder, CMouseHolder::Instance());
+    EXPECT_EQ(std::vector<TIRQFramework::CEntity*>{holder}, engine->Manager().GetEntities());
+
+    luabind::globals(scripts->GetState())["MouseHolder"] = luabind::object();
+    engine = std::make_unique<testsupport::TestEngine>();  // the old manager deleted it
+    CMouseHolder* remade = CMouseHolder::Instance();
+    ASSERT_NE(nullptr, remade);
+    RunFrame();
+    EXPECT_EQ(std::vector<TIRQFramework::CEntity*>{remade}, engine->Manager().GetEntities());
+}
+
+}  // namespace
