@@ -22,6 +22,13 @@ using TIRQFramework::CEntity;
 
 enum { X = 1, Y = 2, ANGLE = 3, OPACITY = 4, SCALE = 5, SCALE_X = 6, SCALE_Y = 7 };
 
+// An effector attached to a plain entity, its target.
+struct Attached {
+    Attached() { effector.AttachTo(&target); }
+    CEntity target;
+    CAnimationEffector effector;
+};
+
 struct Key {
     int track;
     float time;
@@ -127,9 +134,9 @@ class EffectorTracks : public ::testing::TestWithParam<TrackCase>
 TEST_P(EffectorTracks, TargetShowsKeyValuesOverTime)
 {
     const TrackCase& c = GetParam();
-    CEntity target;
-    CAnimationEffector effector;
-    effector.AttachTo(&target);
+    Attached attached;
+    CEntity& target = attached.target;
+    CAnimationEffector& effector = attached.effector;
     for (const Key& key : c.keys)
         effector.SetKey(key.track, key.time, key.value);
     effector.SetSmoothMode(X, c.smoothX);
@@ -187,9 +194,9 @@ TEST(AnimationEffector, WithoutTargetPlayNeitherRewindsNorRuns)
 
 TEST(AnimationEffector, KeysAllBeforeZeroStayAndTheTrackStartsAtOnce)
 {
-    CEntity target;
-    CAnimationEffector effector;
-    effector.AttachTo(&target);
+    Attached attached;
+    CEntity& target = attached.target;
+    CAnimationEffector& effector = attached.effector;
     effector.SetKey(X, -2, 0);
     effector.SetKey(X, -1, 10);
     effector.SetAnimationTime(1);
@@ -233,9 +240,9 @@ class EffectorSeek : public ::testing::TestWithParam<SeekCase>
 TEST_P(EffectorSeek, EveryTrackShowsTheValueAtTheNewTime)
 {
     const SeekCase& c = GetParam();
-    CEntity target;
-    CAnimationEffector effector;
-    effector.AttachTo(&target);
+    Attached attached;
+    CEntity& target = attached.target;
+    CAnimationEffector& effector = attached.effector;
     effector.SetKey(X, 0, 0);
     effector.SetKey(X, 1, 10);
     effector.SetKey(X, 2, 30);
@@ -259,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EffectorSeek, ::testing::ValuesIn(kSeekCases));
 
 TEST(AnimationEffector, BezierKeysFollowTheCurveWithStepsPlusOneKeys)
 {
-    CEntity target;
-    CAnimationEffector effector;
-    effector.AttachTo(&target);
+    Attached attached;
+    CEntity& target = attached.target;
+    CAnimationEffector& effector = attached.effector;
     TIRQFramework::MakeBezierKeys(&effector, palVector(0, 0), palVector(0, 100), palVector(100, 100),
                                   palVector(100, 0), 20, 1.0f, 0.5f);
     EXPECT_EQ(21, effector.GetKeyCount(X));
@@ -286,9 +293,9 @@ TEST(AnimationEffector, BezierKeysFollowTheCurveWithStepsPlusOneKeys)
 TEST(AnimationEffector, ScriptStepCountsAndTrackNumbersOutsideTheRangeAreRefused)
 {
     testsupport::LogInTempFolder log;
-    CEntity target;
-    CAnimationEffector effector;
-    effector.AttachTo(&target);
+    Attached attached;
+    CEntity& target = attached.target;
+    CAnimationEffector& effector = attached.effector;
 
     TIRQFramework::MakePositionKeysBySpline(&effector, palVector(), palVector(), palVector(1, 1), palVector(), -1,
                                             1.0f, 0.0f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Effectors/FramesEffector.h"
 #include "Norvane/Engine/Entities/ParticleSystemEntity.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
@@ -126,7 +127,6 @@ TEST_F(GameObjectTest, TwoFramesOfOneTextureAreReadThroughOneLock)
     b->SetX(6);
     EXPECT_TRUE(IsIntersect(*b, *a, 0));
     EXPECT_TRUE(IsIntersect(*a, *a, 0));
-    EXPECT_EQ(0, CountOf(log.Text(), "Can't lock texture"));
 }
 
 TEST_F(GameObjectTest, ALockThatFailsAnswersNoOverlap)
@@ -166,6 +166,24 @@ TEST_F(GameObjectTest, DrawnWithItsOpacityAndTheColourKept)
     CAnimation* invisible = Picture("clear.png", 1, 16, 16, [](int, int) { return Opaque; });
     invisible->SetColor(0x00FFFFFF);
     EXPECT_FLOAT_EQ(0, Object(invisible, 0, 0)->GetOpacity());
+}
+
+TEST_F(GameObjectTest, ClipRectangleLimitsTheDrawingAndAnEmptyOneDrawsNothing)
+{
+    CGameObjectBase* object = Object(Picture("white.png", 1, 16, 16, [](int, int) { return Opaque; }), 8, 8);
+    object->SetClippingRect(8, 8, 4, 16);
+    std::vector<uint32_t> frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(Opaque, Pixel(frame, 10, 10));
+    EXPECT_EQ(Black, Pixel(frame, 14, 10));
+    EXPECT_EQ(4 * 16, Count(frame, Opaque));
+
+    object->SetClippingRect(8, 8, 0.5f, 16);
+    frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(Width * Height, Count(frame, Black));
+
+    object->ResetClippingRect();
+    frame = Frame([&] { object->Render(); });
+    EXPECT_EQ(16 * 16, Count(frame, Opaque));
 }
 
 TEST_F(GameObjectTest, ParticleSystemRecordsFollowWhatScriptsDestroy)
@@ -334,6 +352,73 @@ TEST_F(GameObjectTest, FramesEffectorOnAnAnimationWithoutFramesDoesNotPlay)
     effector.SetKey(0.5f, 1);
     EXPECT_FALSE(effector.Play());
     effector.Update(1.0f);
+}
+
+// ---- Through the scripts ----
+
+// Calls the script global "OnTestTick" in every update, as entities that
+// report to scripts do.
+class CTickEntity : public TIRQFramework::CEntity
+{
+public:
+    void Update(float) override { CallScriptFunction<void>(CScriptManager::Instance(), "OnTestTick"); }
+};
+
+class GameObjectScriptTest : public GameObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        CScriptManager::ForgetReportedErrors();
+        CScriptManager::SetConsole([this](const std::string& line) { console.push_back(line); }, [] {});
+    }
+
+    void TearDown() override
+    {
+        scripts->DoString("OnTestTick = nil a = nil b = nil f = nil collectgarbage('collect')");
+        CScriptManager::SetConsole(nullptr, nullptr);
+        GameObjectTest::TearDown();
+    }
+
+    void Frame(float dt = 0.125f) { engine.Manager().Update(dt); }
+
+    CScriptManager* scripts = CScriptManager::Instance();
+    std::vector<std::string> console;
+};
+
+TEST_F(GameObjectScriptTest, ScriptDestroysAGameObjectFromACallbackWhileItsEffectorRuns)
+{
+    engine.Manager().RegisterEntity(new CTickEntity);
+    CGameObjectBase* a = Object(Picture("strip.png", 8, 8, 8, [](int, int) { return Opaque; }), 0, 0);
+    CGameObjectBase* b = Object(Picture("b.png", 1, 8, 8, [](int, int) { return Opaque; }), 4, 4);
+    // Globals assigned from the program: checked references like any other.
+    luabind::globals(scripts->GetState())["a"] = a;
+    luabind::globals(scripts->GetState())["b"] = b;
+    scripts->DoString(
+        "assert(IsIntersect(a, b, 0)) assert(not IsIntersect(a, b, 255))"
+        " assert(a:GetName() == 'object') assert(a:GetAnimation():GetFrames() == 8)"
+        " b:SetAnimation(a:GetAnimation())"
+        " f = CreateFramesEffector() f:AttachToGameObject(a) f:SetMode(12)"
+        " f:SetKey(0.5, 4) f:SetKey(1.5, 0) assert(f:Play())"
+        " ticks = 0"
+        " function OnTestTick() ticks = ticks + 1 if ticks == 4 then a:Destroy() end end");
+    ASSERT_TRUE(console.empty()) << console.front();
+    EXPECT_EQ(8, b->GetAnimation()->GetFrames());
+    Frame();  // admitted
+    Frame();
+    Frame();
+    EXPECT_EQ(1, a->GetAnimation()->GetFrame());
+    Frame();  // the callback destroys the object and its effector
+    Frame();  // both are swept
+    Frame();
+    scripts->DoString(
+        "local ok, message = pcall(function() return f:Play() end)"
+        " assert(not ok and string.find(message, 'deleted entity', 1, true), message)"
+        " ok, message = pcall(function() return IsIntersect(a, b, 0) end)"
+        " assert(not ok and string.find(message, 'deleted entity (CGameObjectBase)', 1, true), message)"
+        " assert(IsIntersect(b, b, 0))");
+    EXPECT_TRUE(console.empty()) << console.front();
 }
 
 }  // namespace

@@ -240,6 +240,14 @@ TEST_F(SoundEntityTest, FactoryParticleEntityFiresOnItsFirstUpdate)
     entity->SetGeneration(false);
     Frame();
     EXPECT_FLOAT_EQ(-2.0f, entity->GetParticleSystem()->GetAge());
+
+    // The entity's angle turns the emission only while the system updates.
+    entity->GetParticleSystem()->info.fDirection = 0.5f;
+    entity->SetAngle(1.0f);
+    entity->AffectedByEntityAngle(true);
+    Frame();
+    EXPECT_FLOAT_EQ(0.5f, entity->GetParticleSystem()->info.fDirection);
+    entity->Render();
 }
 
 }  // namespace

@@ -312,6 +312,20 @@ struct default_converter<const T*, typename std::enable_if<Norvane::detail::Uses
   : Norvane::detail::EntityConstPointerConverter
 {};
 
+// A pointer pushed as a const value (assigned to a global or a table field,
+// passed as a callback argument: luabind takes those as T const&) is an
+// entity pointer all the same.
+template <class T>
+struct default_converter<T* const, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value &&
+                                                           !std::is_const<T>::value>::type>
+  : Norvane::detail::EntityPointerConverter
+{};
+
+template <class T>
+struct default_converter<const T* const, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value>::type>
+  : Norvane::detail::EntityConstPointerConverter
+{};
+
 template <class T>
 struct default_converter<T&, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&
                                                      !std::is_const<T>::value>::type>

@@ -24,6 +24,39 @@ CAudioManager* AudioOf(const TIRQFramework::CEntity& entity)
     return engine->GetAudioManager();
 }
 
+// A script may unload a track while an entity lives: the stored track
+// counts only while the manager still answers it for the entity's name.
+template <class Track>
+Track* FollowTrack(const TIRQFramework::CEntity& entity, Track* stored, const std::string& name,
+                   Track* (CAudioManager::*find)(const std::string&) const)
+{
+    CAudioManager* audio = stored ? AudioOf(entity) : nullptr;
+    return audio && (audio->*find)(name) == stored ? stored : nullptr;
+}
+
+// What both kinds of entity answer of their track, with the defaults for
+// none.
+bool IsFadingOf(const TIRQFramework::CTrack* track)
+{
+    return track ? track->IsFadeEnabled() : false;
+}
+
+float FadingRateOf(const TIRQFramework::CTrack* track)
+{
+    return track ? track->GetFadeSpeed() : 1.0f;
+}
+
+bool IsPlayingOf(const TIRQFramework::CTrack* track)
+{
+    return track ? track->GetStream()->IsPlaying() : false;
+}
+
+void SetFadingRateOf(TIRQFramework::CTrack* track, float rate)
+{
+    if (track)
+        track->SetFadeSpeed(rate);
+}
+
 }  // namespace
 
 // ---- Sound ----
@@ -41,12 +74,9 @@ CSoundEntity::~CSoundEntity()
     StopSound();
 }
 
-// A script may unload the sound while the entity lives: the stored track
-// counts only while the manager still answers it for the name.
 CSoundTrack* CSoundEntity::Track() const
 {
-    CAudioManager* audio = m_track ? AudioOf(*this) : nullptr;
-    return audio && audio->FindSound(m_name) == m_track ? m_track : nullptr;
+    return FollowTrack(*this, m_track, m_name, &CAudioManager::FindSound);
 }
 
 void CSoundEntity::PlaySound(bool cyclic)
@@ -94,20 +124,17 @@ void CSoundEntity::SetFading(bool fading)
 
 bool CSoundEntity::IsFading() const
 {
-    CSoundTrack* track = Track();
-    return track ? track->IsFadeEnabled() : false;
+    return IsFadingOf(Track());
 }
 
 void CSoundEntity::SetFadingRate(float rate)
 {
-    if (CSoundTrack* track = Track())
-        track->SetFadeSpeed(rate);
+    SetFadingRateOf(Track(), rate);
 }
 
 float CSoundEntity::GetFadingRate() const
 {
-    CSoundTrack* track = Track();
-    return track ? track->GetFadeSpeed() : 1.0f;
+    return FadingRateOf(Track());
 }
 
 float CSoundEntity::GetDuration() const
@@ -118,8 +145,7 @@ float CSoundEntity::GetDuration() const
 
 bool CSoundEntity::IsPlaying() const
 {
-    CSoundTrack* track = Track();
-    return track ? track->GetStream()->IsPlaying() : false;
+    return IsPlayingOf(Track());
 }
 
 void CSoundEntity::Update(float)
@@ -167,8 +193,7 @@ CMusicEntity::~CMusicEntity()
 
 CMusicTrack* CMusicEntity::Track() const
 {
-    CAudioManager* audio = m_track ? AudioOf(*this) : nullptr;
-    return audio && audio->FindMusic(m_name) == m_track ? m_track : nullptr;
+    return FollowTrack(*this, m_track, m_name, &CAudioManager::FindMusic);
 }
 
 void CMusicEntity::Play(bool fading, const CMusicTrack::EndCallback& callback)
@@ -216,26 +241,22 @@ void CMusicEntity::SetVolume(float volume)
 
 void CMusicEntity::SetFadingRate(float rate)
 {
-    if (CMusicTrack* track = Track())
-        track->SetFadeSpeed(rate);
+    SetFadingRateOf(Track(), rate);
 }
 
 float CMusicEntity::GetFadingRate() const
 {
-    CMusicTrack* track = Track();
-    return track ? track->GetFadeSpeed() : 1.0f;
+    return FadingRateOf(Track());
 }
 
 bool CMusicEntity::IsFading() const
 {
-    CMusicTrack* track = Track();
-    return track ? track->IsFadeEnabled() : false;
+    return IsFadingOf(Track());
 }
 
 bool CMusicEntity::IsPlaying() const
 {
-    CMusicTrack* track = Track();
-    return track ? track->GetStream()->IsPlaying() : false;
+    return IsPlayingOf(Track());
 }
 
 CSoundEntity* CreateSoundEntity(const std::string& name)
