@@ -60,7 +60,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterSoundEntityBindings", &RegisterSoundEntityBindings},
     {"RegisterMusicEntityBindings", &RegisterMusicEntityBindings},
     {"RegisterParticleSystemEntityBindings", &RegisterParticleSystemEntityBindings},
-    {"RegisterGameManagerBindings", nullptr},
+    {"RegisterGameManagerBindings", &RegisterGameManagerBindings},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", &RegisterMovieEntityBindings},
     {"RegisterFlashEntityBindings", nullptr},
