@@ -102,16 +102,31 @@ bool ParsePlainDecimal(const std::string& text, std::int32_t& value)
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<CGameManager>& TheInstance()
+{
+    static std::unique_ptr<CGameManager> instance;
+    return instance;
+}
+
+}  // namespace
+
 CGameManager& CGameManager::Instance()
 {
     // Made in two steps, so that "data/Scripts/GameInit.lua" may already
     // ask for the manager while it runs.
-    static std::unique_ptr<CGameManager> instance;
+    std::unique_ptr<CGameManager>& instance = TheInstance();
     if (!instance) {
         instance.reset(new CGameManager(Unstarted{}));
         instance->Start();
     }
     return *instance;
+}
+
+CGameManager* CGameManager::InstanceIfMade()
+{
+    return TheInstance().get();
 }
 
 CGameManager::CGameManager()

@@ -36,6 +36,8 @@ public:
     // The game's manager; the first call makes it, and it lives until the
     // program ends.
     static CGameManager& Instance();
+    // The game's manager once Instance made it; null before.
+    static CGameManager* InstanceIfMade();
 
     // Sets the script global "GM" to this manager, then runs
     // "data/Scripts/GameInit.lua". The game uses Instance(); a manager of

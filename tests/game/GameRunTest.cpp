@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/Core/XML/XMLDocument.h"
+#include "src/Base/GameManager.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
@@ -106,8 +108,42 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
+// Writes the player list and the state file of one current player who
+// plays in a window, with their checksums, as the game writes them.
+void WriteWindowedPlayer(const fs::path& playersFolder)
+{
+    typedef Norvane::XMLDocument::XMLElement Element;
+    auto child = [](Element& parent, const std::string& name, const std::string& text = std::string()) {
+        auto element = std::make_shared<Element>(name);
+        element->SetValue(text);
+        parent.AddElement(element);
+        return element;
+    };
+    Norvane::XMLDocument state("GameState");
+    auto data = child(*state.GetRootElement(), "Data");
+    child(*data, "Tags");
+    auto preferences = child(*data, "Preferences");
+    child(*preferences, "MusicVolume", "0.5");
+    child(*preferences, "SoundVolume", "0.5");
+    child(*preferences, "Fullscreen", "0");
+    child(*preferences, "CustomCursor", "1");
+    child(*state.GetRootElement(), "Checksum")->AddAttribute("Value", CGameManager::ComputeChecksum(data.get()));
+    state.Save((playersFolder / "Sample_state.xml").string());
+
+    Norvane::XMLDocument list("Players");
+    auto profiles = child(*list.GetRootElement(), "Profiles");
+    profiles->AddAttribute("CurrentPlayer", "Sample");
+    child(*profiles, "Player")->AddAttribute("Name", "Sample");
+    child(*list.GetRootElement(), "Checksum")->AddAttribute("Value", CGameManager::ComputeChecksum(profiles.get()));
+    list.Save((playersFolder / "users.xml").string());
+}
+
+// The current player prefers a window; whether the game keeps one depends
+// on the desktop.
 class GameStartsAndStops : public GameRun, public ::testing::WithParamInterface<StartCase>
 {
+protected:
+    GameStartsAndStops() { WriteWindowedPlayer(DataFolder() / "data"); }
 };
 
 TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
