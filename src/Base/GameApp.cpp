@@ -10,6 +10,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
+#include "src/Base/Factory.h"
 #include "src/Base/GameManager.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -105,6 +106,7 @@ GameApp::GameApp()
     m_applicationName = collectorsEdition ? "Vantrel: Quillmere Collector's Edition" : "Vantrel: Quillmere";
     m_versionText = std::string("build ") + kVersionDate;
     m_resourceScript = "data\\Resource\\main.res";
+    SetFactory(new Norvane::CFactory);
 }
 
 GameApp::~GameApp()
