@@ -106,6 +106,9 @@ namespace {
 
 std::unique_ptr<CGameManager>& TheInstance()
 {
+    // The script host is made first so that it is destroyed after the
+    // manager, whose destruction still clears "GM".
+    Norvane::CScriptManager::Instance();
     static std::unique_ptr<CGameManager> instance;
     return instance;
 }
