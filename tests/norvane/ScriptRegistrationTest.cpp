@@ -42,11 +42,13 @@ TEST(ScriptRegistration, AllRunOnceInListOrderBeforeTheFirstChunk)
 {
     CScriptManager* scripts = CScriptManager::Instance();
     // The chunk itself records what it sees of the bindings.
-    scripts->DoString("registration_seen_timer = type(Timer)");
+    scripts->DoString("registration_seen_entity = type(CEntity) registration_seen_timer = type(Timer)");
     lua_State* L = scripts->GetState();
-    lua_getglobal(L, "registration_seen_timer");
+    lua_getglobal(L, "registration_seen_entity");
     EXPECT_STREQ("userdata", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    lua_getglobal(L, "registration_seen_timer");
+    EXPECT_STREQ("function", lua_tostring(L, -1)) << "the game's delayed call, registered later, wins the name";
+    lua_pop(L, 2);
 
     EXPECT_EQ(FilledSlots(), CompletedScriptRegistrations());
     scripts->DoString("local x = 1");
