@@ -19,6 +19,10 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec ogg)
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The SWF player's rasteriser and decoders.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
+pkg_check_modules(GIF REQUIRED IMPORTED_TARGET libgif)
 
 set(LUABIND_ROOT "${CMAKE_SOURCE_DIR}/third_party/luabind")
 if(NOT EXISTS "${LUABIND_ROOT}/lib/libluabind.a")

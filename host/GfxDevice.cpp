@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/GfxDeviceState.h"
+#include "host/GlProgram.h"
 #include "host/Window.h"
 
 namespace host {
@@ -15,55 +17,75 @@ namespace {
 const int VertexSize = 32;
 const int MaxQuads = GfxDevice::MaxVertices / 4;
 
-// The two fixed-function texture stages. Positions go through the row-vector
-// transform, then into OpenGL's conventions: y flipped (row 0 of every
-// surface is its top), depth 0..1 spread over the clip range, and half a
-// pixel added so that whole-number pixel centres land on OpenGL's.
-const char* const VertexShader = R"(#version 330 core
+// The two fixed-function texture stages, one program per combination of
+// their states (the PROGRAM_* switches are defined in front of the text).
+// Positions go through the row-vector transform, then into OpenGL's
+// conventions: y flipped (row 0 of every surface is its top), depth 0..1
+// spread over the clip range, and half a pixel added so that whole-number
+// pixel centres land on OpenGL's.
+const char* const VertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv0;
 layout(location = 3) in vec2 aUv1;
 uniform mat4 uTransform;
 uniform vec2 uPixelOffset;
-uniform float uStage1[6];
 out vec4 vColor;
+#if PROGRAM_TEXTURE0
 out vec2 vUv0;
+#endif
+#if PROGRAM_TEXTURE1
+uniform float uStage1[6];
 out vec2 vUv1;
+#endif
 void main() {
     vec4 p = uTransform * vec4(aPosition, 1.0);
     gl_Position = vec4(p.x + p.w * uPixelOffset.x, -p.y + p.w * uPixelOffset.y, 2.0 * p.z - p.w, p.w);
     vColor = aColor;
+#if PROGRAM_TEXTURE0
     vUv0 = aUv0;
+#endif
+#if PROGRAM_TEXTURE1
     vUv1 = vec2(aUv1.x * uStage1[0] + aUv1.y * uStage1[2] + uStage1[4],
                 aUv1.x * uStage1[1] + aUv1.y * uStage1[3] + uStage1[5]);
+#endif
 }
 )";
 
-const char* const FragmentShader = R"(#version 330 core
+const char* const FragmentShader = R"(
 uniform sampler2D uTexture0;
 uniform sampler2D uTexture1;
-uniform bool uHasTexture0;
-uniform bool uHasTexture1;
-uniform bool uColorAdd;
 in vec4 vColor;
+#if PROGRAM_TEXTURE0
 in vec2 vUv0;
+#endif
+#if PROGRAM_TEXTURE1
 in vec2 vUv1;
+#endif
 out vec4 fragColor;
 void main() {
     vec4 color = vColor;
-    if (uHasTexture0) {
-        vec4 texel = texture(uTexture0, vUv0);
-        color.rgb = uColorAdd ? min(texel.rgb + color.rgb, vec3(1.0)) : texel.rgb * color.rgb;
-        color.a = texel.a * color.a;
-    }
-    if (uHasTexture1)
-        color *= texture(uTexture1, vUv1);
+#if PROGRAM_TEXTURE0
+    vec4 texel = texture(uTexture0, vUv0);
+#if PROGRAM_COLOR_ADD
+    color.rgb = min(texel.rgb + color.rgb, vec3(1.0));
+    color.a *= texel.a;
+#else
+    color *= texel;
+#endif
+#endif
+#if PROGRAM_TEXTURE1
+    color *= texture(uTexture1, vUv1);
+#endif
     if (color.a * 255.0 < 0.5)
         discard;
     fragColor = color;
 }
 )";
+
+// The vertex ring holds this many full batches.
+const int RingBatches = 32;
+const int RingVertices = RingBatches * GfxDevice::MaxVertices;
 
 GLenum GlBlendFactor(BlendFactor factor) {
     switch (factor) {
@@ -81,22 +103,6 @@ GLenum GlBlendFactor(BlendFactor factor) {
     return GL_ONE;
 }
 
-GLuint CompileShader(GLenum type, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void MultiplyRowMajor(const float a[16], const float b[16], float out[16]) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -108,6 +114,62 @@ void MultiplyRowMajor(const float a[16], const float b[16], float out[16]) {
 }
 
 const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Links the program of one combination of stage states; false with the
+// compiler's message on failure.
+bool LinkStageProgram(int index, StageProgram& program, std::string& error) {
+    const std::string prefix = std::string("#version 330 core\n") +
+                               "#define PROGRAM_TEXTURE0 " + ((index & ProgramTexture0) ? "1" : "0") +
+                               "\n#define PROGRAM_COLOR_ADD " + ((index & ProgramColorAdd) ? "1" : "0") +
+                               "\n#define PROGRAM_TEXTURE1 " + ((index & ProgramTexture1) ? "1" : "0") +
+                               "\n";
+    const GLuint name = LinkGlProgram(prefix + VertexShader, prefix + FragmentShader, error);
+    if (!name)
+        return false;
+    program = StageProgram();
+    program.name = name;
+    program.uTransform = glGetUniformLocation(name, "uTransform");
+    program.uPixelOffset = glGetUniformLocation(name, "uPixelOffset");
+    program.uStage1 = glGetUniformLocation(name, "uStage1");
+    glUseProgram(name);
+    glUniform1i(glGetUniformLocation(name, "uTexture0"), 0);
+    glUniform1i(glGetUniformLocation(name, "uTexture1"), 1);
+    return true;
+}
+
+// The window's framebuffer can be drawn into as the back buffer when it has
+// the back buffer's format: 8-bit colour channels without alpha (so that
+// destination alpha reads as 1), one sample, and a 16-bit depth buffer when
+// one is wanted.
+bool WindowFramebufferFits(bool depthBuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    const GLenum colour = (drawBuffer == GL_FRONT || drawBuffer == GL_FRONT_LEFT) ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    GLint red = 0, green = 0, blue = 0, alpha = -1, depth = 0, sampleBuffers = -1;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    if (depthBuffer)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    // A query the driver refuses leaves an error that must not reach later calls.
+    bool refused = false;
+    while (glGetError() != GL_NO_ERROR)
+        refused = true;
+    return !refused && red == 8 && green == 8 && blue == 8 && alpha == 0 && sampleBuffers == 0 &&
+           (!depthBuffer || depth == 16);
+}
+
+// Whether the window shows the back buffer pixel for pixel, filling it.
+bool ShownOneToOne(const Window& window, int width, int height) {
+    int drawableWidth = 0, drawableHeight = 0;
+    window.DrawableSize(drawableWidth, drawableHeight);
+    const Rect rect = window.PresentationRect();
+    return drawableWidth == width && drawableHeight == height && rect.x == 0 && rect.y == 0 && rect.w == width &&
+           rect.h == height;
+}
 
 }  // namespace
 
@@ -149,7 +211,8 @@ void GfxDevice::Destroy() {
     SDL_GL_MakeCurrent(window_->Native(), static_cast<SDL_GLContext>(context_));
     ReleaseObjects();
     impl_->textures.ForEach([](uint32_t, TextureSlot& texture) { glDeleteTextures(1, &texture.name); });
-    glDeleteProgram(impl_->program);
+    for (StageProgram& program : impl_->programs)
+        glDeleteProgram(program.name);
     glDeleteSamplers(2, impl_->samplers);
     delete impl_;
     impl_ = nullptr;
@@ -199,6 +262,9 @@ void GfxDevice::ReleaseObjects() {
     glDeleteRenderbuffers(1, &d.backColor);
     glDeleteRenderbuffers(1, &d.backDepth);
     d.backFramebuffer = d.backColor = d.backDepth = 0;
+    if (d.frameFence)
+        glDeleteSync(d.frameFence);
+    d.frameFence = nullptr;
     glDeleteBuffers(1, &d.vertexBuffer);
     glDeleteBuffers(1, &d.indexBuffer);
     glDeleteVertexArrays(1, &d.vertexArray);
@@ -233,41 +299,21 @@ bool GfxDevice::CreateObjects() {
         return true;
     SDL_GL_SetSwapInterval(d.syncToRetrace ? 1 : 0);
 
-    if (!d.program) {
-        std::string error;
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, VertexShader, error);
-        GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, FragmentShader, error) : 0;
-        if (!vs || !fs) {
-            glDeleteShader(vs);
-            lastError_ = "shader: " + error;
-            return false;
+    if (!d.programs[0].name) {
+        for (int index = 0; index < ProgramCount; ++index) {
+            // Colour add means nothing without a stage-0 texture.
+            if ((index & ProgramColorAdd) && !(index & ProgramTexture0))
+                continue;
+            std::string error;
+            if (!LinkStageProgram(index, d.programs[index], error)) {
+                for (StageProgram& program : d.programs) {
+                    glDeleteProgram(program.name);
+                    program = StageProgram();
+                }
+                lastError_ = "shader: " + error;
+                return false;
+            }
         }
-        d.program = glCreateProgram();
-        glAttachShader(d.program, vs);
-        glAttachShader(d.program, fs);
-        glLinkProgram(d.program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            glDeleteProgram(d.program);
-            d.program = 0;
-            lastError_ = "shader program does not link";
-            return false;
-        }
-        d.uTransform = glGetUniformLocation(d.program, "uTransform");
-        d.uPixelOffset = glGetUniformLocation(d.program, "uPixelOffset");
-        d.uStage1 = glGetUniformLocation(d.program, "uStage1");
-        d.uHasTexture0 = glGetUniformLocation(d.program, "uHasTexture0");
-        d.uHasTexture1 = glGetUniformLocation(d.program, "uHasTexture1");
-        d.uColorAdd = glGetUniformLocation(d.program, "uColorAdd");
-        glUseProgram(d.program);
-        glUniform1i(glGetUniformLocation(d.program, "uTexture0"), 0);
-        glUniform1i(glGetUniformLocation(d.program, "uTexture1"), 1);
-        const float identity[6] = {1, 0, 0, 1, 0, 0};
-        glUniform1fv(d.uStage1, 6, identity);
-
         glGenSamplers(2, d.samplers);
         glSamplerParameteri(d.samplers[1], GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
         glSamplerParameteri(d.samplers[1], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -276,7 +322,19 @@ bool GfxDevice::CreateObjects() {
         glBindSampler(0, d.samplers[0]);
         glBindSampler(1, d.samplers[1]);
     }
-    glUseProgram(d.program);
+    // Every program takes the transform and the stage-1 matrix again.
+    for (StageProgram& program : d.programs)
+        program.transformVersion = program.stage1Version = 0;
+    d.currentProgram = -1;
+    const bool clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    d.windowFits = clipControl && WindowFramebufferFits(d.depthBuffer);
+    if (clipControl)
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    d.upperLeft = false;
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    d.windowDouble = doubleBuffered == GL_TRUE;
+    d.presented = false;
 
     // The back buffer: X8R8G8B8 (alpha reads as 1), optional 16-bit depth.
     glGenFramebuffers(1, &d.backFramebuffer);
@@ -302,7 +360,9 @@ bool GfxDevice::CreateObjects() {
     glBindVertexArray(d.vertexArray);
     glGenBuffers(1, &d.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, MaxVertices * VertexSize, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(RingVertices) * VertexSize, nullptr, GL_STREAM_DRAW);
+    ++stats_.vertexStores;
+    d.ringHead = d.ringTail = 0;
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, VertexSize, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -334,9 +394,9 @@ bool GfxDevice::CreateObjects() {
     glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
     d.target = 0;
+    d.drawsIntoWindow = d.windowFits && ShownOneToOne(*window_, d.width, d.height);
     d.BindFramebufferOf(0);
     SetViewport(0, 0, d.width, d.height);
-    d.transformDirty = true;
     if (!targetsOk) {
         lastError_ = "render target surfaces could not be made again";
         ReleaseObjects();
@@ -355,9 +415,7 @@ void GfxDevice::SetViewport(int x, int y, int width, int height) {
     impl_->viewport[1] = y;
     impl_->viewport[2] = width;
     impl_->viewport[3] = height;
-    glViewport(x, y, width, height);
-    glScissor(x, y, width, height);
-    impl_->transformDirty = true;
+    impl_->ApplyViewport();
 }
 
 void GfxDevice::Clear(uint32_t argb, bool clearDepth) {
@@ -373,6 +431,8 @@ void GfxDevice::Clear(uint32_t argb, bool clearDepth) {
     }
     glClear(mask);
     glDepthMask(impl_->depthWrite ? GL_TRUE : GL_FALSE);
+    if (impl_->target == 0)
+        impl_->presented = false;
 }
 
 void GfxDevice::SetProjection(const float matrix[16]) {
@@ -390,8 +450,10 @@ void GfxDevice::SetView(const float matrix[16]) {
 }
 
 void GfxDevice::SetStage1Matrix(const float matrix[6]) {
-    if (impl_ && impl_->program)
-        glUniform1fv(impl_->uStage1, 6, matrix);
+    if (!impl_)
+        return;
+    std::memcpy(impl_->stage1, matrix, sizeof(impl_->stage1));
+    ++impl_->stage1Version;
 }
 
 void GfxDevice::SetSourceBlend(BlendFactor factor) {
@@ -416,8 +478,8 @@ void GfxDevice::SetDepthWrite(bool on) {
 }
 
 void GfxDevice::SetStage0ColorAdd(bool add) {
-    if (impl_ && impl_->program)
-        glUniform1i(impl_->uColorAdd, add ? 1 : 0);
+    if (impl_)
+        impl_->colorAdd = add;
 }
 
 void GfxDevice::SetStage0Sampling(bool linear, bool clamp) {
@@ -432,7 +494,7 @@ void GfxDevice::SetStage0Sampling(bool linear, bool clamp) {
 }
 
 void GfxDevice::BindTexture(int stage, uint32_t texture) {
-    if (!impl_ || !impl_->program || stage < 0 || stage > 1)
+    if (!impl_ || !impl_->programs[0].name || stage < 0 || stage > 1)
         return;
     const TextureSlot* slot = impl_->textures.Find(texture);
     const bool has = slot && slot->name;
@@ -440,69 +502,176 @@ void GfxDevice::BindTexture(int stage, uint32_t texture) {
     glActiveTexture(GL_TEXTURE0 + stage);
     glBindTexture(GL_TEXTURE_2D, has ? slot->name : 0);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(stage == 0 ? impl_->uHasTexture0 : impl_->uHasTexture1, has ? 1 : 0);
+}
+
+// The program for the stages' current states, with its uniforms brought up
+// to date. States change only between batches, so programs switch there.
+void GfxDevice::UseStageProgram() {
+    Impl& d = *impl_;
+    int index = 0;
+    if (d.bound[0])
+        index |= ProgramTexture0 | (d.colorAdd ? ProgramColorAdd : 0);
+    if (d.bound[1])
+        index |= ProgramTexture1;
+    StageProgram& program = d.programs[index];
+    if (index != d.currentProgram) {
+        glUseProgram(program.name);
+        d.currentProgram = index;
+        ++stats_.programSwitches;
+    }
+    if (d.transformDirty) {
+        MultiplyRowMajor(d.view, d.projection, d.transform);
+        d.pixelOffset[0] = d.viewport[2] > 0 ? 1.0f / d.viewport[2] : 0.0f;
+        d.pixelOffset[1] = d.viewport[3] > 0 ? 1.0f / d.viewport[3] : 0.0f;
+        ++d.transformVersion;
+        d.transformDirty = false;
+    }
+    if (program.transformVersion != d.transformVersion) {
+        glUniformMatrix4fv(program.uTransform, 1, GL_FALSE, d.transform);
+        glUniform2fv(program.uPixelOffset, 1, d.pixelOffset);
+        program.transformVersion = d.transformVersion;
+    }
+    if ((index & ProgramTexture1) && program.stage1Version != d.stage1Version) {
+        glUniform1fv(program.uStage1, 6, d.stage1);
+        program.stage1Version = d.stage1Version;
+    }
+}
+
+// Room for vertexCount vertices in the ring; returns the first one's index
+// in the buffer. A batch never straddles the ring's end. Vertices the device
+// may still read (from the ring's tail on) are never overwritten: when the
+// ring is full of them, the buffer gets a new store and the old one is left
+// to the device.
+int GfxDevice::ReserveVertices(int vertexCount) {
+    Impl& d = *impl_;
+    uint64_t first = d.ringHead;
+    const uint64_t offset = first % RingVertices;
+    if (offset + vertexCount > static_cast<uint64_t>(RingVertices))
+        first += RingVertices - offset;
+    if (first + vertexCount - d.ringTail > static_cast<uint64_t>(RingVertices)) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(RingVertices) * VertexSize, nullptr, GL_STREAM_DRAW);
+        ++stats_.vertexStores;
+        d.ringTail = first;
+    }
+    d.ringHead = first + vertexCount;
+    return static_cast<int>(first % RingVertices);
 }
 
 void GfxDevice::Draw(Primitive primitive, const void* vertices, int vertexCount) {
     if (!impl_ || !impl_->objects || !vertices || vertexCount <= 0 || vertexCount > MaxVertices)
         return;
     Impl& d = *impl_;
-    if (d.transformDirty) {
-        float transform[16];
-        MultiplyRowMajor(d.view, d.projection, transform);
-        glUniformMatrix4fv(d.uTransform, 1, GL_FALSE, transform);
-        const float offsetX = d.viewport[2] > 0 ? 1.0f / d.viewport[2] : 0.0f;
-        const float offsetY = d.viewport[3] > 0 ? 1.0f / d.viewport[3] : 0.0f;
-        glUniform2f(d.uPixelOffset, offsetX, offsetY);
-        d.transformDirty = false;
-    }
+    UseStageProgram();
     glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, MaxVertices * VertexSize, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount) * VertexSize, vertices);
+    const int first = ReserveVertices(vertexCount);
+    const GLintptr offset = static_cast<GLintptr>(first) * VertexSize;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * VertexSize;
+    // The range is known to be free, so the driver need not wait for the
+    // buffer's earlier draws.
+    void* mapped = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (mapped) {
+        std::memcpy(mapped, vertices, static_cast<size_t>(bytes));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, vertices);
+    }
     switch (primitive) {
     case Primitive::Lines:
-        glDrawArrays(GL_LINES, 0, vertexCount);
+        glDrawArrays(GL_LINES, first, vertexCount);
         stats_.primitives += vertexCount / 2;
         break;
     case Primitive::Triangles:
-        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        glDrawArrays(GL_TRIANGLES, first, vertexCount);
         stats_.primitives += vertexCount / 3;
         break;
     case Primitive::Quads:
-        glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        glDrawElementsBaseVertex(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, nullptr, first);
         stats_.primitives += vertexCount / 4;
         break;
     }
     ++stats_.drawCalls;
+    if (d.target == 0)
+        d.presented = false;
 }
 
-void GfxDevice::Finish() {
-    if (impl_)
+// --- frames ---
+
+void GfxDevice::WaitForFrame() {
+    Impl& d = *impl_;
+    if (!d.frameFence)
+        return;
+    GLenum result;
+    do
+        result = glClientWaitSync(d.frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, 100000000);  // 0.1 s a try
+    while (result == GL_TIMEOUT_EXPIRED);
+    if (result == GL_WAIT_FAILED)
         glFinish();
+    glDeleteSync(d.frameFence);
+    d.frameFence = nullptr;
+    d.ringTail = d.fenceHead;
+}
+
+void GfxDevice::BeginFrame() {
+    if (!impl_ || !impl_->objects)
+        return;
+    Impl& d = *impl_;
+    WaitForFrame();
+    // The window may have changed size or mode since the last frame.
+    const bool intoWindow = d.windowFits && ShownOneToOne(*window_, d.width, d.height);
+    if (intoWindow != d.drawsIntoWindow) {
+        d.drawsIntoWindow = intoWindow;
+        d.presented = false;
+        if (!d.targets.Find(d.target))
+            d.SelectSurface(d.target);
+    }
+}
+
+int GfxDevice::FramesInFlight() const {
+    if (!impl_ || !impl_->frameFence)
+        return 0;
+    GLint status = GL_SIGNALED;
+    glGetSynciv(impl_->frameFence, GL_SYNC_STATUS, 1, nullptr, &status);
+    return status == GL_SIGNALED ? 0 : 1;
+}
+
+bool GfxDevice::DrawsIntoWindow() const {
+    return impl_ && impl_->drawsIntoWindow;
 }
 
 void GfxDevice::Present() {
     if (!impl_ || !impl_->objects)
         return;
     Impl& d = *impl_;
-    int drawableWidth = 0, drawableHeight = 0;
-    window_->DrawableSize(drawableWidth, drawableHeight);
-    const Rect rect = window_->PresentationRect();
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
-    // Row 0 of the back buffer is its top; the window's row 0 is its bottom.
-    const int bottom = drawableHeight - (rect.y + rect.h);
-    const bool scaled = rect.w != d.width || rect.h != d.height;
-    glBlitFramebuffer(0, 0, d.width, d.height, rect.x, bottom + rect.h, rect.x + rect.w, bottom, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
+    // Frames presented without a BeginFrame between them still queue no
+    // more than one.
+    WaitForFrame();
+    if (!d.drawsIntoWindow) {
+        int drawableWidth = 0, drawableHeight = 0;
+        window_->DrawableSize(drawableWidth, drawableHeight);
+        const Rect rect = window_->PresentationRect();
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
+        // Row 0 of the back buffer is its top; the window's row 0 is its bottom.
+        const int bottom = drawableHeight - (rect.y + rect.h);
+        const bool scaled = rect.w != d.width || rect.h != d.height;
+        glBlitFramebuffer(0, 0, d.width, d.height, rect.x, bottom + rect.h, rect.x + rect.w, bottom,
+                          GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+        glEnable(GL_SCISSOR_TEST);
+    }
     SDL_GL_SwapWindow(window_->Native());
-    glEnable(GL_SCISSOR_TEST);
-    d.BindFramebufferOf(d.target);
-    glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
+    if (!d.drawsIntoWindow) {
+        d.BindFramebufferOf(d.target);
+        d.ApplyViewport();
+    }
+    d.presented = true;
+    d.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    d.fenceHead = d.ringHead;
+    glFlush();
 }
 
 bool GfxDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height) {
@@ -512,10 +681,27 @@ bool GfxDevice::ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& h
     width = d.width;
     height = d.height;
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    if (!d.drawsIntoWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFramebuffer);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    } else {
+        // After a swap a double-buffered window shows the frame in its front
+        // buffer, and its back buffer's contents are undefined.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        GLint readBuffer = GL_BACK;
+        glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+        if (d.windowDouble)
+            glReadBuffer(d.presented ? GL_FRONT : GL_BACK);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        glReadBuffer(static_cast<GLenum>(readBuffer));
+        // The window's rows count from its bottom.
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(pixels.begin() + static_cast<size_t>(top) * width,
+                             pixels.begin() + static_cast<size_t>(top + 1) * width,
+                             pixels.begin() + static_cast<size_t>(bottom) * width);
+    }
     d.BindFramebufferOf(d.target);
     return true;
 }

@@ -2,8 +2,8 @@
 // The drawing device over OpenGL 3.3 core, in place of a Direct3D 8 device.
 //
 // It draws untransformed 2D vertices (32 bytes: x, y, z, A8R8G8B8 colour and
-// two texture-coordinate pairs) through two fixed stages done by one small
-// shader:
+// two texture-coordinate pairs) through two fixed stages, done by one small
+// shader program per combination of their states:
 //   stage 0: colour = texture x diffuse, or texture + diffuse saturated;
 //            alpha = texture x diffuse; without a texture the diffuse colour
 //            passes through;
@@ -15,9 +15,16 @@
 // and pixel centres lie on whole numbers, so a quad from (10,10) to (20,20)
 // under the usual half-pixel projection fills pixels 10..19.
 //
-// The back buffer is an off-screen X8R8G8B8 surface (its alpha reads as 1)
-// with an optional 16-bit depth buffer; Present shows it in the window,
-// scaled into the window's presentation rectangle.
+// The back buffer is X8R8G8B8 (its alpha reads as 1) with an optional 16-bit
+// depth buffer. When the window shows it pixel for pixel and its own
+// framebuffer has that format, frames are drawn straight into the window;
+// otherwise into an off-screen surface that Present scales into the
+// window's presentation rectangle. Present does not wait for the device:
+// the next BeginFrame (or Present) waits until the frame before has been
+// drawn, so at most one frame is ever queued.
+//
+// Batches are appended to a ring of vertex storage that is made once;
+// drawing a frame allocates nothing.
 //
 // Textures and render targets are 32-bit ids with a generation count (0:
 // none); a freed id is refused by every call. These ids are the platform
@@ -60,6 +67,8 @@ enum BlendFactor {
 struct GfxStats {
     uint64_t drawCalls = 0;
     uint64_t primitives = 0;
+    uint64_t programSwitches = 0;
+    uint64_t vertexStores = 0;  // vertex buffer storage made (at creation, and when the ring is full)
 };
 
 class GfxDevice {
@@ -142,11 +151,17 @@ public:
     // (four corners each, drawn as triangles n, n+1, n+2 and n+2, n+3, n).
     void Draw(Primitive primitive, const void* vertices, int vertexCount);
 
-    // Waits until drawing into the back buffer has finished.
-    void Finish();
+    // Starts a frame: waits until the device has drawn the last presented
+    // frame, and chooses the screen's surface for this one.
+    void BeginFrame();
     // Shows the back buffer in the window.
     void Present();
-    // The back buffer's pixels, row 0 at the top, alpha 0xFF.
+    // Presented frames the device is still drawing: 0 or 1.
+    int FramesInFlight() const;
+    // Whether the screen's frames are drawn straight into the window.
+    bool DrawsIntoWindow() const;
+    // The back buffer's pixels (after Present: the frame presented), row 0
+    // at the top, alpha 0xFF.
     bool ReadBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height);
 
     const GfxStats& Stats() const { return stats_; }
@@ -154,6 +169,10 @@ public:
 
 private:
     struct Impl;
+
+    void UseStageProgram();
+    int ReserveVertices(int vertexCount);
+    void WaitForFrame();
 
     Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -26,27 +26,64 @@ struct TargetSlot {
     bool hasDepth = false;
 };
 
+// One linked program per combination of the fixed stages' states (texture on
+// stage 0, colour add, texture on stage 1), so that a program evaluates only
+// what its state needs.
+enum StageProgramBits { ProgramTexture0 = 1, ProgramColorAdd = 2, ProgramTexture1 = 4, ProgramCount = 8 };
+
+struct StageProgram {
+    GLuint name = 0;
+    GLint uTransform = -1, uPixelOffset = -1, uStage1 = -1;
+    // Which values of the device's transform and stage-1 matrix the
+    // program's uniforms hold.
+    uint64_t transformVersion = 0;
+    uint64_t stage1Version = 0;
+};
+
 struct GfxDevice::Impl {
     HandleTable<TextureSlot> textures;
     HandleTable<TargetSlot> targets;
 
-    GLuint program = 0;
-    GLint uTransform = -1, uPixelOffset = -1, uStage1 = -1;
-    GLint uHasTexture0 = -1, uHasTexture1 = -1, uColorAdd = -1;
+    StageProgram programs[ProgramCount];
+    int currentProgram = -1;
     GLuint vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
     GLuint samplers[2] = {0, 0};
 
-    // The back buffer.
+    // The vertex ring: batches are appended at increasing positions (in
+    // vertices, never reset; the ring offset is position modulo its size).
+    // Vertices before ringTail may still be read by the device; past that
+    // everything up to ringTail + ring size is free to overwrite.
+    uint64_t ringHead = 0;
+    uint64_t ringTail = 0;
+
+    // The last presented frame's fence and the ring position it covers.
+    GLsync frameFence = nullptr;
+    uint64_t fenceHead = 0;
+
+    // The off-screen back buffer, drawn into when the window cannot take the
+    // frame as it is (scaled presentation, another pixel format, depth).
     GLuint backFramebuffer = 0, backColor = 0, backDepth = 0;
     int width = 0, height = 0;
     bool depthBuffer = false;
     bool syncToRetrace = false;
     bool objects = false;
 
+    // The window's own framebuffer.
+    bool windowFits = false;      // its format is the back buffer's, and its origin can be moved
+    bool windowDouble = false;    // double-buffered: the shown frame is its front buffer
+    bool drawsIntoWindow = false; // this frame goes straight into it
+    bool presented = false;       // it holds a presented frame not drawn over since
+
     // Current state.
     float projection[16];
     float view[16];
     bool transformDirty = true;
+    float transform[16];
+    float pixelOffset[2] = {0, 0};
+    uint64_t transformVersion = 1;
+    float stage1[6] = {1, 0, 0, 1, 0, 0};
+    uint64_t stage1Version = 1;
+    bool colorAdd = false;
     int viewport[4] = {0, 0, 0, 0};
     uint32_t target = 0;
     uint32_t bound[2] = {0, 0};
@@ -103,14 +140,50 @@ struct GfxDevice::Impl {
         target.depth = 0;
     }
 
+    // The screen's surface: the window's framebuffer or the back buffer.
+    GLuint ScreenFramebuffer() const { return drawsIntoWindow ? 0 : backFramebuffer; }
+
+    // Every surface but the window keeps row 0 at the bottom of OpenGL's
+    // picture, so that row 0 of a texture drawn from it is its top; the
+    // window shows row 0 at the top.
+    bool Upright() const { return drawsIntoWindow && !targets.Find(target); }
+    // The picture is turned upright by moving the window's origin to its
+    // top (which needs clip control), so that an edge on a pixel boundary
+    // covers the same pixels as in the other surfaces; turning it in the
+    // transform would cover the pixels on the edge's other side.
+    bool upperLeft = false;
+    void SetOrigin() {
+        const bool want = Upright();
+        if (want != upperLeft) {
+            glClipControl(want ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+            upperLeft = want;
+        }
+    }
+
     void BindFramebufferOf(uint32_t id) {
         const TargetSlot* slot = targets.Find(id);
-        glBindFramebuffer(GL_FRAMEBUFFER, slot ? slot->framebuffer : backFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, slot ? slot->framebuffer : ScreenFramebuffer());
         const bool depth = slot ? slot->hasDepth : depthBuffer;
         if (depth)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
+    }
+
+    // The viewport and scissor are kept in the top-down pixels of the
+    // surface; the window's rows count from its bottom.
+    void ApplyViewport() {
+        SetOrigin();
+        const int y = Upright() ? height - viewport[1] - viewport[3] : viewport[1];
+        glViewport(viewport[0], y, viewport[2], viewport[3]);
+        glScissor(viewport[0], y, viewport[2], viewport[3]);
+        transformDirty = true;
+    }
+
+    // Binds the surface of a target (0: the screen) with its viewport.
+    void SelectSurface(uint32_t id) {
+        BindFramebufferOf(id);
+        ApplyViewport();
     }
 };
 

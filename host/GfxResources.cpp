@@ -171,7 +171,7 @@ bool GfxDevice::SetRenderTarget(uint32_t target) {
             if (impl_->bound[stage] == slot->texture)
                 BindTexture(stage, 0);
     impl_->target = target;
-    impl_->BindFramebufferOf(target);
+    impl_->SelectSurface(target);
     return true;
 }
 

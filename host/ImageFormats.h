@@ -12,6 +12,8 @@ namespace host {
 bool DecodePng(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeJpeg(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out);
+// BMP files through SDL's reader, which takes those stb_image refuses.
+bool DecodeBmpWithSdl(const std::uint8_t* data, std::size_t size, Image& out);
 bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 
 // True when a width x height picture may be decoded from a file of

@@ -1,5 +1,8 @@
 // BMP/DIB and TGA files through stb_image, compiled here with only those two
 // decoders and with private linkage so it cannot clash with another copy.
+// The BMPs stb_image refuses (run-length encoded, or with a colour table
+// before 16-, 24- or 32-bit pixels) go to SDL's reader, and TGAs stored right
+// to left are mirrored here, since stb_image reads every row left to right.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_BMP
@@ -78,6 +81,24 @@ struct Reader
     }
 };
 
+bool IsBmp(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 2 && data[0] == 'B' && data[1] == 'M';
+}
+
+// The TGA header's image descriptor byte and its bit for pixels stored right
+// to left.
+constexpr std::size_t kTgaDescriptor = 17;
+constexpr std::uint8_t kTgaRightToLeft = 0x10;
+
+void MirrorRows(Image& image)
+{
+    for (int y = 0; y < image.height; ++y) {
+        auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+        std::reverse(row, row + image.width);
+    }
+}
+
 } // namespace
 
 bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
@@ -88,12 +109,15 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
     int width = 0, height = 0, channels = 0;
     Reader header{data, size};
     // A top-down BMP's header gives its height negative.
-    if (!stbi_info_from_callbacks(&callbacks, &header, &width, &height, &channels) ||
-        !IsAcceptableImageSize(width, std::llabs(height), size, kMostPixelsPerByte))
+    if (!stbi_info_from_callbacks(&callbacks, &header, &width, &height, &channels))
+        return IsBmp(data, size) && DecodeBmpWithSdl(data, size, out);
+    if (!IsAcceptableImageSize(width, std::llabs(height), size, kMostPixelsPerByte))
         return false;
     Reader reader{data, size};
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4), stbi_image_free);
+    if ((!rgba || reader.overrun) && IsBmp(data, size))
+        return DecodeBmpWithSdl(data, size, out);
     if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size, kMostPixelsPerByte))
         return false;
     out.width = width;
@@ -104,6 +128,8 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
         word = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
         p += 4;
     }
+    if (!IsBmp(data, size) && (data[kTgaDescriptor] & kTgaRightToLeft))
+        MirrorRows(out);
     return true;
 }
 

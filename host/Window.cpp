@@ -54,6 +54,12 @@ bool Window::Create(const std::string& title, int backBufferWidth, int backBuffe
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The back buffer's format, so that frames can be drawn straight into
+    // the window: 8-bit channels without alpha (destination alpha reads as 1).
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
     backBufferWidth_ = backBufferWidth;
@@ -65,6 +71,15 @@ bool Window::Create(const std::string& title, int backBufferWidth, int backBuffe
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backBufferWidth,
                                backBufferHeight, flags);
+    if (!window_) {
+        // A display without 8-bit channels still gets a window; frames are
+        // then drawn off-screen and copied into it.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 3);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 3);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 2);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backBufferWidth,
+                                   backBufferHeight, flags);
+    }
     if (!window_) {
         lastError_ = SDL_GetError();
         return false;

@@ -110,6 +110,45 @@ bool Decrypt(std::vector<std::uint8_t>& raw, const unz_file_info64& info, const 
     return true;
 }
 
+std::uint64_t Little64(const std::uint8_t* p)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// Takes the sizes that the central directory leaves to the entry's zip64
+// extra field (those written as 0xFFFFFFFF) from that field. The system's
+// minizip compares these markers with a 64-bit -1 and so never takes them.
+void ApplyZip64Sizes(unz_file_info64& info, const std::vector<std::uint8_t>& extra)
+{
+    const std::uint64_t marker = 0xFFFFFFFFu;
+    std::size_t at = 0;
+    while (extra.size() - at >= 4) {
+        const unsigned id = extra[at] | extra[at + 1] << 8;
+        const std::size_t length = extra[at + 2] | extra[at + 3] << 8;
+        at += 4;
+        if (length > extra.size() - at)
+            return;
+        if (id == 0x0001) {
+            // The values present are those marked, in this order.
+            std::size_t field = at;
+            const std::size_t end = at + length;
+            for (ZPOS64_T* size : {&info.uncompressed_size, &info.compressed_size}) {
+                if (*size != marker)
+                    continue;
+                if (end - field < 8)
+                    return;
+                *size = Little64(&extra[field]);
+                field += 8;
+            }
+            return;
+        }
+        at += length;
+    }
+}
+
 bool Inflate(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>& out)
 {
     z_stream stream{};
@@ -117,7 +156,10 @@ bool Inflate(const std::vector<std::uint8_t>& packed, std::vector<std::uint8_t>&
         return false;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out.data();
+    // An empty entry still has its final block to inflate, and zlib refuses
+    // a null output even when nothing is to be written there.
+    Bytef none = 0;
+    stream.next_out = out.empty() ? &none : out.data();
     stream.avail_out = static_cast<uInt>(out.size());
     const int result = inflate(&stream, Z_FINISH);
     const bool ok = result == Z_STREAM_END && stream.total_out == out.size();
@@ -181,6 +223,11 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
             return ZipReadResult::NotFound;
         if (info.size_filename >= sizeof entryName || !SameEntryName(entryName, name))
             continue;
+        std::vector<std::uint8_t> extra(info.size_file_extra);
+        if (!extra.empty() &&
+            unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
+            return ZipReadResult::Failed;
+        ApplyZip64Sizes(info, extra);
         bool ok = false;
         try {
             ok = ReadCurrentEntry(zip, info, archiveSize, password, out);

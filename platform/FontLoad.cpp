@@ -17,7 +17,7 @@ void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE t
     if (!bytes && host::ReadFile(host::ResolvePath(path), file)) {
         std::unique_ptr<FontLoaders::CFontLoader> loader;
         FontLoaders::CFontDescriptor descriptor;
-        switch (DetectFontFormat(file.substr(0, 3))) {
+        switch (DetectFontFormat(file)) {
         case FontFormat::BMFontXml:
             LoadXML(path);
             return;

@@ -115,6 +115,8 @@ bool PAL_Impl::Gfx_BeginScene(HTARGET target) {
         PostError("Gfx_BeginScene: Scene is already being rendered");
         return false;
     }
+    // Keeps the device from queuing frames ahead of the one being drawn.
+    device_->BeginFrame();
     if (target != currentTarget_) {
         int width = screenWidth_, height = screenHeight_;
         if ((target && !device_->TargetSize(target, width, height)) || !device_->SetRenderTarget(target)) {
@@ -141,7 +143,6 @@ void PAL_Impl::Gfx_EndScene() {
     if (!sceneOpen_)
         return;
     FlushBatch(true);
-    device_->Finish();
     if (!currentTarget_)
         device_->Present();
 }

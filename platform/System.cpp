@@ -3,6 +3,7 @@
 
 #include "host/Clock.h"
 #include "host/GfxDevice.h"
+#include "host/Heap.h"
 #include "host/Process.h"
 #include "host/Shell.h"
 #include "host/SystemInfo.h"
@@ -61,6 +62,7 @@ bool PAL_Impl::System_IsActive() {
 }
 
 bool PAL_Impl::System_Initiate() {
+    host::KeepHeapForReuse();
     const std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);

@@ -1,12 +1,32 @@
 #include "platform/TextFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <utf8.h>
 
 #include "platform/WideText.h"
+
+namespace {
+
+// The integer an integer directive prints for a real argument: cut towards
+// zero, held at the ends of the range, 0 for NaN (a plain conversion of such
+// values is undefined).
+long long SaturatedInteger(double value) {
+    const double limit = 9223372036854775808.0;  // 2^63
+    if (std::isnan(value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<long long>::max();
+    if (value < -limit)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
+}
+
+}  // namespace
 
 TextFormatArgument::TextFormatArgument(long long value) : kind(Kind::Signed), integer(value), real(value) {}
 
@@ -14,7 +34,7 @@ TextFormatArgument::TextFormatArgument(unsigned long long value)
     : kind(Kind::Unsigned), integer(static_cast<long long>(value)), real(static_cast<double>(value)) {}
 
 TextFormatArgument::TextFormatArgument(double value)
-    : kind(Kind::Real), integer(static_cast<long long>(value)), real(value) {}
+    : kind(Kind::Real), integer(SaturatedInteger(value)), real(value) {}
 
 TextFormatArgument::TextFormatArgument(char16_t value) : kind(Kind::Unsigned), integer(value), real(value) {}
 

@@ -13,9 +13,11 @@ bool s_holesLeft = false;
 
 std::vector<CGUIControl*>& GUIControlRegistry()
 {
-    // Made on first use, so it exists before any static control; released at exit.
-    static std::vector<CGUIControl*> registry;
-    return registry;
+    // Made on first use, so it exists before any static control; never
+    // freed, so that controls deleted late at exit (those the script host
+    // deletes when it closes its state) still find it.
+    static std::vector<CGUIControl*>* const registry = new std::vector<CGUIControl*>;
+    return *registry;
 }
 
 void AddToControlRegistry(CGUIControl* control)

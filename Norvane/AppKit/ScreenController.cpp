@@ -8,16 +8,6 @@
 
 namespace Norvane {
 
-namespace {
-
-CEntityManager* Manager()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetEntityManager() : nullptr;
-}
-
-}  // namespace
-
 CScreenController::~CScreenController()
 {
     for (const CEntityRef<CScreenEx>& ref : m_screens)
@@ -31,7 +21,7 @@ void CScreenController::SetCurrentScreen(CScreenEx* screen)
     CScreenEx* current = m_current.Get();
     if (screen == current)
         return;
-    CEntityManager* manager = Manager();
+    CEntityManager* manager = EngineEntityManager();
     if (current && manager)
         manager->ReleaseFocus(current);
     m_current = CEntityRef<CScreenEx>(screen);

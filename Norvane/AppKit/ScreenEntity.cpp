@@ -18,12 +18,6 @@ using TIRQFramework::CEntity;
 
 namespace {
 
-CEntityManager* Manager()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetEntityManager() : nullptr;
-}
-
 bool IsMediaEntity(CEntity* entity)
 {
     return dynamic_cast<TIRQFramework::CMovieEntity*>(entity) || dynamic_cast<CSoundEntity*>(entity);
@@ -140,7 +134,7 @@ void CScreenEntity::GoChildren(bool mediaOnly)
 
 CScreenEx::CScreenEx(const std::string& name) : CScreenEntity(name)
 {
-    if (CEntityManager* manager = Manager())
+    if (CEntityManager* manager = EngineEntityManager())
         manager->RegisterEntity(this);
 }
 
@@ -216,7 +210,7 @@ void CScreenEx::AttachElement(CEntity* entity)
     // Registering twice would hand the manager the entity twice, and it
     // would be deleted twice.
     if (!entity->IsRegistered())
-        if (CEntityManager* manager = Manager())
+        if (CEntityManager* manager = EngineEntityManager())
             manager->RegisterEntity(entity);
     entity->AttachTo(this);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/Engine.h"
+
 namespace Norvane {
 
 namespace {
@@ -263,6 +265,12 @@ void CEntityManager::DestroyEntityByName(const std::string& fullName)
 {
     if (CEntity* entity = FindEntity(fullName))
         entity->Destroy();
+}
+
+CEntityManager* EngineEntityManager()
+{
+    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    return engine ? engine->GetEntityManager() : nullptr;
 }
 
 }  // namespace Norvane

@@ -96,4 +96,7 @@ private:
     bool m_isDrawing = false;
 };
 
+// The entity manager of the published engine; null without either.
+CEntityManager* EngineEntityManager();
+
 }  // namespace Norvane

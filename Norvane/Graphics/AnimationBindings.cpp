@@ -29,6 +29,7 @@ void InstallStaleAnimationHandler()
     // The handler list is the process's, not the state's: once is enough.
     static const bool installed = [] {
         luabind::register_exception_handler<CStaleAnimationError>(&PushStaleAnimationMessage);
+        SetStaleObjectMessage<CScriptAnimationHolder>(CStaleAnimationError().what());
         return true;
     }();
     (void)installed;

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Norvane/Core/Script/EntityHolder.h"
 #include "Norvane/Graphics/Animation.h"
 
 namespace Norvane {
@@ -72,12 +73,13 @@ private:
 };
 
 // luabind reaches the animation through this for every use of a script
-// value: a deleted animation fails the call here.
+// value. Null once the animation is gone: the converters then fail the call
+// with "attempt to use a deleted animation", and luabind's own comparison and
+// text of the value stay harmless (an exception thrown here would cross
+// luabind's metamethods, which catch none).
 inline CAnimation* get_pointer(const CScriptAnimationHolder& holder)
 {
-    if (CAnimation* animation = holder.Get())
-        return animation;
-    throw CStaleAnimationError();
+    return holder.Get();
 }
 
 // What the script functions that create an animation return: the script
@@ -98,11 +100,11 @@ void InstallStaleAnimationHandler();
 void PushPicture(lua_State* L, palSprite* picture);
 
 template <class T>
-struct PicturePointerConverter : luabind::detail::pointer_converter
+struct PicturePointerConverter : EntityPointerConverter
 {
     typedef PicturePointerConverter type;
 
-    using luabind::detail::pointer_converter::apply;
+    using EntityPointerConverter::apply;
     void apply(lua_State* L, T* picture) { PushPicture(L, picture); }
 };
 
@@ -121,6 +123,20 @@ struct default_converter<palAnimation*> : Norvane::detail::PicturePointerConvert
 
 template <>
 struct default_converter<palSprite*> : Norvane::detail::PicturePointerConverter<palSprite>
+{};
+
+// The forms the pointers take when luabind pushes a stored value (a global
+// assignment, an object made from a value).
+template <>
+struct default_converter<Norvane::CAnimation* const> : default_converter<Norvane::CAnimation*>
+{};
+
+template <>
+struct default_converter<palAnimation* const> : default_converter<palAnimation*>
+{};
+
+template <>
+struct default_converter<palSprite* const> : default_converter<palSprite*>
 {};
 
 template <>

@@ -1,15 +1,32 @@
 // Frames per second of the renderer drawing N textured, alpha-blended 64x64
-// quads per frame into a 1024 x 768 back buffer (clear, draw, end of scene
-// with its wait for the device, present), and of a particle scene: 20
-// systems of about 500 live particles each, updated and drawn every frame.
+// quads per frame into a 1024 x 768 back buffer (clear, draw, end of scene,
+// present), and of a particle scene: 20 systems of about 500 live particles
+// each, updated and drawn every frame.
+//
+// With --versus-ceiling it instead draws the sprite scene of SpriteScene.h
+// (N turned sprites at fixed places) through the platform layer and through
+// the ceiling program of SpriteCeiling.h, a fixed number of frames each,
+// alternating the two several times, and prints both frame rates, their
+// medians and the ratio to the ceiling. Options: --sprites=1000,10000
+// --rounds=7 --frames=F (default 200000 / N, at least 20), and
+// --submitted-ceiling, which also runs the ceiling handing each frame to the
+// device at its end (see SpriteCeiling::Run) and prints the ratio to that.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "SpriteCeiling.h"
+#include "SpriteScene.h"
+#include "host/GfxDevice.h"
 #include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Sprite.h"
 
@@ -211,10 +228,151 @@ BENCHMARK(ParticleSceneUpdateOnly)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(TexturedQuadsPerFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+namespace {
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// The sprite scene through the platform layer: frames frames, then a wait
+// for the device to finish the last one; the seconds it took.
+double RunPlatform(PAL* pal, const std::vector<palQuad>& quads, int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        if (!pal->Gfx_BeginScene())
+            continue;
+        pal->Gfx_Clear(sprite_scene::ClearColor);
+        for (const palQuad& quad : quads)
+            pal->Gfx_RenderQuad(&quad);
+        pal->Gfx_EndScene();
+    }
+    static_cast<PAL_Impl*>(pal)->GetDevice()->BeginFrame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One scene size: the two programs alternated rounds times.
+bool VersusCeiling(int sprites, int rounds, int frames, bool submitted) {
+    PAL* pal = WindowedPal();
+    if (!pal->System_Initiate()) {
+        std::fprintf(stderr, "the platform did not start: %s\n", pal->System_GetErrorMessage());
+        pal->Release();
+        return false;
+    }
+    const std::vector<uint32_t> texturePixels = sprite_scene::TexturePixels();
+    const HTEXTURE texture = pal->Texture_Create(sprite_scene::SpriteSize, sprite_scene::SpriteSize);
+    if (uint32_t* pixels = pal->Texture_Lock(texture, false)) {
+        std::copy(texturePixels.begin(), texturePixels.end(), pixels);
+        pal->Texture_Unlock(texture);
+    }
+    const std::vector<palQuad> quads = sprite_scene::Quads(sprites, texture);
+
+    sprite_scene::SpriteCeiling ceiling;
+    std::string error;
+    if (!ceiling.Open(quads, texturePixels, error)) {
+        std::fprintf(stderr, "the ceiling did not start: %s\n", error.c_str());
+        pal->Texture_Free(texture);
+        pal->Release();
+        return false;
+    }
+
+    // Warm up both (shader variants, driver memory), then compare the images.
+    ceiling.Run(3);
+    RunPlatform(pal, quads, 3);
+    std::vector<uint32_t> ours;
+    int width = 0, height = 0;
+    static_cast<PAL_Impl*>(pal)->GetDevice()->ReadBackBuffer(ours, width, height);
+    const long differing = sprite_scene::DifferingPixels(ours, ceiling.Pixels());
+    std::printf("N=%d: %d frames a run, %d rounds; pixels differing from the ceiling's image: %ld of %d (%s)\n",
+                sprites, frames, rounds, differing, width * height,
+                static_cast<PAL_Impl*>(pal)->GetDevice()->DrawsIntoWindow() ? "drawn into the window"
+                                                                              : "drawn off-screen and copied");
+
+    std::vector<double> ceilingFps, submittedFps, platformFps, ratios, submittedRatios;
+    for (int round = 0; round < rounds; ++round) {
+        double ceilingSeconds = 0, submittedSeconds = 0, platformSeconds = 0;
+        // Every other round starts with the other program.
+        if (round % 2 == 0) {
+            ceilingSeconds = ceiling.Run(frames);
+            if (submitted)
+                submittedSeconds = ceiling.Run(frames, true);
+            platformSeconds = RunPlatform(pal, quads, frames);
+        } else {
+            platformSeconds = RunPlatform(pal, quads, frames);
+            if (submitted)
+                submittedSeconds = ceiling.Run(frames, true);
+            ceilingSeconds = ceiling.Run(frames);
+        }
+        ceilingFps.push_back(frames / ceilingSeconds);
+        platformFps.push_back(frames / platformSeconds);
+        ratios.push_back(platformFps.back() / ceilingFps.back());
+        std::printf("  round %d: ceiling %8.2f fps, bench_renderer %8.2f fps, ratio %.3f", round + 1,
+                    ceilingFps.back(), platformFps.back(), ratios.back());
+        if (submitted) {
+            submittedFps.push_back(frames / submittedSeconds);
+            submittedRatios.push_back(platformFps.back() / submittedFps.back());
+            std::printf("; submitted ceiling %8.2f fps, ratio %.3f", submittedFps.back(), submittedRatios.back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    const double ceilingMedian = Median(ceilingFps), platformMedian = Median(platformFps);
+    std::printf("N=%d medians: ceiling %.2f fps, bench_renderer %.2f fps, ratio %.3f (median of round ratios %.3f)\n",
+                sprites, ceilingMedian, platformMedian, platformMedian / ceilingMedian, Median(ratios));
+    if (submitted)
+        std::printf("N=%d medians: submitted ceiling %.2f fps, ratio %.3f (median of round ratios %.3f)\n", sprites,
+                    Median(submittedFps), platformMedian / Median(submittedFps), Median(submittedRatios));
+    std::fflush(stdout);
+
+    pal->Texture_Free(texture);
+    pal->Release();
+    return true;
+}
+
+// Reads --name=value from the arguments; true when the flag was there.
+bool Option(int argc, char** argv, const char* name, std::string& value) {
+    const std::string prefix = std::string("--") + name;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == prefix) {
+            value.clear();
+            return true;
+        }
+        if (arg.compare(0, prefix.size() + 1, prefix + "=") == 0) {
+            value = arg.substr(prefix.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Without a display the real OpenGL context comes from SDL's offscreen driver.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string value;
+    if (Option(argc, argv, "versus-ceiling", value)) {
+        std::vector<int> sizes = {1000, 10000};
+        if (Option(argc, argv, "sprites", value) && !value.empty()) {
+            sizes.clear();
+            for (size_t start = 0; start < value.size();) {
+                const size_t comma = value.find(',', start);
+                sizes.push_back(std::atoi(value.substr(start, comma - start).c_str()));
+                start = comma == std::string::npos ? value.size() : comma + 1;
+            }
+        }
+        const int rounds = Option(argc, argv, "rounds", value) ? std::max(1, std::atoi(value.c_str())) : 7;
+        const int fixedFrames = Option(argc, argv, "frames", value) ? std::atoi(value.c_str()) : 0;
+        const bool submitted = Option(argc, argv, "submitted-ceiling", value);
+        for (int sprites : sizes)
+            if (sprites <= 0 || !VersusCeiling(sprites, rounds,
+                                               fixedFrames > 0 ? fixedFrames : std::max(20, 200000 / sprites), submitted))
+                return 1;
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

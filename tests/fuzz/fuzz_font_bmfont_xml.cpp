@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "LongInputs.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "platform/XmlFontDescription.h"
 #include "support/TempDir.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LongInputs.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "support/TempDir.h"

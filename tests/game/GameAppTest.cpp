@@ -41,6 +41,8 @@ struct EditionCase {
     const char* folder;
 };
 
+void PrintTo(const EditionCase& c, std::ostream* out) { *out << c.constant << " gives " << c.folder; }
+
 class Edition : public GameAppTest, public ::testing::WithParamInterface<EditionCase>
 {
 protected:
@@ -59,7 +61,10 @@ TEST_P(Edition, ChoosesTheDataFolderOfTheEdition)
 
 INSTANTIATE_TEST_SUITE_P(Constants, Edition,
                          ::testing::Values(EditionCase{"nil", "SE"}, EditionCase{"false", "SE"},
-                                           EditionCase{"0", "CE"}, EditionCase{"true", "CE"}));
+                                           EditionCase{"0", "CE"}, EditionCase{"true", "CE"}),
+                         [](const ::testing::TestParamInfo<EditionCase>& info) {
+                             return std::string("Constant_") + info.param.constant + "_Gives" + info.param.folder;
+                         });
 
 TEST_F(GameAppTest, NamedCursorsAreBuiltOnceAndTakenFromTheCacheAgain)
 {

@@ -2,11 +2,14 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FileContents.h"
+#include "support/OtherTools.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using host::OpenSampleSource;
@@ -65,6 +68,55 @@ TEST(AudioSampleSourceTest, DetectsTheFormatAndDecodesTheSound)
         ASSERT_TRUE(source->Seek(0));
         std::vector<float> again = ReadAll(*source);
         EXPECT_EQ(samples, again) << "after rewinding the same samples come again";
+    }
+}
+
+// Sound files written by sox at test time: a 440 Hz sine of amplitude 0.5,
+// a quarter of a second of two channels at 22050 frames a second. Each file's
+// samples must be those sox itself reads from it.
+TEST(AudioSampleSourceTest, FilesWrittenBySoxDecodeAsSoxReadsThem)
+{
+    REQUIRE_TOOL("sox");
+    struct Case {
+        const char* file;
+        std::vector<std::string> format;
+        bool exact;  // lossy Vorbis decoders may differ: checked by its energy only
+    };
+    const Case cases[] = {
+        {"tone16.wav", {"-b", "16"}, true},
+        {"tone24.wav", {"-b", "24"}, true},  // a WAVE_FORMAT_EXTENSIBLE header
+        {"tone8.wav", {"-b", "8", "-e", "unsigned-integer"}, true},
+        {"tonef.wav", {"-b", "32", "-e", "floating-point"}, true},
+        {"tone.flac", {"-b", "16"}, true},
+        {"tone.ogg", {}, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> command = {"sox", "-D", "-n", "-r", "22050", "-c", "2"};
+        command.insert(command.end(), c.format.begin(), c.format.end());
+        command.insert(command.end(), {c.file, "synth", "0.25", "sine", "440", "vol", "0.5"});
+        ASSERT_EQ(0, RunTool(command, dir.Path()));
+        ASSERT_EQ(0, RunTool({"sox", "-D", c.file, "-t", "raw", "-e", "floating-point", "-b", "32", "read.raw"},
+                             dir.Path()));
+        const std::string raw = FileContents(dir.Path() + "/read.raw");
+        std::vector<float> expected(raw.size() / sizeof(float));
+        std::memcpy(expected.data(), raw.data(), expected.size() * sizeof(float));
+
+        SampleSourcePtr source = OpenSampleSource(dir.Path() + "/" + c.file);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(2, source->GetFormat().channelCount);
+        EXPECT_EQ(22050, source->GetFormat().sampleRate);
+        const std::vector<float> samples = ReadAll(*source);
+        EXPECT_EQ(static_cast<std::size_t>(source->GetFrameCount()) * 2, samples.size());
+        ASSERT_EQ(expected.size(), samples.size());
+        double energy = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            energy += samples[i] * samples[i];
+            if (c.exact)
+                ASSERT_NEAR(expected[i], samples[i], 1e-6f) << "sample " << i;
+        }
+        EXPECT_NEAR(0.5 / std::sqrt(2.0), std::sqrt(energy / samples.size()), 0.025);
     }
 }
 

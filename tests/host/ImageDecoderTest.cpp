@@ -11,6 +11,7 @@
 #include "host/ImageDecoder.h"
 #include "host/ImageSurface.h"
 #include "support/ImageFiles.h"
+#include "support/OtherTools.h"
 #include "support/TempDir.h"
 
 using host::DecodedImage;
@@ -45,21 +46,51 @@ Bytes MakeBmp(int bits, int height, const std::vector<std::uint32_t>& topFirst)
     return b;
 }
 
-// A 2 x 2 uncompressed 32-bit TGA; rows given top first.
-Bytes MakeTga(bool topDown, const std::vector<std::uint32_t>& topFirst)
+// A 2 x 2 32-bit TGA; rows given top first, left pixel first. Stored
+// uncompressed, or run-length encoded with one raw packet per row.
+Bytes MakeTga(bool topDown, const std::vector<std::uint32_t>& topFirst, bool rightToLeft = false,
+              bool runLength = false)
 {
     Bytes b(18, 0);
-    b[2] = 2;  // uncompressed true colour
+    b[2] = runLength ? 10 : 2;  // true colour
     b[12] = 2;
     b[14] = 2;
     b[16] = 32;
-    b[17] = std::uint8_t(8 | (topDown ? 0x20 : 0));
+    b[17] = std::uint8_t(8 | (topDown ? 0x20 : 0) | (rightToLeft ? 0x10 : 0));
     for (int fileRow = 0; fileRow < 2; ++fileRow) {
         const int row = topDown ? fileRow : 1 - fileRow;
-        for (int x = 0; x < 2; ++x)
+        if (runLength)
+            b.push_back(1);  // a raw packet of two pixels
+        for (int fileX = 0; fileX < 2; ++fileX) {
+            const int x = rightToLeft ? 1 - fileX : fileX;
             for (int i = 0; i < 4; ++i)
                 b.push_back(std::uint8_t(topFirst[row * 2 + x] >> (8 * i)));
+        }
     }
+    return b;
+}
+
+// A BMP with a 40-byte info header, a colour table and the given pixel data.
+Bytes MakeBmpWithTable(int width, int height, int bits, std::uint32_t compression,
+                       const std::vector<std::uint32_t>& table, const Bytes& data)
+{
+    const std::size_t offset = 54 + 4 * table.size();
+    Bytes b(offset, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, std::uint32_t(offset + data.size()));
+    Put32(b, 10, std::uint32_t(offset));
+    Put32(b, 14, 40);
+    Put32(b, 18, std::uint32_t(width));
+    Put32(b, 22, std::uint32_t(height));
+    b[26] = 1;
+    b[28] = std::uint8_t(bits);
+    Put32(b, 30, compression);
+    Put32(b, 34, std::uint32_t(data.size()));
+    Put32(b, 46, std::uint32_t(table.size()));
+    for (std::size_t i = 0; i < table.size(); ++i)
+        Put32(b, 54 + 4 * i, table[i] & 0xFFFFFF);  // B, G, R and a zero byte
+    b.insert(b.end(), data.begin(), data.end());
     return b;
 }
 
@@ -139,6 +170,61 @@ TEST(ImageDecoder, TgaRowsAndAlphaFollowTheOriginBit)
         const DecodedImage decoded = Decode(MakeTga(topDown, pixels));
         EXPECT_EQ(pixels, decoded.image.pixels);
     }
+}
+
+TEST(ImageDecoder, TgaRowsStoredRightToLeftAreMirrored)
+{
+    const std::vector<std::uint32_t> pixels = {0x80FF0000, 0x0000FF00, 0xFF0000FF, 0x40FFFFFF};
+    for (bool topDown : {false, true}) {
+        for (bool runLength : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (topDown ? "top" : "bottom") << (runLength ? ", runs" : ", raw"));
+            EXPECT_EQ(pixels, Decode(MakeTga(topDown, pixels, true, runLength)).image.pixels);
+            EXPECT_EQ(pixels, Decode(MakeTga(topDown, pixels, false, runLength)).image.pixels);
+        }
+    }
+}
+
+TEST(ImageDecoder, RunLengthBmpsDecode)
+{
+    const std::vector<std::uint32_t> table = {0xFF000000, 0xFF2040C0, 0xFFFFFF00, 0xFF0080FF};
+    struct Case {
+        const char* name;
+        int bits;
+        std::uint32_t compression;
+        Bytes data;  // bottom row first
+    };
+    const Case cases[] = {
+        // Bottom row: a run of four, alternating colours 1 and 2. Top row: an
+        // absolute run of three (3, 1, 2) padded to a word, then a run of one
+        // of colour 0.
+        {"RLE4", 4, 2, {4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 1, 0x00, 0, 1}},
+        {"RLE8", 8, 1, {2, 1, 2, 2, 0, 0, 0, 3, 3, 1, 2, 0, 1, 0, 0, 1}},
+    };
+    const std::vector<std::uint32_t> expected4 = {table[3], table[1], table[2], table[0],
+                                                  table[1], table[2], table[1], table[2]};
+    const std::vector<std::uint32_t> expected8 = {table[3], table[1], table[2], table[0],
+                                                  table[1], table[1], table[2], table[2]};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedImage decoded = Decode(MakeBmpWithTable(4, 2, c.bits, c.compression, table, c.data));
+        ASSERT_EQ(4, decoded.image.width);
+        ASSERT_EQ(2, decoded.image.height);
+        EXPECT_EQ(c.bits == 4 ? expected4 : expected8, decoded.image.pixels);
+    }
+}
+
+TEST(ImageDecoder, BmpsWithAColourTableBeforeTrueColourPixelsDecode)
+{
+    // The table lists colours the picture uses most, for 256-colour
+    // displays; the pixels hold their colours themselves.
+    const std::vector<std::uint32_t> table = {0x112233, 0x445566};
+    const Bytes pixels24 = {0x30, 0x20, 0x10, 0x7F, 0xFE, 0x01, 0, 0,   // bottom row, padded
+                            0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0, 0};  // top row
+    const Bytes pixels16 = {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F};  // 5-5-5: red, green; blue, white
+    DecodedImage decoded = Decode(MakeBmpWithTable(2, 2, 24, 0, table, pixels24));
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFFFFFFFF, 0xFF000000, 0xFF102030, 0xFF01FE7F}), decoded.image.pixels);
+    decoded = Decode(MakeBmpWithTable(2, 2, 16, 0, table, pixels16));
+    EXPECT_EQ((std::vector<std::uint32_t>{0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}), decoded.image.pixels);
 }
 
 TEST(ImageDecoder, Dxt1BlockDecodesToItsColoursAndTransparentMode)
@@ -232,6 +318,111 @@ TEST(ImageDecoder, OversizedPicturesAreRefused)
     const Bytes huge = MakeDds(host::kMaxImageSide + 1, 4, 0x4, kDxt1, 0, 0, 0, 0, 0, Bytes(8 * 4096, 0));
     DecodedImage decoded;
     EXPECT_EQ(host::kImageInvalidData, DecodeImage(huge.data(), huge.size(), decoded));
+}
+
+namespace {
+
+// Pictures written by ImageMagick from a 16-bit source whose samples are
+// byte pairs (0x4040), so that any way of making 8 bits of them agrees.
+class ImagesFromOtherToolsTest : public testing::Test {
+protected:
+    void SetUp() override { REQUIRE_TOOL("convert"); }
+
+    // The picture as a 16-bit PAM file (grey when every pixel is an opaque
+    // grey, without alpha when every pixel is opaque).
+    std::string Source(const std::vector<std::uint32_t>& argb)
+    {
+        bool grey = true, opaque = true;
+        for (std::uint32_t p : argb) {
+            opaque = opaque && p >> 24 == 0xFF;
+            grey = grey && (p >> 16 & 0xFF) == (p >> 8 & 0xFF) && (p >> 8 & 0xFF) == (p & 0xFF);
+        }
+        grey = grey && opaque;
+        const int depth = grey ? 1 : opaque ? 3 : 4;
+        std::string text = "P7\nWIDTH 3\nHEIGHT 2\nDEPTH " + std::to_string(depth) + "\nMAXVAL 65535\nTUPLTYPE " +
+                           (grey ? "GRAYSCALE" : opaque ? "RGB" : "RGB_ALPHA") + "\nENDHDR\n";
+        for (std::uint32_t p : argb) {
+            const int shifts[] = {16, 8, 0, 24};
+            for (int i = grey ? 2 : 0; i < (grey ? 3 : depth); ++i)
+                text.append(2, char(p >> shifts[i] & 0xFF));
+        }
+        return folder.Put("source.pam", text);
+    }
+
+    // The pixels of the file ImageMagick writes from the picture with the
+    // given options and output name.
+    std::vector<std::uint32_t> Converted(const std::vector<std::uint32_t>& argb, std::vector<std::string> options)
+    {
+        const std::string output = options.back().substr(options.back().find(':') + 1);
+        options.insert(options.begin(), {"convert", Source(argb)});
+        EXPECT_EQ(0, RunTool(options, folder.Path()));
+        std::string bytes;
+        EXPECT_TRUE(host::ReadFile(folder.Path() + "/" + output, bytes));
+        DecodedImage decoded;
+        EXPECT_EQ(host::kImageOk, DecodeImage(bytes.data(), bytes.size(), decoded));
+        EXPECT_EQ(3, decoded.image.width);
+        EXPECT_EQ(2, decoded.image.height);
+        return decoded.image.pixels;
+    }
+
+    TempDir folder;
+};
+
+const std::vector<std::uint32_t> kTranslucent = {0xFF102030, 0x80804000, 0x00FFFFFF,
+                                                 0xFF01FE7F, 0xFF000000, 0x33C01122};
+const std::vector<std::uint32_t> kOpaque = {0xFF102030, 0xFF804000, 0xFFFFFFFF,
+                                            0xFF01FE7F, 0xFF000000, 0xFFC01122};
+const std::vector<std::uint32_t> kGrey = {0xFF000000, 0xFF404040, 0xFF808080,
+                                          0xFFC0C0C0, 0xFFFFFFFF, 0xFF101010};
+const std::vector<std::uint32_t> kCutOut = {0xFF102030, 0xFF804000, 0x00000000,
+                                            0xFF01FE7F, 0xFF000000, 0xFFC01122};
+
+struct ToolCase {
+    const char* name;
+    const std::vector<std::uint32_t>& picture;
+    std::vector<std::string> options;
+};
+
+}  // namespace
+
+TEST_F(ImagesFromOtherToolsTest, PngSamplesAreTakenAsStored)
+{
+    const ToolCase cases[] = {
+        {"16-bit RGBA interlaced", kTranslucent, {"-define", "png:bit-depth=16", "-interlace", "PNG", "PNG64:a.png"}},
+        {"16-bit RGB", kOpaque, {"-define", "png:bit-depth=16", "PNG48:b.png"}},
+        {"16-bit grey", kGrey, {"-define", "png:bit-depth=16", "PNG:c.png"}},
+        {"16-bit grey interlaced", kGrey, {"-define", "png:bit-depth=16", "-interlace", "PNG", "PNG:d.png"}},
+        // Without colour information (no gAMA, cHRM, sRGB or iCCP chunk).
+        {"16-bit RGBA interlaced, bare", kTranslucent,
+         {"-define", "png:bit-depth=16", "-define", "png:exclude-chunk=all", "-interlace", "PNG", "PNG64:h.png"}},
+        {"16-bit grey, bare", kGrey, {"-define", "png:bit-depth=16", "-define", "png:exclude-chunk=all", "PNG:i.png"}},
+        {"8-bit RGBA, bare", kTranslucent, {"-depth", "8", "-define", "png:exclude-chunk=all", "PNG32:j.png"}},
+        {"8-bit RGBA interlaced", kTranslucent, {"-depth", "8", "-interlace", "PNG", "PNG32:e.png"}},
+        {"8-bit grey", kGrey, {"-depth", "8", "PNG:f.png"}},
+        {"palette with a transparent colour", kCutOut, {"PNG8:g.png"}},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.picture, Converted(c.picture, c.options));
+    }
+}
+
+TEST_F(ImagesFromOtherToolsTest, BmpAndTgaFilesDecodeToTheirPicture)
+{
+    const ToolCase cases[] = {
+        {"RLE8 BMP", kOpaque, {"-type", "Palette", "-compress", "RLE", "BMP3:a.bmp"}},
+        {"4-bit BMP", kOpaque, {"-type", "Palette", "BMP3:b.bmp"}},
+        {"24-bit BMP", kOpaque, {"-depth", "8", "BMP3:c.bmp"}},
+        {"32-bit BMP with alpha", kTranslucent, {"-depth", "8", "BMP:d.bmp"}},
+        // ImageMagick stores TGA rows top first whatever orientation it
+        // marks, so only the top-left one says where its rows are.
+        {"TGA", kTranslucent, {"-depth", "8", "-orient", "TopLeft", "TGA:e.tga"}},
+        {"run-length TGA", kTranslucent, {"-depth", "8", "-orient", "TopLeft", "-compress", "RLE", "TGA:f.tga"}},
+    };
+    for (const ToolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.picture, Converted(c.picture, c.options));
+    }
 }
 
 TEST(ImageSurface, PowersOfTwoRoundUp)

@@ -3,6 +3,7 @@
 
 #include "host/FileSystem.h"
 #include "host/ZipArchive.h"
+#include "support/OtherTools.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
 
@@ -95,4 +96,54 @@ TEST_F(ZipArchiveTest, MissingBrokenAndForeignFilesFailCleanly)
     bytes.replace(directory + 20, 4, std::string("\x00\x00\x00\x78", 4));
     folder.Put("pack.zip", bytes);
     EXPECT_EQ(ZipReadResult::Failed, Read("data/font.fnt"));
+}
+
+// Archives written by other tools at test time: Python's zipfile (which
+// deflates an empty file into two bytes, and can give entries zip64 fields)
+// and the zip program (whose -fz puts 0xFFFFFFFF sizes into the central
+// directory and the real ones into zip64 fields).
+TEST(ZipFromOtherToolsTest, EveryEntryReadsAsWritten)
+{
+    REQUIRE_TOOL("python3");
+    REQUIRE_TOOL("zip");
+    TempDir folder;
+    const std::string text(3000, 't');
+    folder.Put("Data/Text.txt", text);
+    folder.Put("Data/Empty.txt", "");
+    ASSERT_EQ(0, RunTool({"python3", "-c",
+                          "import zipfile\n"
+                          "with zipfile.ZipFile('python.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                          "    z.write('Data/Text.txt')\n"
+                          "    z.write('Data/Empty.txt')\n"
+                          "    z.writestr(zipfile.ZipInfo('Data/Stored.txt'), b'stored')\n"
+                          "    with z.open('Data/Zip64.txt', 'w', force_zip64=True) as f:\n"
+                          "        f.write(b'zip64 fields')\n"},
+                         folder.Path()));
+    ASSERT_EQ(0, RunTool({"zip", "-q", "plain.zip", "Data/Text.txt", "Data/Empty.txt"}, folder.Path()));
+    ASSERT_EQ(0, RunTool({"zip", "-q", "-fz", "zip64.zip", "Data/Text.txt", "Data/Empty.txt"}, folder.Path()));
+    ASSERT_EQ(0, RunTool({"zip", "-q", "-P", "open sesame", "locked.zip", "Data/Text.txt"}, folder.Path()));
+
+    struct Case {
+        const char* archive;
+        const char* entry;
+        std::string contents;
+        std::string password;
+    };
+    const Case cases[] = {
+        {"python.zip", "data\\text.txt", text, ""},
+        {"python.zip", "data\\empty.txt", "", ""},
+        {"python.zip", "data\\stored.txt", "stored", ""},
+        {"python.zip", "data\\zip64.txt", "zip64 fields", ""},
+        {"plain.zip", "data\\text.txt", text, ""},
+        {"plain.zip", "data\\empty.txt", "", ""},
+        {"zip64.zip", "data\\text.txt", text, ""},
+        {"zip64.zip", "data\\empty.txt", "", ""},
+        {"locked.zip", "data\\text.txt", text, "open sesame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.entry);
+        std::vector<std::uint8_t> contents;
+        EXPECT_EQ(ZipReadResult::Read, ReadZipEntry(folder.Path() + "/" + c.archive, c.entry, c.password, contents));
+        EXPECT_EQ(c.contents, AsText(contents));
+    }
 }

@@ -68,6 +68,8 @@ struct DesktopCase {
     bool windowedForbidden;
 };
 
+void PrintTo(const DesktopCase& c, std::ostream* out) { *out << c.desktop; }
+
 class WindowRule : public ApplicationTest, public ::testing::WithParamInterface<DesktopCase>
 {
 };
@@ -89,7 +91,10 @@ TEST_P(WindowRule, ForcesFullScreenWithAWarningWhenAWindowWouldNotFit)
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowRule,
                          ::testing::Values(DesktopCase{"1024x768", true}, DesktopCase{"1024x1000", true},
                                            DesktopCase{"1100x768", true}, DesktopCase{"1025x769", false},
-                                           DesktopCase{"1280x984", false}));
+                                           DesktopCase{"1280x984", false}),
+                         [](const ::testing::TestParamInfo<DesktopCase>& info) {
+                             return std::string("Desktop") + info.param.desktop;
+                         });
 
 TEST_F(ApplicationTest, FullScreenOnASmallDesktopIsLeftAloneWithoutAWarning)
 {

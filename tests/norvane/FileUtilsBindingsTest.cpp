@@ -109,8 +109,7 @@ TEST(FileUtilsScriptHost, HelpersAnswerScriptsAndFailuresAreScriptErrors)
     CLog::Instance().Open(temp.Path() + "/Log.html");
     std::vector<std::string> console;
     Norvane::CScriptManager::SetConsole([&](const std::string& line) { console.push_back(line); }, [] {});
-    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    Norvane::RegisterFileUtilsBindings(scripts->GetState());
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();  // registered with the game's globals
 
     scripts->DoString("host_extension = ExtractFileExtention('data\\Textures\\bg.PNG')");
     EXPECT_EQ("PNG", luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["host_extension"]));

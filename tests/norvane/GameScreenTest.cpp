@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Norvane/AppKit/Application.h"
 #include "Norvane/AppKit/GameScreen.h"
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "support/LogInTempFolder.h"
@@ -53,6 +55,15 @@ protected:
         return new CGameObjectBase(name, nullptr, 0, 0, 0, 0, 1, 1);
     }
 
+    // A new screen with the objects registered in this order.
+    CGameScreen* ScreenWith(std::initializer_list<CGameObjectBase*> objects)
+    {
+        CGameScreen* screen = new CGameScreen("screen");
+        for (CGameObjectBase* object : objects)
+            screen->RegisterGameObject(object);
+        return screen;
+    }
+
     testsupport::LogInTempFolder log;
     ObjectApplication app;
     std::vector<FactoryCall> calls;
@@ -87,11 +98,9 @@ TEST_F(GameScreenTest, AnObjectIsListedOnceAndLeavesEveryEntryAndItsOldScreen)
 
 TEST_F(GameScreenTest, LookupFindsTheFirstOfANameAndForgetsDeletedObjects)
 {
-    CGameScreen* screen = new CGameScreen("screen");
     CGameObjectBase* older = Object("cup");
     CGameObjectBase* newer = Object("cup");
-    screen->RegisterGameObject(older);
-    screen->RegisterGameObject(newer);
+    CGameScreen* screen = ScreenWith({older, newer});
     EXPECT_EQ(older, screen->GetObject("cup"));
     EXPECT_EQ(nullptr, screen->GetObject("Cup"));
     screen->DeleteObject("cup");
@@ -110,11 +119,9 @@ TEST_F(GameScreenTest, LookupFindsTheFirstOfANameAndForgetsDeletedObjects)
 
 TEST_F(GameScreenTest, RemovedObjectLivesOnWithoutScreenAndObjectsOutliveTheirScreenUnowned)
 {
-    CGameScreen* screen = new CGameScreen("screen");
     CGameObjectBase* lamp = Object("lamp");
     CGameObjectBase* book = Object("book");
-    screen->RegisterGameObject(lamp);
-    screen->RegisterGameObject(book);
+    CGameScreen* screen = ScreenWith({lamp, book});
     screen->RemoveObject("lamp");
     EXPECT_FALSE(lamp->IsDestroyed());
     EXPECT_EQ(nullptr, lamp->GetParent());
@@ -136,6 +143,24 @@ TEST_F(GameScreenTest, CreateObjectGivesTheFactoryRadiansAndListsTheResult)
     EXPECT_EQ(1.5707963705062866f, calls[0].angle);
     EXPECT_EQ(object, screen->GetObject("vase"));
     EXPECT_EQ(screen, object->GetParent());
+}
+
+TEST_F(GameScreenTest, ScriptsReachTheObjectListThroughTheScreen)
+{
+    std::vector<std::string> errors;
+    CScriptManager* scripts = CScriptManager::Instance();
+    CScriptManager::SetConsole([&errors](const std::string& line) { errors.push_back(line); }, [] {});
+    CGameScreen* screen = new CGameScreen("screen");
+    luabind::globals(scripts->GetState())["screen"] = screen;
+    luabind::globals(scripts->GetState())["key"] = Object("key");
+    scripts->DoString("screen:RegisterGameObject(key) assert(screen:HasObject('key'))"
+                      " assert(screen:GetObject('key'):GetName() == 'key')"
+                      " screen:UnregisterGameObject(key) assert(not screen:HasObject('key'))"
+                      " screen:RegisterGameObject(key) screen:DeleteObject('key')"
+                      " assert(not screen:HasObject('key') and screen:GetObject('key') == nil)"
+                      " screen, key = nil");
+    CScriptManager::SetConsole(nullptr, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "Norvane/Core/FileUtils.h"
-#include "Norvane/Core/FileUtilsBindings.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Resources/ResourcePreloadManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
@@ -278,9 +277,7 @@ TEST_F(PreloadManagerTest, ScriptsReachTheManagerThroughItsGlobal)
 {
     MakeManager(1);
     lua_State* L = CScriptManager::Instance()->GetState();
-    // The list class normally comes with the game's own registrations.
-    if (!luabind::globals(L)["vector_string"])
-        RegisterFileUtilsBindings(L);
+    // The list class comes with the program's own registrations, as in the game.
     temp.Put("scripted/one.png", "x");
     temp.Put("scripted/two.dds", "x");
     CScriptManager::Instance()->DoString(

@@ -19,6 +19,8 @@ struct FilterCase {
     std::vector<Report> reports;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
 class RepeatedErrorFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(RepeatedErrorFilterTest, WritesFirstReportThenCountsAtMostOnceASecond)

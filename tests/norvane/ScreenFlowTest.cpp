@@ -11,6 +11,7 @@
 #include "Norvane/AppKit/ScreenEntity.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/EntityManager.h"
+#include "framework/MovieEntity.h"
 #include "support/EntityTestSupport.h"
 #include "support/LogInTempFolder.h"
 
@@ -187,6 +188,27 @@ TEST_F(ScreenFlowTest, HideEndsHiddenAndPausedAndShowFadesBackIn)
         Step();
     EXPECT_FLOAT_EQ(1.0f, a->GetOpacity());
     EXPECT_FALSE(a->IsFadingIn());
+}
+
+TEST_F(ScreenFlowTest, StoppingAScreenPausesItsMoviesAndNotItsOtherChildren)
+{
+    Run("A = CreateScreen()");
+    CScreenEx* a = Global("A");
+    CEntity* movie = new TIRQFramework::CMovieEntity;
+    CEntity* plain = new CEntity;
+    for (CEntity* child : {movie, plain}) {
+        engine.Manager().RegisterEntity(child);
+        child->AttachTo(a);
+    }
+    a->Stop();
+    EXPECT_TRUE(a->GetPausedFlag());
+    EXPECT_TRUE(movie->GetPausedFlag());
+    EXPECT_FALSE(plain->GetPausedFlag());
+    plain->Stop();
+    a->Go();
+    EXPECT_FALSE(a->GetPausedFlag());
+    EXPECT_FALSE(movie->GetPausedFlag());
+    EXPECT_TRUE(plain->GetPausedFlag());
 }
 
 TEST_F(ScreenFlowTest, ScreenTimerRunsOnTheScreensOwnUpdates)

@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,97 @@ std::vector<std::string> FilledSlots()
     return names;
 }
 
+// Every registration in its place, with the script names it declares.
+struct Registration {
+    const char* name;
+    std::vector<const char*> declares;
+};
+
+const Registration kRegistrations[] = {
+    {"RegisterTimerBindings", {"Timer"}},
+    {"RegisterAnimationBindings", {"Animation"}},
+    {"RegisterClipperBindings", {"CRenderClipper"}},
+    {"RegisterEntityBindings", {"CEntity"}},
+    {"RegisterSpriteBindings", {"Sprite"}},
+    {"RegisterCompositionElementBindings", {"CompositionElement"}},
+    {"RegisterCompositionSequenceBindings", {"CompositionSequence"}},
+    {"RegisterMouseHolderBindings", {"CMouseHolder"}},
+    {"RegisterAnimationEffectorBindings", {"TIRQAnimationEffector", "AnimationEffector"}},
+    {"RegisterAutoRegAnimationEffectorBindings", {"AutoRegAnimationEffector"}},
+    {"RegisterFramesEffectorBindings", {"FramesEffector"}},
+    {"RegisterAnimEntityBindings", {"AnimEntity"}},
+    {"RegisterGUIControlBindings", {"RefCounter", "GUIControl"}},
+    {"RegisterSliderBindings", {"Slider"}},
+    {"RegisterCheckBoxBindings", {"CheckBox"}},
+    {"RegisterProgressBarBindings", {"ProgressBar"}},
+    {"RegisterTextFieldBindings", {"Text"}},
+    {"RegisterTextEntityBindings", {"CTextEntity", "CreateTextEntity", "CreateTextEntityWOLocalization"}},
+    {"RegisterButtonBindings", {"CButtonEntity"}},
+    {"RegisterScreenEntityBindings", {"ScreenEntity"}},
+    {"RegisterScreenBindings", {"ButtonListener", "ListboxListener", "CreateAnimation", "CreateAnimationByRef"}},
+    {"RegisterConsoleBindings", {"Console"}},
+    {"RegisterMovieScreenBindings", {"MovieScreen", "CreateMovieScreen"}},
+    {"RegisterLogoScreenBindings", {"LogoScreen", "CreateLogoScreen"}},
+    {"RegisterScreenControllerBindings", {"ScreentController"}},
+    {"RegisterMenuScreenBindings", {"CMenuScreen", "CreateMenuScreen"}},
+    {"RegisterCreditsScreenBindings", {"CreditsScreen", "CreateCreditsScreen"}},
+    {"RegisterLoadScreenBindings", {"LoadScreen", "CreateLoadScreen"}},
+    {"RegisterPlayersScreenBindings", {"PlayersScreen", "CreatePlayersScreen"}},
+    {"RegisterPlayerBindings", {"SPlayer"}},
+    {"RegisterGameScreenBindings", {"CGameScreen"}},
+    {"RegisterScriptedScreenBindings", {"CScriptedGameScreen", "CreateScriptedScreen"}},
+    {"RegisterLevelScreenBindings", {"CLevelScreen"}},
+    {"RegisterLevelLoaderBindings", {"StartLevelLoading"}},
+    {"RegisterPanelBindings", {"CPanel", "PANEL_BACK_HIDDEN_Y"}},
+    {"RegisterTaskBindings", {"CTask"}},
+    {"RegisterInventoryBindings", {"ToolInfo", "CInventory"}},
+    {"RegisterGameStateBindings", {"CGameStateRecord", "CGameState"}},
+    {"RegisterPlayFieldBindings", {"CPlayField"}},
+    {"RegisterGameObjectBaseBindings", {"CGameObjectBase"}},
+    {"RegisterGameObjectBindings", {"CGameObject"}},
+    {"RegisterSoundEntityBindings", {"SoundEntity"}},
+    {"RegisterMusicEntityBindings", {"MusicEntity"}},
+    {"RegisterParticleSystemEntityBindings", {"CParticleSystemEntity"}},
+    {"RegisterGameManagerBindings", {"CGameManager", "Vector", "Rect", "Engine", "Timer", "GTimerDoString",
+                                     "GetGameManager", "GetEngine", "vector_string", "vector_tool_info", "ExplodeString", "ExtractFilePath",
+                                     "ExtractFileName", "ExtractFileExtention", "IsFileExists", "ParseDirectory",
+                                     "ParseToolsDirectory"}},
+    {"RegisterPreloadBindings", {"CResourcePreloadManager", "IsPreloadManagerEnabled"}},
+    {"RegisterMovieEntityBindings", {"MovieEntity"}},
+    {"RegisterFlashEntityBindings", {"CFlashEntity"}},
+    {"RegisterDesktopBindings", {"SetSystemWallpaper", "SetSystemScreenSaver", "SaveResourceIntoMyDocumetsFolder"}},
+};
+
 TEST(ScriptRegistration, ListHoldsEverySlotInItsFixedOrder)
 {
-    std::vector<std::string> names;
+    std::vector<std::string> names, expected;
     for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot)
         names.push_back(slot->name);
-    ASSERT_EQ(49u, names.size());
-    EXPECT_EQ("RegisterTimerBindings", names[0]);
-    EXPECT_EQ("RegisterEntityBindings", names[3]);
-    EXPECT_EQ("RegisterConsoleBindings", names[21]);
-    EXPECT_EQ("RegisterPlayerBindings", names[29]);
-    EXPECT_EQ("RegisterGameStateBindings", names[37]);
-    EXPECT_EQ("RegisterGameManagerBindings", names[44]);
-    EXPECT_EQ("RegisterDesktopBindings", names[48]);
+    for (const Registration& registration : kRegistrations)
+        expected.push_back(registration.name);
+    ASSERT_EQ(49u, expected.size());
+    EXPECT_EQ(expected, names);
+}
+
+TEST(ScriptRegistration, EachFilledSlotDeclaresWhatItNames)
+{
+    CScriptManager* scripts = CScriptManager::Instance();
+    scripts->DoString("local first_entry = true");  // runs the registrations
+    lua_State* L = scripts->GetState();
+    int filled = 0;
+    for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot) {
+        if (!slot->function)
+            continue;
+        ++filled;
+        const std::size_t index = static_cast<std::size_t>(slot - ScriptRegistrationSlotsBegin());
+        ASSERT_LT(index, std::size(kRegistrations));
+        for (const char* name : kRegistrations[index].declares) {
+            lua_getglobal(L, name);
+            EXPECT_FALSE(lua_isnil(L, -1)) << slot->name << " does not declare " << name;
+            lua_pop(L, 1);
+        }
+    }
+    EXPECT_GT(filled, 0);
 }
 
 TEST(ScriptRegistration, AllRunOnceInListOrderBeforeTheFirstChunk)

@@ -37,6 +37,11 @@ const char XML_FONT[] =
     "<chars><char id=\"65\" x=\"0\" y=\"0\" width=\"4\" height=\"6\" xoffset=\"2\" yoffset=\"3\" xadvance=\"7\""
     " page=\"0\"/></chars></font>";
 
+// The same description as editors and other tools write it: from its root
+// element on, or after a UTF-8 byte-order mark.
+const char* const XML_FONT_ROOT = std::strchr(XML_FONT, '\n') + 1;
+const char BOM[] = "\xEF\xBB\xBF";
+
 const char PAL_FONT[] =
     "[PALFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 1, 2\nChar = \"B\", 0, 0, 3, 8, 0, 0\n";
 
@@ -69,6 +74,9 @@ TEST_F(FontLoadTest, EachFormatLoadsItsGlyphsAndPageTexture) {
         {"BMFont text", TEXT_FONT, true, 9, 7},
         {"BMFont binary", BinaryFont("glyphs.bmp"), true, 9, 7},
         {"BMFont XML", XML_FONT, true, 6, 7},
+        {"BMFont XML after a byte-order mark", BOM + std::string(XML_FONT), true, 6, 7},
+        {"BMFont XML without a declaration", XML_FONT_ROOT, true, 6, 7},
+        {"BMFont XML with a byte-order mark and no declaration", BOM + std::string(XML_FONT_ROOT), true, 6, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
@@ -117,7 +125,7 @@ TEST_F(FontLoadTest, FailuresLeaveWhatTheFormatKeeps) {
 }
 
 TEST_F(FontLoadTest, BadPalHeaderIsLoggedAndMissingFilesStayEmpty) {
-    const std::string path = dir.Put("bad.fnt", "[HGEFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
+    const std::string path = dir.Put("bad.fnt", "[HGXFONT]\nBitmap = glyphs.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
     palFont bad(path.c_str());
     EXPECT_FALSE(bad.GetCharData('A'));
     EXPECT_NE(Log().find("Font " + path + " has incorrect format."), std::string::npos);

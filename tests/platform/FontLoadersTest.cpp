@@ -30,8 +30,13 @@ std::string Char(uint32_t id, int x, int y, int w, int h, int xo, int yo, int xa
 TEST(FontLoadersTest, DetectsFormatsByTheFirstBytes) {
     EXPECT_EQ(DetectFontFormat("BMF\x03..."), FontFormat::BMFontBinary);
     EXPECT_EQ(DetectFontFormat("<?xml"), FontFormat::BMFontXml);
+    EXPECT_EQ(DetectFontFormat("\xEF\xBB\xBF<?xml version=\"1.0\"?>"), FontFormat::BMFontXml);
+    EXPECT_EQ(DetectFontFormat("<font>"), FontFormat::BMFontXml);
+    EXPECT_EQ(DetectFontFormat("\xEF\xBB\xBF\r\n<!-- made by a tool -->\n<font>"), FontFormat::BMFontXml);
+    EXPECT_EQ(DetectFontFormat("<"), FontFormat::BMFontText);
+    EXPECT_EQ(DetectFontFormat("< font"), FontFormat::BMFontText);
     EXPECT_EQ(DetectFontFormat("[PALFONT]"), FontFormat::PalText);
-    EXPECT_EQ(DetectFontFormat("[HGxx"), FontFormat::PalText);
+    EXPECT_EQ(DetectFontFormat("[HGXFONT]"), FontFormat::PalText);
     EXPECT_EQ(DetectFontFormat("BMX\x03"), FontFormat::BMFontText);
     EXPECT_EQ(DetectFontFormat("in"), FontFormat::BMFontText);
     EXPECT_EQ(DetectFontFormat(""), FontFormat::BMFontText);

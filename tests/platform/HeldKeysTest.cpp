@@ -1,31 +1,19 @@
 // Held keys and mouse buttons follow the input events the platform layer
 // took, frame after frame, so a press fed to the event queue behaves as a
 // real one: held until its release arrives.
-#include "PalFixture.h"
+#include "QueuedInputFixture.h"
 #include "host/VirtualKeys.h"
 #include "host/WindowMessages.h"
-#include "support/SdlEvents.h"
 
 using namespace sdl_events;
 
 namespace {
 
-class HeldKeysTest : public PalFixture {
+class HeldKeysTest : public QueuedInputFixture {
 protected:
-    void Configure() override { pal->System_SetStateBool(PAL_DONTSUSPEND, true); }
-
-    void SetUp() override
-    {
-        PalFixture::SetUp();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-
-    // Takes every queued event, then runs one frame.
     void RunFrame()
     {
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] { return true; });
-        EXPECT_TRUE(pal->System_Start());
+        RunOneFrame([] { return true; });
     }
 
     // Held states of the left and right buttons and of the key A.

@@ -2,7 +2,7 @@
 // through the window's message queue and the main loop.
 #include <vector>
 
-#include "PalFixture.h"
+#include "QueuedInputFixture.h"
 #include "host/VirtualKeys.h"
 #include "support/SdlEvents.h"
 
@@ -40,24 +40,13 @@ bool OneFrame()
     return true;  // one frame per System_Start
 }
 
-class InputTest : public PalFixture {
+class InputTest : public QueuedInputFixture {
 protected:
-    void Configure() override { pal->System_SetStateBool(PAL_DONTSUSPEND, true); }
-
-    void SetUp() override
-    {
-        PalFixture::SetUp();
-        // Only the events a test pushes: none left over from window set-up.
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-
     // Handles every queued event, then runs one frame.
     const FrameView& RunFrame()
     {
         g_pal = pal;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, OneFrame);
-        EXPECT_TRUE(pal->System_Start());
+        RunOneFrame(OneFrame);
         return g_view;
     }
 };

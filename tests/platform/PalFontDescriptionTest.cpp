@@ -53,7 +53,7 @@ TEST(PalFontDescriptionTest, HeaderAndGivenTexture) {
     } cases[] = {
         {"exact header", "[PALFONT]", true},
         {"empty", "", false},
-        {"other header", "[HGEFONTX]\n", false},
+        {"other header", "[HGXFONT]\n", false},
         {"header after an empty line", "\n[PALFONT]", false},
         {"text after a zero byte is not read", std::string("\0[PALFONT]", 10), false},
     };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/PAL.h"
+#include "support/OtherTools.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
 
@@ -100,6 +101,24 @@ TEST_F(ResourceTest, PacksAreSearchedNewestFirstWithAnyCaseAndSlash)
     EXPECT_EQ("older font", Load("data/font.fnt"));
     pal->Resource_RemoveAllPacks();
     EXPECT_EQ("<null>", Load("data/font.fnt"));
+}
+
+TEST_F(ResourceTest, EmptyEntriesLoadAsEmptyBlocks)
+{
+    const std::string ours = Pack("ours.zip", {{"Stored.txt", "", "", false}, {"Deflated.txt", "", "", true}});
+    ASSERT_TRUE(pal->Resource_AttachPack(ours.c_str()));
+    EXPECT_EQ("", Load("stored.txt"));
+    EXPECT_EQ("", Load("deflated.txt"));
+
+    // Python's zipfile deflates an empty file into two bytes of data.
+    REQUIRE_TOOL("python3");
+    ASSERT_EQ(0, RunTool({"python3", "-c",
+                          "import zipfile\n"
+                          "with zipfile.ZipFile('python.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                          "    z.writestr('Data/Empty.txt', b'')\n"},
+                         folder.Path()));
+    ASSERT_TRUE(pal->Resource_AttachPack((folder.Path() + "/python.zip").c_str()));
+    EXPECT_EQ("", Load("data\\empty.txt"));
 }
 
 TEST_F(ResourceTest, AttachingRefusesDuplicatesMissingFilesAndNonZips)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(TextFormatTest, FormatsTypedArguments) {
     struct Case {
         const char* format;
@@ -19,6 +21,8 @@ TEST(TextFormatTest, FormatsTypedArguments) {
         {"%s", {42}, ""},
         {"%d", {"text"}, ""},
         {"%y %", {}, "%y %"},
+        // Reals beyond the integer range print as its ends, NaN as 0.
+        {"%d|%d|%i|%d", {1e300, -1e300, std::nan(""), -2.75}, "9223372036854775807|-9223372036854775808|0|-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);

@@ -11,33 +11,25 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/WindowMessages.h"
-#include "platform/PalFixture.h"
+#include "platform/QueuedInputFixture.h"
+#include "support/EngineFrame.h"
 #include "support/EntityTestSupport.h"
-#include "support/SdlEvents.h"
 
-class EngineFrameFixture : public PalFixture
+class EngineFrameFixture : public QueuedInputFixture
 {
 protected:
-    void Configure() override { pal->System_SetStateBool(PAL_DONTSUSPEND, true); }
-
     void SetUp() override
     {
-        PalFixture::SetUp();
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        QueuedInputFixture::SetUp();
         engine = std::make_unique<testsupport::TestEngine>();
-        Norvane::CScriptManager::ForgetReportedErrors();
-        Norvane::CScriptManager::SetConsole([this](const std::string& line) { scriptErrors.push_back(line); },
-                                            [] {});
-        RunFrame();  // takes the window's own first events
+        session.Begin(pal);
     }
 
     void TearDown() override
     {
-        Norvane::CScriptManager::SetConsole(nullptr, nullptr);
-        EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+        session.End();
         engine.reset();
-        PalFixture::TearDown();
+        QueuedInputFixture::TearDown();
     }
 
     void SetActive(bool active)
@@ -48,22 +40,10 @@ protected:
     // Takes the queued events and runs the engine's frame once, then
     // inFrame, as the game's own update runs its script calls: inside the
     // platform layer's frame, where the window counts as active.
-    void RunFrame(const std::function<void()>& inFrame = {})
-    {
-        s_inFrame = &inFrame;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
-            TIRQFramework::CEngine::FrameFunc();
-            if (*s_inFrame)
-                (*s_inFrame)();
-            return true;
-        });
-        EXPECT_TRUE(pal->System_Start());
-        s_inFrame = nullptr;
-    }
-
-    static inline const std::function<void()>* s_inFrame = nullptr;
+    void RunFrame(const std::function<void()>& inFrame = {}) { testsupport::RunEngineFrame(pal, inFrame); }
 
     std::unique_ptr<testsupport::TestEngine> engine;
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    std::vector<std::string> scriptErrors;
+    testsupport::EngineFrameSession session;
+    std::vector<std::string>& scriptErrors = session.errors;
 };

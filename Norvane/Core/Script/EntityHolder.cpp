@@ -1,13 +1,42 @@
 #include "Norvane/Core/Script/EntityHolder.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Norvane {
+
+namespace {
+
+std::vector<std::pair<luabind::detail::class_id, std::string>>& StaleObjectMessages()
+{
+    static std::vector<std::pair<luabind::detail::class_id, std::string>> messages;
+    return messages;
+}
+
+}  // namespace
+
+void SetStaleObjectMessage(luabind::detail::class_id holderClass, const std::string& message)
+{
+    for (auto& entry : StaleObjectMessages())
+        if (entry.first == holderClass) {
+            entry.second = message;
+            return;
+        }
+    StaleObjectMessages().emplace_back(holderClass, message);
+}
 
 CStaleEntityError::CStaleEntityError(const char* className)
     : std::runtime_error(className ? std::string("attempt to use a deleted entity (") + className + ")"
                                    : std::string("attempt to use a deleted entity"))
 {
+}
+
+CStaleEntityError::CStaleEntityError(MessageTag, const std::string& message) : std::runtime_error(message) {}
+
+CStaleEntityError CStaleEntityError::WithMessage(const std::string& message)
+{
+    return CStaleEntityError(MessageTag(), message);
 }
 
 namespace detail {
@@ -43,15 +72,25 @@ int EntityConverterBase::Match(lua_State* L, int index, luabind::detail::class_i
         return -1;
     result = found.first;
     // No object behind a script value that holds one: a checked holder whose
-    // entity is gone. Refused when the call is made, naming the class.
-    staleClass = result ? nullptr : object->crep()->name();
+    // object is gone. Refused when the call is made, with the message of the
+    // holder's kind (asking for a holder's class answers the holder itself).
+    staleMessage.clear();
+    if (!result) {
+        for (const auto& entry : StaleObjectMessages())
+            if (object->get_instance(entry.first).first) {
+                staleMessage = entry.second;
+                break;
+            }
+        if (staleMessage.empty())
+            staleMessage = CStaleEntityError(object->crep()->name()).what();
+    }
     return toConst && !object->is_const() ? found.second + 10 : found.second;
 }
 
 void* EntityConverterBase::Checked() const
 {
-    if (staleClass)
-        throw CStaleEntityError(staleClass);
+    if (!staleMessage.empty())
+        throw CStaleEntityError::WithMessage(staleMessage);
     return result;
 }
 

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -43,7 +44,25 @@ class CStaleEntityError : public std::runtime_error
 {
 public:
     explicit CStaleEntityError(const char* className = nullptr);
+    // The error of another kind of watched object, with its own message.
+    static CStaleEntityError WithMessage(const std::string& message);
+
+private:
+    struct MessageTag {};
+    CStaleEntityError(MessageTag, const std::string& message);
 };
+
+// Other watched objects reach the scripts through holders of their own that
+// answer null once the object is gone (as CScriptEntityHolder does); a call
+// through such a holder then fails with this message in place of the
+// entity's. Main thread only.
+void SetStaleObjectMessage(luabind::detail::class_id holderClass, const std::string& message);
+
+template <class Holder>
+void SetStaleObjectMessage(const std::string& message)
+{
+    SetStaleObjectMessage(luabind::detail::registered_class<Holder>::id, message);
+}
 
 namespace detail {
 
@@ -163,7 +182,7 @@ struct EntityConverterBase
     typedef boost::mpl::false_ is_native;
 
     void* result = nullptr;
-    const char* staleClass = nullptr;
+    std::string staleMessage;  // set when the value's object is gone
 
     int consumed_args() const { return 1; }
 
@@ -312,17 +331,18 @@ struct default_converter<const T*, typename std::enable_if<Norvane::detail::Uses
   : Norvane::detail::EntityConstPointerConverter
 {};
 
-// A pointer pushed as a const value (assigned to a global or a table field,
-// passed as a callback argument: luabind takes those as T const&) is an
-// entity pointer all the same.
+// The forms a pointer value takes when luabind pushes a stored value (a global
+// assignment, a table field, a callback argument: luabind takes those as
+// T const&, an object made from a value).
 template <class T>
-struct default_converter<T* const, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value &&
+struct default_converter<T* const, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&
                                                            !std::is_const<T>::value>::type>
   : Norvane::detail::EntityPointerConverter
 {};
 
 template <class T>
-struct default_converter<const T* const, typename std::enable_if<Norvane::detail::IsScriptEntity<T>::value>::type>
+struct default_converter<const T* const,
+                         typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value>::type>
   : Norvane::detail::EntityConstPointerConverter
 {};
 

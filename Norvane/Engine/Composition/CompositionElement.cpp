@@ -10,8 +10,6 @@ namespace Norvane {
 
 namespace {
 
-const float kInvisibleAlpha = 0.01f;
-
 // Sets the flag for the length of a scope and puts the old value back.
 class InsideUpdate
 {

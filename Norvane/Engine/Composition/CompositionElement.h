@@ -62,6 +62,9 @@ public:
     const SAffineMatrix& GetWorldMatrix() const { return m_world; }
 
 protected:
+    // Opacities below this draw nothing.
+    static constexpr float kInvisibleAlpha = 0.01f;
+
     // Recomputes the world matrix when its inputs or the parent's matrix
     // changed, at most once a rendered frame; true when it changed in the
     // current frame. Nothing happens without a render context.

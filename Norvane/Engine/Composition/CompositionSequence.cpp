@@ -9,18 +9,6 @@
 
 namespace Norvane {
 
-namespace {
-
-const float kInvisibleAlpha = 0.01f;
-
-CEntityManager* Manager()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetEntityManager() : nullptr;
-}
-
-}  // namespace
-
 CCompositionSequence::CCompositionSequence() : CCompositionElement(nullptr)
 {
     SetPausedFlag(true);
@@ -57,7 +45,7 @@ void CCompositionSequence::AddElement(CCompositionElement* element)
     if (element->IsRegistered()) {
         // The manager owns it until it gives it up; one that it is deleting
         // already cannot be taken.
-        CEntityManager* manager = Manager();
+        CEntityManager* manager = EngineEntityManager();
         if (!manager || !manager->WithdrawEntity(element)) {
             LOG_CHECK_WARNING("the element is being deleted");
             return;
@@ -175,7 +163,7 @@ void CCompositionSequence::OnAttach()
     // A sequence held by another sequence belongs to it, not to the manager.
     if (m_registered || IsRegistered() || !weak_from_this().expired())
         return;
-    if (CEntityManager* manager = Manager()) {
+    if (CEntityManager* manager = EngineEntityManager()) {
         m_registered = true;
         manager->RegisterEntity(this);
     }
@@ -200,6 +188,7 @@ void CCompositionSequence::PlayWithDelay(float delay)
 
 void CCompositionSequence::Resume()
 {
+    ResolveParentInfo();
     if (m_hold) {
         m_hold = false;
         return;

@@ -1,0 +1,217 @@
+#include "Norvane/AppKit/ButtonEntity.h"
+
+#include <cmath>
+
+#include "Norvane/AppKit/ControlDrawing.h"
+#include "Norvane/AppKit/TextEntity.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/Engine.h"
+#include "framework/SpriteEntity.h"
+#include "platform/PAL.h"
+#include "platform/ResourceManager.h"
+#include "platform/Sprite.h"
+
+namespace Norvane {
+
+namespace {
+
+const std::uint32_t DISABLED_TINT = 0x00A5A5A5;
+const float MIN_HIT_OPACITY = 0.001f;
+
+std::unique_ptr<palSprite> CopyOf(const palSprite* sprite)
+{
+    return std::unique_ptr<palSprite>(sprite ? new palSprite(*sprite) : nullptr);
+}
+
+// A copy of the resource script's sprite; null for a name it does not define.
+std::unique_ptr<palSprite> CopyOfNamed(const std::string& name)
+{
+    palResourceManager* resources = TIRQFramework::CEngine::Instance()->GetResourceManager();
+    return CopyOf(resources && !name.empty() ? resources->GetSprite(name.c_str()) : nullptr);
+}
+
+}  // namespace
+
+CButtonEntity::CButtonEntity(const std::string& up, const std::string& over, const std::string& down,
+                             const std::string& name, CButtonListener* listener)
+    : m_listener(listener)
+{
+    Construct(name);
+    if (!up.empty())
+        SetSpriteUp(up);
+    if (!over.empty())
+        SetSpriteOver(over);
+    if (!down.empty())
+        SetSpriteDown(down);
+    GetEngine()->GetEntityManager()->RegisterEntity(this);
+}
+
+CButtonEntity::CButtonEntity(const palSprite* up, const palSprite* over, const palSprite* down,
+                             const std::string& name, CButtonListener* listener)
+    : m_listener(listener), m_up(CopyOf(up)), m_over(CopyOf(over)), m_down(CopyOf(down))
+{
+    Construct(name);
+    GetEngine()->GetEntityManager()->RegisterEntity(this);
+}
+
+CButtonEntity::~CButtonEntity() = default;
+
+void CButtonEntity::Construct(const std::string& name)
+{
+    SetName(name);
+    SetXY(0.0f, 0.0f);
+    SetZ(1.0f);
+}
+
+void CButtonEntity::SetSpriteUp(const std::string& name) { m_up = CopyOfNamed(name); }
+void CButtonEntity::SetSpriteOver(const std::string& name) { m_over = CopyOfNamed(name); }
+void CButtonEntity::SetSpriteDown(const std::string& name) { m_down = CopyOfNamed(name); }
+void CButtonEntity::SetSpriteUp(const palSprite* sprite) { m_up = CopyOf(sprite); }
+void CButtonEntity::SetSpriteOver(const palSprite* sprite) { m_over = CopyOf(sprite); }
+void CButtonEntity::SetSpriteDown(const palSprite* sprite) { m_down = CopyOf(sprite); }
+
+CTextEntity* CButtonEntity::GetCaption()
+{
+    if (CTextEntity* title = m_title.Get())
+        return title;
+    CTextEntity* title = new CTextEntity("");
+    // The title lies over the button's centre: it must never take the hover
+    // from the button.
+    title->SetInHoverArbitration(false);
+    title->AttachTo(this);
+    title->SetXY(0.0f, 0.0f);
+    title->SetZ(1.0f);
+    GetEngine()->GetEntityManager()->RegisterEntity(title);
+    m_title = title;
+    return title;
+}
+
+void CButtonEntity::SetTitle(const std::string& text)
+{
+    GetCaption()->SetText(text);
+}
+
+std::string CButtonEntity::GetTitle() const
+{
+    const CTextEntity* title = m_title.Get();
+    return title ? title->GetText() : std::string();
+}
+
+bool CButtonEntity::IsShown() const
+{
+    return IsVisible() && !IsHidden();
+}
+
+void CButtonEntity::Update(float dt)
+{
+    if (m_disableIfHidden && !IsShown())
+        return;
+    CGUIControl::Update(dt);
+}
+
+void CButtonEntity::Render()
+{
+    if (!m_up || !m_over || !m_down)
+        return;
+    const bool disabled = !IsEnabled();
+    float scale = 1.0f;
+    if (m_pressed || disabled) {
+        m_current = m_down.get();
+    } else if (m_mouseOver) {
+        m_current = m_over.get();
+        scale = m_overScale;
+    } else {
+        m_current = m_up.get();
+    }
+    const float sx = GetScrScaleX() * scale, sy = GetScrScaleY() * scale;
+    // A vertical scale of 0 would mean "as the horizontal one" to the sprite.
+    if (sx == 0.0f || sy == 0.0f)
+        return;
+    const std::uint32_t saved = m_current->GetColor(0);
+    const std::uint32_t rgb = disabled ? DISABLED_TINT : 0x00FFFFFF;
+    m_current->SetColor((ColorWithOpacity(saved, GetScrOpacity()) & 0xFF000000) | rgb);
+    m_current->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), sx, sy);
+    m_current->SetColor(saved);
+}
+
+void CButtonEntity::OnMouseOver(bool over)
+{
+    if (IsPaused())
+        return;
+    if (over != m_mouseOver) {
+        const std::string& handler = over ? m_enterHandler : m_leaveHandler;
+        if (!handler.empty())
+            CallScriptFunction<void>(CScriptManager::Instance(), handler);
+    }
+    m_mouseOver = over;
+    if (m_listener) {
+        if (over)
+            m_listener->OnButtonMouseEnter(GetName());
+        else
+            m_listener->OnButtonMouseLeave(GetName());
+    }
+    if (CTextEntity* title = m_title.Get())
+        title->OnMouseOver(over);
+}
+
+void CButtonEntity::OnLeftButton(bool down)
+{
+    if (IsPaused())
+        return;
+    m_pressed = down;
+    if (down) {
+        if (m_listener)
+            m_listener->OnButtonPress(GetName());
+        return;
+    }
+    if (m_listener)
+        m_listener->OnButtonDepress(GetName());
+    // Fires only while the press that began here still holds the hover.
+    CGUIControl::OnLeftButton(false);
+}
+
+void CButtonEntity::Stop()
+{
+    OnMouseOver(false);
+    CEntity::Stop();
+}
+
+void CButtonEntity::Go()
+{
+    CEntity::Go();
+    float x = 0.0f, y = 0.0f;
+    GetEngine()->GetPAL()->Input_GetMousePos(&x, &y);
+    if (TestPoint(x, y))
+        OnMouseOver(true);
+    m_pressed = false;
+}
+
+bool CButtonEntity::PixelTest(const palSprite& sprite, float x, float y) const
+{
+    const float sx = GetScrScaleX(), sy = GetScrScaleY();
+    // A button scaled to nothing (an effector popping it in) covers no texel.
+    if (sx == 0.0f || sy == 0.0f)
+        return false;
+    const float dx = x - GetScrX(), dy = y - GetScrY();
+    const float angle = GetScrAngle();
+    const float c = std::cos(angle), s = std::sin(angle);
+    return TIRQFramework::CSpriteEntity::TestLocalPoint(&sprite, (dx * c + dy * s) / sx, (dy * c - dx * s) / sy);
+}
+
+bool CButtonEntity::TestPoint(float x, float y)
+{
+    if (!IsShown() || GetOpacity() < MIN_HIT_OPACITY)
+        return false;
+    const palSprite* sprite = m_over ? m_over.get() : m_current;
+    if (sprite && !m_rectAndTextureTest && !m_rectTestOnly)
+        return PixelTest(*sprite, x, y);
+    const bool inRect = CGUIControl::TestPoint(x, y);
+    if (!sprite || inRect)
+        return inRect;
+    if (m_rectTestOnly)
+        return false;
+    return PixelTest(*sprite, x, y);
+}
+
+}  // namespace Norvane

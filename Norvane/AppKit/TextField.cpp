@@ -1,0 +1,135 @@
+#include "Norvane/AppKit/TextField.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include <utf8.h>
+
+#include "Norvane/AppKit/ControlDrawing.h"
+#include "Norvane/AppKit/TextEntity.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Engine/EntityRef.h"
+#include "framework/Engine.h"
+#include "platform/Font.h"
+#include "platform/PAL.h"
+#include "platform/WideText.h"
+
+namespace Norvane {
+
+namespace {
+
+const int KEY_BACKSPACE = 8;
+const int KEY_ENTER = 13;
+const int KEY_ESCAPE = 27;
+const char* const FONT_ATTRIBUTE = "Font name";
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+size_t Utf8Length(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text)
+        count += !IsContinuationByte(c);
+    return count;
+}
+
+void EraseLastUtf8Character(std::string& text)
+{
+    while (!text.empty() && IsContinuationByte(text.back()))
+        text.pop_back();
+    if (!text.empty())
+        text.pop_back();
+}
+
+CTextField::CTextField() = default;
+CTextField::~CTextField() = default;
+
+void CTextField::SetText(const std::string& text)
+{
+    if (text != m_text)
+        m_text = text;
+}
+
+void CTextField::SetTracking(float tracking)
+{
+    m_tracking = tracking;
+    m_trackingSet = true;
+}
+
+bool CTextField::Accepts(char32_t c) const
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'))
+        return true;
+    if (m_acceptsEuropean && std::u32string(U"\u00E4\u00E5\u00F6\u00C4\u00C5\u00D6").find(c) != std::u32string::npos)
+        return true;
+    if (m_acceptsCyrillic && c >= 0x0400 && c <= 0x04FF)
+        return true;
+    return m_acceptsSeparators && c != 0 && std::u32string(U"()-[]_ .").find(c) != std::u32string::npos;
+}
+
+void CTextField::Type(int typed)
+{
+    const int c = typed & 0xFF;
+    if (c == KEY_BACKSPACE) {
+        EraseLastUtf8Character(m_text);
+    } else if (c == KEY_ENTER) {
+        FireAction();
+    } else if (c != KEY_ESCAPE && c != 0) {
+        if (m_maxLength >= 0 && Utf8Length(m_text) >= static_cast<size_t>(m_maxLength))
+            return;
+        const char32_t character = Windows1252ToUnicode(static_cast<unsigned char>(c));
+        if (Accepts(character))
+            utf8::append(static_cast<std::uint32_t>(character), std::back_inserter(m_text));
+    }
+}
+
+void CTextField::Update(float dt)
+{
+    // The action (a key equivalent, Enter) may end this field's life.
+    const CEntityRef<CGUIControl> self(this);
+    CGUIControl::Update(dt);
+    if (!self || !m_editable)
+        return;
+    const std::string before = m_text;
+    Type(GetEngine()->GetPAL()->Input_GetChar());
+    if (!self)
+        return;
+    if (m_text != before)
+        m_blinkTime = 0.01f;
+    else
+        m_blinkTime += dt;
+    m_cursorVisible = static_cast<long long>(2.0f * m_blinkTime / m_blinkPeriod) % 2 == 0;
+}
+
+void CTextField::Render()
+{
+    const AttributeValue* fontName = FindAttribute(FONT_ATTRIBUTE);
+    if (!fontName || !std::holds_alternative<std::string>(*fontName))
+        return;
+    const CResourceManager::FontPointer holder =
+        CResourceManager::Instance()->GetFont(std::get<std::string>(*fontName), true, false);
+    palFont* font = holder.GetValue();
+    if (!font)
+        return;
+    CFontSettingsSaver saved(*font);
+    font->colour = ColorWithOpacity(font->colour, GetScrOpacity());
+    if (m_trackingSet)
+        font->tracking = m_tracking;
+    font->scale = GetScrScale() * font->scale;
+    const float cx = GetRectX() + GetRectW() * 0.5f;
+    const float y = GetRectY() + GetRectH() * 0.5f - font->height * font->scale * 0.5f;
+    if (m_editable) {
+        const float half = std::trunc(0.5f * GetScrScale() * font->GetStringWidth(m_text.c_str(), true));
+        font->printf(cx - half, y, 0, (m_cursorVisible ? m_text + "|" : m_text).c_str());
+    } else {
+        font->printf(cx, y, 2, m_text.c_str());
+    }
+}
+
+}  // namespace Norvane

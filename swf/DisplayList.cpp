@@ -1,0 +1,122 @@
+#include "swf/DisplayList.h"
+
+namespace swf {
+
+TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
+    : movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
+{
+}
+
+void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
+{
+    o.sprite.reset();
+    if (!o.character || o.character->kind != Character::Kind::Sprite || nesting_ + 1 >= kMaxNesting)
+        return;
+    const auto& sprite = static_cast<const SpriteCharacter&>(*o.character);
+    o.sprite = std::make_unique<TimelineState>(movie_, sprite.timeline, budget_, nesting_ + 1);
+    o.sprite->GotoFrame(0, tick);
+}
+
+bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
+{
+    if (op.kind == DisplayOp::Kind::Remove)
+        return objects_.erase(op.depth) > 0;
+    auto it = objects_.find(op.depth);
+    if (it == objects_.end() || !op.move) {
+        if (!op.hasCharacter)
+            return false;
+        if (budget_.live >= budget_.Limit() && it == objects_.end())
+            return false;
+        if (it != objects_.end())
+            objects_.erase(it);
+        it = objects_.emplace(op.depth, DisplayObject(&budget_)).first;
+        it->second.placeKey = key;
+        it->second.bornTick = tick;
+    }
+    DisplayObject& o = it->second;
+    if (op.hasCharacter && (o.character == nullptr || o.place.characterId != op.place.characterId || !op.move)) {
+        o.place.characterId = op.place.characterId;
+        o.character = movie_.Find(op.place.characterId);
+        o.placeKey = key;
+        o.bornTick = tick;
+        MakeInstance(o, tick);
+    }
+    const Placement& from = op.place;
+    Placement& to = o.place;
+    if (op.hasMatrix)
+        to.matrix = from.matrix;
+    if (op.hasColor)
+        to.color = from.color;
+    if (op.hasRatio)
+        to.ratio = from.ratio;
+    if (op.hasName)
+        to.name = from.name;
+    if (op.hasClip)
+        to.clipDepth = from.clipDepth;
+    if (op.hasVisible)
+        to.visible = from.visible;
+    return true;
+}
+
+bool TimelineState::ApplyFrame(int f, uint64_t tick)
+{
+    bool changed = false;
+    const Frame& frame = timeline_.frames[static_cast<size_t>(f)];
+    for (size_t i = 0; i < frame.ops.size(); ++i)
+        changed |= Apply(frame.ops[i], (static_cast<uint64_t>(f) << 32) | i, tick);
+    frame_ = f;
+    return changed;
+}
+
+bool TimelineState::GotoFrame(int target, uint64_t tick)
+{
+    const int last = FrameCount() - 1;
+    target = target < 0 ? 0 : target > last ? last : target;
+    if (target == frame_)
+        return false;
+    bool changed = false;
+    if (target > frame_) {
+        for (int f = frame_ + 1; f <= target; ++f)
+            changed |= ApplyFrame(f, tick);
+        return changed;
+    }
+    std::map<uint16_t, DisplayObject> old = std::move(objects_);
+    objects_.clear();
+    frame_ = -1;
+    const bool outermost = !budget_.rebuilding;
+    budget_.rebuilding = true;
+    for (int f = 0; f <= target; ++f)
+        ApplyFrame(f, tick);
+    if (outermost)
+        budget_.rebuilding = false;
+    for (auto& [depth, o] : objects_) {
+        auto it = old.find(depth);
+        if (it != old.end() && it->second.placeKey == o.placeKey && it->second.place.characterId == o.place.characterId &&
+            it->second.sprite && o.sprite) {
+            o.sprite = std::move(it->second.sprite);
+            o.bornTick = it->second.bornTick;
+        }
+    }
+    return true;
+}
+
+bool TimelineState::Tick(uint64_t tick)
+{
+    bool changed = false;
+    if (FrameCount() > 1)
+        changed = frame_ + 1 >= FrameCount() ? GotoFrame(0, tick) : GotoFrame(frame_ + 1, tick);
+    return TickChildren(tick) || changed;
+}
+
+bool TimelineState::TickChildren(uint64_t tick)
+{
+    bool changed = false;
+    for (auto& entry : objects_) {
+        DisplayObject& o = entry.second;
+        if (o.sprite && o.bornTick < tick)
+            changed |= o.sprite->Tick(tick);
+    }
+    return changed;
+}
+
+} // namespace swf

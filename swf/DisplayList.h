@@ -1,0 +1,94 @@
+#pragma once
+// The display lists of the main timeline and of every sprite instance, and
+// how they change from frame to frame and when seeking.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "swf/Movie.h"
+
+namespace swf {
+
+// Caps on live display objects and on sprites nested in sprites, so a file
+// whose sprites place themselves or fan out cannot exhaust memory.
+constexpr size_t kMaxDisplayObjects = 20000;
+constexpr int kMaxNesting = 16;
+
+struct ObjectBudget {
+    size_t live = 0;
+    // While a list is rebuilt its old objects are still alive; the cap is
+    // doubled for that time so the new list can be complete.
+    bool rebuilding = false;
+    size_t Limit() const { return rebuilding ? 2 * kMaxDisplayObjects : kMaxDisplayObjects; }
+};
+
+class BudgetToken {
+public:
+    explicit BudgetToken(ObjectBudget* b) : budget_(b) { ++budget_->live; }
+    BudgetToken(BudgetToken&& o) noexcept : budget_(o.budget_) { o.budget_ = nullptr; }
+    BudgetToken& operator=(BudgetToken&& o) noexcept
+    {
+        if (this != &o) {
+            Release();
+            budget_ = o.budget_;
+            o.budget_ = nullptr;
+        }
+        return *this;
+    }
+    ~BudgetToken() { Release(); }
+
+private:
+    void Release()
+    {
+        if (budget_)
+            --budget_->live;
+        budget_ = nullptr;
+    }
+    ObjectBudget* budget_;
+};
+
+class TimelineState;
+
+struct DisplayObject {
+    explicit DisplayObject(ObjectBudget* budget) : token(budget) {}
+    Placement place;
+    const Character* character = nullptr;
+    uint64_t placeKey = 0; // which place operation made it: kept across rebuilds
+    uint64_t bornTick = 0;
+    std::unique_ptr<TimelineState> sprite;
+    BudgetToken token;
+};
+
+class TimelineState {
+public:
+    TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting);
+
+    int CurrentFrame() const { return frame_; }
+    int FrameCount() const { return static_cast<int>(timeline_.frames.size()); }
+    const std::map<uint16_t, DisplayObject>& Objects() const { return objects_; }
+
+    // Seeks to a frame (clamped); going back rebuilds the list from the
+    // first frame, keeping sprite instances that the rebuild places again
+    // by the same operation. True when the list changed.
+    bool GotoFrame(int target, uint64_t tick);
+    // One tick of a sprite's own timeline (looping) and of its children.
+    bool Tick(uint64_t tick);
+    // One tick of the sprites in this list only.
+    bool TickChildren(uint64_t tick);
+
+private:
+    bool ApplyFrame(int f, uint64_t tick);
+    bool Apply(const DisplayOp& op, uint64_t key, uint64_t tick);
+    void MakeInstance(DisplayObject& o, uint64_t tick);
+
+    const Movie& movie_;
+    const Timeline& timeline_;
+    ObjectBudget& budget_;
+    int nesting_;
+    int frame_ = -1;
+    std::map<uint16_t, DisplayObject> objects_;
+};
+
+} // namespace swf

@@ -1,0 +1,600 @@
+#include "swf/Movie.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <lzma.h>
+#include <zlib.h>
+
+#include "swf/BitReader.h"
+#include "swf/Text.h"
+
+namespace swf {
+
+namespace {
+
+constexpr size_t kMaxFrames = 65535;
+constexpr size_t kMaxOps = 1u << 20;
+constexpr int64_t kMaxMovieBitmapPixels = 64 * 1024 * 1024;
+constexpr size_t kMaxLogLines = 64;
+
+enum Tag {
+    kEnd = 0,
+    kShowFrame = 1,
+    kDefineShape = 2,
+    kPlaceObject = 4,
+    kRemoveObject = 5,
+    kDefineBits = 6,
+    kJpegTables = 8,
+    kSetBackgroundColor = 9,
+    kDefineFont = 10,
+    kDefineText = 11,
+    kDefineFontInfo = 13,
+    kDefineBitsLossless = 20,
+    kDefineBitsJpeg2 = 21,
+    kDefineShape2 = 22,
+    kPlaceObject2 = 26,
+    kRemoveObject2 = 28,
+    kDefineShape3 = 32,
+    kDefineText2 = 33,
+    kDefineBitsJpeg3 = 35,
+    kDefineBitsLossless2 = 36,
+    kDefineEditText = 37,
+    kDefineSprite = 39,
+    kFrameLabel = 43,
+    kDefineMorphShape = 46,
+    kDefineFont2 = 48,
+    kDefineFontInfo2 = 62,
+    kPlaceObject3 = 70,
+    kDefineFont3 = 75,
+    kDefineShape4 = 83,
+    kDefineMorphShape2 = 84,
+    kDefineBitsJpeg4 = 90,
+};
+
+// Tags that change nothing that is drawn; they pass without a log line.
+bool Harmless(int code)
+{
+    switch (code) {
+    case 24: // Protect
+    case 41: // ProductInfo
+    case 56: // ExportAssets
+    case 58: // EnableDebugger
+    case 63: // DebugID
+    case 64: // EnableDebugger2
+    case 65: // ScriptLimits
+    case 66: // SetTabIndex
+    case 69: // FileAttributes
+    case 73: // DefineFontAlignZones
+    case 74: // CSMTextSettings
+    case 76: // SymbolClass
+    case 77: // Metadata
+    case 78: // DefineScalingGrid
+    case 86: // DefineSceneAndFrameLabelData
+    case 88: // DefineFontName
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* TagName(int code)
+{
+    switch (code) {
+    case 7: return "DefineButton";
+    case 12: return "DoAction";
+    case 14: return "DefineSound";
+    case 15: return "StartSound";
+    case 17: return "DefineButtonSound";
+    case 18: return "SoundStreamHead";
+    case 19: return "SoundStreamBlock";
+    case 23: return "DefineButtonCxform";
+    case 34: return "DefineButton2";
+    case 45: return "SoundStreamHead2";
+    case 57: return "ImportAssets";
+    case 59: return "DoInitAction";
+    case 60: return "DefineVideoStream";
+    case 61: return "VideoFrame";
+    case 71: return "ImportAssets2";
+    case 72: return "DoABC";
+    case 82: return "DoABC";
+    case 87: return "DefineBinaryData";
+    case 89: return "StartSound2";
+    case 91: return "DefineFont4";
+    default: return "unknown";
+    }
+}
+
+bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& error)
+{
+    if (size < 8 || data[1] != 'W' || data[2] != 'S' || (data[0] != 'F' && data[0] != 'C' && data[0] != 'Z')) {
+        error = "not an SWF file";
+        return false;
+    }
+    const uint32_t declared = static_cast<uint32_t>(data[4]) | (static_cast<uint32_t>(data[5]) << 8) |
+                              (static_cast<uint32_t>(data[6]) << 16) | (static_cast<uint32_t>(data[7]) << 24);
+    if (declared > kMaxMovieBytes) {
+        error = "file too large";
+        return false;
+    }
+    const size_t body = declared > 8 ? declared - 8 : 0;
+    if (data[0] == 'F') {
+        out.assign(data + 8, data + std::min<size_t>(size, 8 + body));
+        return true;
+    }
+    // The output grows as data comes, so a file that only claims a large
+    // size costs nothing up front.
+    size_t produced = 0;
+    const auto grow = [&]() {
+        const size_t next = std::min(body, std::max<size_t>(out.size() * 2, 1u << 16));
+        out.resize(next);
+        return out.size() - produced;
+    };
+    if (data[0] == 'C') {
+        z_stream z;
+        std::memset(&z, 0, sizeof z);
+        if (inflateInit(&z) != Z_OK) {
+            error = "zlib failed";
+            return false;
+        }
+        z.next_in = const_cast<Bytef*>(data + 8);
+        z.avail_in = static_cast<uInt>(size - 8);
+        int rc = Z_OK;
+        while (rc == Z_OK && produced < body) {
+            z.avail_out = static_cast<uInt>(grow());
+            z.next_out = out.data() + produced;
+            const size_t room = z.avail_out;
+            rc = inflate(&z, Z_NO_FLUSH);
+            produced += room - z.avail_out;
+            if (rc == Z_BUF_ERROR && z.avail_in == 0)
+                break;
+        }
+        inflateEnd(&z);
+    } else {
+        // Compressed length, then the 5 property bytes of the raw stream;
+        // the decoder wants them followed by an (unknown) 64-bit size.
+        if (size < 17) {
+            error = "short LZMA header";
+            return false;
+        }
+        lzma_stream z = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&z, 256u << 20) != LZMA_OK) {
+            error = "lzma failed";
+            return false;
+        }
+        uint8_t header[13];
+        std::memcpy(header, data + 12, 5);
+        std::memset(header + 5, 0xFF, 8);
+        z.next_in = header;
+        z.avail_in = sizeof header;
+        lzma_ret rc = LZMA_OK;
+        bool headerDone = false;
+        while (rc == LZMA_OK && produced < body) {
+            if (z.avail_in == 0) {
+                if (headerDone)
+                    break;
+                headerDone = true;
+                z.next_in = data + 17;
+                z.avail_in = size - 17;
+            }
+            z.avail_out = grow();
+            z.next_out = out.data() + produced;
+            const size_t room = z.avail_out;
+            rc = lzma_code(&z, LZMA_RUN);
+            produced += room - z.avail_out;
+        }
+        lzma_end(&z);
+    }
+    out.resize(produced);
+    if (out.empty()) {
+        error = "compressed data broken";
+        return false;
+    }
+    return true;
+}
+
+std::string StripHtml(const std::string& html)
+{
+    std::string out;
+    for (size_t i = 0; i < html.size();) {
+        if (html[i] == '<') {
+            const size_t end = html.find('>', i);
+            if (end == std::string::npos)
+                break;
+            std::string tag = html.substr(i + 1, end - i - 1);
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (tag.rfind("br", 0) == 0 || tag == "/p" || tag == "/li")
+                out += '\n';
+            i = end + 1;
+        } else if (html[i] == '&') {
+            static const struct {
+                const char* name;
+                char c;
+            } kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''},
+                             {"&nbsp;", ' '}};
+            bool matched = false;
+            for (const auto& e : kEntities)
+                if (html.compare(i, std::strlen(e.name), e.name) == 0) {
+                    out += e.c;
+                    i += std::strlen(e.name);
+                    matched = true;
+                    break;
+                }
+            if (!matched)
+                out += html[i++];
+        } else {
+            out += html[i++];
+        }
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+void ReadPlace(BitReader& in, int code, DisplayOp& op)
+{
+    if (code == kPlaceObject) {
+        op.hasCharacter = true;
+        op.place.characterId = in.U16();
+        op.depth = in.U16();
+        op.hasMatrix = true;
+        op.place.matrix = in.ReadMatrix();
+        if (in.Remaining() > 0) {
+            op.hasColor = true;
+            op.place.color = in.ReadColorTransform(false);
+        }
+        return;
+    }
+    const uint8_t flags = in.U8();
+    uint8_t flags2 = 0;
+    if (code == kPlaceObject3)
+        flags2 = in.U8();
+    op.move = (flags & 0x01) != 0;
+    op.hasCharacter = (flags & 0x02) != 0;
+    op.hasMatrix = (flags & 0x04) != 0;
+    op.hasColor = (flags & 0x08) != 0;
+    op.hasRatio = (flags & 0x10) != 0;
+    op.hasName = (flags & 0x20) != 0;
+    op.hasClip = (flags & 0x40) != 0;
+    op.depth = in.U16();
+    const bool hasClassName = (flags2 & 0x08) != 0 || ((flags2 & 0x10) != 0 && op.hasCharacter);
+    if (hasClassName)
+        in.String();
+    if (op.hasCharacter)
+        op.place.characterId = in.U16();
+    if (op.hasMatrix)
+        op.place.matrix = in.ReadMatrix();
+    if (op.hasColor)
+        op.place.color = in.ReadColorTransform(true);
+    if (op.hasRatio)
+        op.place.ratio = in.U16();
+    if (op.hasName)
+        op.place.name = in.String();
+    if (op.hasClip)
+        op.place.clipDepth = in.U16();
+    if (code != kPlaceObject3 || (flags2 & 0x20) == 0)
+        return;
+    // Visibility comes after the filters, blend mode and caching byte;
+    // those are not drawn, but must be stepped over to reach it.
+    try {
+        if (flags2 & 0x01) {
+            const unsigned count = in.U8();
+            for (unsigned i = 0; i < count; ++i) {
+                const uint8_t type = in.U8();
+                static const size_t kFixed[8] = {23, 9, 15, 27, 0, 0, 80, 0};
+                if (type == 4 || type == 7) {
+                    const size_t colors = in.U8();
+                    in.Skip(colors * 5 + 19);
+                } else if (type == 5) {
+                    const size_t x = in.U8(), y = in.U8();
+                    in.Skip(8 + x * y * 4 + 5);
+                } else if (type < 8) {
+                    in.Skip(kFixed[type]);
+                } else {
+                    return;
+                }
+            }
+        }
+        if (flags2 & 0x02)
+            in.U8();
+        if (flags2 & 0x04)
+            in.U8();
+        op.hasVisible = true;
+        op.place.visible = in.U8() != 0;
+    } catch (const FormatError&) {
+        op.hasVisible = false;
+    }
+}
+
+} // namespace
+
+bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
+{
+    log_ = log;
+    std::vector<uint8_t> body;
+    std::string error;
+    if (!Decompress(data, size, body, error)) {
+        Note("SWF: " + error);
+        return false;
+    }
+    version_ = data[3];
+    try {
+        BitReader in(body.data(), body.size());
+        stage_ = in.ReadRect();
+        frameRate_ = in.U16() / 256.0;
+        declaredFrames_ = in.U16();
+        const size_t start = in.Position();
+        main_.frames.assign(1, Frame());
+        ReadTags(body.data() + start, body.size() - start, main_, 0);
+    } catch (const FormatError& e) {
+        Note(std::string("SWF: broken header: ") + e.what());
+        return false;
+    }
+    if (stage_.Width() <= 0 || stage_.Height() <= 0) {
+        Note("SWF: empty stage");
+        return false;
+    }
+    return true;
+}
+
+void Movie::Note(const std::string& line)
+{
+    if (!log_ || notes_.size() >= kMaxLogLines || !notes_.insert(line).second)
+        return;
+    log_(line);
+}
+
+void Movie::Skipped(int code)
+{
+    if (skippedKinds_.insert(code).second)
+        Note("SWF: skipped tag " + std::to_string(code) + " (" + TagName(code) + ")");
+}
+
+void Movie::Define(uint16_t id, std::unique_ptr<Character> c)
+{
+    if (!dictionary_.emplace(id, std::move(c)).second)
+        Note("SWF: character " + std::to_string(id) + " defined twice; the first is kept");
+}
+
+void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int nesting)
+{
+    BitReader in(data, size);
+    size_t opCount = 0;
+    while (in.Remaining() >= 2) {
+        const uint16_t head = in.U16();
+        const int code = head >> 6;
+        size_t length = head & 0x3F;
+        if (length == 0x3F) {
+            if (in.Remaining() < 4)
+                break;
+            length = in.U32();
+        }
+        if (length > in.Remaining()) {
+            Note("SWF: tag " + std::to_string(code) + " runs past the end of the file");
+            length = in.Remaining();
+        }
+        const uint8_t* body = in.Current();
+        in.Skip(length);
+        if (code == kEnd)
+            break;
+        if (code == kShowFrame) {
+            if (timeline.frames.size() < kMaxFrames)
+                timeline.frames.emplace_back();
+            continue;
+        }
+        try {
+            const size_t before = timeline.frames.back().ops.size();
+            ReadTag(code, body, length, timeline, nesting);
+            opCount += timeline.frames.back().ops.size() - before;
+            if (opCount > kMaxOps) {
+                Note("SWF: too many display list changes; the rest of the timeline is dropped");
+                break;
+            }
+        } catch (const FormatError& e) {
+            Note("SWF: broken tag " + std::to_string(code) + ": " + e.what());
+        }
+    }
+    // The last ShowFrame leaves an empty frame behind it.
+    if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty())
+        timeline.frames.pop_back();
+}
+
+void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& timeline, int nesting)
+{
+    BitReader in(body, length);
+    Frame& frame = timeline.frames.back();
+    switch (code) {
+    case kPlaceObject:
+    case kPlaceObject2:
+    case kPlaceObject3: {
+        DisplayOp op;
+        ReadPlace(in, code, op);
+        frame.ops.push_back(std::move(op));
+        return;
+    }
+    case kRemoveObject:
+    case kRemoveObject2: {
+        DisplayOp op;
+        op.kind = DisplayOp::Kind::Remove;
+        if (code == kRemoveObject)
+            in.U16();
+        op.depth = in.U16();
+        frame.ops.push_back(op);
+        return;
+    }
+    case kFrameLabel:
+        frame.label = in.String();
+        return;
+    default:
+        break;
+    }
+    if (nesting > 0) {
+        // Only control tags belong in a sprite's timeline.
+        if (!Harmless(code))
+            Skipped(code);
+        return;
+    }
+    switch (code) {
+    case kSetBackgroundColor:
+        background_ = in.ReadRgb();
+        return;
+    case kDefineShape:
+    case kDefineShape2:
+    case kDefineShape3:
+    case kDefineShape4: {
+        const int version = code == kDefineShape ? 1 : code == kDefineShape2 ? 2 : code == kDefineShape3 ? 3 : 4;
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<ShapeCharacter>();
+        c->bounds = in.ReadRect();
+        bool nonZero = false;
+        if (version == 4) {
+            in.ReadRect();
+            nonZero = (in.U8() & 0x04) != 0;
+        }
+        ShapeSource source;
+        source.styles.emplace_back();
+        ReadFillStyleArray(in, version, source.styles[0].fills);
+        ReadLineStyleArray(in, version, source.styles[0].lines);
+        ReadShapeRecords(in, version, source);
+        c->shape = CompileShape(source, nonZero);
+        Define(id, std::move(c));
+        return;
+    }
+    case kDefineMorphShape:
+    case kDefineMorphShape2: {
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<MorphCharacter>();
+        ReadMorph(in, code == kDefineMorphShape ? 1 : 2, c->source);
+        Define(id, std::move(c));
+        return;
+    }
+    case kJpegTables:
+        jpegTables_.assign(body, body + length);
+        return;
+    case kDefineBits:
+    case kDefineBitsJpeg2:
+    case kDefineBitsJpeg3:
+    case kDefineBitsJpeg4:
+    case kDefineBitsLossless:
+    case kDefineBitsLossless2: {
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<BitmapCharacter>();
+        std::string error;
+        bool ok;
+        if (code == kDefineBitsLossless || code == kDefineBitsLossless2) {
+            ok = DecodeLossless(in.Current(), in.Remaining(), code == kDefineBitsLossless ? 1 : 2, c->bitmap, error);
+        } else if (code == kDefineBits || code == kDefineBitsJpeg2) {
+            const bool tables = code == kDefineBits && !jpegTables_.empty();
+            ok = DecodeImage(in.Current(), in.Remaining(), tables ? jpegTables_.data() : nullptr,
+                             tables ? jpegTables_.size() : 0, c->bitmap, error);
+        } else {
+            const uint32_t alphaOffset = in.U32();
+            if (code == kDefineBitsJpeg4)
+                in.U16(); // deblocking filter strength: not applied
+            if (alphaOffset > in.Remaining())
+                throw FormatError("alpha data offset past the end");
+            const uint8_t* image = in.Current();
+            ok = DecodeImage(image, alphaOffset, nullptr, 0, c->bitmap, error);
+            const bool isJpeg = alphaOffset >= 2 && image[0] == 0xFF && (image[1] == 0xD8 || image[1] == 0xD9);
+            in.Skip(alphaOffset);
+            if (ok && isJpeg && in.Remaining() > 0 && !ApplyAlpha(c->bitmap, in.Current(), in.Remaining()))
+                Note("SWF: bitmap " + std::to_string(id) + " has broken alpha data; drawn opaque");
+        }
+        if (!ok) {
+            Note("SWF: bitmap " + std::to_string(id) + " not decoded: " + error);
+            return;
+        }
+        bitmapPixels_ += static_cast<int64_t>(c->bitmap.width) * c->bitmap.height;
+        if (bitmapPixels_ > kMaxMovieBitmapPixels) {
+            Note("SWF: bitmaps exceed the memory budget; bitmap " + std::to_string(id) + " dropped");
+            return;
+        }
+        Define(id, std::move(c));
+        return;
+    }
+    case kDefineFont:
+    case kDefineFont2:
+    case kDefineFont3: {
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<FontCharacter>();
+        if (code == kDefineFont)
+            ReadFont1(in, *c);
+        else
+            ReadFont2(in, code == kDefineFont3 ? 3 : 2, *c);
+        Define(id, std::move(c));
+        return;
+    }
+    case kDefineFontInfo:
+    case kDefineFontInfo2: {
+        const uint16_t id = in.U16();
+        auto it = dictionary_.find(id);
+        if (it != dictionary_.end() && it->second->kind == Character::Kind::Font)
+            ReadFontInfo(in, code == kDefineFontInfo2, static_cast<FontCharacter&>(*it->second));
+        return;
+    }
+    case kDefineText:
+    case kDefineText2: {
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<TextCharacter>();
+        ReadText(in, code == kDefineText2, *c);
+        Define(id, std::move(c));
+        return;
+    }
+    case kDefineEditText: {
+        const uint16_t id = in.U16();
+        auto c = std::make_unique<EditTextCharacter>();
+        c->bounds = in.ReadRect();
+        const uint8_t f1 = in.U8(), f2 = in.U8();
+        const bool hasText = f1 & 0x80, hasColor = f1 & 0x04, hasMaxLength = f1 & 0x02;
+        c->wordWrap = f1 & 0x40;
+        c->multiline = f1 & 0x20;
+        c->password = f1 & 0x10;
+        c->hasFont = f1 & 0x01;
+        const bool hasFontClass = f2 & 0x80, hasLayout = f2 & 0x20;
+        c->border = f2 & 0x08;
+        c->html = f2 & 0x02;
+        c->useOutlines = f2 & 0x01;
+        if (c->hasFont)
+            c->fontId = in.U16();
+        if (hasFontClass)
+            in.String();
+        if (c->hasFont || hasFontClass)
+            c->height = in.U16();
+        if (hasColor)
+            c->color = in.ReadRgba();
+        if (hasMaxLength)
+            in.U16();
+        if (hasLayout) {
+            c->align = in.U8();
+            c->leftMargin = in.U16();
+            c->rightMargin = in.U16();
+            c->indent = in.S16();
+            c->leading = in.S16();
+        }
+        in.String(); // variable name
+        if (hasText)
+            c->text = in.String();
+        if (c->html)
+            c->text = StripHtml(c->text);
+        if (!c->useOutlines || !c->hasFont)
+            Note("SWF: text field " + std::to_string(id) + " uses a device font; not drawn");
+        Define(id, std::move(c));
+        return;
+    }
+    case kDefineSprite: {
+        const uint16_t id = in.U16();
+        in.U16(); // frame count: the ShowFrame tags are what counts
+        auto c = std::make_unique<SpriteCharacter>();
+        c->timeline.frames.assign(1, Frame());
+        ReadTags(in.Current(), in.Remaining(), c->timeline, nesting + 1);
+        Define(id, std::move(c));
+        return;
+    }
+    default:
+        if (!Harmless(code))
+            Skipped(code);
+        return;
+    }
+}
+
+} // namespace swf

@@ -1,0 +1,161 @@
+#pragma once
+// A loaded file: header, character dictionary and the main timeline.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "swf/Bitmap.h"
+#include "swf/Shape.h"
+#include "swf/Types.h"
+
+namespace swf {
+
+using LogFunction = std::function<void(const std::string&)>;
+
+// Files bigger than this once decompressed are refused.
+constexpr uint32_t kMaxMovieBytes = 128u * 1024 * 1024;
+
+// What a display list entry shows and how; place operations set parts of it.
+struct Placement {
+    uint16_t characterId = 0;
+    Matrix matrix;
+    ColorTransform color;
+    uint16_t ratio = 0;
+    std::string name;
+    uint16_t clipDepth = 0;
+    bool visible = true;
+};
+
+// One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
+struct DisplayOp {
+    enum class Kind : uint8_t { Place, Remove } kind = Kind::Place;
+    uint16_t depth = 0;
+    bool move = false; // modifies the object at depth (with a character: replaces it)
+    bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
+         hasClip = false, hasVisible = false;
+    Placement place;
+};
+
+struct Frame {
+    std::vector<DisplayOp> ops;
+    std::string label;
+};
+
+struct Timeline {
+    std::vector<Frame> frames; // at least one
+};
+
+struct Character {
+    enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Sprite };
+    explicit Character(Kind k) : kind(k) {}
+    virtual ~Character() = default;
+    const Kind kind;
+};
+
+struct ShapeCharacter : Character {
+    ShapeCharacter() : Character(Kind::Shape) {}
+    Rect bounds;
+    CompiledShape shape;
+};
+
+struct MorphCharacter : Character {
+    MorphCharacter() : Character(Kind::Morph) {}
+    MorphSource source;
+};
+
+struct BitmapCharacter : Character {
+    BitmapCharacter() : Character(Kind::Bitmap) {}
+    Bitmap bitmap;
+};
+
+struct FontCharacter : Character {
+    FontCharacter() : Character(Kind::Font) {}
+    double emSize = 1024; // glyph units a text height covers
+    std::vector<CompiledShape> glyphs;
+    std::vector<uint16_t> codes; // character code of each glyph
+    bool hasLayout = false;
+    double ascent = 0, descent = 0, leading = 0; // in glyph units
+    std::vector<double> advances;                // in glyph units
+    std::map<uint32_t, size_t> glyphOfCode;
+};
+
+struct GlyphEntry {
+    uint32_t index = 0;
+    int32_t advance = 0;
+};
+
+struct TextRun {
+    uint16_t fontId = 0;
+    Rgba color;
+    double x = 0, y = 0, height = 0;
+    std::vector<GlyphEntry> glyphs;
+};
+
+struct TextCharacter : Character {
+    TextCharacter() : Character(Kind::Text) {}
+    Rect bounds;
+    Matrix matrix;
+    std::vector<TextRun> runs;
+};
+
+struct EditTextCharacter : Character {
+    EditTextCharacter() : Character(Kind::EditText) {}
+    Rect bounds;
+    bool wordWrap = false, multiline = false, password = false, border = false, html = false,
+         useOutlines = false, hasFont = false;
+    uint16_t fontId = 0, height = 240;
+    Rgba color{0, 0, 0, 255};
+    int align = 0; // 0 left, 1 right, 2 centre, 3 justify
+    double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+    std::string text; // plain text, HTML already reduced to lines
+};
+
+struct SpriteCharacter : Character {
+    SpriteCharacter() : Character(Kind::Sprite) {}
+    Timeline timeline;
+};
+
+class Movie {
+public:
+    // Reads a whole file; false (and a log line) when it is not a usable file.
+    bool Load(const uint8_t* data, size_t size, const LogFunction& log);
+
+    int Version() const { return version_; }
+    Rect StageRect() const { return stage_; }
+    double FrameRate() const { return frameRate_; }
+    int DeclaredFrameCount() const { return declaredFrames_; }
+    Rgba Background() const { return background_; }
+    const Timeline& Main() const { return main_; }
+    const Character* Find(uint16_t id) const
+    {
+        auto it = dictionary_.find(id);
+        return it == dictionary_.end() ? nullptr : it->second.get();
+    }
+
+private:
+    void ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int nesting);
+    void ReadTag(int code, const uint8_t* body, size_t length, Timeline& timeline, int nesting);
+    void Define(uint16_t id, std::unique_ptr<Character> c);
+    void Note(const std::string& line);
+    void Skipped(int code);
+
+    LogFunction log_;
+    std::set<int> skippedKinds_;
+    std::set<std::string> notes_;
+    int version_ = 0;
+    Rect stage_;
+    double frameRate_ = 12;
+    int declaredFrames_ = 0;
+    Rgba background_{255, 255, 255, 255};
+    Timeline main_;
+    std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
+    std::vector<uint8_t> jpegTables_;
+    int64_t bitmapPixels_ = 0;
+};
+
+} // namespace swf

@@ -1,0 +1,152 @@
+#include "swf/Player.h"
+
+#include <cmath>
+
+namespace swf {
+
+namespace {
+// Frames made up at most per Advance call; the rest of a long pause is dropped.
+constexpr int kMaxCatchUp = 4;
+constexpr double kDefaultRate = 12;
+} // namespace
+
+Player::Player(LogFunction log) : log_(std::move(log)) {}
+
+Player::~Player()
+{
+    // The display list points into the movie; it goes first.
+    root_.reset();
+}
+
+bool Player::Load(const uint8_t* data, size_t size)
+{
+    root_.reset();
+    renderer_.Reset();
+    movie_ = std::make_unique<Movie>();
+    budget_ = std::make_unique<ObjectBudget>();
+    playing_ = false;
+    needsRedraw_ = true;
+    clock_ = 0;
+    static const uint8_t kNothing = 0;
+    if (!movie_->Load(data ? data : &kNothing, data ? size : 0, log_)) {
+        movie_.reset();
+        return false;
+    }
+    root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
+    root_->GotoFrame(0, tick_);
+    playing_ = true;
+    return true;
+}
+
+void Player::Seek(int frame)
+{
+    if (root_ && root_->GotoFrame(frame, tick_))
+        needsRedraw_ = true;
+}
+
+void Player::Play()
+{
+    if (root_)
+        playing_ = true;
+}
+
+void Player::StopPlay() { playing_ = false; }
+
+void Player::Back()
+{
+    if (!root_)
+        return;
+    playing_ = false;
+    Seek(root_->CurrentFrame() - 1);
+}
+
+void Player::Forward()
+{
+    if (!root_)
+        return;
+    playing_ = false;
+    Seek(root_->CurrentFrame() + 1);
+}
+
+void Player::Rewind()
+{
+    if (!root_)
+        return;
+    playing_ = false;
+    Seek(0);
+}
+
+void Player::GotoFrame(int frame) { Seek(frame); }
+
+int Player::CurrentFrame() const { return root_ ? root_->CurrentFrame() : -1; }
+
+int Player::TotalFrames() const { return root_ ? root_->FrameCount() : -1; }
+
+void Player::SetQuality(Quality quality)
+{
+    if (quality != quality_)
+        needsRedraw_ = true;
+    quality_ = quality;
+}
+
+double Player::FrameRate() const
+{
+    return movie_ && movie_->FrameRate() > 0 ? movie_->FrameRate() : kDefaultRate;
+}
+
+int Player::StageWidth() const { return movie_ ? static_cast<int>(movie_->StageRect().Width() / 20) : 0; }
+
+int Player::StageHeight() const { return movie_ ? static_cast<int>(movie_->StageRect().Height() / 20) : 0; }
+
+Rgba Player::BackgroundColor() const { return movie_ ? movie_->Background() : Rgba(); }
+
+void Player::Advance(double seconds)
+{
+    if (!root_ || !(seconds > 0) || !std::isfinite(seconds))
+        return;
+    const double period = 1.0 / FrameRate();
+    clock_ += seconds;
+    int frames = 0;
+    // A little slack so a caller stepping by exactly one period never
+    // loses a frame to rounding.
+    while (clock_ + 1e-9 >= period) {
+        clock_ -= period;
+        if (++frames > kMaxCatchUp) {
+            clock_ = std::fmod(clock_, period);
+            break;
+        }
+        Tick();
+    }
+    if (clock_ < 0)
+        clock_ = 0;
+}
+
+void Player::Tick()
+{
+    ++tick_;
+    bool changed = false;
+    if (playing_) {
+        const int next = root_->CurrentFrame() + 1;
+        if (next < root_->FrameCount())
+            changed |= root_->GotoFrame(next, tick_);
+        else if (loop_)
+            changed |= root_->GotoFrame(0, tick_);
+        else
+            playing_ = false;
+    }
+    changed |= root_->TickChildren(tick_);
+    if (changed)
+        needsRedraw_ = true;
+}
+
+bool Player::Render(uint32_t* pixels, int width, int height, int pitch)
+{
+    if (!root_)
+        return false;
+    if (!renderer_.Render(*movie_, *root_, quality_, pixels, width, height, pitch))
+        return false;
+    needsRedraw_ = false;
+    return true;
+}
+
+} // namespace swf

@@ -1,0 +1,464 @@
+#include "swf/Renderer.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "swf/Text.h"
+
+namespace swf {
+
+namespace {
+
+constexpr size_t kMaxMorphCache = 512;
+constexpr size_t kMaxBitmapVariants = 4;
+
+bool Usable(const Matrix& m)
+{
+    const double det = m.Determinant();
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty) && std::isfinite(det) && std::fabs(det) > 1e-18;
+}
+
+cairo_matrix_t ToCairo(const Matrix& m)
+{
+    cairo_matrix_t c;
+    cairo_matrix_init(&c, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    return c;
+}
+
+bool Inverse(const Matrix& m, Matrix& out)
+{
+    if (!Usable(m))
+        return false;
+    const double det = m.Determinant();
+    out.a = m.d / det;
+    out.b = -m.b / det;
+    out.c = -m.c / det;
+    out.d = m.a / det;
+    out.tx = (m.c * m.ty - m.d * m.tx) / det;
+    out.ty = (m.b * m.tx - m.a * m.ty) / det;
+    return Usable(out);
+}
+
+void SetColor(cairo_t* cr, Rgba c)
+{
+    cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+} // namespace
+
+struct Renderer::Context {
+    cairo_t* cr = nullptr;
+    const Movie* movie = nullptr;
+    Quality quality = Quality::High;
+};
+
+Renderer::Renderer()
+{
+    builderSurface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    builder_ = cairo_create(builderSurface_);
+}
+
+Renderer::~Renderer()
+{
+    Reset();
+    if (target_)
+        cairo_surface_destroy(target_);
+    cairo_destroy(builder_);
+    cairo_surface_destroy(builderSurface_);
+}
+
+void Renderer::Reset()
+{
+    for (auto& entry : paths_)
+        cairo_path_destroy(entry.second);
+    paths_.clear();
+    for (auto& entry : bitmaps_)
+        for (BitmapVariant& v : entry.second)
+            cairo_surface_destroy(v.surface);
+    bitmaps_.clear();
+    morphs_.clear();
+    fields_.clear();
+}
+
+bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality quality, uint32_t* pixels, int width,
+                      int height, int pitch)
+{
+    if (!pixels || width <= 0 || height <= 0 || width > 16384 || height > 16384 || pitch < width * 4)
+        return false;
+    if (!target_ || width_ != width || height_ != height) {
+        if (target_)
+            cairo_surface_destroy(target_);
+        target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        width_ = width;
+        height_ = height;
+    }
+    if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS)
+        return false;
+    Context cx;
+    cx.cr = cairo_create(target_);
+    cx.movie = &movie;
+    cx.quality = quality;
+    cairo_set_operator(cx.cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cx.cr);
+    cairo_set_operator(cx.cr, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(cx.cr, quality == Quality::Low      ? CAIRO_ANTIALIAS_NONE
+                               : quality == Quality::Medium ? CAIRO_ANTIALIAS_FAST
+                                                            : CAIRO_ANTIALIAS_BEST);
+    // Curves are flattened finer at higher qualities.
+    cairo_set_tolerance(cx.cr, quality == Quality::Low ? 0.5 : quality == Quality::Medium ? 0.3 : 0.15);
+
+    const Rect stage = movie.StageRect();
+    const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
+    const double scale = std::min(width / sw, height / sh);
+    const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
+    cairo_rectangle(cx.cr, ox, oy, sw * scale, sh * scale);
+    cairo_clip(cx.cr);
+    const Matrix base = Matrix::Translate(ox, oy) * Matrix::Scale(scale / 20, scale / 20) *
+                        Matrix::Translate(-stage.xMin, -stage.yMin);
+    const auto& objects = root.Objects();
+    DrawRange(cx, objects.begin(), objects.end(), base, ColorTransform(), 0, false);
+    cairo_destroy(cx.cr);
+    cairo_surface_flush(target_);
+
+    const unsigned char* data = cairo_image_surface_get_data(target_);
+    const int stride = cairo_image_surface_get_stride(target_);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                                    static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = src[x];
+            const uint32_t a = p >> 24;
+            if (a == 0) {
+                dst[x] = 0;
+            } else if (a == 255) {
+                dst[x] = p;
+            } else {
+                const uint32_t r = (((p >> 16) & 0xFF) * 255 + a / 2) / a;
+                const uint32_t g = (((p >> 8) & 0xFF) * 255 + a / 2) / a;
+                const uint32_t b = ((p & 0xFF) * 255 + a / 2) / a;
+                dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+            }
+        }
+    }
+    return true;
+}
+
+void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
+                         std::map<uint16_t, DisplayObject>::const_iterator end, const Matrix& m,
+                         const ColorTransform& color, int nesting, bool mask)
+{
+    for (auto it = begin; it != end;) {
+        const DisplayObject& o = it->second;
+        if (o.place.clipDepth == 0) {
+            DrawObject(cx, o, m, color, nesting, mask);
+            ++it;
+            continue;
+        }
+        // A clip layer: the objects up to its clip depth show only where
+        // the layer's own shapes are; the layer itself is not drawn.
+        auto stop = std::next(it);
+        while (stop != end && stop->first <= o.place.clipDepth)
+            ++stop;
+        if (!mask) {
+            cairo_push_group(cx.cr);
+            DrawRange(cx, std::next(it), stop, m, color, nesting, false);
+            cairo_pattern_t* content = cairo_pop_group(cx.cr);
+            cairo_push_group_with_content(cx.cr, CAIRO_CONTENT_ALPHA);
+            DrawObject(cx, o, m, color, nesting, true);
+            cairo_pattern_t* shape = cairo_pop_group(cx.cr);
+            cairo_set_source(cx.cr, content);
+            cairo_mask(cx.cr, shape);
+            cairo_pattern_destroy(content);
+            cairo_pattern_destroy(shape);
+        }
+        it = stop;
+    }
+}
+
+void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& parent, const ColorTransform& parentColor,
+                          int nesting, bool mask)
+{
+    if (!o.place.visible || !o.character || nesting >= kMaxNesting || cairo_status(cx.cr) != CAIRO_STATUS_SUCCESS)
+        return;
+    const Matrix m = parent * o.place.matrix;
+    const ColorTransform color = parentColor * o.place.color;
+    switch (o.character->kind) {
+    case Character::Kind::Shape:
+        DrawShape(cx, static_cast<const ShapeCharacter&>(*o.character).shape, m, color, mask, true);
+        break;
+    case Character::Kind::Morph: {
+        const auto& morph = static_cast<const MorphCharacter&>(*o.character);
+        auto key = std::make_pair(&morph, o.place.ratio);
+        auto it = morphs_.find(key);
+        if (it == morphs_.end()) {
+            if (morphs_.size() >= kMaxMorphCache)
+                morphs_.clear();
+            it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, o.place.ratio / 65535.0)))
+                     .first;
+        }
+        DrawShape(cx, *it->second, m, color, mask, false);
+        break;
+    }
+    case Character::Kind::Text: {
+        const auto& text = static_cast<const TextCharacter&>(*o.character);
+        DrawRuns(cx, text.runs, m * text.matrix, color, mask);
+        break;
+    }
+    case Character::Kind::EditText: {
+        const auto& field = static_cast<const EditTextCharacter&>(*o.character);
+        auto it = fields_.find(&field);
+        if (it == fields_.end()) {
+            const Character* font = cx.movie->Find(field.fontId);
+            it = fields_
+                     .emplace(&field, LayoutEditText(field, font && font->kind == Character::Kind::Font
+                                                                ? static_cast<const FontCharacter*>(font)
+                                                                : nullptr))
+                     .first;
+        }
+        if (!Usable(m))
+            break;
+        cairo_save(cx.cr);
+        const cairo_matrix_t cm = ToCairo(m);
+        cairo_set_matrix(cx.cr, &cm);
+        const Rect& b = field.bounds;
+        cairo_rectangle(cx.cr, b.xMin, b.yMin, b.Width(), b.Height());
+        if (field.border && !mask) {
+            SetColor(cx.cr, color.Apply(Rgba{255, 255, 255, 255}));
+            cairo_fill_preserve(cx.cr);
+            SetColor(cx.cr, color.Apply(Rgba{0, 0, 0, 255}));
+            cairo_identity_matrix(cx.cr);
+            cairo_set_line_width(cx.cr, 1);
+            cairo_stroke_preserve(cx.cr);
+            cairo_set_matrix(cx.cr, &cm);
+        }
+        cairo_clip(cx.cr);
+        DrawRuns(cx, it->second, m, color, mask);
+        cairo_restore(cx.cr);
+        break;
+    }
+    case Character::Kind::Sprite:
+        if (o.sprite) {
+            const auto& objects = o.sprite->Objects();
+            DrawRange(cx, objects.begin(), objects.end(), m, color, nesting + 1, mask);
+        }
+        break;
+    case Character::Kind::Bitmap:
+    case Character::Kind::Font:
+        break;
+    }
+}
+
+void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,
+                        bool mask)
+{
+    for (const TextRun& run : runs) {
+        const Character* c = cx.movie->Find(run.fontId);
+        if (!c || c->kind != Character::Kind::Font)
+            continue;
+        const auto& font = static_cast<const FontCharacter&>(*c);
+        const double scale = run.height / font.emSize;
+        double x = run.x;
+        for (const GlyphEntry& g : run.glyphs) {
+            if (g.index < font.glyphs.size()) {
+                const CompiledShape& glyph = font.glyphs[g.index];
+                const Matrix gm = m * Matrix::Translate(x, run.y) * Matrix::Scale(scale, scale);
+                if (Usable(gm)) {
+                    const cairo_matrix_t cm = ToCairo(gm);
+                    cairo_set_matrix(cx.cr, &cm);
+                    cairo_set_fill_rule(cx.cr, CAIRO_FILL_RULE_EVEN_ODD);
+                    for (const StyledOutline& f : glyph.fills) {
+                        AppendOutline(cx, f.outline, true);
+                        if (mask)
+                            cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
+                        else
+                            SetColor(cx.cr, color.Apply(run.color));
+                        cairo_fill(cx.cr);
+                    }
+                }
+            }
+            x += g.advance;
+        }
+    }
+    cairo_identity_matrix(cx.cr);
+}
+
+void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
+{
+    cairo_new_path(cx.cr);
+    if (cache) {
+        auto it = paths_.find(&outline);
+        if (it != paths_.end()) {
+            cairo_append_path(cx.cr, it->second);
+            return;
+        }
+    }
+    cairo_t* cr = cache ? builder_ : cx.cr;
+    if (cache)
+        cairo_new_path(cr);
+    size_t p = 0;
+    Point cur;
+    for (Outline::Op op : outline.ops) {
+        switch (op) {
+        case Outline::Op::Move:
+            cur = outline.points[p++];
+            cairo_move_to(cr, cur.x, cur.y);
+            break;
+        case Outline::Op::Line:
+            cur = outline.points[p++];
+            cairo_line_to(cr, cur.x, cur.y);
+            break;
+        case Outline::Op::Quad: {
+            const Point c = outline.points[p++], e = outline.points[p++];
+            cairo_curve_to(cr, cur.x + 2.0 / 3 * (c.x - cur.x), cur.y + 2.0 / 3 * (c.y - cur.y),
+                           e.x + 2.0 / 3 * (c.x - e.x), e.y + 2.0 / 3 * (c.y - e.y), e.x, e.y);
+            cur = e;
+            break;
+        }
+        }
+    }
+    if (cache) {
+        cairo_path_t* path = cairo_copy_path(cr);
+        cairo_new_path(cr);
+        paths_.emplace(&outline, path);
+        cairo_append_path(cx.cr, path);
+    }
+}
+
+bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color)
+{
+    cairo_t* cr = cx.cr;
+    if (fill.kind == FillKind::Solid) {
+        SetColor(cr, color.Apply(fill.color));
+        return true;
+    }
+    Matrix inverse;
+    if (!Inverse(fill.matrix, inverse))
+        return false;
+    cairo_pattern_t* pattern = nullptr;
+    if (fill.kind == FillKind::Bitmap) {
+        const Character* c = cx.movie->Find(fill.bitmapId);
+        if (!c || c->kind != Character::Kind::Bitmap)
+            return false;
+        cairo_surface_t* surface = BitmapSurface(static_cast<const BitmapCharacter&>(*c), color);
+        if (!surface)
+            return false;
+        pattern = cairo_pattern_create_for_surface(surface);
+        cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, cx.quality == Quality::High && fill.smooth ? CAIRO_FILTER_GOOD
+                                                                                      : CAIRO_FILTER_NEAREST);
+    } else {
+        if (fill.stops.empty())
+            return false;
+        if (fill.kind == FillKind::Linear) {
+            pattern = cairo_pattern_create_linear(-16384, 0, 16384, 0);
+        } else {
+            const double focal = fill.kind == FillKind::Focal ? std::max(-1.0, std::min(1.0, fill.focal)) : 0;
+            pattern = cairo_pattern_create_radial(focal * 16384, 0, 0, 0, 0, 16384);
+        }
+        for (const GradientStop& s : fill.stops) {
+            const Rgba c = color.Apply(s.color);
+            cairo_pattern_add_color_stop_rgba(pattern, s.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0,
+                                              c.a / 255.0);
+        }
+        cairo_pattern_set_extend(pattern, fill.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
+                                          : fill.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                          : CAIRO_EXTEND_PAD);
+    }
+    const cairo_matrix_t pm = ToCairo(inverse);
+    cairo_pattern_set_matrix(pattern, &pm);
+    const bool ok = cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS;
+    if (ok)
+        cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    return ok;
+}
+
+cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color)
+{
+    const Bitmap& b = bitmap.bitmap;
+    if (b.pixels.empty())
+        return nullptr;
+    std::vector<BitmapVariant>& variants = bitmaps_[&bitmap];
+    for (BitmapVariant& v : variants)
+        if (std::memcmp(&v.color, &color, sizeof color) == 0)
+            return v.surface;
+    if (variants.size() >= kMaxBitmapVariants) {
+        cairo_surface_destroy(variants.front().surface);
+        variants.erase(variants.begin());
+    }
+    BitmapVariant v;
+    v.color = color;
+    unsigned char* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(b.pixels.data()));
+    if (!color.IsIdentity()) {
+        v.pixels.resize(b.pixels.size());
+        for (size_t i = 0; i < b.pixels.size(); ++i) {
+            const uint32_t p = b.pixels[i];
+            const uint32_t a = p >> 24;
+            Rgba c{0, 0, 0, static_cast<uint8_t>(a)};
+            if (a > 0) {
+                c.r = static_cast<uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
+                c.g = static_cast<uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
+                c.b = static_cast<uint8_t>(std::min(255u, ((p & 0xFF) * 255 + a / 2) / a));
+            }
+            const Rgba t = color.Apply(c);
+            v.pixels[i] = (static_cast<uint32_t>(t.a) << 24) | ((t.r * t.a + 127) / 255) << 16 |
+                          ((t.g * t.a + 127) / 255) << 8 | ((t.b * t.a + 127) / 255);
+        }
+        data = reinterpret_cast<unsigned char*>(v.pixels.data());
+    }
+    v.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, b.width, b.height, b.width * 4);
+    variants.push_back(std::move(v));
+    return variants.back().surface;
+}
+
+void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
+                         bool mask, bool cache)
+{
+    if (!Usable(m))
+        return;
+    cairo_t* cr = cx.cr;
+    const cairo_matrix_t cm = ToCairo(m);
+    cairo_set_matrix(cr, &cm);
+    cairo_set_fill_rule(cr, shape.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    // Pen widths below one device pixel are drawn one pixel wide.
+    const double pixelsPerTwip = std::sqrt(std::fabs(m.Determinant()));
+    size_t fill = 0, line = 0;
+    for (size_t set = 0; set < shape.styles.size(); ++set) {
+        for (; fill < shape.fills.size() && shape.fills[fill].set == set; ++fill) {
+            const StyledOutline& f = shape.fills[fill];
+            if (mask)
+                cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            else if (!SetSource(cx, shape.styles[set].fills[f.index], color))
+                continue;
+            AppendOutline(cx, f.outline, cache);
+            cairo_fill(cr);
+        }
+        for (; line < shape.lines.size() && shape.lines[line].set == set; ++line) {
+            if (mask)
+                continue;
+            const StyledOutline& l = shape.lines[line];
+            const LineStyle& style = shape.styles[set].lines[l.index];
+            if (!style.hasFill)
+                SetColor(cr, color.Apply(style.color));
+            else if (!SetSource(cx, style.fill, color))
+                continue;
+            cairo_set_line_width(cr, pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width);
+            cairo_set_line_cap(cr, style.cap == Cap::None     ? CAIRO_LINE_CAP_BUTT
+                                   : style.cap == Cap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                              : CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, style.join == Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
+                                    : style.join == Join::Miter ? CAIRO_LINE_JOIN_MITER
+                                                                : CAIRO_LINE_JOIN_ROUND);
+            cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
+            AppendOutline(cx, l.outline, cache);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_identity_matrix(cr);
+}
+
+} // namespace swf

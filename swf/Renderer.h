@@ -1,0 +1,68 @@
+#pragma once
+// Draws a display list with Cairo into a 32-bit bitmap.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "swf/DisplayList.h"
+#include "swf/Movie.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_pattern cairo_pattern_t;
+typedef struct cairo_path cairo_path_t;
+
+namespace swf {
+
+enum class Quality { Low = 0, Medium = 1, High = 2 };
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Forgets everything cached from the previous movie.
+    void Reset();
+
+    // Draws `root` with the stage scaled into width x height keeping its
+    // aspect, centred. Output rows are `pitch` bytes apart; pixels are
+    // straight (not premultiplied) ARGB, alpha 0 where nothing is drawn.
+    bool Render(const Movie& movie, const TimelineState& root, Quality quality, uint32_t* pixels, int width,
+                int height, int pitch);
+
+private:
+    struct Context;
+    void DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
+                   std::map<uint16_t, DisplayObject>::const_iterator end, const Matrix& m, const ColorTransform& color,
+                   int nesting, bool mask);
+    void DrawObject(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
+                    bool mask);
+    void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,
+                   bool cache);
+    void DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,
+                  bool mask);
+    bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color);
+    void AppendOutline(Context& cx, const Outline& outline, bool cache);
+    cairo_surface_t* BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color);
+
+    cairo_surface_t* target_ = nullptr;
+    int width_ = 0, height_ = 0;
+    cairo_t* builder_ = nullptr;
+    cairo_surface_t* builderSurface_ = nullptr;
+    std::unordered_map<const Outline*, cairo_path_t*> paths_;
+    struct BitmapVariant {
+        ColorTransform color;
+        std::vector<uint32_t> pixels;
+        cairo_surface_t* surface = nullptr;
+    };
+    std::unordered_map<const BitmapCharacter*, std::vector<BitmapVariant>> bitmaps_;
+    std::map<std::pair<const MorphCharacter*, uint16_t>, std::unique_ptr<CompiledShape>> morphs_;
+    std::unordered_map<const EditTextCharacter*, std::vector<TextRun>> fields_;
+};
+
+} // namespace swf
