@@ -1,5 +1,6 @@
 // The game's script interface: the game manager's class and the game's free
 // functions.
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -10,6 +11,9 @@
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Graphics/Animation.h"
+#include "Norvane/Graphics/AnimationScriptHolder.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
@@ -227,6 +231,24 @@ void FixAngle(float angle)
         angle -= fullTurn;
 }
 
+// The texture by its lower-case name; when the cache cannot give it and the
+// name ends in one of the characters of ".png", the same name with ".dds"
+// in place of its last four characters. A name shorter than that has no
+// second try.
+ScriptOwnedAnimation CreateAnimationFromFile(const std::string& file, float x, float y, float w, float h, int frames,
+                                             float fps)
+{
+    std::string name = file;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    CResourceManager* cache = CResourceManager::Instance();
+    CResourceManager::TexturePointer texture = cache->GetTexture(name);
+    const std::string pngLetters = ".png";
+    if (!texture.GetValue() && name.size() >= pngLetters.size() && pngLetters.find(name.back()) != std::string::npos)
+        texture = cache->GetTexture(name.substr(0, name.size() - pngLetters.size()) + ".dds");
+    return {new CAnimation(texture, frames, fps, x, y, w, h)};
+}
+
 CGameManager* GetGameManager()
 {
     return &CGameManager::Instance();
@@ -349,6 +371,7 @@ void RegisterGameManagerBindings()
         def("LogInt", &LogInt),
         def("LogFloat", &LogFloat),
         def("GetString", &GetLocalizedString),
+        def("CreateAnimation", &CreateAnimationFromFile),
         def("GetMousePos", &GetMousePos),
         def("Input_GetKeyState", &GetKeyState),
         def("Input_GetKey", &GetKey),

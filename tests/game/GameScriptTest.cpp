@@ -125,6 +125,15 @@ TEST_F(GameScriptTest, VectorsRectsAnglesAndConstants)
     EXPECT_EQ("5;4;2;6;2;-3;true;false;3;7;false;true;true;true;false", Calls());
 }
 
+TEST_F(GameScriptTest, CreateAnimationGivesAnAnimationAlsoForShortNamesItCannotLoad)
+{
+    Run("for _, name in ipairs({'g', 'ng', 'png', 'Missing.PNG', 'missing.jpg'}) do"
+        "    local animation = CreateAnimation(name, 0, 0, 4, 4, 2, 0)"
+        "    Note(tostring(animation ~= nil) .. animation:GetFrames())"
+        " end");
+    EXPECT_EQ("true2;true2;true2;true2;true2", Calls());
+}
+
 TEST_F(GameScriptTest, ScriptsCanUseTheFileHelpersLists)
 {
     Run("local parts = ExplodeString('a,b,c', ',') Note(parts:size()) Note(parts:get(1))"
