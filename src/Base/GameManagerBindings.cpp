@@ -18,6 +18,8 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
+#include "framework/SoundTrack.h"
+#include "host/AudioStream.h"
 #include "platform/PAL.h"
 #include "platform/Rect.h"
 #include "platform/Vector.h"
@@ -94,6 +96,39 @@ void TerminateMusic(const std::string& name)
 {
     if (CAudioManager* audio = Audio())
         audio->TerminateMusic(name);
+}
+
+void SetMusicFadeRate(const std::string& name, float rate)
+{
+    CAudioManager* audio = Audio();
+    if (TIRQFramework::CMusicTrack* track = audio ? audio->FindMusic(name) : nullptr)
+        track->SetFadeSpeed(rate);
+}
+
+// Rewinds and starts the track's stream at the music volume, then plays the
+// music by name with fade, whether or not the track was found.
+void RestartMusic(const std::string& name)
+{
+    CAudioManager* audio = Audio();
+    if (!audio)
+        return;
+    if (TIRQFramework::CMusicTrack* track = audio->FindMusic(name)) {
+        if (host::OutputStreamPtr stream = track->GetStream()) {
+            stream->Reset();
+            stream->SetVolume(audio->GetMusicVolume());
+            stream->Play();
+        }
+    }
+    audio->PlayMusic(name, true);
+}
+
+// Sample frames over a fixed 44100, whatever the stream's own rate.
+float GetCurrentMusicTrackDuration()
+{
+    CAudioManager* audio = Audio();
+    TIRQFramework::CMusicTrack* track = audio ? audio->GetCurrentMusic() : nullptr;
+    host::OutputStreamPtr stream = track ? track->GetStream() : nullptr;
+    return stream ? static_cast<float>(stream->GetLength()) / 44100.0f : 0.0f;
 }
 
 std::string GetCurrentMusicTrackName()
@@ -358,6 +393,9 @@ void RegisterGameManagerBindings()
         def("StopMusic", &StopMusic),
         def("TerminateMusic", &TerminateMusic),
         def("GetCurrentMusicTrackName", &GetCurrentMusicTrackName),
+        def("GetCurrentMusicTrackDuration", &GetCurrentMusicTrackDuration),
+        def("SetMusicFadeRate", &SetMusicFadeRate),
+        def("RestartMusic", &RestartMusic),
         def("Timer", &CallLaterOnScreen),
         def("Timer", &CallLater),
         def("TimerDoString", &RunLaterOnScreen),

@@ -10,7 +10,12 @@
 #include "Norvane/AppKit/ScreenEntity.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Base/GameManager.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
+#include "framework/SoundTrack.h"
+#include "host/AudioStream.h"
+#include "support/AudioFixtures.h"
 #include "support/EntityTestSupport.h"
+#include "support/TempDir.h"
 #include "support/LogInTempFolder.h"
 
 namespace {
@@ -139,6 +144,44 @@ TEST_F(GameScriptTest, ScriptsCanUseTheFileHelpersLists)
     Run("local parts = ExplodeString('a,b,c', ',') Note(parts:size()) Note(parts:get(1))"
         " local list = vector_string() list:push_back('x') Note(list:size())");
     EXPECT_EQ("3;b;1", Calls());
+}
+
+// Music through the game's functions on the dummy audio driver.
+class GameMusicTest : public GameScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        m_audio = new Norvane::CAudioManager;
+        m_engine.SetAudioManager(m_audio);
+        ASSERT_TRUE(m_audio->OpenDevice());
+        ASSERT_TRUE(WriteTone(m_folder.Path() + "/theme.wav", ToneSpec{SoundFileType::Wav16, 1, 8000, 0.5}));
+        GameScriptTest::SetUp();
+        luabind::globals(CScriptManager::Instance()->GetState())["theme_file"] = m_folder.Path() + "/theme.wav";
+    }
+
+    TempDir m_folder;
+    Norvane::CAudioManager* m_audio = nullptr;
+};
+
+TEST_F(GameMusicTest, StoppingWithoutFadeKeepsTheMusicNameAndWithFadeClearsIt)
+{
+    Run("Note(GetCurrentMusicTrackDuration()) LoadMusic('theme', theme_file) LoadMusic('theme', 'other.wav')"
+        " PlayMusic('nothing', false) Note(GetCurrentMusicTrackName())"
+        " PlayMusic('theme', false) Note(GetCurrentMusicTrackName())");
+    EXPECT_EQ("0;;theme", Calls());
+    const host::OutputStreamPtr stream = m_audio->FindMusic("theme")->GetStream();
+    ASSERT_NE(nullptr, stream);
+    Run("duration = GetCurrentMusicTrackDuration()");
+    EXPECT_FLOAT_EQ(static_cast<float>(stream->GetLength()) / 44100.0f,
+                    luabind::object_cast<float>(luabind::globals(CScriptManager::Instance()->GetState())["duration"]));
+
+    Run("StopMusic('theme', false) Note(GetCurrentMusicTrackName())");
+    EXPECT_EQ("theme", Calls()) << "stopped at once, still the current music by name";
+    EXPECT_FALSE(stream->IsPlaying());
+    Run("RestartMusic('theme') Note(GetCurrentMusicTrackName()) StopMusic('theme', true)"
+        " Note('[' .. GetCurrentMusicTrackName() .. ']')");
+    EXPECT_EQ("theme;[]", Calls());
 }
 
 }  // namespace
