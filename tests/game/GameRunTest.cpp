@@ -263,4 +263,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "Initialization fail.: The application requires screen resolution 1024 x 768."}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
+// Several runs of the program on one data folder, each driven by a script
+// that writes what it saw of the players to a file.
+class PlayerRuns : public GameRun
+{
+protected:
+    std::string RunScript(const std::string& script)
+    {
+        const fs::path file = fs::path(m_root.Path()) / "run.lua";
+        const fs::path result = fs::path(m_root.Path()) / "result.txt";
+        fs::remove(result);
+        std::ofstream(file) << "local out = io.open('" << result.string() << "', 'w')\n"
+                            << "local function Say(text) out:write(tostring(text), ';') end\n"
+                            << script << "\nout:close()\n";
+        EXPECT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}, {"SAMPLE_EXTRA_SCRIPT", file.string()}}))
+            << FileContents(Stderr());
+        return FileContents(result);
+    }
+
+    fs::path Players() const { return DataFolder() / "data"; }
+};
+
+TEST_F(PlayerRuns, ProgressIsSavedReadBackAndDamagedFilesAreSetAside)
+{
+    EXPECT_EQ("'';true;false;true;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'")
+        Say(GM:AddPlayer("Anna")) Say(GM:AddPlayer("anna")) Say(GM:AddPlayer("Bob"))
+        GM:SetCurrPlayer("Anna", true)
+        GM:GetCurrPlayer().gameState:SetState("door", "open")
+        GM:GetPlayer("Bob").gameState:SetState("door", "shut")
+    )"));
+
+    EXPECT_EQ("'';2;Anna;open;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+        Say(GM:GetCurrPlayer().name) Say(GM:GetCurrPlayer().gameState:GetState("door"):Get(0))
+    )"));
+
+    // A byte flipped in Anna's state file.
+    std::string bytes = FileContents(Players() / "Anna_state.xml");
+    bytes[bytes.find("open")] = 'O';
+    std::ofstream(Players() / "Anna_state.xml", std::ios::binary) << bytes;
+    EXPECT_EQ("'profile corrupted:Anna';1;true;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount()) Say(GM:GetCurrPlayer() == nil)
+    )"));
+    EXPECT_EQ(bytes, FileContents(Players() / "Anna_state.xml.corrupt-1"));
+
+    // A damaged list is still on disk after the save at exit.
+    std::ofstream(Players() / "users.xml", std::ios::binary) << "<Players>";
+    EXPECT_EQ("'profiles list corrupted';0;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+    )"));
+    EXPECT_EQ("<Players>", FileContents(Players() / "users.xml.corrupt-1"));
+    EXPECT_TRUE(fs::exists(Players() / "users.xml"));
+    EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "Log.html").find("Lua error"));
+}
+
 }  // namespace

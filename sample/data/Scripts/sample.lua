@@ -46,7 +46,13 @@ local function StartAutoExit()
     }
 end
 
+-- SAMPLE_EXTRA_SCRIPT names a script file that runs once the sample has
+-- started (the tests drive the game with it).
 function StartApplication()
     Console:Log("Sample game started.")
     StartAutoExit()
+    local extra = os.getenv("SAMPLE_EXTRA_SCRIPT")
+    if extra then
+        dofile(extra)
+    end
 end
