@@ -1,9 +1,12 @@
 // The program `game` run on the sample data, start to end, as a player
 // would start it: the display check, the start-up and shutdown steps in both
-// logs, the ini file in the data folder, and the exit codes.
+// logs, the ini file in the data folder, the exit codes, and the demo scene
+// the sample's scripts draw.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +16,8 @@
 
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "src/Base/GameManager.h"
+#include "host/Image.h"
+#include "host/ImageFormats.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
@@ -233,6 +238,72 @@ TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
                         {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
                          "PAL is destroyed."}));
     EXPECT_EQ(std::string::npos, FileContents(Stderr()).find("Portrait")) << "no message box for this failure";
+}
+
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ColourAt(const host::Image& image, int x, int y)
+{
+    const uint32_t argb = image.At(x, y);
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+
+::testing::AssertionResult Near(Rgb expected, Rgb actual, int tolerance)
+{
+    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
+        std::abs(expected.b - actual.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour " << actual.r << "," << actual.g << "," << actual.b
+                                         << " is not near " << expected.r << "," << expected.g << "," << expected.b;
+}
+
+// Pixels of the box whose colour passes the test.
+template <class Test>
+int CountIn(const host::Image& image, int x0, int y0, int x1, int y1, Test test)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += test(ColourAt(image, x, y)) ? 1 : 0;
+    return count;
+}
+
+TEST_F(GameRun, TheSampleDrawsItsDemoSceneWithoutScriptErrors)
+{
+    const fs::path snapshot = fs::path(m_root.Path()) / "snapshot.bmp";
+    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"},
+                      {"GAME_SNAPSHOT_FILE", snapshot.string()},
+                      {"SAMPLE_AUTO_EXIT_SECONDS", "1"}}))
+        << FileContents(Stderr());
+
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    const std::string log = FileContents(DataFolder() / "app.log");
+    EXPECT_EQ(std::string::npos, page.find("Lua error")) << page;
+    EXPECT_EQ(std::string::npos, log.find("Lua error")) << log;
+
+    const std::string file = FileContents(snapshot);
+    host::Image image;
+    ASSERT_TRUE(host::DecodeBmpOrTga(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image))
+        << "no snapshot at " << snapshot;
+    ASSERT_EQ(1024, image.width);
+    ASSERT_EQ(768, image.height);
+
+    const auto black = [](Rgb c) { return c.r < 8 && c.g < 8 && c.b < 8; };
+    EXPECT_LT(CountIn(image, 0, 0, image.width, image.height, black), image.width * image.height / 20)
+        << "the background covers the window";
+    // The background picture drawn four times larger: the sky's gradient at
+    // the left edge, the moon, and the hill.
+    EXPECT_TRUE(Near({14, 20, 58}, ColourAt(image, 20, 20), 12));
+    EXPECT_TRUE(Near({34, 64, 104}, ColourAt(image, 20, 480), 12));
+    EXPECT_TRUE(Near({245, 237, 199}, ColourAt(image, 824, 160), 12));
+    EXPECT_TRUE(Near({12, 40, 23}, ColourAt(image, 600, 740), 12));
+    // The title's warm yellow letters on the sky above the scene.
+    const auto titleYellow = [](Rgb c) { return c.r > 200 && c.g > 170 && c.b < 160; };
+    EXPECT_GT(CountIn(image, 312, 30, 712, 90, titleYellow), 400);
+    EXPECT_EQ(0, CountIn(image, 0, 30, 150, 90, titleYellow)) << "the title is centred";
 }
 
 struct DisplayCase {

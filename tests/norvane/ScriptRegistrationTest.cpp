@@ -51,7 +51,7 @@ const Registration kRegistrations[] = {
     {"RegisterTextEntityBindings", {"CTextEntity", "CreateTextEntity", "CreateTextEntityWOLocalization"}},
     {"RegisterButtonBindings", {"CButtonEntity"}},
     {"RegisterScreenEntityBindings", {"ScreenEntity"}},
-    {"RegisterScreenBindings", {"ButtonListener", "ListboxListener", "CreateAnimation", "CreateAnimationByRef"}},
+    {"RegisterScreenBindings", {"ButtonListener", "ListboxListener", "CScreenEx", "CreateScreen"}},
     {"RegisterConsoleBindings", {"Console"}},
     {"RegisterMovieScreenBindings", {"MovieScreen", "CreateMovieScreen"}},
     {"RegisterLogoScreenBindings", {"LogoScreen", "CreateLogoScreen"}},

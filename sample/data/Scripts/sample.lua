@@ -1,6 +1,9 @@
 -- The sample game: what the program calls during start-up and every frame.
 
+dofile("data/Scripts/DemoScene.lua")
+
 function PreloadSounds()
+    DemoScene.LoadSounds()
 end
 
 -- The developer console (the key left of 1): "time" prints the seconds
@@ -50,7 +53,9 @@ end
 -- started (the tests drive the game with it).
 function StartApplication()
     Console:Log("Sample game started.")
+    -- First, so that a run without a display ends even when the scene fails.
     StartAutoExit()
+    BuildDemoScene()
     local extra = os.getenv("SAMPLE_EXTRA_SCRIPT")
     if extra then
         dofile(extra)
