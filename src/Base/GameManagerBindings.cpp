@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 
 #include <luabind/luabind.hpp>
 #include <luabind/operator.hpp>
@@ -17,7 +18,11 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
+#include "framework/AnimationEffector.h"
 #include "framework/Engine.h"
+#include "framework/SpriteEntity.h"
+#include "platform/ParticleSystem.h"
+#include "platform/ResourceManager.h"
 #include "framework/SoundTrack.h"
 #include "host/AudioStream.h"
 #include "platform/PAL.h"
@@ -284,6 +289,36 @@ ScriptOwnedAnimation CreateAnimationFromFile(const std::string& file, float x, f
     return {new CAnimation(texture, frames, fps, x, y, w, h)};
 }
 
+palAnimation* GetResourceAnimation(const std::string& name)
+{
+    CEngine* engine = CEngine::Instance();
+    palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+    return resources ? resources->GetAnimation(name.c_str()) : nullptr;
+}
+
+palSprite* GetResourceSprite(const std::string& name)
+{
+    CEngine* engine = CEngine::Instance();
+    palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
+    return resources ? resources->GetSprite(name.c_str()) : nullptr;
+}
+
+void PrecacheFont(const std::string& file)
+{
+    CResourceManager::Instance()->GetFont(file, true, false);
+}
+
+// Step counts come from scripts: a negative one is a script error.
+void MakePositionKeysBySpline(TIRQFramework::CAnimationEffector* effector, const palVector& start,
+                              const palVector& control1, const palVector& end, const palVector& control2, int steps,
+                              float duration, float startTime)
+{
+    if (steps < 0)
+        throw std::invalid_argument("MakePositionKeysBySpline: negative step count " + std::to_string(steps));
+    TIRQFramework::MakeBezierKeys(effector, start, control1, end, control2, static_cast<unsigned>(steps), duration,
+                                  startTime);
+}
+
 CGameManager* GetGameManager()
 {
     return &CGameManager::Instance();
@@ -359,6 +394,13 @@ void RegisterGameManagerBindings()
             .def("SetShowCustomCursor", &CGameManager::SetShowCustomCursor)
             .def("IsDebugTasksMode", &IsDebugTasksMode)
             .def_readwrite("last_players_load_result_", &CGameManager::last_players_load_result_),
+        class_<palParticleSystemInfo>("palParticleSystemInfo")
+            .def_readwrite("fDirection", &palParticleSystemInfo::fDirection),
+        class_<palParticleSystem>("palParticleSystem")
+            .def("Fire", &palParticleSystem::Fire)
+            .def("Stop", &palParticleSystem::Stop)
+            .def_readwrite("info", &palParticleSystem::info),
+        EntityScriptClass<TIRQFramework::CSpriteEntity>("SpriteEntity"),
         class_<palRect>("Rect")
             .def(constructor<>())
             .def(constructor<float, float, float, float>())
@@ -410,6 +452,10 @@ void RegisterGameManagerBindings()
         def("LogFloat", &LogFloat),
         def("GetString", &GetLocalizedString),
         def("CreateAnimation", &CreateAnimationFromFile),
+        def("GetAnimation", &GetResourceAnimation),
+        def("GetSprite", &GetResourceSprite),
+        def("PrecacheFont", &PrecacheFont),
+        def("MakePositionKeysBySpline", &MakePositionKeysBySpline),
         def("GetMousePos", &GetMousePos),
         def("Input_GetKeyState", &GetKeyState),
         def("Input_GetKey", &GetKey),

@@ -139,6 +139,21 @@ TEST_F(GameScriptTest, CreateAnimationGivesAnAnimationAlsoForShortNamesItCannotL
     EXPECT_EQ("true2;true2;true2;true2;true2", Calls());
 }
 
+TEST_F(GameScriptTest, SplineKeysAndResourceLookups)
+{
+    Run("local effector = AnimationEffector()"
+        " MakePositionKeysBySpline(effector, Vector(0, 0), Vector(1, 0), Vector(2, 2), Vector(2, 1), 4, 2.0, 0.5)"
+        " effector:SetAnimationTime(0) Note('made')"
+        " Note(tostring(GetAnimation('no such animation') == nil)) Note(tostring(GetSprite('no such sprite') == nil))");
+    EXPECT_EQ("made;true;true", Calls());
+    ASSERT_TRUE(m_errors.empty()) << m_errors.front();
+
+    Run("MakePositionKeysBySpline(AnimationEffector(), Vector(), Vector(), Vector(), Vector(), -1, 1, 0)");
+    ASSERT_FALSE(m_errors.empty()) << "a negative step count is a script error";
+    EXPECT_NE(std::string::npos, m_errors.front().find("negative step count")) << m_errors.front();
+    m_errors.clear();
+}
+
 TEST_F(GameScriptTest, ScriptsCanUseTheFileHelpersLists)
 {
     Run("local parts = ExplodeString('a,b,c', ',') Note(parts:size()) Note(parts:get(1))"
