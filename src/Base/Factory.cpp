@@ -1,6 +1,6 @@
 #include "src/Base/Factory.h"
 
-#include "src/Game/GameObject.h"
+#include "src/Screens/Level/PlayField/GameObject.h"
 
 namespace Norvane {
 

@@ -8,7 +8,7 @@
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "platform/Font.h"
-#include "src/Game/TitleEntity.h"
+#include "src/Screens/TitleEntity.h"
 #include "support/PictureFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "src/Game/TitleEntity.h"
+#include "src/Screens/TitleEntity.h"
 
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"

@@ -1,4 +1,4 @@
-#include "src/Game/GameObject.h"
+#include "src/Screens/Level/PlayField/GameObject.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "src/Game/Task.h"
+#include "src/Screens/Level/Task.h"
 
 #include <luabind/luabind.hpp>
 
