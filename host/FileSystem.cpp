@@ -393,6 +393,34 @@ bool AppendToFile(const std::string& path, const std::string& bytes)
     return ::close(fd) == 0 && written;
 }
 
+bool RemoveFile(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    struct stat info;
+    if (!StatResolved(resolved, info) || S_ISDIR(info.st_mode))
+        return false;
+    return ::unlink(resolved.c_str()) == 0;
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    const std::string source = ResolvePath(from);
+    const std::string target = ResolvePath(to);
+    struct stat info;
+    struct stat taken;
+    if (!StatResolved(source, info) || StatResolved(target, taken))
+        return false;
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: a hard link refuses an
+    // existing target just the same.
+    if (S_ISDIR(info.st_mode) || ::link(source.c_str(), target.c_str()) != 0)
+        return false;
+    return ::unlink(source.c_str()) == 0;
+}
+
 std::string ExecutablePath()
 {
     std::error_code error;

@@ -74,6 +74,15 @@ bool WriteNewFileAtomic(const std::string& path, const std::string& contents);
 // opened or written in full.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 
+// Deletes a file (never a folder). False when nothing was removed: the
+// path is missing, names a folder, or cannot be unlinked.
+bool RemoveFile(const std::string& path);
+
+// Gives the file or folder at from the name to, unless something already
+// exists at to (in any letter case): then false and nothing changes.
+// False too when from is missing or the rename fails.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
 // The running program's file as an absolute path; empty when unknown.
 std::string ExecutablePath();
 

@@ -39,7 +39,10 @@ void RegisterScreenBindings()
             .def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
             .def("Finish", &CScreenEx::Finish)
             .def("AttachElement", &CScreenEx::AttachElement),
-        def("CreateScreen", &CreateScreen)
+        def("CreateScreen", &CreateScreen),
+        // Also as free functions taking the screen first.
+        def("CreateAnimation", &CScreenEx::CreateAnimation),
+        def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
     ];
 }
 

@@ -52,6 +52,17 @@ const ToolList& ToolsWithSuffixes(const std::string& folder, const std::string& 
 
 void RegisterFileUtilsBindings(lua_State* L)
 {
+    // A second registration of the list classes in one state would break
+    // luabind's casts to them: the state remembers that it has them.
+    const char* const kRegisteredKey = "Norvane.FileUtilsBindings";
+    lua_getfield(L, LUA_REGISTRYINDEX, kRegisteredKey);
+    const bool registered = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (registered)
+        return;
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kRegisteredKey);
+
     using namespace luabind;
     module(L)[
         class_<StringList>("vector_string")

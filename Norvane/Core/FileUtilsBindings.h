@@ -6,7 +6,8 @@
 // "vector_tool_info" and "ToolInfo" they hand out. Part of the game's
 // global script registration (RegisterGameManagerBindings), which calls it
 // with the script host's state. A tools folder that cannot be read, or a
-// list index out of range, becomes a script error.
+// list index out of range, becomes a script error. A second call for one
+// state does nothing.
 
 struct lua_State;
 

@@ -147,19 +147,20 @@ bool CGameState::Load(const std::string& path)
     XMLDocument document("");
     if (!document.Load(path))
         return false;
-    Clear("");
-
-    const XMLElement* data = nullptr;
     for (const auto& child : document.GetRootElement()->GetElementList()) {
         if (child->GetName() == kDataName) {
-            data = child.get();
-            break;
+            LoadFromElement(*child);
+            return true;
         }
     }
-    if (!data)
-        return true;
+    Clear("");
+    return true;
+}
 
-    for (const auto& tags : data->GetElementList()) {
+void CGameState::LoadFromElement(const XMLElement& data)
+{
+    Clear("");
+    for (const auto& tags : data.GetElementList()) {
         if (tags->GetName() != kTagsName)
             continue;
         for (const auto& tag : tags->GetElementList()) {
@@ -175,7 +176,6 @@ bool CGameState::Load(const std::string& path)
             }
         }
     }
-    return true;
 }
 
 void CGameState::SaveToElement(XMLElement& element) const

@@ -104,6 +104,9 @@ public:
     // Replaces the content with the file's; false, and nothing changed,
     // when the file is missing or does not parse.
     bool Load(const std::string& path);
+    // Replaces the content with that of a "Data" element (one whose file
+    // the caller has already read and checked).
+    void LoadFromElement(const XMLDocument::XMLElement& data);
     // Appends the "Data" tree to element.
     void SaveToElement(XMLDocument::XMLElement& element) const;
 

@@ -109,23 +109,27 @@ void SPlayer::LoadPreferences(const std::string& path)
     if (!document.Load(path))
         return;
     for (const auto& data : document.GetRootElement()->GetElementList()) {
-        if (data->GetName() != kDataName)
-            continue;
-        const XMLElement* stored = FirstChildNamed(*data, PREFERENCES_ELEMENT);
-        if (!stored)
-            continue;
-        for (const auto& child : stored->GetElementList()) {
-            const std::string& name = child->GetName();
-            const std::string& text = child->GetValue();
-            if (name == PREFERENCES_MUSIC_VOLUME)
-                preferences.musicVolume = ParseFloatText(text);
-            else if (name == PREFERENCES_SOUND_VOLUME)
-                preferences.soundVolume = ParseFloatText(text);
-            else if (name == PREFERENCES_FULLSCREEN)
-                preferences.fullscreen = ParseBoolText(text);
-            else if (name == PREFERENCES_CUSTOM_CURSOR)
-                preferences.customCursor = ParseBoolText(text);
-        }
+        if (data->GetName() == kDataName)
+            LoadPreferences(*data);
+    }
+}
+
+void SPlayer::LoadPreferences(const XMLElement& data)
+{
+    const XMLElement* stored = FirstChildNamed(data, PREFERENCES_ELEMENT);
+    if (!stored)
+        return;
+    for (const auto& child : stored->GetElementList()) {
+        const std::string& name = child->GetName();
+        const std::string& text = child->GetValue();
+        if (name == PREFERENCES_MUSIC_VOLUME)
+            preferences.musicVolume = ParseFloatText(text);
+        else if (name == PREFERENCES_SOUND_VOLUME)
+            preferences.soundVolume = ParseFloatText(text);
+        else if (name == PREFERENCES_FULLSCREEN)
+            preferences.fullscreen = ParseBoolText(text);
+        else if (name == PREFERENCES_CUSTOM_CURSOR)
+            preferences.customCursor = ParseBoolText(text);
     }
 }
 

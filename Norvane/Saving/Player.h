@@ -38,6 +38,8 @@ struct SPlayer {
     // Reads the preferences from a state file; values missing there, or a
     // file that does not load, leave them as they are.
     void LoadPreferences(const std::string& path);
+    // The same from one "Data" element.
+    void LoadPreferences(const XMLDocument::XMLElement& data);
 
     std::string name;
     CGameState gameState;

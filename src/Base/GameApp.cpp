@@ -10,6 +10,8 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
+#include "src/Base/Factory.h"
+#include "src/Base/GameManager.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
@@ -104,9 +106,14 @@ GameApp::GameApp()
     m_applicationName = collectorsEdition ? "Vantrel: Quillmere Collector's Edition" : "Vantrel: Quillmere";
     m_versionText = std::string("build ") + kVersionDate;
     m_resourceScript = "data\\Resource\\main.res";
+    SetFactory(new Norvane::CFactory);
 }
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp()
+{
+    if (CGameManager* manager = CGameManager::InstanceIfMade())
+        manager->ReleaseScreens();
+}
 
 bool GameApp::Initiate()
 {
@@ -114,6 +121,9 @@ bool GameApp::Initiate()
     if (!CApplication::Initiate())
         return false;
     SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
+    CGameManager& manager = CGameManager::Instance();
+    manager.SetUsersFile("data\\users.xml");
+    manager.LoadPlayers();
     m_started = true;
 
     RegisterScriptInterface();
@@ -169,6 +179,12 @@ bool GameApp::Update(float dt)
         }
     }
 
+    // The scripts' global delayed calls run here.
+    if (CGameManager* manager = CGameManager::InstanceIfMade()) {
+        if (!manager->GetTimer().IsPaused())
+            manager->GetTimer().Update(dt);
+    }
+
     if (luabind::object timer = ScriptGlobalIfSet("subtitles_timer"))
         Norvane::CallScriptMethod(timer, "Update", dt);
     if (luabind::object timer = ScriptGlobalIfSet("inGameMenuTimer"))
@@ -205,6 +221,14 @@ bool GameApp::FocusLost()
     if (m_started) {
         CScriptManager::Instance()->CallFunction("AppFocusLost");
         m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
+        // One more second of game-manager time before the frames stop; a
+        // paused timer keeps the game running until it runs again.
+        CGameManager::Instance().GetTimer().Add(
+            [] {
+                if (TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance())
+                    engine->GetPAL()->System_SetStateBool(PAL_DONTSUSPEND, false);
+            },
+            1.0f, "", false, 0.0f, -1.0f, false);
     }
     return false;
 }
@@ -227,6 +251,10 @@ void GameApp::PerformExit()
 {
     m_quit = true;
     m_pPAL->Ini_SetInt("SYSTEM", "Windowed", IsFullScreen() ? 0 : 1);
+    if (CGameManager* manager = CGameManager::InstanceIfMade()) {
+        manager->SavePlayers();
+        manager->SetExiting(true);
+    }
 }
 
 void GameApp::ShowMessage(const std::string& title, const std::string& text)
@@ -246,6 +274,10 @@ void GameApp::OnFullScreenChange()
     if (m_started)
         CScriptManager::Instance()->CallFunction("FullScreenChange");
     CApplication::OnFullScreenChange();
+    if (CGameManager* manager = CGameManager::InstanceIfMade()) {
+        if (Norvane::SPlayer* player = manager->GetCurrPlayer())
+            player->preferences.fullscreen = IsFullScreen();
+    }
 }
 
 void GameApp::SetCustomCursor(const std::string& name)

@@ -35,7 +35,8 @@ public:
     void OnFullScreenChange() override;
     void OnRequest(std::string& text, int value) override {}
 
-    // Sets the quit flag, stores the window mode in the ini file.
+    // Sets the quit flag, stores the window mode in the ini file, saves the
+    // players.
     void PerformExit();
 
     using CApplication::SetCustomCursor;

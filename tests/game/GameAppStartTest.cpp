@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
 
 #include "Norvane/Core/Console/Console.h"
@@ -12,6 +13,8 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "platform/PAL.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/GameManager.h"
+#include "support/FileContents.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -94,6 +97,39 @@ TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
 
     EXPECT_EQ(windowed ? 1 : 0, app.GetPAL()->Ini_GetInt("SYSTEM", "Windowed", -1));
     EXPECT_TRUE(TIRQFramework::CEngine::FrameFunc()) << "the next frame callback asks to leave the loop";
+}
+
+TEST_F(GameAppStartTest, PerformExitSavesThePlayers)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    CGameManager& manager = CGameManager::Instance();
+    ASSERT_TRUE(manager.AddPlayer("Exiting" + std::to_string(reinterpret_cast<std::uintptr_t>(&app))));
+    app.PerformExit();
+    EXPECT_TRUE(manager.IsExiting());
+    EXPECT_NE(std::string::npos, FileContents(m_folder.Path() + "/data-home/Taldor Game Studios/Vantrel Quillmere/SE/data/users.xml").find("Exiting"));
+}
+
+TEST_F(GameAppStartTest, FramesGoOnForOneSecondOfGameManagerTimeAfterTheFocusIsLost)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    Norvane::Timer& timer = CGameManager::Instance().GetTimer();
+
+    app.FocusLost();
+    EXPECT_TRUE(app.GetDontSuspend());
+    app.Update(0.6f);
+    EXPECT_TRUE(app.GetDontSuspend());
+
+    // While the timer is paused the game keeps running inactive.
+    timer.SetPaused(true);
+    app.Update(5.0f);
+    EXPECT_TRUE(app.GetDontSuspend());
+    timer.SetPaused(false);
+    app.Update(0.5f);
+    app.Update(0.01f);  // the frame after the second has run out
+    EXPECT_FALSE(app.GetDontSuspend());
+    TakeCalls();
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/Core/XML/XMLDocument.h"
+#include "src/Base/GameManager.h"
 #include "host/Image.h"
 #include "host/ImageFormats.h"
 #include "support/ChildProcess.h"
@@ -111,8 +113,42 @@ struct StartCase {
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
+// Writes the player list and the state file of one current player who
+// plays in a window, with their checksums, as the game writes them.
+void WriteWindowedPlayer(const fs::path& playersFolder)
+{
+    typedef Norvane::XMLDocument::XMLElement Element;
+    auto child = [](Element& parent, const std::string& name, const std::string& text = std::string()) {
+        auto element = std::make_shared<Element>(name);
+        element->SetValue(text);
+        parent.AddElement(element);
+        return element;
+    };
+    Norvane::XMLDocument state("GameState");
+    auto data = child(*state.GetRootElement(), "Data");
+    child(*data, "Tags");
+    auto preferences = child(*data, "Preferences");
+    child(*preferences, "MusicVolume", "0.5");
+    child(*preferences, "SoundVolume", "0.5");
+    child(*preferences, "Fullscreen", "0");
+    child(*preferences, "CustomCursor", "1");
+    child(*state.GetRootElement(), "Checksum")->AddAttribute("Value", CGameManager::ComputeChecksum(data.get()));
+    state.Save((playersFolder / "Sample_state.xml").string());
+
+    Norvane::XMLDocument list("Players");
+    auto profiles = child(*list.GetRootElement(), "Profiles");
+    profiles->AddAttribute("CurrentPlayer", "Sample");
+    child(*profiles, "Player")->AddAttribute("Name", "Sample");
+    child(*list.GetRootElement(), "Checksum")->AddAttribute("Value", CGameManager::ComputeChecksum(profiles.get()));
+    list.Save((playersFolder / "users.xml").string());
+}
+
+// The current player prefers a window; whether the game keeps one depends
+// on the desktop.
 class GameStartsAndStops : public GameRun, public ::testing::WithParamInterface<StartCase>
 {
+protected:
+    GameStartsAndStops() { WriteWindowedPlayer(DataFolder() / "data"); }
 };
 
 TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
@@ -297,5 +333,60 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"TooSmall", "800x600",
                     "Initialization fail.: The application requires screen resolution 1024 x 768."}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+// Several runs of the program on one data folder, each driven by a script
+// that writes what it saw of the players to a file.
+class PlayerRuns : public GameRun
+{
+protected:
+    std::string RunScript(const std::string& script)
+    {
+        const fs::path file = fs::path(m_root.Path()) / "run.lua";
+        const fs::path result = fs::path(m_root.Path()) / "result.txt";
+        fs::remove(result);
+        std::ofstream(file) << "local out = io.open('" << result.string() << "', 'w')\n"
+                            << "local function Say(text) out:write(tostring(text), ';') end\n"
+                            << script << "\nout:close()\n";
+        EXPECT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}, {"SAMPLE_EXTRA_SCRIPT", file.string()}}))
+            << FileContents(Stderr());
+        return FileContents(result);
+    }
+
+    fs::path Players() const { return DataFolder() / "data"; }
+};
+
+TEST_F(PlayerRuns, ProgressIsSavedReadBackAndDamagedFilesAreSetAside)
+{
+    EXPECT_EQ("'';true;false;true;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'")
+        Say(GM:AddPlayer("Anna")) Say(GM:AddPlayer("anna")) Say(GM:AddPlayer("Bob"))
+        GM:SetCurrPlayer("Anna", true)
+        GM:GetCurrPlayer().gameState:SetState("door", "open")
+        GM:GetPlayer("Bob").gameState:SetState("door", "shut")
+    )"));
+
+    EXPECT_EQ("'';2;Anna;open;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+        Say(GM:GetCurrPlayer().name) Say(GM:GetCurrPlayer().gameState:GetState("door"):Get(0))
+    )"));
+
+    // A byte flipped in Anna's state file.
+    std::string bytes = FileContents(Players() / "Anna_state.xml");
+    bytes[bytes.find("open")] = 'O';
+    std::ofstream(Players() / "Anna_state.xml", std::ios::binary) << bytes;
+    EXPECT_EQ("'profile corrupted:Anna';1;true;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount()) Say(GM:GetCurrPlayer() == nil)
+    )"));
+    EXPECT_EQ(bytes, FileContents(Players() / "Anna_state.xml.corrupt-1"));
+
+    // A damaged list is still on disk after the save at exit.
+    std::ofstream(Players() / "users.xml", std::ios::binary) << "<Players>";
+    EXPECT_EQ("'profiles list corrupted';0;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+    )"));
+    EXPECT_EQ("<Players>", FileContents(Players() / "users.xml.corrupt-1"));
+    EXPECT_TRUE(fs::exists(Players() / "users.xml"));
+    EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "Log.html").find("Lua error"));
+}
 
 }  // namespace

@@ -272,6 +272,32 @@ TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)
     EXPECT_EQ(expected, Read(root + "/Logs/busy.log"));
 }
 
+TEST_F(FileSystemTest, RemoveFileDeletesFilesInAnyCaseButNoFolder)
+{
+    Put("Data/Anna_state.xml", "progress");
+    fs::create_directories(root + "/Data/sub");
+    EXPECT_TRUE(host::RemoveFile(root + "\\data\\anna_STATE.xml"));
+    EXPECT_FALSE(fs::exists(root + "/Data/Anna_state.xml"));
+    EXPECT_FALSE(host::RemoveFile(root + "/Data/Anna_state.xml")) << "already gone";
+    EXPECT_FALSE(host::RemoveFile(root + "/Data/sub"));
+    EXPECT_TRUE(fs::is_directory(root + "/Data/sub"));
+}
+
+TEST_F(FileSystemTest, RenameWithoutReplacingKeepsWhatIsAlreadyThere)
+{
+    Put("Data/users.xml", "damaged");
+    Put("Data/USERS.XML.corrupt-1", "set aside earlier");
+    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/users.xml.corrupt-1"))
+        << "a name taken in another letter case counts as taken";
+    EXPECT_EQ("set aside earlier", Read(root + "/Data/USERS.XML.corrupt-1"));
+    EXPECT_EQ("damaged", Read(root + "/Data/users.xml"));
+
+    ASSERT_TRUE(host::RenameWithoutReplacing(root + "\\data\\Users.xml", root + "/Data/users.xml.corrupt-2"));
+    EXPECT_EQ("damaged", Read(root + "/Data/users.xml.corrupt-2"));
+    EXPECT_FALSE(fs::exists(root + "/Data/users.xml"));
+    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/other.xml")) << "missing source";
+}
+
 TEST(CrLf, RoundTripAndMixedInput)
 {
     struct Case { const char* lf; const char* crlf; };

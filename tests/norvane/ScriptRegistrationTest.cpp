@@ -75,8 +75,8 @@ const Registration kRegistrations[] = {
     {"RegisterSoundEntityBindings", {"SoundEntity"}},
     {"RegisterMusicEntityBindings", {"MusicEntity"}},
     {"RegisterParticleSystemEntityBindings", {"CParticleSystemEntity"}},
-    // The game manager class is not built yet; the game's global functions are.
-    {"RegisterGameManagerBindings", {"vector_string", "vector_tool_info", "ExplodeString", "ExtractFilePath",
+    {"RegisterGameManagerBindings", {"CGameManager", "Vector", "Rect", "Engine", "Timer", "GTimerDoString",
+                                     "GetGameManager", "GetEngine", "vector_string", "vector_tool_info", "ExplodeString", "ExtractFilePath",
                                      "ExtractFileName", "ExtractFileExtention", "IsFileExists", "ParseDirectory",
                                      "ParseToolsDirectory"}},
     {"RegisterPreloadBindings", {"CResourcePreloadManager", "IsPreloadManagerEnabled"}},
@@ -121,11 +121,13 @@ TEST(ScriptRegistration, AllRunOnceInListOrderBeforeTheFirstChunk)
 {
     CScriptManager* scripts = CScriptManager::Instance();
     // The chunk itself records what it sees of the bindings.
-    scripts->DoString("registration_seen_timer = type(Timer)");
+    scripts->DoString("registration_seen_entity = type(CEntity) registration_seen_timer = type(Timer)");
     lua_State* L = scripts->GetState();
-    lua_getglobal(L, "registration_seen_timer");
+    lua_getglobal(L, "registration_seen_entity");
     EXPECT_STREQ("userdata", lua_tostring(L, -1));
-    lua_pop(L, 1);
+    lua_getglobal(L, "registration_seen_timer");
+    EXPECT_STREQ("function", lua_tostring(L, -1)) << "the game's delayed call, registered later, wins the name";
+    lua_pop(L, 2);
 
     EXPECT_EQ(FilledSlots(), CompletedScriptRegistrations());
     scripts->DoString("local x = 1");

@@ -49,9 +49,15 @@ local function StartAutoExit()
     }
 end
 
+-- SAMPLE_EXTRA_SCRIPT names a script file that runs once the sample has
+-- started (the tests drive the game with it).
 function StartApplication()
     Console:Log("Sample game started.")
     -- First, so that a run without a display ends even when the scene fails.
     StartAutoExit()
     BuildDemoScene()
+    local extra = os.getenv("SAMPLE_EXTRA_SCRIPT")
+    if extra then
+        dofile(extra)
+    end
 end

@@ -1,0 +1,146 @@
+#pragma once
+// The game's one manager: the screen controller of the whole game, the
+// keeper of the player profiles and the current player's settings, and the
+// owner of the timer on which the scripts' global delayed calls run.
+//
+// Files, below the engine's data folder:
+//   data\users.xml          <Players>
+//                               <Profiles CurrentPlayer="Anna">
+//                                   <Player Name="Anna"/>
+//                               </Profiles>
+//                               <Checksum Value="..."/>
+//                           </Players>
+//   data\<name>_state.xml   <GameState>
+//                               <Data> game state ... <Preferences>...</Preferences></Data>
+//                               <Checksum Value="..."/>
+//                           </GameState>
+// Each checksum covers the element before it as the XML writer writes it.
+// A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
+// deleted or written over.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Norvane/AppKit/ScreenController.h"
+#include "Norvane/Core/Timer/Timer.h"
+#include "Norvane/Core/XML/XMLDocument.h"
+#include "Norvane/Saving/Player.h"
+
+class CGameManager : public Norvane::CScreenController
+{
+public:
+    typedef Norvane::XMLDocument::XMLElement XMLElement;
+
+    // The game's manager; the first call makes it, and it lives until the
+    // program ends.
+    static CGameManager& Instance();
+    // The game's manager once Instance made it; null before.
+    static CGameManager* InstanceIfMade();
+
+    // Sets the script global "GM" to this manager, then runs
+    // "data/Scripts/GameInit.lua". The game uses Instance(); a manager of
+    // its own is for tests.
+    CGameManager();
+    // Clears "GM" when it still names this manager.
+    ~CGameManager() override;
+
+    CGameManager(const CGameManager&) = delete;
+    CGameManager& operator=(const CGameManager&) = delete;
+
+    // The list file: the engine's data folder followed by relativePath. The
+    // players' state files go to the data folder's "data\" folder.
+    void SetUsersFile(const std::string& relativePath);
+    const std::string& GetUsersFile() const { return m_usersFile; }
+
+    Norvane::Timer& GetTimer() { return m_timer; }
+
+    // Reads the list and every listed player's state file. Damaged files are
+    // set aside; without a current player afterwards the default settings
+    // apply. Always true.
+    bool LoadPlayers();
+    // Writes every state file, then the list. Always true.
+    bool SavePlayers();
+
+    // An empty name, or one no player has exactly, leaves no current player
+    // (settings stay as they are); otherwise the player's settings are
+    // applied. Always false.
+    bool SetCurrPlayer(const std::string& name, bool quiet);
+    // Refuses an empty name and one equal to a player's name ignoring letter
+    // case. A state file left at the new player's path is set aside. Nothing
+    // is written.
+    bool AddPlayer(const std::string& name);
+    // Removes the player with exactly this name, deletes its state file and
+    // saves the list at once.
+    bool DeletePlayer(const std::string& name);
+
+    // The first player whose name equals name ignoring ASCII letter case.
+    Norvane::SPlayer* GetPlayer(const std::string& name) const;
+    Norvane::SPlayer* GetCurrPlayer() const { return m_currentPlayer; }
+    Norvane::SPlayer* GetLastPlayer() const { return m_players.empty() ? nullptr : m_players.back(); }
+    int GetProfilesCount() const { return static_cast<int>(m_players.size()); }
+    const std::vector<Norvane::SPlayer*>& GetPlayers() const { return m_players; }
+
+    // The current player's settings; without a current player the defaults
+    // (0.5, 0.5, true, true). The setters change the audio manager or the
+    // application, and the current player when there is one.
+    float GetMusicVolume() const;
+    void SetMusicVolume(float volume);
+    float GetSoundVolume() const;
+    void SetSoundVolume(float volume);
+    bool GetFullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    bool GetShowCustomCursor() const;
+    void SetShowCustomCursor(bool show);
+
+    void SetExiting(bool exiting) { m_exiting = exiting; }
+    bool IsExiting() const { return m_exiting; }
+
+    // Outcome of the last LoadPlayers: empty, "profiles list corrupted" or
+    // "profile corrupted:" followed by a player's name.
+    std::string last_players_load_result_;
+
+    // The sum over the element's plain text (XMLElement::GetString with no
+    // indent): each byte added as a signed 8-bit value, 256 taken off
+    // whenever the sum goes above 256; -1 for no element.
+    static std::int32_t ComputeChecksum(const XMLElement* element);
+    static std::int32_t ComputeChecksum(const std::string& text);
+    // True when the document counts as damaged: a parse error other than a
+    // file that cannot be opened, or a stored checksum (the root's first
+    // "Checksum" child with a "Value"; -1 without one) that is not a plain
+    // decimal integer or differs from the checksum of the root's last child
+    // named elementName.
+    static bool VerifyChecksum(const Norvane::XMLDocument& document, const std::string& elementName);
+    // The root's last child of that name, or null: the element that is both
+    // checked and loaded.
+    static XMLElement* LastChildNamed(const XMLElement& parent, const std::string& name);
+
+    // The state file's name for a player name: letters, digits, space, "_"
+    // and "-" kept, every other byte written as "%XX"; a long name is cut
+    // and ends in "~" and a hash of the whole name, so the file name fits.
+    static std::string StateFileName(const std::string& playerName);
+    std::string StateFilePath(const std::string& playerName) const;
+
+    // Renames the file at path to path + "." + tag + "-N" with the first N
+    // whose name is free. The new path, or empty when nothing was renamed.
+    static std::string SetFileAside(const std::string& path, const std::string& tag);
+
+private:
+    struct Unstarted {};
+    explicit CGameManager(Unstarted);
+    void Start();
+
+    Norvane::SPlayer* FindExactly(const std::string& name) const;
+    Norvane::SPlayer* NewPlayer(const std::string& name);
+
+    // Every record ever made, so that a player a script still refers to
+    // stays valid after leaving the list.
+    std::vector<std::unique_ptr<Norvane::SPlayer>> m_records;
+    std::vector<Norvane::SPlayer*> m_players;
+    Norvane::SPlayer* m_currentPlayer = nullptr;
+    std::string m_usersFile;
+    std::string m_playersFolder;
+    bool m_exiting = false;
+    Norvane::Timer m_timer;
+};

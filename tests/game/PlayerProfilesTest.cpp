@@ -1,0 +1,413 @@
+// Player profiles on disk: the list file and the state files with their
+// checksums, player names and the file names made from them, damaged files
+// set aside, and the defaults without a current player.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/Base/GameApp.h"
+#include "src/Base/GameManager.h"
+#include "support/FileContents.h"
+#include "support/LogInTempFolder.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game application (not started) whose data folder lies in a temporary
+// folder, and game managers reading and writing its player files there.
+class PlayerProfilesTest : public ::testing::Test
+{
+protected:
+    PlayerProfilesTest()
+    {
+        m_folder.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = nil\n");
+        m_folder.Put("data/Scripts/GameInit.lua", "");
+        fs::current_path(m_folder.Path());
+        m_app = std::make_unique<GameApp>();
+    }
+    ~PlayerProfilesTest() override
+    {
+        m_app.reset();
+        fs::current_path(m_previous);
+    }
+
+    // A manager that has read the files, as at start-up.
+    std::unique_ptr<CGameManager> Load()
+    {
+        auto manager = std::make_unique<CGameManager>();
+        manager->SetUsersFile("data\\users.xml");
+        manager->LoadPlayers();
+        return manager;
+    }
+
+    fs::path PlayersFolder() const
+    {
+        return fs::path(m_folder.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE" / "data";
+    }
+    fs::path StateFile(const std::string& name) const { return PlayersFolder() / (name + "_state.xml"); }
+    fs::path UsersFile() const { return PlayersFolder() / "users.xml"; }
+
+    void Write(const fs::path& path, const std::string& bytes) const
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The names of the files in the players' folder.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(PlayersFolder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Two players with progress and settings, Bob current, saved.
+    void SaveTwoPlayers()
+    {
+        auto manager = Load();
+        ASSERT_TRUE(manager->AddPlayer("Anna"));
+        ASSERT_TRUE(manager->AddPlayer("Bob"));
+        manager->GetPlayer("Anna")->gameState.SetState("door", "open");
+        manager->GetPlayer("Bob")->gameState.AddState("found", "key", "Level1");
+        manager->SetCurrPlayer("Bob", true);
+        manager->SetMusicVolume(0.25f);
+        manager->SetShowCustomCursor(false);
+        manager->SavePlayers();
+    }
+
+    fs::path m_previous = fs::current_path();
+    TempDir m_folder;
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_folder.Path() + "/data-home"};
+    testsupport::LogInTempFolder m_log;
+    std::unique_ptr<GameApp> m_app;
+};
+
+TEST(Checksum, SumsSignedBytesAndTakes256OffAboveIt)
+{
+    struct Case {
+        std::string text;
+        std::int32_t sum;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 38},                        // 97, 195, 294 - 256
+        {"\x7F\x7F\x02", 256},              // exactly 256 stays
+        {"\x7F\x7F\x02\x01", 1},            // 257 - 256
+        {"\xC3\xA9", -148},                 // bytes above 0x7F subtract: -61, -87
+        {std::string("a\0b", 3), 195},      // a NUL byte adds nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sum, CGameManager::ComputeChecksum(c.text)) << '"' << c.text << '"';
+    EXPECT_EQ(-1, CGameManager::ComputeChecksum(static_cast<const CGameManager::XMLElement*>(nullptr)));
+}
+
+TEST(Checksum, WrapsToThirtyTwoBitsBelowTheirRange)
+{
+    // 2^24 + 1 bytes of -128 reach -2^31 - 128, which wraps.
+    const std::string text((1u << 24) + 1, '\x80');
+    EXPECT_EQ(2147483520, CGameManager::ComputeChecksum(text));
+}
+
+TEST(Checksum, CoversTheElementAsTheWriterWritesIt)
+{
+    CGameManager::XMLElement element("Profiles");
+    element.AddAttribute("CurrentPlayer", "Ann & Bob");
+    auto player = std::make_shared<CGameManager::XMLElement>("Player");
+    player->AddAttribute("Name", "x");
+    element.AddElement(player);
+    EXPECT_EQ(CGameManager::ComputeChecksum(element.GetString("")), CGameManager::ComputeChecksum(&element));
+}
+
+// Edits of a saved state file by hand and whether the file still passes.
+struct EditCase {
+    const char* name;
+    const char* from;  // replaced once in the file
+    const char* to;
+    bool damaged;
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
+class StateFileEdit : public PlayerProfilesTest, public ::testing::WithParamInterface<EditCase>
+{
+};
+
+TEST_P(StateFileEdit, FailsExactlyWhenTheCheckedElementChanged)
+{
+    SaveTwoPlayers();
+    std::string bytes = FileContents(StateFile("Anna"));
+    const std::string::size_type at = bytes.find(GetParam().from);
+    ASSERT_NE(std::string::npos, at) << bytes;
+    bytes.replace(at, std::string(GetParam().from).size(), GetParam().to);
+    Write(StateFile("Anna"), bytes);
+
+    Norvane::XMLDocument document("");
+    document.Load(StateFile("Anna").string());
+    EXPECT_EQ(GetParam().damaged, CGameManager::VerifyChecksum(document, "Data")) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, StateFileEdit,
+    ::testing::Values(EditCase{"Unchanged", "<Data>", "<Data>", false},
+                      EditCase{"IndentationOnly", "\r\n        <Tags>", "\r\n  <Tags>", false},
+                      EditCase{"LineBreaksOnly", "\r\n    <Data>", "<Data>", false},
+                      EditCase{"BlanksBetweenAttributes", "Name=\"door\" Value", "Name=\"door\"    Value", false},
+                      EditCase{"StateName", "Name=\"door\"", "Name=\"doors\"", true},
+                      EditCase{"StateValue", "Value=\"open\"", "Value=\"shut\"", true},
+                      EditCase{"Structure", "<Tags>", "<Tags><Extra/>", true},
+                      EditCase{"TrailingLetters", "<Checksum Value=\"", "<Checksum Value=\"38abc", true},
+                      EditCase{"NotANumber", "<Checksum Value=\"", "<Checksum Value=\"x", true},
+                      EditCase{"PlusSign", "<Checksum Value=\"", "<Checksum Value=\"+", true},
+                      EditCase{"NoChecksumElement", "<Checksum Value=", "<Other Value=", true},
+                      EditCase{"NotXml", "</GameState>", "</Game", true}));
+
+TEST_F(PlayerProfilesTest, ADocumentWithoutTheElementAndChecksumPassesAndSoDoesAMissingFile)
+{
+    Write(PlayersFolder() / "empty.xml", "<GameState>\r\n    <Other/>\r\n</GameState>");
+    Norvane::XMLDocument empty("");
+    empty.Load((PlayersFolder() / "empty.xml").string());
+    EXPECT_FALSE(CGameManager::VerifyChecksum(empty, "Data"));
+
+    Norvane::XMLDocument missing("");
+    missing.Load((PlayersFolder() / "absent.xml").string());
+    EXPECT_EQ(2, missing.GetErrorId());
+    EXPECT_FALSE(CGameManager::VerifyChecksum(missing, "Data"));
+}
+
+TEST_F(PlayerProfilesTest, TheElementCheckedIsTheElementLoaded)
+{
+    SaveTwoPlayers();
+    // A forged first "Data" before the one the checksum covers.
+    std::string bytes = FileContents(StateFile("Anna"));
+    const std::string forged = "<GameState>\r\n    <Data><Tags><Tag Name=\"Default\"><State Name=\"door\" "
+                               "Value=\"forged\"/></Tag></Tags></Data>";
+    bytes.replace(bytes.find("<GameState>"), std::string("<GameState>").size(), forged);
+    Write(StateFile("Anna"), bytes);
+
+    auto manager = Load();
+    ASSERT_NE(nullptr, manager->GetPlayer("Anna"));
+    EXPECT_EQ("open", manager->GetPlayer("Anna")->gameState.GetState("door").Get(0));
+}
+
+TEST_F(PlayerProfilesTest, PlayersProgressAndSettingsComeBackFromTheirFiles)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    EXPECT_EQ("", manager->last_players_load_result_);
+    ASSERT_EQ(2, manager->GetProfilesCount());
+    EXPECT_EQ("Anna", manager->GetPlayers()[0]->name);
+    EXPECT_EQ("Bob", manager->GetLastPlayer()->name);
+    ASSERT_NE(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
+    EXPECT_FLOAT_EQ(0.25f, manager->GetMusicVolume());
+    EXPECT_FALSE(manager->GetShowCustomCursor());
+    EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, m_app->GetCursorMode());
+    EXPECT_EQ("open", manager->GetPlayer("anna")->gameState.GetState("door").Get(0));
+    EXPECT_EQ("key", manager->GetPlayer("BOB")->gameState.GetState("found", "Level1").Get(0));
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+}
+
+TEST_F(PlayerProfilesTest, NamesThatAreEmptyOrDifferOnlyInLetterCaseAreRefused)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    EXPECT_FALSE(manager->AddPlayer(""));
+    EXPECT_FALSE(manager->AddPlayer("anna"));
+    EXPECT_FALSE(manager->AddPlayer("BOB"));
+    EXPECT_TRUE(manager->AddPlayer("Anna2"));
+    manager->SavePlayers();
+
+    auto again = Load();
+    EXPECT_EQ(3, again->GetProfilesCount());
+    EXPECT_EQ("open", again->GetPlayer("Anna")->gameState.GetState("door").Get(0)) << "Anna's progress kept";
+}
+
+TEST_F(PlayerProfilesTest, SetCurrPlayerAndDeletePlayerNeedTheExactName)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    manager->SetCurrPlayer("anna", true);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_FALSE(manager->DeletePlayer("anna"));
+    manager->SetCurrPlayer("Anna", true);
+    ASSERT_NE(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ("Anna", manager->GetCurrPlayer()->name);
+}
+
+TEST(StateFileName, KeepsPlainNamesAndEncodesEveryOtherByte)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Anna", "Anna_state.xml"},
+        {"Anna Maria_2-b", "Anna Maria_2-b_state.xml"},
+        {"a/b", "a%2Fb_state.xml"},
+        {"..\\x", "%2E%2E%5Cx_state.xml"},
+        {"..", "%2E%2E_state.xml"},
+        {"100%", "100%25_state.xml"},
+        {"Zo\xC3\xAB", "Zo%C3%AB_state.xml"},
+        {"a:b*c?", "a%3Ab%2Ac%3F_state.xml"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.file, CGameManager::StateFileName(c.name)) << c.name;
+}
+
+TEST(StateFileName, LongNamesAreCutButStayApart)
+{
+    const std::string stem(300, 'x');
+    const std::string first = CGameManager::StateFileName(stem + "1");
+    const std::string second = CGameManager::StateFileName(stem + "2");
+    EXPECT_NE(first, second);
+    EXPECT_LE(first.size(), 200u + std::string("_state.xml").size());
+    EXPECT_EQ(std::string::npos, first.find('/'));
+
+    // A cut never splits an escape.
+    for (std::size_t length = 60; length < 70; ++length) {
+        std::string encoded = CGameManager::StateFileName(std::string(length, '/'));
+        encoded = encoded.substr(0, std::min(encoded.find('~'), encoded.find('_')));
+        EXPECT_EQ(0u, encoded.size() % 3) << encoded;
+    }
+}
+
+TEST_F(PlayerProfilesTest, NamesNeverReachOutsideThePlayersFolder)
+{
+    auto manager = Load();
+    for (const char* name : {"../escape", "..\\..\\escape", "/tmp/escape", "."})
+        ASSERT_TRUE(manager->AddPlayer(name)) << name;
+    manager->SavePlayers();
+
+    EXPECT_EQ((std::vector<std::string>{"%2E%2E%2Fescape_state.xml", "%2E%2E%5C%2E%2E%5Cescape_state.xml",
+                                        "%2E_state.xml", "%2Ftmp%2Fescape_state.xml", "users.xml"}),
+              Files());
+    auto again = Load();
+    EXPECT_EQ(4, again->GetProfilesCount());
+    EXPECT_EQ("", again->last_players_load_result_);
+}
+
+TEST_F(PlayerProfilesTest, ADamagedStateFileIsSetAsideWithItsBytes)
+{
+    SaveTwoPlayers();
+    std::string bytes = FileContents(StateFile("Bob"));
+    bytes[bytes.find("key")] = 'K';
+    Write(StateFile("Bob"), bytes);
+
+    auto manager = Load();
+    EXPECT_EQ("profile corrupted:Bob", manager->last_players_load_result_);
+    EXPECT_EQ(1, manager->GetProfilesCount());
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer()) << "Bob was current";
+    EXPECT_FLOAT_EQ(0.5f, manager->GetMusicVolume());
+    EXPECT_FALSE(fs::exists(StateFile("Bob")));
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "Bob_state.xml.corrupt-1"));
+
+    // Saving drops Bob from the list; the set-aside copy stays.
+    manager->SavePlayers();
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "Bob_state.xml.corrupt-1"));
+    EXPECT_EQ("", Load()->last_players_load_result_);
+}
+
+TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
+{
+    SaveTwoPlayers();
+    std::string bytes = FileContents(UsersFile());
+    bytes.replace(bytes.find("Bob"), 3, "Bib");
+    Write(UsersFile(), bytes);
+
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_EQ(0, manager->GetProfilesCount());
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    manager->SavePlayers();
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
+
+    // A second damaged list goes beside the first.
+    Write(UsersFile(), "not xml at all");
+    EXPECT_EQ("profiles list corrupted", Load()->last_players_load_result_);
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
+    EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
+}
+
+TEST_F(PlayerProfilesTest, AListWithoutProfilesCountsAsDamaged)
+{
+    Write(UsersFile(), "<Players>\r\n    <Checksum Value=\"-1\"/>\r\n</Players>");
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_TRUE(fs::exists(PlayersFolder() / "users.xml.corrupt-1"));
+}
+
+TEST_F(PlayerProfilesTest, AStaleStateFileIsKeptAsideWhenANewPlayerTakesTheName)
+{
+    SaveTwoPlayers();
+    const std::string annasProgress = FileContents(StateFile("Anna"));
+    Write(UsersFile(), "damaged");
+    auto manager = Load();
+    ASSERT_TRUE(manager->AddPlayer("anna"));
+    EXPECT_FALSE(manager->GetPlayer("anna")->gameState.HasState("door")) << "a new player starts without progress";
+    manager->SavePlayers();
+    EXPECT_EQ(annasProgress, FileContents(PlayersFolder() / "Anna_state.xml.old-1"));
+}
+
+TEST_F(PlayerProfilesTest, DeletingAPlayerRemovesItsFileAndSavesTheListAtOnce)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    ASSERT_TRUE(manager->DeletePlayer("Bob"));
+    EXPECT_FALSE(fs::exists(StateFile("Bob")));
+    ASSERT_NE(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ("Anna", manager->GetCurrPlayer()->name) << "the first remaining player";
+
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(1, again->GetProfilesCount());
+    EXPECT_EQ("Anna", again->GetCurrPlayer()->name);
+
+    ASSERT_TRUE(again->DeletePlayer("Anna"));
+    EXPECT_EQ(nullptr, again->GetCurrPlayer());
+    EXPECT_EQ(0, Load()->GetProfilesCount());
+}
+
+TEST_F(PlayerProfilesTest, WithoutACurrentPlayerReadersGiveDefaultsAndNothingIsStored)
+{
+    auto manager = Load();
+    EXPECT_EQ("", manager->last_players_load_result_);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    manager->SetMusicVolume(0.9f);
+    manager->SetSoundVolume(0.1f);
+    manager->SetShowCustomCursor(false);
+    EXPECT_FLOAT_EQ(0.5f, manager->GetMusicVolume());
+    EXPECT_FLOAT_EQ(0.5f, manager->GetSoundVolume());
+    EXPECT_TRUE(manager->GetFullScreen());
+    EXPECT_TRUE(manager->GetShowCustomCursor());
+    EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, m_app->GetCursorMode()) << "the application still follows";
+
+    manager->SavePlayers();
+    const std::string list = FileContents(UsersFile());
+    EXPECT_EQ(std::string::npos, list.find("CurrentPlayer")) << list;
+    EXPECT_NE(std::string::npos, list.find("<Profiles/>")) << list;
+
+    // A new player takes the manager's current values, which are the defaults.
+    ASSERT_TRUE(manager->AddPlayer("Dan"));
+    EXPECT_FLOAT_EQ(0.5f, manager->GetPlayer("Dan")->preferences.musicVolume);
+    EXPECT_TRUE(manager->GetPlayer("Dan")->preferences.customCursor);
+}
+
+TEST_F(PlayerProfilesTest, ClearingTheCurrentPlayerKeepsTheSettingsInForce)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    manager->SetCurrPlayer("", false);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, m_app->GetCursorMode());
+}
+
+}  // namespace
