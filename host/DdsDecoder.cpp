@@ -2,6 +2,7 @@
 // uncompressed RGB, luminance and alpha surfaces described by bit masks.
 #include <cstring>
 
+#include "host/ByteOrder.h"
 #include "host/ImageFormats.h"
 
 namespace host {
@@ -25,7 +26,7 @@ constexpr std::uint32_t FourCC(char a, char b, char c, char d)
 
 std::uint32_t ReadU32(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return static_cast<std::uint32_t>(ReadLittleEndian(p, 4));
 }
 
 std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "host/ByteOrder.h"
 #include "host/ImageFormats.h"
 
 namespace host {
@@ -23,10 +24,7 @@ constexpr long long kMostRunPixelsPerByte = 4096;
 
 std::uint32_t Little(const std::uint8_t* p, int bytes)
 {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
+    return static_cast<std::uint32_t>(ReadLittleEndian(p, bytes));
 }
 
 // The picture size and compression from the info header, so that a small

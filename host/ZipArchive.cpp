@@ -7,6 +7,7 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include "host/ByteOrder.h"
 #include "host/FileSystem.h"
 
 namespace host {
@@ -110,14 +111,6 @@ bool Decrypt(std::vector<std::uint8_t>& raw, const unz_file_info64& info, const 
     return true;
 }
 
-std::uint64_t Little64(const std::uint8_t* p)
-{
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
-
 // Takes the sizes that the central directory leaves to the entry's zip64
 // extra field (those written as 0xFFFFFFFF) from that field. The system's
 // minizip compares these markers with a 64-bit -1 and so never takes them.
@@ -126,8 +119,8 @@ void ApplyZip64Sizes(unz_file_info64& info, const std::vector<std::uint8_t>& ext
     const std::uint64_t marker = 0xFFFFFFFFu;
     std::size_t at = 0;
     while (extra.size() - at >= 4) {
-        const unsigned id = extra[at] | extra[at + 1] << 8;
-        const std::size_t length = extra[at + 2] | extra[at + 3] << 8;
+        const std::uint64_t id = ReadLittleEndian(&extra[at], 2);
+        const std::size_t length = static_cast<std::size_t>(ReadLittleEndian(&extra[at + 2], 2));
         at += 4;
         if (length > extra.size() - at)
             return;
@@ -140,7 +133,7 @@ void ApplyZip64Sizes(unz_file_info64& info, const std::vector<std::uint8_t>& ext
                     continue;
                 if (end - field < 8)
                     return;
-                *size = Little64(&extra[field]);
+                *size = ReadLittleEndian(&extra[field], 8);
                 field += 8;
             }
             return;
