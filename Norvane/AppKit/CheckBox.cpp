@@ -12,11 +12,6 @@ CCheckBox::~CCheckBox() = default;
 void CCheckBox::SetOnTexture(const std::string& name) { m_on.reset(CreateAnimationByTextureName(name)); }
 void CCheckBox::SetOffTexture(const std::string& name) { m_off.reset(CreateAnimationByTextureName(name)); }
 
-void CCheckBox::Update(float dt)
-{
-    CGUIControl::Update(dt);
-}
-
 void CCheckBox::OnLeftButton(bool down)
 {
     if (down)

@@ -16,7 +16,6 @@ public:
     CCheckBox();
     ~CCheckBox() override;
 
-    void Update(float dt) override;
     void Render() override;
     void OnLeftButton(bool down) override;
 

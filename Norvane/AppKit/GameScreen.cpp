@@ -173,11 +173,6 @@ CScreenLoader::CScreenLoader(bool noBackground, const std::string& backgroundTex
 
 CScreenLoader::~CScreenLoader() = default;
 
-void CScreenLoader::Update(float dt)
-{
-    CScreenEx::Update(dt);
-}
-
 void CScreenLoader::Render() {}
 
 void CScreenLoader::FadeBackground(float from, float to, float duration)

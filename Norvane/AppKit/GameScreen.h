@@ -64,7 +64,6 @@ public:
                   float backgroundOpacity);
     ~CScreenLoader() override;
 
-    void Update(float dt) override;
     // The background draws itself.
     void Render() override;
 

@@ -16,8 +16,7 @@ void CProgressBar::SetProgressTexture(const std::string& name) { m_fill.reset(Cr
 
 void CProgressBar::SetProgress(float progress)
 {
-    if (progress != m_progress)
-        m_progress = std::min(1.0f, std::max(0.0f, progress));
+    m_progress = std::min(1.0f, std::max(0.0f, progress));
 }
 
 void CProgressBar::Render()

@@ -21,12 +21,11 @@ const int ALIGN_VERTICAL = 12;
 const int ALIGN_MIDDLE = 8;
 const int ALIGN_JUSTIFY = 0x80;
 
-std::string JoinWithBlanks(const std::vector<std::string>& parts, size_t first = 0, size_t end = std::string::npos)
+std::string JoinWithBlanks(const std::vector<std::string>& parts)
 {
     std::string joined;
-    end = std::min(end, parts.size());
-    for (size_t i = first; i < end; ++i)
-        joined += (i == first ? "" : " ") + parts[i];
+    for (size_t i = 0; i < parts.size(); ++i)
+        joined += (i == 0 ? "" : " ") + parts[i];
     return joined;
 }
 
@@ -131,11 +130,6 @@ void CTextEntity::EnableClipping(float x, float y, float w, float h)
         py = parent->GetScrY();
     }
     SetClippingRect(px + x, py + y, w, h);
-}
-
-void CTextEntity::Update(float dt)
-{
-    CGUIControl::Update(dt);
 }
 
 void CTextEntity::OnMouseOver(bool over)

@@ -23,7 +23,6 @@ public:
     explicit CTextEntity(const std::string& name);
     ~CTextEntity() override;
 
-    void Update(float dt) override;
     void Render() override;
     // Switches between the highlight and the normal colour, unless paused.
     void OnMouseOver(bool over) override;

@@ -52,8 +52,7 @@ CTextField::~CTextField() = default;
 
 void CTextField::SetText(const std::string& text)
 {
-    if (text != m_text)
-        m_text = text;
+    m_text = text;
 }
 
 void CTextField::SetTracking(float tracking)
