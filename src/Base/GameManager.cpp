@@ -6,6 +6,7 @@
 #include <luabind/luabind.hpp>
 
 #include "Norvane/AppKit/Application.h"
+#include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
@@ -52,15 +53,9 @@ Norvane::CAudioManager* AudioManager()
     return engine ? engine->GetAudioManager() : nullptr;
 }
 
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
+    return a.size() == b.size() && Norvane::LowerCaseAscii(a) == Norvane::LowerCaseAscii(b);
 }
 
 bool KeptInFileName(unsigned char c)
