@@ -86,9 +86,7 @@ void CAnimEntity::Update(float dt)
     palAnimation* animation = GetAnimation();
     if (!animation)
         return;
-    const CEngine* engine = CEngine::Instance();
-    const Norvane::CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-    if (FirstAdvanceInPass(manager, animation))
+    if (FirstAdvanceInPass(Norvane::EngineEntityManager(), animation))
         animation->Update(dt);
 }
 

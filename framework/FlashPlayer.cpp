@@ -1,7 +1,8 @@
 #include "framework/FlashPlayer.h"
 
-#include <fstream>
+#include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
@@ -14,7 +15,7 @@ namespace TIRQFramework {
 
 namespace {
 // Files larger than this are not read.
-constexpr std::streamoff kMaxFileBytes = 256 * 1024 * 1024;
+constexpr std::uint64_t kMaxFileBytes = 256 * 1024 * 1024;
 // Commands a listener's answers may raise in turn before the rest wait for
 // the next step.
 constexpr int kMaxDeliveryRounds = 16;
@@ -45,19 +46,15 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
 {
     if (!path || width <= 0 || height <= 0)
         return false;
-    // Paths may be written the Windows way, as the platform layer makes them.
-    std::ifstream file(host::ResolvePath(path), std::ios::binary);
-    if (!file)
+    // Paths may be written the Windows way, as the platform layer makes
+    // them; the file system resolves them.
+    std::uint64_t size = 0;
+    if (!host::GetFileSize(path, size) || size == 0 || size > kMaxFileBytes)
         return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxFileBytes)
+    std::string data;
+    if (!host::ReadFile(path, data) || data.empty() || data.size() > kMaxFileBytes)
         return false;
-    file.seekg(0);
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(data.data()), size))
-        return false;
-    if (!m_player->Load(data.data(), data.size()))
+    if (!m_player->Load(reinterpret_cast<const uint8_t*>(data.data()), data.size()))
         return false;
     if (m_pauseCount > 0)
         m_player->StopPlay();

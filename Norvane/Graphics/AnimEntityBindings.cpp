@@ -2,7 +2,7 @@
 // "CreateAnimationEntity".
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/RegisteredEntity.h"
+#include "Norvane/Engine/Entities/EntityFactory.h"
 #include "Norvane/Graphics/AnimExEntity.h"
 
 namespace Norvane {
@@ -14,7 +14,7 @@ using TIRQFramework::CEntity;
 // A new entity without an animation, owned by the entity manager.
 CAnimExEntity* CreateAnimationEntity()
 {
-    return NewRegisteredEntity<CAnimExEntity>("CreateAnimationEntity");
+    return HandToEntityManager(new CAnimExEntity, "CreateAnimationEntity");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // "CreateSpriteEntity".
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/RegisteredEntity.h"
+#include "Norvane/Engine/Entities/EntityFactory.h"
 #include "Norvane/Graphics/SpriteExEntity.h"
 
 namespace Norvane {
@@ -14,7 +14,7 @@ using TIRQFramework::CEntity;
 // A new entity without a sprite, owned by the entity manager.
 CSpriteExEntity* CreateSpriteEntity()
 {
-    return NewRegisteredEntity<CSpriteExEntity>("CreateSpriteEntity");
+    return HandToEntityManager(new CSpriteExEntity, "CreateSpriteEntity");
 }
 
 void SetSprite(CSpriteExEntity* entity, const std::string& textureName)

@@ -16,8 +16,7 @@ namespace Norvane {
 template <class T>
 T* HandToEntityManager(T* entity, const char* factory)
 {
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    if (CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr) {
+    if (CEntityManager* manager = EngineEntityManager()) {
         if (!entity->IsRegistered())
             manager->RegisterEntity(entity);
         return entity;
