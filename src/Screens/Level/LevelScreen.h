@@ -10,6 +10,7 @@
 #include <luabind/object.hpp>
 
 #include "Norvane/AppKit/GameScreen.h"
+#include "Norvane/Engine/EntityRef.h"
 #include "src/Base/GameApp.h"
 #include "src/Screens/Level/Task.h"
 
@@ -47,6 +48,9 @@ public:
 
 protected:
     std::string m_levelName;
+    Norvane::CEntityRef<CInventory> m_inventory;
+    Norvane::CEntityRef<CPanel> m_panel;
+    Norvane::CEntityRef<CPlayField> m_playField;
     TaskList m_tasks;
     luabind::object m_scriptObject;
 };
