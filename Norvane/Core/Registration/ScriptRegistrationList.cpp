@@ -54,7 +54,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTaskBindings", &RegisterTaskBindings},
     {"RegisterInventoryBindings", nullptr},
     {"RegisterGameStateBindings", &RegisterGameStateBindings},
-    {"RegisterPlayFieldBindings", nullptr},
+    {"RegisterPlayFieldBindings", &RegisterPlayFieldBindings},
     {"RegisterGameObjectBaseBindings", &RegisterGameObjectBaseBindings},
     {"RegisterGameObjectBindings", &RegisterGameObjectBindings},
     {"RegisterSoundEntityBindings", &RegisterSoundEntityBindings},

@@ -1,15 +1,529 @@
 #include "src/Screens/Level/PlayField/PlayField.h"
 
-// Placeholder bodies; the play field is filled in next.
+#include <algorithm>
 
-CPlayField::CPlayField(CLevelScreen*) {}
-CPlayField::~CPlayField() = default;
-void CPlayField::RemoveObject(const std::string&) {}
-void CPlayField::IgnoreOnTestPoint(const std::string&) {}
-void CPlayField::DoNotIgnoreOnTestPoint(const std::string&) {}
-void CPlayField::ShowHint() {}
+#include <luabind/luabind.hpp>
 
-CGameObject* FindScreenObjectByPos(Norvane::CGameScreen*, const palVector&, const std::multiset<std::string>&)
+#include "Norvane/AppKit/GameScreen.h"
+#include "Norvane/Core/Console/Console.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
+#include "Norvane/Engine/Entities/SoundEntity.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/Engine.h"
+#include "framework/MovieEntity.h"
+#include "framework/SpriteEntity.h"
+#include "host/VirtualKeys.h"
+#include "src/Base/GameManager.h"
+#include "src/Screens/Level/Inventory/Inventory.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel/Panel.h"
+#include "src/Screens/Level/PlayField/GameObject.h"
+#include "src/Screens/Level/PlayField/Hint.h"
+#include "src/Screens/Level/Task.h"
+
+using Norvane::CEntityRef;
+using Norvane::CGameObjectBase;
+using Norvane::CScriptManager;
+
+namespace {
+
+const int kLeftButton = host::VkLButton;
+const int kRightButton = host::VkRButton;
+
+bool s_trackObjectUnderMouse = false;
+
+// The hit test shared by the play field and the game screens: among the
+// objects in order, those shown and not ignored whose picture has an opaque
+// texel at the position; the one with the greatest screen Z wins, the
+// earliest of equal Z.
+template <class Objects, class Ignored>
+CGameObject* TopObjectAt(const Objects& objects, const palVector& position, const Ignored& ignored)
 {
+    CGameObject* best = nullptr;
+    float bestZ = 0.0f;
+    for (CGameObjectBase* candidate : objects) {
+        auto* object = dynamic_cast<CGameObject*>(candidate);
+        if (!object || !object->IsVisible() || !(object->GetScrOpacity() > 0.0f) || ignored(object->GetName()))
+            continue;
+        const float z = object->GetScrZ();
+        // A texel lock per object: skip it for those that could not win.
+        if (best && !(z > bestZ))
+            continue;
+        if (object->GetAnimation() && TIRQFramework::TestPointOnFrame(object, object->GetAnimation(), position)) {
+            best = object;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+template <class NameSet>
+CGameObject* FindOnScreen(Norvane::CGameScreen* screen, const palVector& position, const NameSet& ignored)
+{
+    if (!screen)
+        return nullptr;
+    return TopObjectAt(screen->GetObjects(), position,
+                       [&ignored](const std::string& name) { return ignored.count(name) != 0; });
+}
+
+}  // namespace
+
+CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
+                                   const std::multiset<std::string>& ignored)
+{
+    return FindOnScreen(screen, position, ignored);
+}
+
+CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
+                                   const std::set<std::string>& ignored)
+{
+    return FindOnScreen(screen, position, ignored);
+}
+
+// ---- Construction ----
+
+CPlayField::CPlayField(CLevelScreen* levelScreen) : m_levelScreen(levelScreen)
+{
+    if (Norvane::CEntityManager* manager = Norvane::EngineEntityManager())
+        manager->RegisterEntity(this);
+    lua_State* L = CScriptManager::Instance()->GetState();
+    luabind::globals(L)["play_field"] = this;
+
+    Hint* hint = new Hint;
+    hint->Hide();
+    hint->AttachTo(this);
+    hint->SetZ(Hint::kDefaultZ);
+    m_hint = hint;
+}
+
+CPlayField::~CPlayField()
+{
+    if (CGameManager* manager = CGameManager::InstanceIfMade())
+        manager->SavePlayers();
+}
+
+bool CPlayField::GetTrackObjectUnderMouse()
+{
+    return s_trackObjectUnderMouse;
+}
+
+void CPlayField::SetTrackObjectUnderMouse(bool track)
+{
+    s_trackObjectUnderMouse = track;
+}
+
+CLevelScreen* CPlayField::GetLevelScreen() const
+{
+    return m_levelScreen.Get();
+}
+
+luabind::object CPlayField::ScriptObject() const
+{
+    CLevelScreen* level = m_levelScreen.Get();
+    return level ? level->GetScriptObject() : luabind::object();
+}
+
+template <class... Args>
+void CPlayField::TellLevel(const char* method, const Args&... args) const
+{
+    const luabind::object level = ScriptObject();
+    if (level.is_valid() && luabind::type(level) != LUA_TNIL)
+        Norvane::CallScriptMethod(level, method, args...);
+}
+
+void CPlayField::TellEnter(CGameObject* object) const
+{
+    TellLevel("OnObjectMouseEnter", object);
+    if (s_trackObjectUnderMouse && object)
+        Norvane::PrintToConsole("Obj under mouse:" + object->GetName());
+}
+
+// ---- Objects ----
+
+void CPlayField::DropLostObjects()
+{
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](const ObjectRef& ref) { return !ref; }),
+                    m_objects.end());
+    for (auto it = m_index.begin(); it != m_index.end();)
+        it = it->second ? std::next(it) : m_index.erase(it);
+}
+
+CGameObject* CPlayField::Find(const std::string& name)
+{
+    const auto it = m_index.find(name);
+    if (it == m_index.end())
+        return nullptr;
+    if (CGameObject* object = it->second.Get())
+        return object;
+    DropLostObjects();
     return nullptr;
+}
+
+CPlayField::ObjectList CPlayField::GetObjects()
+{
+    DropLostObjects();
+    ObjectList objects;
+    objects.reserve(m_objects.size());
+    for (const ObjectRef& ref : m_objects)
+        objects.push_back(ref.Get());
+    return objects;
+}
+
+CGameObject* CPlayField::CreateObject(const std::string& name, Norvane::CAnimation* animation, float x, float y,
+                                      float z, float angle, float scaleX, float scaleY)
+{
+    if (CGameObject* existing = Find(name)) {
+        CLog::Instance().Error(HtmlEscape("Trying to create object with dublicating name, \t\t\t\t\t\t "
+                                          "reference to existing object returned instead - " +
+                                          name));
+        return existing;
+    }
+    CLevelScreen* level = m_levelScreen.Get();
+    if (!level)
+        return nullptr;
+    // The level screen makes it through the factory and lists it.
+    CGameObjectBase* made = level->CreateObject(name, animation, x, y, z, angle, scaleX, scaleY);
+    auto* object = dynamic_cast<CGameObject*>(made);
+    if (!object) {
+        if (made) {
+            LOG_CHECK_WARNING(HtmlEscape("the factory did not make a game object for \"" + name + "\""));
+            level->UnregisterGameObject(made);
+            made->Detach();
+            made->Destroy();
+        }
+        return nullptr;
+    }
+    object->AttachTo(this);
+    m_objects.emplace_back(object);
+    m_index[name] = ObjectRef(object);
+    return object;
+}
+
+bool CPlayField::HasObject(const std::string& name)
+{
+    return Find(name) != nullptr;
+}
+
+CGameObject* CPlayField::GetObject(const std::string& name)
+{
+    CGameObject* object = Find(name);
+    if (!object)
+        LOG_CHECK_WARNING(HtmlEscape("there is no object \"" + name + "\""));
+    return object;
+}
+
+void CPlayField::RemoveObject(const std::string& name)
+{
+    CGameObject* object = GetObject(name);
+    if (!object)
+        return;
+    if (m_objectUnderMouse.Refers(object)) {
+        m_objectUnderMouse.Reset();
+        TellLevel("OnObjectMouseLeave", object);
+        // The script may have removed or destroyed it meanwhile.
+        object = Find(name);
+        if (!object)
+            return;
+    }
+    if (CLevelScreen* level = m_levelScreen.Get())
+        level->UnregisterGameObject(object);
+    object->Detach();
+    m_index.erase(name);
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [object](const ObjectRef& ref) { return ref.Refers(object) || !ref; }),
+                    m_objects.end());
+}
+
+void CPlayField::DeleteObject(const std::string& name)
+{
+    CEntityRef<CGameObject> object(Find(name));
+    RemoveObject(name);
+    if (CGameObject* live = object.Get())
+        live->Destroy();
+}
+
+CGameObject* CPlayField::FindObjectByPos(const palVector& position)
+{
+    return TopObjectAt(GetObjects(), position,
+                       [this](const std::string& name) { return m_ignored.count(name) != 0; });
+}
+
+// ---- The ignore set ----
+
+void CPlayField::IgnoreOnTestPoint(const std::string& name)
+{
+    m_ignored.insert(name);
+}
+
+void CPlayField::DoNotIgnoreOnTestPoint(const std::string& name)
+{
+    m_ignored.erase(name);
+}
+
+void CPlayField::IgnoreTaskObjectsOnTestPoint(const CTask& task)
+{
+    for (const std::string& name : task.GetObjectsToFind())
+        IgnoreOnTestPoint(name);
+}
+
+void CPlayField::DoNotIgnoreTaskObjectsOnTestPoint(const CTask& task)
+{
+    for (const std::string& name : task.GetObjectsToFind())
+        DoNotIgnoreOnTestPoint(name);
+}
+
+// ---- The mouse ----
+
+void CPlayField::UpdateObjectUnderMouse()
+{
+    const TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    const palVector mouse = engine ? palVector(engine->GetMouseX(), engine->GetMouseY()) : palVector();
+    TellLevel("OnMouseMove", m_previousMouse, mouse);
+
+    CLevelScreen* level = m_levelScreen.Get();
+    CPanel* panel = level ? level->GetPanel() : nullptr;
+    CInventory* inventory = level ? level->GetInventory() : nullptr;
+    const CGameObject* overPanel = panel ? panel->GetObjectUnderMouse() : nullptr;
+    const CGameObject* overInventory = inventory ? inventory->GetObjectUnderMouse() : nullptr;
+    CGameObject* now = nullptr;
+    if (overPanel)
+        now = nullptr;
+    else if (overInventory && overInventory->GetName() == m_tool)
+        now = nullptr;
+    else if (!overInventory || !m_tool.empty())
+        now = FindObjectByPos(mouse);
+
+    // An object that is gone is no longer under the mouse and is not told.
+    CGameObject* before = m_objectUnderMouse.Get();
+    m_objectUnderMouse = ObjectRef(now);
+    if (!before && now) {
+        TellEnter(now);
+    } else if (before && before != now) {
+        const ObjectRef entered(now);
+        TellLevel("OnObjectMouseLeave", before);
+        if (CGameObject* live = entered.Get())
+            TellEnter(live);
+    }
+    m_previousMouse = mouse;
+}
+
+void CPlayField::Update(float dt)
+{
+    UpdateObjectUnderMouse();
+    if (CGameObject* object = m_objectUnderMouse.Get())
+        TellEnter(object);
+    TellLevel("OnUpdate", dt);
+
+    if (PAL* pal = TIRQFramework::CEngine::Instance() ? TIRQFramework::CEngine::Instance()->GetPAL() : nullptr) {
+        // Read before any call: a script may end the play field meanwhile.
+        const bool leftDown = pal->Input_KeyDown(kLeftButton);
+        const bool leftUp = pal->Input_KeyUp(kLeftButton);
+        const bool rightDown = pal->Input_KeyDown(kRightButton);
+        const bool rightUp = pal->Input_KeyUp(kRightButton);
+        if (leftDown)
+            MouseButton(1, true);
+        if (leftUp)
+            MouseButton(1, false);
+        if (rightDown)
+            MouseButton(2, true);
+        if (rightUp)
+            MouseButton(2, false);
+    }
+    if (!m_timer.IsPaused())
+        m_timer.Update(dt);
+}
+
+void CPlayField::MouseButton(int button, bool pressed)
+{
+    if (!pressed) {
+        TellLevel("OnObjectMouseUp", m_objectUnderMouse.Get(), button);
+        return;
+    }
+    const ObjectRef pressedOn = m_objectUnderMouse;
+    if (!pressedOn)
+        return;
+    if (m_hintTarget.Refers(pressedOn.Get()) && m_hintTarget) {
+        if (Hint* hint = m_hint.Get())
+            hint->Finish();
+    }
+    CGameObject* object = pressedOn.Get();
+    if (!object)
+        return;
+    if (!m_tool.empty())
+        TellLevel("OnToolApply", m_tool, object);
+    else if (!IsPaused())
+        TellLevel("OnObjectMouseDown", object, button);
+}
+
+void CPlayField::Render() {}
+
+// ---- Finds and tools ----
+
+void CPlayField::OnObjectFound(CGameObject* object)
+{
+    const ObjectRef found(object);
+    if (!found)
+        return;
+    const std::string name = object->GetName();
+    TellLevel("OnObjectMouseLeave", object);
+    if (CGameObject* live = found.Get())
+        TellLevel("OnObjectFound", live);
+    CLevelScreen* level = m_levelScreen.Get();
+    if (CGameObject* live = found.Get()) {
+        if (level)
+            level->OnObjectFound(live);
+    }
+    if (found)
+        RemoveObject(name);
+}
+
+void CPlayField::OnToolFound(const std::string& name, CGameObject* tool, CGameObject* icon)
+{
+    CLevelScreen* level = m_levelScreen.Get();
+    if (CInventory* inventory = level ? level->GetInventory() : nullptr) {
+        inventory->AddTool(name, CInventory::ToolInfo(tool, icon));
+        inventory->MoveToolToFreeSlot(name, 0.0f);
+    }
+    const luabind::object script = ScriptObject();
+    if (script.is_valid() && luabind::type(script) != LUA_TNIL) {
+        Norvane::CallScriptMethod(script, "OnToolFound", tool);
+        return;
+    }
+    // The level script runs before the level's script object exists: the
+    // object hears of the tool at the play field's next update.
+    const ObjectRef found(tool);
+    m_timer.Add(
+        [this, found] {
+            if (CGameObject* live = found.Get())
+                TellLevel("OnToolFound", live);
+        },
+        0.0f, "", false, 0.0f, -1.0f, false);
+}
+
+CGameObject* CPlayField::ToolObject(const std::string& toolName) const
+{
+    CLevelScreen* level = m_levelScreen.Get();
+    CInventory* inventory = level ? level->GetInventory() : nullptr;
+    const CInventory::ToolInfo* info = inventory ? inventory->FindToolInfo(toolName) : nullptr;
+    return info ? info->m_tool : nullptr;
+}
+
+void CPlayField::SetTool(const std::string& name)
+{
+    CGameObject* tool = nullptr;
+    if (!name.empty()) {
+        tool = ToolObject(name);
+        if (!tool)
+            LOG_CHECK_WARNING(HtmlEscape("the inventory holds no tool \"" + name + "\""));
+        else
+            tool->SetLayer(tool->GetLayer() + 1.0f);
+    } else if (!m_tool.empty()) {
+        if (CGameObject* inHand = ToolObject(m_tool))
+            inHand->SetLayer(inHand->GetLayer() - 1.0f);
+    }
+    m_tool = name;
+    if (tool) {
+        tool->Detach();
+        TellLevel("OnSetTool", name);
+    }
+}
+
+// ---- Hint ----
+
+namespace {
+
+// The names a script function answers as a "vector_string" (or a table of
+// strings); nothing for any other answer.
+std::vector<std::string> AdditionalHintObjects()
+{
+    const luabind::object answer =
+        Norvane::CallScriptFunction<luabind::object>(CScriptManager::Instance(), "GetAdditionalHintObjects");
+    std::vector<std::string> names;
+    if (!answer.is_valid())
+        return names;
+    if (auto list = luabind::object_cast_nothrow<std::vector<std::string>>(answer))
+        return *list;
+    if (luabind::type(answer) == LUA_TTABLE) {
+        for (luabind::iterator it(answer), end; it != end; ++it)
+            if (luabind::type(*it) == LUA_TSTRING)
+                names.push_back(luabind::object_cast<std::string>(*it));
+    }
+    return names;
+}
+
+}  // namespace
+
+void CPlayField::ShowHint()
+{
+    CLevelScreen* level = m_levelScreen.Get();
+    if (!level)
+        return;
+    ObjectList candidates;
+    for (CGameObject* object : GetObjects())
+        if (level->IsTaskObject(object->GetName()) && object->IsVisible() && object->GetOpacity() > 0.0f &&
+            object->GetScrOpacity() != 0.0f)
+            candidates.push_back(object);
+
+    const std::vector<std::string> names = AdditionalHintObjects();
+    // The script may have changed the scene meanwhile.
+    const std::vector<ObjectRef> held(candidates.begin(), candidates.end());
+    candidates.clear();
+    for (const ObjectRef& ref : held)
+        if (CGameObject* object = ref.Get())
+            if (std::find(names.begin(), names.end(), object->GetName()) == names.end())
+                candidates.push_back(object);
+    if (candidates.empty())
+        for (const std::string& name : names)
+            if (CGameObject* object = GetObject(name))
+                candidates.push_back(object);
+    if (candidates.empty())
+        return;
+
+    CGameObject* chosen = candidates.front();
+    if (candidates.size() >= 2) {
+        PAL* pal = TIRQFramework::CEngine::Instance()->GetPAL();
+        int i = pal->Random_Int(0, static_cast<int>(candidates.size()) - 1);
+        if (m_hintTarget.Refers(candidates[i]) && m_hintTarget) {
+            candidates.erase(candidates.begin() + i);
+            i = pal->Random_Int(0, static_cast<int>(candidates.size()) - 1);
+        }
+        chosen = candidates[i];
+    }
+    m_hintTarget = ObjectRef(chosen);
+    if (Hint* hint = m_hint.Get())
+        hint->Start(chosen);
+    if (Norvane::CAudioManager* audio = TIRQFramework::CEngine::Instance()->GetAudioManager())
+        audio->PlaySound("hint", false);
+}
+
+// ---- Pausing ----
+
+namespace {
+
+template <class Action>
+void ForEachMediaChild(TIRQFramework::CEntity& parent, Action action)
+{
+    std::vector<CEntityRef<TIRQFramework::CEntity>> media;
+    for (TIRQFramework::CEntity* child : parent.GetChilds())
+        if (dynamic_cast<Norvane::CSoundEntity*>(child) || dynamic_cast<TIRQFramework::CMovieEntity*>(child))
+            media.emplace_back(child);
+    for (const auto& ref : media)
+        if (TIRQFramework::CEntity* child = ref.Get())
+            action(*child);
+}
+
+}  // namespace
+
+void CPlayField::Stop()
+{
+    CEntity::Stop();
+    ForEachMediaChild(*this, [](TIRQFramework::CEntity& child) { child.Stop(); });
+}
+
+void CPlayField::Go()
+{
+    CEntity::Go();
+    ForEachMediaChild(*this, [](TIRQFramework::CEntity& child) { child.Go(); });
 }
