@@ -201,6 +201,19 @@ TEST_F(PlayFieldTest, TheMouseTellsTheLevelWhatItEntersLeavesAndPresses)
     }
     EXPECT_EQ(nullptr, PlayField()->GetObjectUnderMouse());
 
+    // Presses and releases of one frame: left before right, down before up.
+    MoveMouse(27, 16);
+    Calls();
+    sdl_events::PushButton(true, SDL_BUTTON_RIGHT, 27, 16);
+    sdl_events::PushButton(false, SDL_BUTTON_RIGHT, 27, 16);
+    sdl_events::PushButton(false, SDL_BUTTON_LEFT, 27, 16);
+    Frame();
+    EXPECT_EQ("OnObjectMouseEnter(second);OnObjectMouseUp(second,1);OnObjectMouseDown(second,2);"
+              "OnObjectMouseUp(second,2)",
+              Calls());
+    MoveMouse(48, 16);
+    Calls();
+
     // The mouse position goes to the level as it moves.
     Run("function level:OnMouseMove(from, to) Note('OnMouseMove', from.x .. ' ' .. from.y, to.x .. ' ' .. to.y) end");
     MoveMouse(40, 30);
