@@ -118,9 +118,8 @@ TEST_F(PlayFieldTest, GameScreensShareTheHitTestWithTheirOwnIgnoreList)
     EXPECT_EQ("front", at({"back"}));
     EXPECT_EQ("other", at({"back", "back", "front"}));
     EXPECT_EQ("nil", at({"back", "front", "other"}));
-    EXPECT_EQ("front", FindScreenObjectByPos(screen, palVector(20, 20), std::set<std::string>{"back"})->GetName());
-    EXPECT_EQ(nullptr, FindScreenObjectByPos(screen, palVector(40, 40), std::set<std::string>()));
-    EXPECT_EQ(nullptr, FindScreenObjectByPos(nullptr, palVector(20, 20), std::set<std::string>()));
+    EXPECT_EQ(nullptr, FindScreenObjectByPos(screen, palVector(40, 40), {}));
+    EXPECT_EQ(nullptr, FindScreenObjectByPos(nullptr, palVector(20, 20), {}));
 }
 
 TEST_F(PlayFieldTest, ObjectsAreNamedChildrenListedByTheLevelAndNamesAreUnique)

@@ -59,27 +59,15 @@ CGameObject* TopObjectAt(const Objects& objects, const palVector& position, cons
     return best;
 }
 
-template <class NameSet>
-CGameObject* FindOnScreen(Norvane::CGameScreen* screen, const palVector& position, const NameSet& ignored)
-{
-    if (!screen)
-        return nullptr;
-    return TopObjectAt(screen->GetObjects(), position,
-                       [&ignored](const std::string& name) { return ignored.count(name) != 0; });
-}
-
 }  // namespace
 
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
                                    const std::multiset<std::string>& ignored)
 {
-    return FindOnScreen(screen, position, ignored);
-}
-
-CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::set<std::string>& ignored)
-{
-    return FindOnScreen(screen, position, ignored);
+    if (!screen)
+        return nullptr;
+    return TopObjectAt(screen->GetObjects(), position,
+                       [&ignored](const std::string& name) { return ignored.count(name) != 0; });
 }
 
 // ---- Construction ----

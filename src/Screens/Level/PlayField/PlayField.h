@@ -138,5 +138,3 @@ private:
 // Hidden, fully transparent and ignored objects are never hit.
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
                                    const std::multiset<std::string>& ignored);
-CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::set<std::string>& ignored);
