@@ -44,6 +44,8 @@ public:
         SetTrackMouseOutside(false);
     }
     Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+    // The application owns the audio manager from now on.
+    void SetAudioManager(Norvane::CAudioManager* audio) { m_pAudioManager = audio; }
 };
 
 // The level object's methods, each noting its call as

@@ -16,10 +16,12 @@
 
 #include "Norvane/AppKit/GameScreen.h"
 #include "Norvane/Core/Console/Console.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "framework/MovieEntity.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/Hint.h"
+#include "support/AudioFixtures.h"
 #include "tests/game/PlayFieldFixture.h"
 
 namespace {
@@ -317,16 +319,25 @@ TEST_F(PlayFieldTest, DebugSwitchPrintsEachObjectEntered)
     Run("SetTrackObjectUnderMouse(true) tracking = GetTrackObjectUnderMouse()");
     EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(scripts->GetState())["tracking"]));
     MoveMouse(10, 16);
+    Frame();
     Run("SetTrackObjectUnderMouse(false)");
     EXPECT_FALSE(CPlayField::GetTrackObjectUnderMouse());
     MoveMouse(27, 16);
     std::vector<std::string> lines(console->GetOutputLines().begin(), console->GetOutputLines().end());
-    EXPECT_EQ(2, std::count(lines.begin(), lines.end(), "Obj under mouse:first"));
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "Obj under mouse:first")) << "once it is entered";
     EXPECT_EQ(0, std::count(lines.begin(), lines.end(), "Obj under mouse:second"));
 }
 
 TEST_F(PlayFieldTest, HintsGoToTheOneCandidateOrNeverTwiceInARowToTheSame)
 {
+    auto* audio = new Norvane::CAudioManager;
+    app->SetAudioManager(audio);
+    ASSERT_TRUE(audio->OpenDevice());
+    const std::string tone = folder.Path() + "/hint.wav";
+    ASSERT_TRUE(WriteTone(tone, ToneSpec{SoundFileType::Wav16, 1, 8000, 0.5}));
+    ASSERT_TRUE(audio->LoadSound("hint", tone, 1.0f));
+    auto sounding = [audio] { return audio->FindSound("hint")->GetStream()->IsPlaying(); };
+
     Load(kScene);
     Hint* hint = PlayField()->GetHint();
     ASSERT_NE(nullptr, hint);
@@ -339,6 +350,7 @@ TEST_F(PlayFieldTest, HintsGoToTheOneCandidateOrNeverTwiceInARowToTheSame)
         PlayField()->ShowHint();
         EXPECT_EQ(Object("ring"), PlayField()->GetHintTarget());
     }
+    EXPECT_TRUE(sounding());
     EXPECT_FLOAT_EQ(48.0f, hint->GetScrX());
     EXPECT_FLOAT_EQ(130.0f, hint->GetZ());
 
@@ -357,8 +369,10 @@ TEST_F(PlayFieldTest, HintsGoToTheOneCandidateOrNeverTwiceInARowToTheSame)
     EXPECT_TRUE(Logged("there is no object \"nothing\""));
 
     Run("hint_objects = {}");
+    audio->StopSound("hint");
     PlayField()->ShowHint();
     EXPECT_EQ(previous, PlayField()->GetHintTarget()) << "no candidate: no hint";
+    EXPECT_FALSE(sounding());
 }
 
 // The countdown of the play field's hint, for the level script to read.

@@ -121,11 +121,12 @@ void CPlayField::TellLevel(const char* method, const Args&... args) const
         Norvane::CallScriptMethod(level, method, args...);
 }
 
-void CPlayField::TellEnter(CGameObject* object) const
+void CPlayField::TellEntered(CGameObject* object) const
 {
+    const ObjectRef entered(object);
     TellLevel("OnObjectMouseEnter", object);
-    if (s_trackObjectUnderMouse && object)
-        Norvane::PrintToConsole("Obj under mouse:" + object->GetName());
+    if (s_trackObjectUnderMouse && entered)
+        Norvane::PrintToConsole("Obj under mouse:" + entered.Get()->GetName());
 }
 
 // ---- Objects ----
@@ -287,12 +288,12 @@ void CPlayField::UpdateObjectUnderMouse()
     CGameObject* before = m_objectUnderMouse.Get();
     m_objectUnderMouse = ObjectRef(now);
     if (!before && now) {
-        TellEnter(now);
+        TellEntered(now);
     } else if (before && before != now) {
         const ObjectRef entered(now);
         TellLevel("OnObjectMouseLeave", before);
         if (CGameObject* live = entered.Get())
-            TellEnter(live);
+            TellEntered(live);
     }
     m_previousMouse = mouse;
 }
@@ -300,8 +301,9 @@ void CPlayField::UpdateObjectUnderMouse()
 void CPlayField::Update(float dt)
 {
     UpdateObjectUnderMouse();
+    // Told every frame while it stays under the mouse.
     if (CGameObject* object = m_objectUnderMouse.Get())
-        TellEnter(object);
+        TellLevel("OnObjectMouseEnter", object);
     TellLevel("OnUpdate", dt);
 
     if (PAL* pal = TIRQFramework::CEngine::Instance() ? TIRQFramework::CEngine::Instance()->GetPAL() : nullptr) {

@@ -112,7 +112,9 @@ private:
     // Calls the method of the level's script object; nothing without one.
     template <class... Args>
     void TellLevel(const char* method, const Args&... args) const;
-    void TellEnter(CGameObject* object) const;
+    // "OnObjectMouseEnter" for an object that became the object under the
+    // mouse, and the debug line.
+    void TellEntered(CGameObject* object) const;
 
     // The live object of that name, forgetting the name when its object is
     // gone.
