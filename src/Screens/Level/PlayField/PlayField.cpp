@@ -276,12 +276,11 @@ void CPlayField::UpdateObjectUnderMouse()
     CInventory* inventory = level ? level->GetInventory() : nullptr;
     const CGameObject* overPanel = panel ? panel->GetObjectUnderMouse() : nullptr;
     const CGameObject* overInventory = inventory ? inventory->GetObjectUnderMouse() : nullptr;
+    // The panel covers the scene; the inventory covers it too, except that
+    // a tool in hand looks through every inventory object but its own.
+    const bool overToolInHand = overInventory && overInventory->GetName() == m_tool;
     CGameObject* now = nullptr;
-    if (overPanel)
-        now = nullptr;
-    else if (overInventory && overInventory->GetName() == m_tool)
-        now = nullptr;
-    else if (!overInventory || !m_tool.empty())
+    if (!overPanel && !overToolInHand && (!overInventory || !m_tool.empty()))
         now = FindObjectByPos(mouse);
 
     // An object that is gone is no longer under the mouse and is not told.
@@ -306,19 +305,15 @@ void CPlayField::Update(float dt)
         TellLevel("OnObjectMouseEnter", object);
     TellLevel("OnUpdate", dt);
 
-    if (PAL* pal = TIRQFramework::CEngine::Instance() ? TIRQFramework::CEngine::Instance()->GetPAL() : nullptr) {
-        // Read before any call: a script may end the play field meanwhile.
-        const bool leftDown = pal->Input_KeyDown(kLeftButton);
-        const bool leftUp = pal->Input_KeyUp(kLeftButton);
-        const bool rightDown = pal->Input_KeyDown(kRightButton);
-        const bool rightUp = pal->Input_KeyUp(kRightButton);
-        if (leftDown)
+    const TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    if (PAL* pal = engine ? engine->GetPAL() : nullptr) {
+        if (pal->Input_KeyDown(kLeftButton))
             MouseButton(1, true);
-        if (leftUp)
+        if (pal->Input_KeyUp(kLeftButton))
             MouseButton(1, false);
-        if (rightDown)
+        if (pal->Input_KeyDown(kRightButton))
             MouseButton(2, true);
-        if (rightUp)
+        if (pal->Input_KeyUp(kRightButton))
             MouseButton(2, false);
     }
     if (!m_timer.IsPaused())
@@ -331,16 +326,12 @@ void CPlayField::MouseButton(int button, bool pressed)
         TellLevel("OnObjectMouseUp", m_objectUnderMouse.Get(), button);
         return;
     }
-    const ObjectRef pressedOn = m_objectUnderMouse;
-    if (!pressedOn)
-        return;
-    if (m_hintTarget.Refers(pressedOn.Get()) && m_hintTarget) {
-        if (Hint* hint = m_hint.Get())
-            hint->Finish();
-    }
-    CGameObject* object = pressedOn.Get();
+    CGameObject* object = m_objectUnderMouse.Get();
     if (!object)
         return;
+    Hint* hint = m_hint.Get();
+    if (hint && m_hintTarget.Get() == object)
+        hint->Finish();
     if (!m_tool.empty())
         TellLevel("OnToolApply", m_tool, object);
     else if (!IsPaused())
