@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/AppKit/Application.h"
+#include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/AnimationEffector.h"
 #include "framework/MovieEntity.h"
 #include "game/ScreenTestFixture.h"
 #include "src/Screens/MovieScreen.h"
+#include "support/LogInTempFolder.h"
 #include "support/MovieFiles.h"
 
 namespace {
@@ -315,6 +318,29 @@ TEST_F(MovieScreenTest, LogoFadesInAndOutOverTheDurationItHadWhenShown)
         EXPECT_EQ("OnMovieScreenFinish logo", Calls());
         Step();
     }
+}
+
+// An application (not started) with an entity manager of its own.
+class FocusApplication : public Norvane::CApplication
+{
+public:
+    FocusApplication() { m_pEntityManager = new Norvane::CEntityManager; }
+    Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+};
+
+TEST(MovieScreenFocusTest, WithoutTheFocusTheGameKeepsRunningAndWithItMaySuspend)
+{
+    testsupport::LogInTempFolder log;
+    FocusApplication app;
+    CMovieScreen* screen = CreateMovieScreen("focus", false);
+    ASSERT_NE(nullptr, screen);
+    app.SetDontSuspend(true);
+    app.Manager().SetFocusTo(screen);
+    EXPECT_TRUE(screen->HasFocus());
+    EXPECT_FALSE(app.GetDontSuspend());
+    app.Manager().ReleaseFocus(screen);
+    EXPECT_FALSE(screen->HasFocus());
+    EXPECT_TRUE(app.GetDontSuspend());
 }
 
 }  // namespace
