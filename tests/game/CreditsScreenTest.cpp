@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/ResourceManager.h"
+#include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityRef.h"
 #include "game/ScreenTestFixture.h"
 #include "platform/Sprite.h"
 #include "src/Screens/CreditsScreen.h"
+#include "support/AudioFixtures.h"
 
 namespace {
 
@@ -170,6 +172,15 @@ TEST_F(CreditsScreenTest, DrawingStaysInsideTheRectangleAndLeavesTheSharedLogoAs
 TEST_F(CreditsScreenTest, AnyButtonClosesTheScreenAtOnce)
 {
     const std::string picture = PutPng("button.png", 16, 16, [](int, int) { return 0xFF00FF00u; });
+    auto* audio = new Norvane::CAudioManager;
+    engine.SetAudioManager(audio);
+    ASSERT_TRUE(audio->OpenDevice());
+    const std::string tone = temp.Path() + "/tone.wav";
+    ASSERT_TRUE(WriteTone(tone, ToneSpec{SoundFileType::Wav16, 1, 8000, 2.0}));
+    ASSERT_TRUE(audio->LoadSound("BtnOver", tone, 1.0f));
+    ASSERT_TRUE(audio->LoadSound("BtnPress", tone, 1.0f));
+    auto playing = [audio](const char* sound) { return audio->FindSound(sound)->GetStream()->IsPlaying(); };
+
     CreditsScreen* screen = Credits();
     Run("function ScreenButtonMouseEnter(name) Note('enter ' .. name) end"
         " function ScreenButtonMouseLeave(name) Note('leave ' .. name) end"
@@ -182,9 +193,12 @@ TEST_F(CreditsScreenTest, AnyButtonClosesTheScreenAtOnce)
 
     PushMotion(32, 24);
     Step();
+    EXPECT_TRUE(playing("BtnOver"));
+    EXPECT_EQ("", Calls()) << "entering only plays a sound";
     PushMotion(60, 4);
     Step();
-    EXPECT_EQ("leave close", Calls()) << "entering only plays a sound";
+    EXPECT_EQ("leave close", Calls());
+    EXPECT_FALSE(playing("BtnPress"));
 
     PushMotion(32, 24);
     Step();
@@ -192,6 +206,7 @@ TEST_F(CreditsScreenTest, AnyButtonClosesTheScreenAtOnce)
     Step();
     ASSERT_NE(nullptr, ref.Get());
     EXPECT_TRUE(screen->IsDestroyed());
+    EXPECT_TRUE(playing("BtnPress"));
     const auto& focus = engine.Manager().GetFocusStack();
     EXPECT_EQ(focus.end(), std::find(focus.begin(), focus.end(), screen));
     PushButton(false, SDL_BUTTON_LEFT, 32, 24);
