@@ -167,6 +167,14 @@ TEST_F(CreditsScreenTest, DrawingStaysInsideTheRectangleAndLeavesTheSharedLogoAs
     const uint32_t half = Pixel(Frame([&] { screen->Render(); }), 32, 20);
     EXPECT_NEAR(RedOf(half), 127, 2);
     EXPECT_EQ(ownColour, logo->GetColor(0));
+
+    // A rectangle less than a pixel wide shows nothing at all, and the roll
+    // is measured all the same. (The logo would stand at y 16 again.)
+    Run("C:SetRect(24, -100, 0.5, 52)");
+    ASSERT_FLOAT_EQ(-48.0f, screen->GetRollY());
+    screen->SetOpacity(1.0f);
+    EXPECT_EQ(Width * Height, Count(Frame([&] { screen->Render(); }), Black));
+    EXPECT_FLOAT_EQ(2930.0f, screen->GetRollHeight());
 }
 
 TEST_F(CreditsScreenTest, AnyButtonClosesTheScreenAtOnce)

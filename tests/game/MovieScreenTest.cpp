@@ -205,7 +205,7 @@ TEST_F(MovieScreenTest, FadingOutTheScreenFinishesAFixedTimeAfterTheCountUnlessA
 TEST_F(MovieScreenTest, PopUpsStandOnTheScriptsStackAndLeaveItOnlyFromTheTop)
 {
     Run("A = CreateMovieScreen('a') B = CreateMovieScreen('b')"
-        " N = CreateMovieScreen('n', false) L = CreateLogoScreen('logo')");
+        " N = CreateMovieScreen('n', false) L = CreateLogoScreen('logo') A:Precache(1) A:Purge(1)");
     EXPECT_EQ("Push a;Push b", Calls());
     EXPECT_TRUE(Global<CMovieScreen>("A")->IsPopUp());
     EXPECT_FALSE(Global<CMovieScreen>("N")->IsPopUp());

@@ -114,6 +114,7 @@ TEST_F(PlayersScreenTest, TenRowsAroundTheCurrentPlayerWithItSelected)
         ASSERT_NE(nullptr, list);
         EXPECT_EQ("PL", list->GetName());
         EXPECT_EQ(screen, list->GetParent());
+        EXPECT_EQ((std::vector<float>{512, 384, 1}), (std::vector<float>{list->GetX(), list->GetY(), list->GetZ()}));
         EXPECT_EQ(c.firstRow, screen->GetFirstRow());
         EXPECT_EQ(Names(c.firstRow, c.shown), Rows(*list));
         EXPECT_EQ(c.selectedRow, list->GetSelectedIndex());
