@@ -46,7 +46,8 @@ const RoleSection kSections[] = {
     {"CREDITS_MUSIC_SOUND", {"Ulla Brenstad", "Wendel Corry"}},
 };
 
-const char kOwnerLine[] = "\xC2\xA9 Taldor Game Studios";
+// Plain ASCII: the game's fonts need not have a copyright sign.
+const char kOwnerLine[] = "Copyright (C) Taldor Game Studios";
 
 void PlayOnce(const char* sound)
 {
