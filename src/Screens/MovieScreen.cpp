@@ -174,6 +174,16 @@ CLogoScreen::CLogoScreen(const std::string& name) : CMovieScreen(name, false) {}
 
 CLogoScreen::~CLogoScreen() = default;
 
+void CLogoScreen::Update(float dt)
+{
+    CMovieScreen::Update(dt);
+    // The fade writes nothing once it has ended (at once for a duration of
+    // 0), and it ends transparent.
+    if (TIRQFramework::CAnimationEffector* fade = m_fade.Get())
+        if (fade->GetCurrentTime() >= fade->GetAnimationTime())
+            SetOpacity(0.0f);
+}
+
 void CLogoScreen::OnShow()
 {
     CMovieScreen::OnShow();
@@ -185,6 +195,7 @@ void CLogoScreen::OnShow()
     fade->SetKey(CAnimationEffector::TRACK_OPACITY, d / 2.0f, 1.0f);
     fade->SetKey(CAnimationEffector::TRACK_OPACITY, d, 0.0f);
     fade->Play();
+    m_fade = fade;
 }
 
 void CLogoScreen::SetLogo(const std::string& textureName)

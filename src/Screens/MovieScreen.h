@@ -11,6 +11,8 @@
 #include <luabind/object.hpp>
 
 #include "Norvane/AppKit/ScreenEntity.h"
+#include "Norvane/Engine/EntityRef.h"
+#include "framework/AnimationEffector.h"
 
 class CMovieScreen : public Norvane::CScreenEx
 {
@@ -65,12 +67,18 @@ public:
     explicit CLogoScreen(const std::string& name);
     ~CLogoScreen() override;
 
+    // Once its fade has run the screen stays transparent, whatever the
+    // fade-in every movie screen starts when it is made.
+    void Update(float dt) override;
     // Fades the whole screen in over the first half of the duration set at
     // this moment and out over the second half.
     void OnShow() override;
 
     // The texture's picture, centred on the screen.
     void SetLogo(const std::string& textureName);
+
+private:
+    Norvane::CEntityRef<TIRQFramework::CAnimationEffector> m_fade;
 };
 
 // A new movie screen handed to the entity manager; a pop-up unless popUp

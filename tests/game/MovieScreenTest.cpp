@@ -281,8 +281,11 @@ TEST_F(MovieScreenTest, LogoFadesInAndOutOverTheDurationItHadWhenShown)
         std::vector<float> opacities;  // after each update before that
     } cases[] = {
         {"duration before Show", "M:SetDuration(1) M:Show()", 1.0f, 8, {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f}},
-        // The keys were set for no time at all.
-        {"duration after Show", "M:Show() M:SetDuration(0.5)", 0.0f, 4, {}},
+        // The keys were set for no time at all: the screen stays transparent.
+        {"duration after Show", "M:Show() M:SetDuration(0.5)", 0.0f, 4, {0.0f, 0.0f, 0.0f}},
+        // The fade is over after 1 s; the screen stays transparent after it.
+        {"longer duration after Show", "M:SetDuration(1) M:Show() M:SetDuration(1.5)", 1.0f, 12,
+         {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,11 +313,9 @@ TEST_F(MovieScreenTest, LogoFadesInAndOutOverTheDurationItHadWhenShown)
             seen.push_back(screen->GetOpacity());
         }
         EXPECT_EQ(c.updates, updates);
-        if (!c.opacities.empty()) {
-            ASSERT_EQ(c.opacities.size(), seen.size());
-            for (size_t i = 0; i < seen.size(); ++i)
-                EXPECT_NEAR(c.opacities[i], seen[i], 1e-4) << "update " << i + 1;
-        }
+        ASSERT_EQ(c.opacities.size(), seen.size());
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_NEAR(c.opacities[i], seen[i], 1e-4) << "update " << i + 1;
         EXPECT_EQ("OnMovieScreenFinish logo", Calls());
         Step();
     }
