@@ -13,7 +13,7 @@
 #include "platform/ResourceManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityRef.h"
-#include "game/ScreenTestFixture.h"
+#include "game/SteppedScreenFixture.h"
 #include "platform/Sprite.h"
 #include "src/Screens/CreditsScreen.h"
 #include "support/AudioFixtures.h"
@@ -22,12 +22,12 @@ namespace {
 
 using namespace sdl_events;
 
-class CreditsScreenTest : public testsupport::ScreenTestFixture
+class CreditsScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
     void TearDown() override
     {
-        ScreenTestFixture::TearDown();
+        SteppedScreenFixture::TearDown();
         Run("C = nil ScreenButtonMouseEnter = nil ScreenButtonMouseLeave = nil");
     }
 

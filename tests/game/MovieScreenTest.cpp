@@ -14,7 +14,7 @@
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/AnimationEffector.h"
 #include "framework/MovieEntity.h"
-#include "game/ScreenTestFixture.h"
+#include "game/SteppedScreenFixture.h"
 #include "src/Screens/MovieScreen.h"
 #include "support/LogInTempFolder.h"
 #include "support/MovieFiles.h"
@@ -30,19 +30,19 @@ const char kPopUpStack[] =
     " function PopUpScreensMgr:GetTop() return self.stack[#self.stack] end"
     " function PopUpScreensMgr:Pop() Note('Pop') table.remove(self.stack) end ";
 
-class MovieScreenTest : public testsupport::ScreenTestFixture
+class MovieScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ScreenTestFixture::SetUp();
+        SteppedScreenFixture::SetUp();
         Run(std::string(kPopUpStack) +
             "function OnMovieScreenFinish(name) Note('OnMovieScreenFinish ' .. name) end");
     }
 
     void TearDown() override
     {
-        ScreenTestFixture::TearDown();
+        SteppedScreenFixture::TearDown();
         Run("PopUpScreensMgr = nil OnMovieScreenFinish = nil M = nil movie = nil");
     }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Norvane/Engine/EntityRef.h"
-#include "game/ScreenTestFixture.h"
+#include "game/SteppedScreenFixture.h"
 #include "src/Base/GameManager.h"
 #include "src/Screens/PlayersScreen.h"
 
@@ -19,12 +19,12 @@ namespace {
 
 using TIRQFramework::CListboxEntity;
 
-class PlayersScreenTest : public testsupport::ScreenTestFixture
+class PlayersScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ScreenTestFixture::SetUp();
+        SteppedScreenFixture::SetUp();
         temp.Put("data/Scripts/GameInit.lua");
         Manager().SetUsersFile("data\\users.xml");
         UsePlayers(0, -1);
@@ -32,7 +32,7 @@ protected:
 
     void TearDown() override
     {
-        ScreenTestFixture::TearDown();
+        SteppedScreenFixture::TearDown();
         UsePlayers(0, -1);
         Run("S = nil");
     }

@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-class ScreenTestFixture : public ControlFixture
+class SteppedScreenFixture : public ControlFixture
 {
 protected:
     static constexpr float kFrame = 0.125f;  // exact in binary: counts add up
