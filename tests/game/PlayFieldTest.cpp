@@ -373,6 +373,9 @@ TEST_F(PlayFieldTest, HintsGoToTheOneCandidateOrNeverTwiceInARowToTheSame)
     PlayField()->ShowHint();
     EXPECT_EQ(previous, PlayField()->GetHintTarget()) << "no candidate: no hint";
     EXPECT_FALSE(sounding());
+    Run("function GetAdditionalHintObjects() return {'first'} end");
+    PlayField()->ShowHint();
+    EXPECT_EQ(previous, PlayField()->GetHintTarget()) << "a table is no list of names";
 }
 
 // The countdown of the play field's hint, for the level script to read.

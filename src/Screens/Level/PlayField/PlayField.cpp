@@ -415,23 +415,12 @@ void CPlayField::SetTool(const std::string& name)
 
 namespace {
 
-// The names a script function answers as a "vector_string" (or a table of
-// strings); nothing for any other answer.
+// The names the scripts add to a hint's choice, as a "vector_string"; none
+// for a failed call or any other answer.
 std::vector<std::string> AdditionalHintObjects()
 {
-    const luabind::object answer =
-        Norvane::CallScriptFunction<luabind::object>(CScriptManager::Instance(), "GetAdditionalHintObjects");
-    std::vector<std::string> names;
-    if (!answer.is_valid())
-        return names;
-    if (auto list = luabind::object_cast_nothrow<std::vector<std::string>>(answer))
-        return *list;
-    if (luabind::type(answer) == LUA_TTABLE) {
-        for (luabind::iterator it(answer), end; it != end; ++it)
-            if (luabind::type(*it) == LUA_TSTRING)
-                names.push_back(luabind::object_cast<std::string>(*it));
-    }
-    return names;
+    return Norvane::CallScriptFunction<std::vector<std::string>>(CScriptManager::Instance(),
+                                                                  "GetAdditionalHintObjects");
 }
 
 }  // namespace
