@@ -101,8 +101,10 @@ level_object_for_test = setmetatable({}, {__index = function(_, method)
     end
     if method == 'OnLoaded' then line = line .. ' current=' .. GM:GetCurrentScreen():GetName() end
     Note(line)
+    if hooks[method] then hooks[method](self, ...) end
   end
 end})
+hooks = {}
 function GetTestLevel() return test_level end
 )";
 
@@ -159,7 +161,7 @@ protected:
     {
         // The levels still alive tell the recorder of their end when the
         // application goes.
-        Run("test_level = nil watched_object = nil calls = {} collectgarbage('collect')");
+        Run("test_level = nil watched_object = nil calls = {} hooks = {} collectgarbage('collect')");
         CGameManager::Instance().SetCurrentScreen(nullptr);
         Norvane::CScriptManager::SetConsole(nullptr, nullptr);
         EXPECT_TRUE(errors.empty()) << errors.front();

@@ -464,6 +464,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_LT(menu->GetOpacity(), 0.5f);
                                }}));
 
+TEST_F(LevelScreenTest, ALevelEndedByTheScriptsAnswerToAnArrivalTellsNothingMore)
+{
+    Run("hooks.OnObjectReachPanel = function(self, object) GetTestLevel():DestroySelf() end");
+    Find(cup);
+    RunFor(0.25f);
+    Find(key1);
+    Find(key2);
+    Calls();
+    RunFor(2.0f);
+    EXPECT_EQ("OnObjectReachPanel cup;OnDestroy", Calls()) << "no further arrival, no completion";
+    EXPECT_FALSE(level.Get());
+}
+
 // ---- Script errors ----
 
 TEST_F(LevelScreenTest, ErrorsOfTheScriptObjectAreReportedAndPlayGoesOn)

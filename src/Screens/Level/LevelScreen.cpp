@@ -88,8 +88,8 @@ CLevelScreen::~CLevelScreen()
 {
     CallScriptMethod(m_scriptObject, "OnDestroy");
     m_scriptObject = luabind::object();
-    // Deleted without the manager's sweep (the manager going away): what
-    // flies must not stay behind.
+    // However the level ended (or the manager went away), what still flies
+    // and its tail go with it.
     EndFlights();
 }
 
@@ -278,6 +278,10 @@ void CLevelScreen::Arrive(const SFlight& flight)
             },
             kFadeTime, "", false, 0.0f, -1.0f, false);
         CallScriptMethod(m_scriptObject, "OnObjectReachPanel", object);
+        // The script may have ended the level in its answer; an ended level
+        // reports nothing more.
+        if (IsDestroyed())
+            return;
     }
 
     if (!HasTaskObjects() && m_flyingCount == 0) {
@@ -315,13 +319,6 @@ void CLevelScreen::DestroySelf()
     // timer may be running this call.
     GetTimer().Clear();
     EndFlights();
-}
-
-void CLevelScreen::OnBeforeDelete()
-{
-    GetTimer().Clear();
-    EndFlights();
-    CGameScreen::OnBeforeDelete();
 }
 
 void CLevelScreen::ExitToMenu()

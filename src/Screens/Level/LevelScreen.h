@@ -80,7 +80,6 @@ public:
     void Render() override;
     void OnFocusGain() override;
     void OnFocusLost() override;
-    void OnBeforeDelete() override;
     void ButtonPress(const std::string& name) override;
 
     void OnButtonPress(const std::string& name) override;
