@@ -15,7 +15,8 @@
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel/Panel.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
-#include "support/EngineFrameFixture.h"
+#include "support/SdlEvents.h"
+#include "support/SharedPal.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST_F(LevelLoaderTest, AScriptMadeLevelBelongsToTheEntityManagerUntilItDestroys
     EXPECT_EQ("OnDestroy", Calls());
 }
 
-// The debug key on a started platform layer, with the ini file the game
-// reads every frame.
+// The debug key with real queued key input on the started platform layer,
+// and the ini file the game reads every frame.
 struct CheatCase {
     const char* name;
     const char* iniValue;  // null: no entry
@@ -98,54 +99,65 @@ struct CheatCase {
 
 void PrintTo(const CheatCase& c, std::ostream* out) { *out << c.name; }
 
-class LevelCheatTest : public EngineFrameFixture, public ::testing::WithParamInterface<CheatCase>
+class LevelCheatTest : public LevelFixture, public ::testing::WithParamInterface<CheatCase>
 {
 protected:
     void SetUp() override
     {
-        testsupport::EnterLevelFolder(folder);
-        EngineFrameFixture::SetUp();
-        scripts->DoString(testsupport::kRecorder);
-        const std::string ini = folder.Put("app.ini", GetParam().iniValue
-                                                          ? std::string("[System]\nCheatsEnabled=") +
-                                                                GetParam().iniValue + "\n"
-                                                          : std::string("[System]\n"));
-        pal->System_SetStateString(PAL_INIFILE, ini.c_str());
-        level = new CLevelScreen("TestLevel", testsupport::kLevelScriptFile);
-        RunFrame();
+        pal = testsupport::SharedStartedPal();
+        ASSERT_NE(nullptr, pal);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        LevelFixture::SetUp();
+        const std::string entry = GetParam().iniValue ? std::string("CheatsEnabled=") + GetParam().iniValue : "";
+        pal->System_SetStateString(PAL_INIFILE, folder.Put("app.ini", "[System]\n" + entry + "\n").c_str());
+        ASSERT_TRUE(MakeLevel().Get());
+        level.Get()->AddTask(Task("TASK_CUP", {"cup"}));
+        InputFrame();
     }
 
     void TearDown() override
     {
         pal->System_SetStateString(PAL_INIFILE, "");
-        EngineFrameFixture::TearDown();
-        std::filesystem::current_path(previousFolder);
+        LevelFixture::TearDown();
+    }
+
+    // The platform layer takes the queued events, then the level's clock
+    // steps once inside its frame.
+    void InputFrame()
+    {
+        static LevelCheatTest* running = nullptr;
+        running = this;
+        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
+            running->Step();
+            return true;
+        });
+        EXPECT_TRUE(pal->System_Start());
+        running = nullptr;
     }
 
     int AllFoundCalls()
     {
-        scripts->DoString("count = 0 for _, line in ipairs(calls) do"
-                          " if line == 'OnAllItemsFound' then count = count + 1 end end");
-        return luabind::object_cast<int>(luabind::globals(scripts->GetState())["count"]);
+        Run("count = 0 for _, line in ipairs(calls) do if line == 'OnAllItemsFound' then count = count + 1 end end");
+        return luabind::object_cast<int>(luabind::globals(Norvane::CScriptManager::Instance()->GetState())["count"]);
     }
 
-    std::filesystem::path previousFolder = std::filesystem::current_path();
-    TempDir folder;
-    CEntityRef<CLevelScreen> level;
+    PAL* pal = nullptr;
 };
 
 TEST_P(LevelCheatTest, F10CompletesTheLevelOnlyWhenCheatsAreEnabled)
 {
     for (int press = 0; press < 2; ++press) {
         sdl_events::PushKey(true, SDLK_F10, SDL_SCANCODE_F10);
-        RunFrame();
-        RunFrame();  // held, not pressed again
+        InputFrame();
+        InputFrame();  // held, not pressed again
         sdl_events::PushKey(false, SDLK_F10, SDL_SCANCODE_F10);
-        RunFrame();
+        InputFrame();
     }
     EXPECT_EQ(GetParam().callsForTwoPresses, AllFoundCalls());
     ASSERT_TRUE(level.Get());
     EXPECT_EQ(0, level.Get()->GetFlyingCount()) << "nothing else changes";
+    EXPECT_TRUE(level.Get()->HasTaskObjects());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ini, LevelCheatTest,
