@@ -295,6 +295,23 @@ TEST_F(LevelScreenTest, TheTailStartsAt1_1AndTheArrivalAt1_85ThenTheObjectFadesA
     EXPECT_EQ("", Calls());
 }
 
+TEST_F(LevelScreenTest, AFlyingObjectAScriptDestroysArrivesUntoldAndTheLevelStillCompletes)
+{
+    SetWatched(Level().GetPanel()->GetObject("button_down_r"));
+    FindAll();
+    Calls();
+    RunFor(1.25f);
+    const CEntityRef<CGameObject> gone(cup);
+    luabind::globals(Norvane::CScriptManager::Instance()->GetState())["flying"] = cup;
+    Run("flying:Destroy() flying = nil");
+    RunFor(kDt);
+    EXPECT_FALSE(gone.Get());
+    RunFor(1.0f);
+    EXPECT_EQ("OnObjectReachPanel key1;OnObjectReachPanel key2;OnAllItemsFound (hidden)", Calls());
+    EXPECT_EQ(0, Level().GetFlyingCount());
+    EXPECT_EQ(0, Level().GetTask("cup")->GetNumberOfFlyingObjects()) << "its task line is brought up to date";
+}
+
 TEST_F(LevelScreenTest, TwoFindsHalfASecondApartCompleteTheLevelAtTheSecondArrival)
 {
     Mark();
@@ -394,6 +411,18 @@ TEST_F(LevelScreenTest, ResumeAndAVanishedPauseScreenEndThePause)
     EXPECT_TRUE(Level().IsLevelPaused());
     RunFor(kDt);
     EXPECT_FALSE(Level().IsLevelPaused());
+}
+
+TEST_F(LevelScreenTest, AnOpenPauseScreenGoesWithItsLevel)
+{
+    Level().ButtonPress("Pause");
+    RunFor(kDt);
+    const CEntityRef<CPauseScreen> pause(FindEntity<CPauseScreen>());
+    ASSERT_TRUE(pause.Get());
+    Run("GetTestLevel():Destroy()");
+    RunFor(2 * kDt);
+    EXPECT_FALSE(level.Get());
+    EXPECT_FALSE(pause.Get()) << "it would answer a level that is gone";
 }
 
 TEST_F(LevelScreenTest, OtherButtonsAndCloseReachTheScriptObject)

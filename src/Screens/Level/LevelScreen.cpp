@@ -91,6 +91,9 @@ CLevelScreen::~CLevelScreen()
     // However the level ended (or the manager went away), what still flies
     // and its tail go with it.
     EndFlights();
+    // The pause screen would answer a level that is gone.
+    if (Norvane::CScreenEx* pause = m_pauseScreen.Get())
+        pause->Destroy();
 }
 
 CPlayField* CLevelScreen::GetPlayField() const { return m_playField.Get(); }
