@@ -162,9 +162,8 @@ TEST_P(LevelRejectionTest, NamesNoTaskHoldsAreRejectedWithAWarningRow)
     GetParam().call(Level(), stranger, cup);
     EXPECT_EQ(1, Occurrences(log.Text(), GetParam().warning)) << log.Text();
     EXPECT_EQ(nullptr, FlightEffector(stranger)) << "no flight";
-    EXPECT_LE(Level().GetFlyingCount(), 1);
     RunFor(3.0f);
-    EXPECT_TRUE(Level().GetTask("cup") != nullptr);
+    EXPECT_EQ(0, Level().GetFlyingCount()) << "the count stays true";
     EXPECT_EQ(std::string::npos, Calls().find("stranger"));
 }
 
