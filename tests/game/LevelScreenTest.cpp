@@ -215,6 +215,7 @@ TEST_F(LevelScreenTest, TaskActiveStatesOfTheCurrentPlayerAreRemovedUnderTheTag)
     EXPECT_EQ((std::vector<std::string>{"TestLevel(TASK_OTHER)"}), values("Tag"));
     EXPECT_EQ((std::vector<std::string>{"TestLevel(TASK_CUP)"}), values("Other"));
     manager.SetCurrPlayer("", true);
+    manager.DeletePlayer("Anna");
 }
 
 // ---- Flights ----
