@@ -266,6 +266,28 @@ TEST_F(LevelScreenTest, AFoundObjectGoesOverThePanelPulsesAndFliesOnItsCurve)
     }
 }
 
+TEST_F(LevelScreenTest, WithoutThePanelsPartsTheFlightTakesThePanelsLayerAndDepthAndTheLevelStillCompletes)
+{
+    CPanel* panel = Level().GetPanel();
+    for (const char* name : {"background", "cornice", "button_down_r"})
+        panel->DeleteObject(name);
+    panel->SetLayer(9.0f);
+    panel->SetZ(40.0f);
+    Level().AddTask(Task("TASK_PLATE", {"plate"}));
+    CGameObject* plate = SceneObject("plate", 5, 5);
+    Find(plate);
+    EXPECT_EQ(9.0f, plate->GetLayer());
+    EXPECT_FLOAT_EQ(panel->GetScrZ() + 10.0f, plate->GetScrZ());
+    FindAll();
+    RunFor(2.0f);
+    EXPECT_EQ("OnLastItemFound key2;OnObjectReachPanel plate;OnObjectReachPanel cup;OnObjectReachPanel key1;"
+              "OnObjectReachPanel key2;OnAllItemsFound",
+              Calls());
+    const std::string page = log.Text();
+    for (const char* name : {"background", "cornice", "button_down_r"})
+        EXPECT_NE(std::string::npos, page.find(std::string("the panel has no object \"") + name)) << name;
+}
+
 TEST_F(LevelScreenTest, TheTailStartsAt1_1AndTheArrivalAt1_85ThenTheObjectFadesAndGoes)
 {
     Mark();
