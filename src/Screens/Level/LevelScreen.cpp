@@ -152,10 +152,10 @@ void CLevelScreen::RemoveTasksActiveStates(const std::string& tag)
 
 // ---- Flights ----
 
-std::vector<CLevelScreen::SFlight>::iterator CLevelScreen::FindFlight(const CGameObject* object)
+std::vector<CLevelScreen::SFlight>::iterator CLevelScreen::FindFlight(std::uint64_t liveId)
 {
     return std::find_if(m_flights.begin(), m_flights.end(),
-                        [object](const SFlight& flight) { return flight.object.Refers(object); });
+                        [liveId](const SFlight& flight) { return flight.object.GetLiveId() == liveId; });
 }
 
 void CLevelScreen::OnObjectFound(CGameObject* object)
@@ -164,7 +164,9 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
         LOG_CHECK_WARNING("no object");
         return;
     }
-    if (FindFlight(object) != m_flights.end()) {
+    // By live id: a new object may take the address of a flying one that a
+    // script destroyed.
+    if (FindFlight(object->GetLiveId()) != m_flights.end()) {
         LOG_CHECK_WARNING("the object \"" + HtmlEscape(object->GetName()) + "\" is flying already");
         return;
     }
@@ -238,8 +240,8 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
 
 void CLevelScreen::OnObjectAddToPanel(CGameObject* object)
 {
-    const std::vector<SFlight>::iterator flight = FindFlight(object);
-    if (!object || flight == m_flights.end()) {
+    const std::vector<SFlight>::iterator flight = object ? FindFlight(object->GetLiveId()) : m_flights.end();
+    if (flight == m_flights.end()) {
         LOG_CHECK_WARNING("the object is not flying");
         return;
     }
@@ -248,9 +250,7 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object)
 
 void CLevelScreen::Arrive(const SFlight& flight)
 {
-    const std::vector<SFlight>::iterator entry = std::find_if(
-        m_flights.begin(), m_flights.end(),
-        [&flight](const SFlight& f) { return f.object.GetLiveId() == flight.object.GetLiveId(); });
+    const std::vector<SFlight>::iterator entry = FindFlight(flight.object.GetLiveId());
     if (entry == m_flights.end())
         return;  // the flight was ended with the level
 

@@ -3,6 +3,7 @@
 // and play field, keeps the level's tasks, flies every found object to its
 // line in the panel and tells the level's script object what happened.
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <string>
@@ -116,7 +117,7 @@ private:
     void Arrive(const SFlight& flight);
     // Opacity 0, tails gone, destroyed: for everything still flying.
     void EndFlights();
-    std::vector<SFlight>::iterator FindFlight(const CGameObject* object);
+    std::vector<SFlight>::iterator FindFlight(std::uint64_t liveId);
 
     // Stops (restarts) the play field, panel, inventory, flights and the
     // timer; shared by the focus and the pause screen.
