@@ -250,8 +250,7 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object)
 
 void CLevelScreen::Arrive(const SFlight& flight)
 {
-    const std::vector<SFlight>::iterator entry = FindFlight(flight.object.GetLiveId());
-    if (entry == m_flights.end())
+    if (FindFlight(flight.object.GetLiveId()) == m_flights.end())
         return;  // the flight was ended with the level
 
     if (CTask* task = FindTask(flight.name, __PRETTY_FUNCTION__)) {
@@ -271,7 +270,10 @@ void CLevelScreen::Arrive(const SFlight& flight)
         fade->SetKey(CAnimationEffector::TRACK_OPACITY, kFadeTime, 0.0f);
         StartEffector(fade);
     }
-    m_flights.erase(entry);
+    // Looked up again: the panel's update may have changed the list.
+    const std::vector<SFlight>::iterator entry = FindFlight(flight.object.GetLiveId());
+    if (entry != m_flights.end())
+        m_flights.erase(entry);
     if (object) {
         const CEntityRef<CGameObject> ref = flight.object;
         GetTimer().Add(
