@@ -378,6 +378,38 @@ TEST_F(PlayFieldTest, HintsGoToTheOneCandidateOrNeverTwiceInARowToTheSame)
     EXPECT_EQ(previous, PlayField()->GetHintTarget()) << "a table is no list of names";
 }
 
+TEST_F(PlayFieldTest, HintsGoToTheLevelsObjectsStillShownUnlessTheScriptNamesOthers)
+{
+    Load(std::string(kScene) + R"(
+        local task = CTask('TASK')
+        for _, name in ipairs({'first', 'second', 'ring', 'low', 'hidden'}) do task:AddObject(name) end
+        play_field:GetLevelScreen():AddTask(task)
+        play_field:GetObject('second'):SetOpacity(0)
+    )");
+    // Shown task objects: "first", "ring" and "low" ("second" is transparent,
+    // "hidden" hidden); the script's names take some away, and stand in when
+    // they take them all.
+    struct Case {
+        const char* names;
+        std::set<std::string> targets;
+    } cases[] = {
+        {"{}", {"first", "ring", "low"}},
+        {"{'ring', 'high'}", {"first", "low"}},
+        {"{'first', 'ring', 'low'}", {"first", "ring", "low"}},
+        {"{'first', 'ring', 'low', 'high'}", {"first", "ring", "low", "high"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        Run(std::string("hint_objects = ") + c.names);
+        std::set<std::string> targets;
+        for (int i = 0; i < 40; ++i) {
+            PlayField()->ShowHint();
+            targets.insert(PlayField()->GetHintTarget()->GetName());
+        }
+        EXPECT_EQ(c.targets, targets);
+    }
+}
+
 // The countdown of the play field's hint, for the level script to read.
 CPlayField* s_hintedField = nullptr;
 float HintCountdown()
