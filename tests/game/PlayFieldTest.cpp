@@ -476,6 +476,19 @@ TEST_F(PlayFieldTest, ObjectsAScriptDestroysAreDroppedWhereverThePlayFieldHoldsT
     EXPECT_EQ(PlayField(), Object("first")->GetParent());
     EXPECT_EQ(std::string::npos, log.Text().find("dublicating name, \t\t\t\t\t\t reference to existing object "
                                                  "returned instead - first"));
+
+    // Told that the object under the mouse leaves, the script puts a new
+    // object under its name: the new one stays.
+    MoveMouse(27, 16);
+    CGameObject* old = Object("second");
+    Run("function level:OnObjectMouseLeave(o) if not replaced then replaced = true play_field:DeleteObject('second')"
+        " play_field:CreateObject('second', CreateAnimationByTextureName(box), 22, 16, 5, 0, 1, 1) end end");
+    PlayField()->RemoveObject("second");
+    EXPECT_TRUE(old->IsDestroyed());
+    ASSERT_TRUE(PlayField()->HasObject("second"));
+    EXPECT_NE(old, Object("second"));
+    EXPECT_EQ(PlayField(), Object("second")->GetParent());
+    Calls();
 }
 
 TEST_F(PlayFieldTest, DestroyingThePlayFieldSavesThePlayers)

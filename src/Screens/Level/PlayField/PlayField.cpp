@@ -209,11 +209,13 @@ void CPlayField::RemoveObject(const std::string& name)
     if (!object)
         return;
     if (m_objectUnderMouse.Refers(object)) {
+        const ObjectRef held(object);
         m_objectUnderMouse.Reset();
         TellLevel("OnObjectMouseLeave", object);
-        // The script may have removed or destroyed it meanwhile.
-        object = Find(name);
-        if (!object)
+        // The script may have removed or destroyed it meanwhile, or put
+        // another object under its name.
+        object = held.Get();
+        if (!object || Find(name) != object)
             return;
     }
     if (CLevelScreen* level = m_levelScreen.Get())
