@@ -296,6 +296,15 @@ TEST_F(PlayFieldTest, AFoundObjectIsToldLeavesTheSceneAndLivesOn)
     EXPECT_EQ("OnObjectMouseLeave(ring);OnObjectFound(ring)", Calls());
     Frame();
     EXPECT_EQ("", Calls()) << "the found object is no longer in the scene";
+
+    // An object of the level screen's own named as one of the scene's: the
+    // scene's stays.
+    Norvane::CGameObjectBase* other =
+        level->CreateObject("low", Norvane::CreateAnimationByTextureName(Square(false)), 0, 0, 0, 0, 1, 1);
+    PlayField()->OnObjectFound(dynamic_cast<CGameObject*>(other));
+    EXPECT_EQ("OnObjectMouseLeave(low);OnObjectFound(low)", Calls());
+    ASSERT_TRUE(PlayField()->HasObject("low"));
+    EXPECT_EQ(PlayField(), Object("low")->GetParent());
 }
 
 TEST_F(PlayFieldTest, AToolFoundWhileTheLevelLoadsReachesTheLevelAtTheFirstUpdate)

@@ -358,7 +358,11 @@ void CPlayField::OnObjectFound(CGameObject* object)
         if (level)
             level->OnObjectFound(live);
     }
-    if (found)
+    // Only this object leaves the scene: not another of the same name (the
+    // found one may be none of the play field's, or the scripts may have
+    // put a new one under its name meanwhile).
+    CGameObject* live = found.Get();
+    if (live && Find(name) == live)
         RemoveObject(name);
 }
 
