@@ -1,9 +1,10 @@
 #pragma once
-// A hidden-object level on the real offscreen device: an application with
-// the game's object factory and an entity manager on the shared started
-// platform layer, run in a temporary folder that holds the level script and
-// the pictures a test writes. Frames take the queued input events and pass a
-// fixed frame time to the entity manager, so every timing is stepped.
+// A hidden-object level on the real offscreen device: the level's
+// application (the game's object factory, an entity manager) on the shared
+// started platform layer, run in the level's temporary folder, which also
+// holds the level script and the pictures a test writes. Frames take the
+// queued input events and pass a fixed frame time to the entity manager, so
+// every timing is stepped.
 //
 // The level script's global function returns the table "level", whose
 // methods write what they were told into the list "calls" (read by Calls()).
@@ -17,11 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Norvane/AppKit/Application.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/EntityManager.h"
-#include "src/Base/Factory.h"
-#include "src/Base/GameManager.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 #include "support/EngineFrame.h"
@@ -30,20 +27,16 @@
 #include "support/SdlEvents.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
+#include "tests/game/LevelFixture.h"
 
 namespace testsupport {
 
-class LevelApplication : public Norvane::CApplication
+// The level's application, keeping its hands off the shared platform
+// layer's cursor, with an audio manager when a test gives it one.
+class PlayFieldApplication : public LevelApplication
 {
 public:
-    LevelApplication()
-    {
-        m_pEntityManager = new Norvane::CEntityManager;
-        SetFactory(new Norvane::CFactory);
-        // Leaves the shared platform layer's cursor state alone.
-        SetTrackMouseOutside(false);
-    }
-    Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+    PlayFieldApplication() { SetTrackMouseOutside(false); }
     // The application owns the audio manager from now on.
     void SetAudioManager(Norvane::CAudioManager* audio) { m_pAudioManager = audio; }
 };
@@ -93,19 +86,9 @@ protected:
     {
         pal = SharedStartedPal();
         ASSERT_NE(pal, nullptr);
-        std::filesystem::current_path(folder.Path());
         // The level's inventory and panel run scripts of their own.
-        folder.Put("data/Scripts/GameInit.lua");
-        folder.Put("data/Scripts/screens/inventory.lua",
-                   "function InventoryOnSceneLoad(inventory) end function InventoryOnUpdate(dt) end\n"
-                   "function InventoryOnObjectMouseDown(object) end function InventoryOnButtonPress(name) end\n");
-        folder.Put("data/Scripts/screens/panel.lua",
-                   "function PanelOnSceneLoad(panel) end function PanelOnUpdate(dt) end\n"
-                   "function PanelOnObjectMouseDown(o) end function PanelOnObjectMouseUp(o) end\n"
-                   "function PanelOnObjectMouseEnter(o) end function PanelOnObjectMouseLeave(o) end\n"
-                   "function PanelOnModeChanged(mode) end\n");
-        CGameManager::Instance();  // made once per process, before errors are collected
-        app = std::make_unique<LevelApplication>();
+        EnterLevelFolder(folder);
+        app = std::make_unique<PlayFieldApplication>();
         session.Begin(pal);
     }
 
@@ -210,7 +193,7 @@ protected:
     TempDir folder;
     LogInTempFolder log;
     PAL* pal = nullptr;
-    std::unique_ptr<LevelApplication> app;
+    std::unique_ptr<PlayFieldApplication> app;
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
     EngineFrameSession session;
     std::vector<std::string>& scriptErrors = session.errors;
