@@ -152,19 +152,7 @@ protected:
 
     // One frame: the queued events, the mouse position, then the entity
     // manager's pass with the frame time dt.
-    void Frame(float dt = 0.02f)
-    {
-        s_dt = dt;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
-            TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-            float x = 0.0f, y = 0.0f;
-            engine->GetPAL()->Input_GetMousePos(&x, &y);
-            engine->SetMousePos(x, y);
-            engine->GetEntityManager()->Update(s_dt);
-            return true;
-        });
-        EXPECT_TRUE(pal->System_Start());
-    }
+    void Frame(float dt = 0.02f) { RunSteppedEngineFrame(pal, dt); }
 
     void MoveMouse(int x, int y)
     {
@@ -186,8 +174,6 @@ protected:
         CGameObject* object = PlayField()->FindObjectByPos(palVector(x, y));
         return object ? object->GetName() : "nil";
     }
-
-    static inline float s_dt = 0.0f;
 
     std::filesystem::path previousFolder = std::filesystem::current_path();
     TempDir folder;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "platform/PAL.h"
 
@@ -30,6 +31,25 @@ inline void RunEngineFrame(PAL* pal, const std::function<void()>& inFrame = {})
     });
     EXPECT_TRUE(pal->System_Start());
     s_inFrame = nullptr;
+}
+
+// One frame on a stepped clock: the platform layer takes the queued input
+// events, the engine stores the mouse position and the entity manager's pass
+// runs with the frame time dt (the engine's own frame takes the platform
+// layer's clock).
+inline void RunSteppedEngineFrame(PAL* pal, float dt)
+{
+    static float s_dt = 0.0f;
+    s_dt = dt;
+    pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
+        TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+        float x = 0.0f, y = 0.0f;
+        engine->GetPAL()->Input_GetMousePos(&x, &y);
+        engine->SetMousePos(x, y);
+        engine->GetEntityManager()->Update(s_dt);
+        return true;
+    });
+    EXPECT_TRUE(pal->System_Start());
 }
 
 // What a test of engine frames starts and ends with: no input events left
