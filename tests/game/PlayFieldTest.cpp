@@ -135,6 +135,7 @@ TEST_F(PlayFieldTest, ObjectsAreNamedChildrenListedByTheLevelAndNamesAreUnique)
     )");
     const luabind::object globals = luabind::globals(scripts->GetState());
     EXPECT_TRUE(luabind::object_cast<bool>(globals["same"]));
+    Run("play_field:GetTimer():Clear()");
     EXPECT_EQ("level.lua", luabind::object_cast<std::string>(globals["named"]));
     EXPECT_NE(std::string::npos,
               log.Text().find("Trying to create object with dublicating name, \t\t\t\t\t\t reference to existing "
@@ -219,6 +220,10 @@ TEST_F(PlayFieldTest, TheMouseTellsTheLevelWhatItEntersLeavesAndPresses)
     Run("function level:OnMouseMove(from, to) Note('OnMouseMove', from.x .. ' ' .. from.y, to.x .. ' ' .. to.y) end");
     MoveMouse(40, 30);
     EXPECT_EQ("OnMouseMove(48 16,40 30)", Calls());
+    // A script may ask between frames, at the position the engine holds.
+    app->SetMousePos(10, 16);
+    Run("play_field:UpdateObjectUnderMouse()");
+    EXPECT_EQ("OnMouseMove(40 30,10 16);OnObjectMouseEnter(first)", Calls());
 }
 
 TEST_F(PlayFieldTest, AToolInHandIsAppliedWithEitherButtonAndAPausedFieldHearsNoPress)
