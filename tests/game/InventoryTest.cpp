@@ -199,6 +199,25 @@ TEST_F(InventoryTest, ConstructionRunsTheScriptFileAndTheScriptReachesTheRecords
     EXPECT_EQ(nullptr, inventory->FindToolInfo("key")->m_icon);
     EXPECT_EQ(tool, inventory->FindToolInfo("key")->m_tool);
     EXPECT_EQ(nullptr, inventory->FindToolInfo("door"));
+
+    // The rest of the script class, as a script drives a tool through it.
+    CGameObject* anchor = Object("anchor", 200, 300);
+    Global("a", anchor);
+    Run("local r = {}\n"
+        "local function note(v) r[#r + 1] = tostring(v) end\n"
+        "loaded:SetToolsAnchor(a)\n"
+        "loaded:AddTool('copy', loaded:GetToolInfo('key'))\n"
+        "loaded:MoveToolToFreeSlot('copy', 1)\n"
+        "note(loaded:IsToolMoving('copy')) note(loaded:IsToolLocked(t)) note(loaded:IsToolLocked(a))\n"
+        "loaded:UnlockTools() note(loaded:IsToolLocked(t))\n"
+        "loaded:SetToolsVisible(true, 0) note(loaded:IsToolsVisible())\n"
+        "loaded:RemoveTool('copy') note(loaded:IsToolMoving('copy')) note(loaded:GetNTools())\n"
+        "note(loaded:GetObjectUnderMouse())\n"
+        "result = table.concat(r, ' ')");
+    EXPECT_EQ("true true false false true false 1 nil",
+              luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["result"]));
+    EXPECT_EQ(anchor, inventory->GetAnchor());
+    EXPECT_EQ(anchor, tool->GetParent());
 }
 
 TEST_F(InventoryTest, SlotsRingTheAnchorAndAMoveAtTimeZeroEndsInTheSameCall)
@@ -490,6 +509,7 @@ TEST_F(InventoryTest, ObjectsDestroyedByAScriptAreNeverReachedAgain)
     inventory->SetToolsVisible(false, 0.5f);
     Steps(4, 0.25f);
     EXPECT_TRUE(inventory->HasTools());
+    EXPECT_EQ("moving_icon", Result("record.m_icon:GetName()")) << "a record a script holds outlives its tool";
     EXPECT_NE(std::string::npos, log.Text().find("there is no tool \"door\""));
     EXPECT_NE(std::string::npos, log.Text().find("the tool object of \"kept\" is gone"));
 }
