@@ -355,6 +355,13 @@ TEST_F(InventoryTest, AMoveOverTimeLocksTheToolUntilItsFinishAndASecondMoveRepla
     Steps(10, 0.25f);
     EXPECT_AT(SlotOffset(0), tool);
     EXPECT_AT(anchor->GetPos() + SlotOffset(0), icon);
+
+    // Taken in hand as its move ends, the tool stays where the hand puts it.
+    inventory->MoveToolToFreeSlot("key", 0.0f);
+    tool->Detach();
+    tool->SetXY(12.0f, 34.0f);
+    Step(0.0f);
+    EXPECT_AT(palVector(12.0f, 34.0f), tool);
 }
 
 TEST_F(InventoryTest, ToolsFadeOnceAndToolsAddedWhileHiddenStayTransparent)

@@ -465,10 +465,14 @@ void CInventory::OnToolMoveToInventoryFinish(const std::string& name)
     const palVector inAnchor = IntoSpaceOf(anchor, tool->GetPos());
     tool->SetXY(inAnchor.x, inAnchor.y);
 
-    CEntityRef<CGameObject> toolRef(tool);
+    // Once more at the next timer update, unless the tool has left its slot
+    // meanwhile (moving again, or taken in hand and detached).
+    const CEntityRef<CGameObject> toolRef(tool);
+    const CEntityRef<TIRQFramework::CEntity> parentRef(tool->GetParent());
     GetTimer().Add(
-        [toolRef, inAnchor] {
-            if (CGameObject* object = toolRef.Get())
+        [this, name, toolRef, parentRef, inAnchor] {
+            CGameObject* object = toolRef.Get();
+            if (object && object->GetParent() == parentRef.Get() && !IsToolMoving(name))
                 object->SetXY(inAnchor.x, inAnchor.y);
         },
         0.0f, "", false, 0.0f, -1.0f, false);
