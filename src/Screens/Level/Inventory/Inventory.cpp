@@ -180,13 +180,11 @@ std::shared_ptr<CInventory::ToolInfo> CInventory::GetToolInfo(const std::string&
     return found == m_tools.end() ? nullptr : found->second;
 }
 
-void CInventory::TakeFromLevelScreen(CGameObject* object)
+void CInventory::IgnoreInPlayField(const CGameObject* object)
 {
-    if (CLevelScreen* level = m_levelScreen.Get()) {
-        level->UnregisterGameObject(object);
-        if (CPlayField* playField = level->GetPlayField())
-            playField->IgnoreOnTestPoint(object->GetName());
-    }
+    CLevelScreen* level = m_levelScreen.Get();
+    if (CPlayField* playField = level ? level->GetPlayField() : nullptr)
+        playField->IgnoreOnTestPoint(object->GetName());
 }
 
 void CInventory::AddTool(const std::string& name, const ToolInfo& info)
@@ -198,23 +196,22 @@ void CInventory::AddTool(const std::string& name, const ToolInfo& info)
     }
     CGameObject* icon = info.GetIcon();
     const float opacity = m_toolsVisible ? 1.0f : 0.0f;
-
     CLevelScreen* level = m_levelScreen.Get();
+
     if (level && level->HasObject(tool->GetName())) {
         level->UnregisterGameObject(tool);
         RegisterGameObject(tool);
     }
-    if (level) {
-        if (CPlayField* playField = level->GetPlayField())
-            playField->IgnoreOnTestPoint(tool->GetName());
-    }
+    IgnoreInPlayField(tool);
     if (CGameObject* anchor = m_anchor.Get())
         tool->AttachTo(anchor);
     tool->SetVisible(true);
     tool->SetOpacity(opacity);
 
     if (icon && icon != tool) {
-        TakeFromLevelScreen(icon);
+        if (level)
+            level->UnregisterGameObject(icon);
+        IgnoreInPlayField(icon);
         RegisterGameObject(icon);
         icon->SetVisible(false);
         icon->SetOpacity(opacity);

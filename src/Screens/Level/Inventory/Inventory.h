@@ -126,7 +126,7 @@ private:
     // A played two-key effector on one track of the target.
     EffectorRef Animate(CGameObject* target, int track, float time, float from, float to);
     EffectorRef AnimatePosition(CGameObject* target, const palVector& from, const palVector& to, float time);
-    void TakeFromLevelScreen(CGameObject* object);
+    void IgnoreInPlayField(const CGameObject* object);
 
     Norvane::CEntityRef<CLevelScreen> m_levelScreen;
     std::map<std::string, std::shared_ptr<ToolInfo>> m_tools;
