@@ -343,12 +343,14 @@ std::vector<std::string> CInventory::GetSlotTools() const
     return tools;
 }
 
-CInventory::EffectorRef CInventory::Animate(CGameObject* target, int track, float time, float from, float to)
+CInventory::EffectorRef CInventory::Animate(CGameObject* target, float time, std::initializer_list<STween> tweens)
 {
     auto* effector = new CAutoRegisterAnimationEffector;
     effector->AttachTo(target);
-    effector->SetKey(track, 0.0f, from);
-    effector->SetKey(track, time, to);
+    for (const STween& tween : tweens) {
+        effector->SetKey(tween.track, 0.0f, tween.from);
+        effector->SetKey(tween.track, time, tween.to);
+    }
     effector->SetDestroysOnEnd(true);
     effector->Play();
     return EffectorRef(effector);
@@ -357,15 +359,8 @@ CInventory::EffectorRef CInventory::Animate(CGameObject* target, int track, floa
 CInventory::EffectorRef CInventory::AnimatePosition(CGameObject* target, const palVector& from, const palVector& to,
                                                     float time)
 {
-    auto* effector = new CAutoRegisterAnimationEffector;
-    effector->AttachTo(target);
-    effector->SetKey(CAnimationEffector::TRACK_X, 0.0f, from.x);
-    effector->SetKey(CAnimationEffector::TRACK_X, time, to.x);
-    effector->SetKey(CAnimationEffector::TRACK_Y, 0.0f, from.y);
-    effector->SetKey(CAnimationEffector::TRACK_Y, time, to.y);
-    effector->SetDestroysOnEnd(true);
-    effector->Play();
-    return EffectorRef(effector);
+    return Animate(target, time,
+                   {{CAnimationEffector::TRACK_X, from.x, to.x}, {CAnimationEffector::TRACK_Y, from.y, to.y}});
 }
 
 void CInventory::CancelMove(SMove& move)
@@ -490,7 +485,7 @@ void CInventory::SetToolsVisible(bool visible, float time)
         if (!tool)
             continue;
         CGameObject* icon = entry.second->GetIcon();
-        m_fades.push_back(Animate(icon ? icon : tool, CAnimationEffector::TRACK_OPACITY, time, visible ? 0.0f : 1.0f,
-                                  visible ? 1.0f : 0.0f));
+        m_fades.push_back(Animate(icon ? icon : tool, time,
+                                  {{CAnimationEffector::TRACK_OPACITY, visible ? 0.0f : 1.0f, visible ? 1.0f : 0.0f}}));
     }
 }

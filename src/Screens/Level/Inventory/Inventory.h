@@ -2,6 +2,7 @@
 // The level's inventory of tools: a game screen whose objects and logic come
 // from its script file; tools sit on a ring of slots around an anchor object.
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,8 +124,16 @@ private:
     static void CancelMove(SMove& move);
     void Lock(CGameObject* object);
     void Unlock(const CGameObject* object);
-    // A played two-key effector on one track of the target.
-    EffectorRef Animate(CGameObject* target, int track, float time, float from, float to);
+    struct STween
+    {
+        int track;
+        float from;
+        float to;
+    };
+
+    // A played effector of the target that takes each track from its first
+    // value to its second over the time, and destroys itself at the end.
+    EffectorRef Animate(CGameObject* target, float time, std::initializer_list<STween> tweens);
     EffectorRef AnimatePosition(CGameObject* target, const palVector& from, const palVector& to, float time);
     void IgnoreInPlayField(const CGameObject* object);
 
