@@ -113,7 +113,7 @@ void CInventory::Update(float dt)
     Norvane::CallScriptFunction<void>(scripts, "InventoryOnUpdate", dt);
 
     PAL* pal = engine ? engine->GetPAL() : nullptr;
-    // The script may have destroyed the object meanwhile: ask again.
+    // No plain pointer is kept across the script call: ask the reference again.
     CGameObject* object = m_objectUnderMouse.Get();
     if (object && pal && pal->Input_KeyDown(kLeftButton))
         Norvane::CallScriptFunction<void>(scripts, "InventoryOnObjectMouseDown", object);

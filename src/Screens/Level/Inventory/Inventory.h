@@ -124,6 +124,7 @@ private:
     static void CancelMove(SMove& move);
     void Lock(CGameObject* object);
     void Unlock(const CGameObject* object);
+
     struct STween
     {
         int track;
@@ -133,8 +134,8 @@ private:
 
     // A played effector of the target that takes each track from its first
     // value to its second over the time, and destroys itself at the end.
-    EffectorRef Animate(CGameObject* target, float time, std::initializer_list<STween> tweens);
-    EffectorRef AnimatePosition(CGameObject* target, const palVector& from, const palVector& to, float time);
+    static EffectorRef Animate(CGameObject* target, float time, std::initializer_list<STween> tweens);
+    static EffectorRef AnimatePosition(CGameObject* target, const palVector& from, const palVector& to, float time);
     void IgnoreInPlayField(const CGameObject* object);
 
     Norvane::CEntityRef<CLevelScreen> m_levelScreen;
