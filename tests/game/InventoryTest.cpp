@@ -268,6 +268,19 @@ TEST_F(InventoryTest, SlotsRingTheAnchorAndAMoveAtTimeZeroEndsInTheSameCall)
     EXPECT_EQ((std::vector<std::string>{"hammer", "saw", "", "", "", "", "", "", "", "", "", ""}),
               inventory->GetSlotTools());
 
+    // With every slot taken, a tool stands on the anchor itself.
+    for (int i = 2; i <= 12; ++i) {
+        const std::string name = "tool" + std::to_string(i);
+        CGameObject* tool = Object(name, 5, 5);
+        inventory->AddTool(name, CInventory::ToolInfo(tool));
+        inventory->MoveToolToFreeSlot(name, 0.0f);
+        if (i == 12) {
+            EXPECT_AT(palVector(0.0f, 0.0f), tool);
+            EXPECT_EQ(anchor, tool->GetParent());
+        }
+    }
+    EXPECT_EQ("tool11", inventory->GetSlotTools().back());
+
     // A second anchor adds twelve more slots after the first ones.
     inventory->SetToolsAnchor(anchor);
     EXPECT_EQ(24u, inventory->GetSlotOffsets().size());
