@@ -41,7 +41,9 @@ function InventoryOnObjectMouseDown(object) Note('down ' .. object:GetName()) en
 function InventoryOnButtonPress(name) Note('button ' .. name) end
 )";
 
-const char* const kLevelScript = "function TestLevel(name) return {} end\n";
+// The level's script object answers every method with nothing.
+const char* const kLevelScript =
+    "function TestLevel(name) return setmetatable({}, {__index = function() return function() end end}) end\n";
 
 // A level screen that notes the buttons that reach it.
 class RecordingLevel : public CLevelScreen
