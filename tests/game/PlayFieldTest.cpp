@@ -19,6 +19,7 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "framework/MovieEntity.h"
+#include "src/Screens/Level/Inventory/Inventory.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/Hint.h"
 #include "support/AudioFixtures.h"
@@ -263,6 +264,58 @@ TEST_F(PlayFieldTest, AToolInHandIsAppliedWithEitherButtonAndAPausedFieldHearsNo
     Frame();
     EXPECT_EQ(1, timed);
     EXPECT_EQ("OnObjectMouseLeave(first);OnObjectMouseEnter(second);OnObjectMouseEnter(second)", Calls());
+}
+
+TEST_F(PlayFieldTest, AToolTakenInHandIsLiftedAndDetachedAndLooksThroughTheOtherInventoryObjects)
+{
+    Load(std::string(kScene) + R"(
+        local function tool(name, x) return play_field:CreateObject(name, CreateAnimationByTextureName(box), x, 16, 3, 0, 1, 1) end
+        play_field:OnToolFound('saw', tool('saw', 10), nil)
+        play_field:OnToolFound('key', tool('key', 27), nil)
+    )");
+    CInventory* inventory = level->GetInventory();
+    CGameObject* saw = inventory->FindToolInfo("saw")->GetTool();
+    CGameObject* key = inventory->FindToolInfo("key")->GetTool();
+    inventory->SetToolsVisible(true, 0.0f);
+    MoveMouse(60, 46);
+    EXPECT_EQ("OnToolFound(saw);OnToolFound(key)", Calls()) << "at the play field's first update";
+    // The tools, in their slots now, are put over the scene's "first" and
+    // "second".
+    saw->SetScrXY(10, 16);
+    key->SetScrXY(27, 16);
+    MoveMouse(10, 16);
+    ASSERT_EQ(saw, inventory->GetObjectUnderMouse());
+    EXPECT_EQ(nullptr, PlayField()->GetObjectUnderMouse()) << "no tool in hand: the inventory covers the scene";
+
+    const float sawLayer = saw->GetLayer(), keyLayer = key->GetLayer();
+    Run("play_field:SetTool('saw')");
+    EXPECT_EQ("OnSetTool(saw)", Calls());
+    EXPECT_FLOAT_EQ(sawLayer + 1, saw->GetLayer());
+    EXPECT_EQ(nullptr, saw->GetParent()) << "free to follow the mouse";
+    saw->SetScrXY(10, 16);
+    Frame();
+    EXPECT_EQ(nullptr, PlayField()->GetObjectUnderMouse()) << "over the tool in hand itself";
+    MoveMouse(27, 16);
+    EXPECT_EQ(Object("second"), PlayField()->GetObjectUnderMouse()) << "the tool looks through another tool";
+
+    // Taking another tool lifts it and leaves the first; putting it back
+    // lowers the one in hand.
+    PlayField()->SetTool("key");
+    EXPECT_FLOAT_EQ(keyLayer + 1, key->GetLayer());
+    EXPECT_FLOAT_EQ(sawLayer + 1, saw->GetLayer());
+    PlayField()->SetTool("");
+    EXPECT_FLOAT_EQ(keyLayer, key->GetLayer());
+    EXPECT_EQ("", PlayField()->GetTool());
+
+    // A tool whose object a script destroyed: only its name is taken.
+    saw->Destroy();
+    Frame();
+    Frame();
+    PlayField()->SetTool("saw");
+    EXPECT_EQ("saw", PlayField()->GetTool());
+    EXPECT_TRUE(Logged("the inventory holds no tool \"saw\""));
+    PlayField()->SetTool("");
+    Calls();
 }
 
 TEST_F(PlayFieldTest, StoppingTheFieldStopsItsMoviesAndSoundsOnly)

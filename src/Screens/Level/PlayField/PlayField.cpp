@@ -394,7 +394,7 @@ CGameObject* CPlayField::ToolObject(const std::string& toolName) const
     CLevelScreen* level = m_levelScreen.Get();
     CInventory* inventory = level ? level->GetInventory() : nullptr;
     const CInventory::ToolInfo* info = inventory ? inventory->FindToolInfo(toolName) : nullptr;
-    return info ? info->m_tool : nullptr;
+    return info ? info->GetTool() : nullptr;
 }
 
 void CPlayField::SetTool(const std::string& name)
