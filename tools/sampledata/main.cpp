@@ -12,6 +12,8 @@
 //   Music/theme.ogg               a looping tune
 //   FontUnicode/sample.png        the glyph image of the built-in font
 //   FontUnicode/<name>.fnt        the game's fonts, all on that image
+//   and the hidden-object game's pictures, presets, sounds and Flash emblem
+//   (GameData.cpp)
 //
 // Usage: sample_data <data folder>
 
@@ -29,6 +31,7 @@
 #include "Norvane/Core/Resources/SystemFontImage.h"
 #include "platform/ParticlePreset.h"
 #include "platform/SystemFontDescription.h"
+#include "tools/sampledata/GameData.h"
 #include "tools/moviefile/MovieEncoder.h"
 
 namespace {
@@ -393,6 +396,7 @@ int main(int argc, char** argv)
     for (const char* name : {"default", "options", "items", "comics", "player_name", "main", "ingame_menu"})
         written = WriteText(data / "FontUnicode" / (std::string(name) + ".fnt"), FontDescription()) && written;
     written = WriteDemoScene(data) && written;
+    written = sampledata::WriteGameData(data) && written;
     if (!written) {
         std::fprintf(stderr, "sample_data: cannot write below %s\n", argv[1]);
         return 1;
