@@ -101,13 +101,15 @@ end
 -- use puts the tool back into its slot.
 function SampleLevel:OnToolApply(tool, object)
     local inventory = Screen():GetInventory()
+    -- The record goes with RemoveTool: its objects are taken first.
     local info = inventory:GetToolInfo(tool)
+    local toolObject, icon = info.m_tool, info.m_icon
     play_field:SetTool("")
     if self.needsTool[object:GetName()] == tool then
         inventory:RemoveTool(tool)
-        info.m_tool:Destroy()
-        if info.m_icon then
-            info.m_icon:Destroy()
+        toolObject:Destroy()
+        if icon then
+            icon:Destroy()
         end
         play_field:OnObjectFound(object)
     else
