@@ -92,17 +92,29 @@ local function Look(name, visible)
     end
 end
 
+-- Whether the object is the named panel object or carried by it (the
+-- looks and the countdown's images lie over the buttons).
+local function IsOn(object, name)
+    while object do
+        if object:GetName() == name then
+            return true
+        end
+        object = object:GetParent()
+    end
+    return false
+end
+
 -- The skip button's looks follow the mouse; the hint button's own pictures
 -- do that for the hint.
 function PanelOnObjectMouseEnter(object)
-    if object:GetName() == "button_l_skip" then
+    if IsOn(object, "button_l_skip") then
         Look("skip_mouse_over", true)
         PlaySound("MouseOver")
     end
 end
 
 function PanelOnObjectMouseLeave(object)
-    if object:GetName() == "button_l_skip" then
+    if IsOn(object, "button_l_skip") then
         Look("skip_mouse_over", false)
         Look("skip_mouse_pressed", false)
     end
@@ -110,7 +122,7 @@ end
 
 function PanelOnObjectMouseDown(object)
     local panel = SamplePanel.panel
-    if object:GetName() == "button_l_skip" and panel:IsInMiniGame() and panel:IsHintEnabled() then
+    if IsOn(object, "button_l_skip") and panel:IsInMiniGame() and panel:IsHintEnabled() then
         Look("skip_mouse_pressed", true)
         if Sample.levelObject and Sample.levelObject.Skip then
             Sample.levelObject:Skip()
@@ -119,7 +131,7 @@ function PanelOnObjectMouseDown(object)
 end
 
 function PanelOnObjectMouseUp(object)
-    if object:GetName() == "button_l_skip" then
+    if IsOn(object, "button_l_skip") then
         Look("skip_mouse_pressed", false)
     end
 end
