@@ -10,9 +10,6 @@
 //
 // Usage: bench_sample_startup [start-up runs, default 10]
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,13 +18,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "src/Base/GameApp.h"
+#include "support/ChildProcess.h"
 #include "tools/sampletour/TourRunner.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -92,6 +89,8 @@ bool PlayText(tour::TourRunner& runner, const char* text)
 int Child(const std::string& what, const std::string& resultFile)
 {
     std::ofstream out(resultFile);
+    // The tour's rows would only fill the bench's output.
+    std::cout.setstate(std::ios::failbit);
     GameApp app;
     if (!app.GameApp::Initiate())
         return 1;
@@ -110,28 +109,6 @@ int Child(const std::string& what, const std::string& resultFile)
         runner.Frame();
     }
     return 0;
-}
-
-int Spawn(const std::string& program, const fs::path& folder, const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (started != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 std::vector<std::pair<std::string, double>> ReadResults(const fs::path& file)
@@ -178,7 +155,7 @@ int main(int argc, char** argv)
     std::vector<double> startups;
     for (int i = 0; i < runs; ++i) {
         const long long spawned = NowNs();
-        if (Spawn(self, run, {"--child", "startup", resultFile.string()}) != 0) {
+        if (RunProgram(self, run.string(), {}, "/dev/null", {"--child", "startup", resultFile.string()}) != 0) {
             std::fprintf(stderr, "bench_sample_startup: the game did not start\n");
             return 1;
         }
@@ -190,7 +167,7 @@ int main(int argc, char** argv)
                 "(%d runs)\n",
                 startups[startups.size() / 2], startups.front(), startups.back(), runs);
 
-    Spawn(self, run, {"--child", "frames", resultFile.string()});
+    RunProgram(self, run.string(), {}, "/dev/null", {"--child", "frames", resultFile.string()});
     const auto frames = ReadResults(resultFile);
     const double menu = Find(frames, "menu-fps", -1), levelA = Find(frames, "level-a-fps", -1);
     if (menu > 0)

@@ -22,6 +22,7 @@
 #include "host/ImageFormats.h"
 #include "src/Base/GameManager.h"
 #include "support/ChildProcess.h"
+#include "support/LogText.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 #include "tools/sampletour/TourScript.h"
@@ -94,30 +95,6 @@ TEST(TourScript, RefusesMalformedToursWithTheLine)
 }
 
 // ---- The tour played ----
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-::testing::AssertionResult InOrder(const std::string& page, const std::vector<std::string>& texts)
-{
-    std::string::size_type at = 0;
-    for (const std::string& text : texts) {
-        const std::string::size_type found = page.find(text, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order";
-        at = found + text.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // What the plain log tells of one tour: the step rows' numbers in order,
 // which sections ran, and the snapshots saved.

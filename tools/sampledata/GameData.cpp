@@ -5,6 +5,7 @@
 // files can be made again at any time.
 
 #include "tools/sampledata/GameData.h"
+#include "tools/sampledata/DataFiles.h"
 
 #include <cairo.h>
 #include <sndfile.h>
@@ -13,12 +14,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/ParticlePreset.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 namespace sampledata {
@@ -28,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const double kPi = 3.14159265358979323846;
+const int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 struct Colour {
     double r, g, b, a = 1.0;
@@ -619,7 +619,7 @@ bool WriteLogo(const fs::path& path)
     c.Star(200, 92, 30, 13, 5);
     c.Fill({1.0, 0.95, 0.70});
     for (int i = 0; i < 6; ++i) {
-        c.Star(60 + i * 56 - (i > 2 ? 0 : 0), i % 2 ? 40 : 160, 7, 3, 4);
+        c.Star(60 + i * 56, i % 2 ? 40 : 160, 7, 3, 4);
         c.Fill({1.0, 0.95, 0.80, 0.8});
     }
     return c.Write(path);
@@ -636,20 +636,6 @@ bool WriteParticles(const fs::path& path)
 }
 
 // ---- Particle presets ----
-
-bool WriteBytes(const fs::path& path, const void* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
-}
-
-bool WritePreset(const fs::path& path, const palParticleSystemInfo& info)
-{
-    uint8_t bytes[PARTICLE_PRESET_SIZE];
-    palWriteParticlePreset(info, bytes);
-    return WriteBytes(path, bytes, sizeof bytes);
-}
 
 // Golden sparkles that drift outwards from each of the hint's emitters.
 palParticleSystemInfo HintSparkles()
@@ -691,20 +677,6 @@ palParticleSystemInfo MoveTail()
 }
 
 // ---- Sounds ----
-
-bool WriteWav(const fs::path& path, const std::vector<float>& samples, int rate)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    const sf_count_t written = sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    return written == static_cast<sf_count_t>(samples.size());
-}
 
 // Decaying sine tones, one after another: (frequency, start, length).
 std::vector<float> Tones(int rate, const std::vector<std::array<double, 3>>& tones, double decay)
@@ -818,12 +790,12 @@ bool WriteGameData(const fs::path& data)
     written = WritePreset(data / "ParticleSystem" / "HintNew.psi", HintSparkles()) && written;
     written = WritePreset(data / "ParticleSystem" / "ObjectMoveTail.psi", MoveTail()) && written;
     const int rate = 22050;
-    written = WriteWav(data / "Sounds" / "hint.wav", Tones(rate, {{880, 0, 0.4}, {1320, 0.08, 0.4}, {1760, 0.16, 0.5}}, 6), rate) && written;
-    written = WriteWav(data / "Sounds" / "mouse_over.wav", Tones(rate, {{1500, 0, 0.05}}, 60), rate) && written;
-    written = WriteWav(data / "Sounds" / "button_press.wav", Tones(rate, {{600, 0, 0.1}, {900, 0.03, 0.1}}, 30), rate) && written;
-    written = WriteWav(data / "Sounds" / "found.wav", Tones(rate, {{1046, 0, 0.3}, {1568, 0.1, 0.4}}, 8), rate) && written;
+    written = WriteSound(data / "Sounds" / "hint.wav", kWav, Tones(rate, {{880, 0, 0.4}, {1320, 0.08, 0.4}, {1760, 0.16, 0.5}}, 6), rate) && written;
+    written = WriteSound(data / "Sounds" / "mouse_over.wav", kWav, Tones(rate, {{1500, 0, 0.05}}, 60), rate) && written;
+    written = WriteSound(data / "Sounds" / "button_press.wav", kWav, Tones(rate, {{600, 0, 0.1}, {900, 0.03, 0.1}}, 30), rate) && written;
+    written = WriteSound(data / "Sounds" / "found.wav", kWav, Tones(rate, {{1046, 0, 0.3}, {1568, 0.1, 0.4}}, 8), rate) && written;
     const std::vector<uint8_t> emblem = Emblem();
-    written = WriteBytes(data / "Flash" / "emblem.swf", emblem.data(), emblem.size()) && written;
+    written = WriteText(data / "Flash" / "emblem.swf", std::string(emblem.begin(), emblem.end())) && written;
     return written;
 }
 

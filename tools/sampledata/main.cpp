@@ -31,10 +31,14 @@
 #include "Norvane/Core/Resources/SystemFontImage.h"
 #include "platform/ParticlePreset.h"
 #include "platform/SystemFontDescription.h"
+#include "tools/sampledata/DataFiles.h"
 #include "tools/sampledata/GameData.h"
 #include "tools/moviefile/MovieEncoder.h"
 
 namespace {
+
+using sampledata::WriteSound;
+using sampledata::WriteText;
 
 const int kCursorSize = 32;
 const int kCursorFrames = 4;
@@ -77,13 +81,6 @@ std::vector<uint32_t> CursorStrip()
             }
     }
     return pixels;
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 // The built-in font's description with its glyph image named as the bitmap.
@@ -256,9 +253,7 @@ bool WriteSparks(const std::filesystem::path& path)
     info.colColorStart = palColorRGB(1.0f, 0.85f, 0.3f, 1.0f);
     info.colColorEnd = palColorRGB(1.0f, 0.3f, 0.1f, 0.0f);
     info.fColorVar = 0.1f;
-    uint8_t bytes[PARTICLE_PRESET_SIZE];
-    palWriteParticlePreset(info, bytes);
-    return WriteText(path, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    return sampledata::WritePreset(path, info);
 }
 
 // ---- Movie ----
@@ -298,24 +293,6 @@ bool WriteMovie(const std::filesystem::path& path)
 }
 
 // ---- Sounds ----
-
-bool WriteSound(const std::filesystem::path& path, int format, const std::vector<float>& samples, int rate)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = format;
-    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    if (format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
-        double quality = 0.1;
-        sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    }
-    const sf_count_t written = sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    return written == static_cast<sf_count_t>(samples.size());
-}
 
 const double kPi = 3.14159265358979323846;
 
