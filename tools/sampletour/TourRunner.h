@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -144,8 +145,7 @@ private:
         case tour::Verb::Key:
             return PressKey(step.argument);
         case tour::Verb::Type:
-            PushText(step.argument);
-            Frame();
+            TypeText(step.argument);
             return true;
         case tour::Verb::Snapshot:
             return Snapshot(step.argument);
@@ -224,14 +224,30 @@ private:
         return true;
     }
 
-    static void PushText(const std::string& text)
+    // Each character as a keyboard types it: the key goes down with the
+    // character's text, and up again in the next frame.
+    void TypeText(const std::string& text)
     {
-        // One event a character keeps each within SDL's text buffer.
         for (char c : text) {
-            SDL_Event event = {};
-            event.type = SDL_TEXTINPUT;
-            event.text.text[0] = c;
-            SDL_PushEvent(&event);
+            const SDL_Keycode key = static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(c)));
+            const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+            const Uint16 shift = std::isupper(static_cast<unsigned char>(c)) ? KMOD_LSHIFT : KMOD_NONE;
+            for (bool down : {true, false}) {
+                SDL_Event event = {};
+                event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+                event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+                event.key.keysym.scancode = scancode;
+                event.key.keysym.sym = key;
+                event.key.keysym.mod = shift;
+                SDL_PushEvent(&event);
+                if (down) {
+                    SDL_Event typed = {};
+                    typed.type = SDL_TEXTINPUT;
+                    typed.text.text[0] = c;
+                    SDL_PushEvent(&typed);
+                }
+                Frame();
+            }
         }
     }
 

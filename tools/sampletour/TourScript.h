@@ -9,7 +9,8 @@
 //                       the next frame; two frames
 //   key NAME            press and release a key named as SDL names keys
 //                       (Escape, Return, Space, F10, A ...); two frames
-//   type TEXT           type the text into the focused field; one frame
+//   type TEXT           type the text, a key press and release for each
+//                       character; two frames a character
 //   snapshot NAME       save the next frame as NAME.png; one frame
 //   until N EXPR        let frames pass until the script expression EXPR
 //                       is true, failing the tour after N frames
