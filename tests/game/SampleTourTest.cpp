@@ -355,8 +355,9 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
         int dark = 0;
         for (uint32_t pixel : image.pixels)
             dark += (pixel & 0xF0F0F0) == 0 ? 1 : 0;
-        EXPECT_LT(dark, image.width * image.height * (name == "credits" || name == "logo" ? 95 : 50) / 100)
-            << name << " is not a black frame";
+        // The logo, the movie and the credits stand on black.
+        const bool onBlack = name == "logo" || name == "movie" || name == "credits";
+        EXPECT_LT(dark, image.width * image.height * (onBlack ? 95 : 50) / 100) << name << " is not a black frame";
     }
     for (const Probe& probe : kProbes) {
         if (!taken.count(probe.snapshot))

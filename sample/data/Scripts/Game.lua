@@ -396,7 +396,7 @@ function Sample.ShowCredits()
         return Sample.ShowMenu()
     end
     local credits = CreateCreditsScreen()
-    credits:SetSpeed(90)
+    credits:SetSpeed(150)
     Sample.Button(credits, "Back", "CREDITS_BACK", 900, 720, nil, credits)
     GM:SetCurrentScreen(credits)
     Sample.Enter("credits")
