@@ -120,9 +120,15 @@ function PanelOnObjectMouseLeave(object)
     end
 end
 
+-- In a mini-game the countdown's images lie on the skip button too.
+local function IsSkip(object)
+    return IsOn(object, "button_l_skip") or
+        (SamplePanel.panel:IsInMiniGame() and object:GetName():find("^timer_") ~= nil)
+end
+
 function PanelOnObjectMouseDown(object)
     local panel = SamplePanel.panel
-    if IsOn(object, "button_l_skip") and panel:IsInMiniGame() and panel:IsHintEnabled() then
+    if IsSkip(object) and panel:IsInMiniGame() and panel:IsHintEnabled() then
         Look("skip_mouse_pressed", true)
         if Sample.levelObject and Sample.levelObject.Skip then
             Sample.levelObject:Skip()
