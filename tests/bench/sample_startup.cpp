@@ -101,7 +101,7 @@ int Child(const std::string& what, const std::string& resultFile)
         if (what == "frames") {
             if (PlayText(runner, kToLevelA))
                 out << "menu-fps " << MeasureFps(runner, 240) << "\n";
-            if (tour::TourRunner::Holds("StartLevelLoading ~= nil") && PlayText(runner, kLevelA) &&
+            if (tour::TourRunner::Holds("Sample.LevelsAvailable()") && PlayText(runner, kLevelA) &&
                 tour::TourRunner::Holds("Sample.screenName == 'LevelA'"))
                 out << "level-a-fps " << MeasureFps(runner, 120) << "\n";
         }

@@ -306,7 +306,7 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
     // The screens, in the order the sections that ran show them.
     auto ran = [&](const std::string& condition) { return tour.sections.count(condition) && tour.sections.at(condition); };
     const bool players = ran("CreatePlayersScreen ~= nil");
-    const bool levels = ran("StartLevelLoading ~= nil");
+    const bool levels = ran("Sample.LevelsAvailable()");
     const bool credits = ran("CreateCreditsScreen ~= nil");
     std::vector<std::string> screens;
     if (ran("CreateLogoScreen ~= nil"))

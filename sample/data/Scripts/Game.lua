@@ -283,6 +283,11 @@ local function LeaveMenu()
     Sample.menu = nil
 end
 
+-- A level needs the level screen and its three parts.
+function Sample.LevelsAvailable()
+    return StartLevelLoading ~= nil and CPlayField ~= nil and CPanel ~= nil and CInventory ~= nil
+end
+
 function SampleMenuPlay()
     local step = Sample.NextStep()
     if step == "MiniGame" then
@@ -291,7 +296,7 @@ function SampleMenuPlay()
     elseif step == "Credits" then
         LeaveMenu()
         Sample.ShowCredits()
-    elseif StartLevelLoading then
+    elseif Sample.LevelsAvailable() then
         LeaveMenu()
         Sample.ShowLoading(step)
     else
