@@ -47,7 +47,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterPlayersScreenBindings", nullptr},
     {"RegisterPlayerBindings", &RegisterPlayerBindings},
     {"RegisterGameScreenBindings", &RegisterGameScreenBindings},
-    {"RegisterScriptedScreenBindings", nullptr},
+    {"RegisterScriptedScreenBindings", &RegisterScriptedScreenBindings},
     {"RegisterLevelScreenBindings", nullptr},
     {"RegisterLevelLoaderBindings", nullptr},
     {"RegisterPanelBindings", nullptr},
