@@ -1,0 +1,170 @@
+// The pause screen on the real device: its backdrop's alpha read back as
+// pixels while it fades in, the shared font it draws with left as it was,
+// and the keys that close it, fed as real queued input.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "Norvane/Engine/EntityRef.h"
+#include "framework/SpriteEntity.h"
+#include "platform/Font.h"
+#include "platform/Sprite.h"
+#include "src/Base/GameApp.h"
+#include "src/Screens/PauseScreen.h"
+#include "support/ControlFixture.h"
+
+namespace {
+
+using Norvane::CEntityRef;
+using namespace sdl_events;
+
+class RecordingListener : public CQuestionListener
+{
+public:
+    void OnRequest(std::string& text, int value) override { requests.push_back(text + " " + std::to_string(value)); }
+    std::vector<std::string> requests;
+};
+
+class PauseScreenTest : public testsupport::ControlFixture
+{
+protected:
+    // The level's way of opening it: over everything else.
+    CPauseScreen* Open()
+    {
+        CPauseScreen* pause = new CPauseScreen(&listener);
+        pause->SetLayer(50000.0f);
+        return pause;
+    }
+
+    RecordingListener listener;
+};
+
+// The channels of a colour seen through black of the given alpha.
+uint32_t Darkened(uint32_t colour, unsigned alpha)
+{
+    uint32_t result = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned channel = (colour >> shift) & 0xFF;
+        result |= ((channel * (255 - alpha) + 127) / 255) << shift;
+    }
+    return result;
+}
+
+// Every channel within 2 of the other's (blending rounds).
+::testing::AssertionResult ColorNear(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        if (a - e > 2 || e - a > 2)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PauseScreenTest, BackdropDarkensTheScreenBySixtyPercentAsItFadesIn)
+{
+    const uint32_t floorColour = 0xFFC86432;
+    auto* floor = new TIRQFramework::CSpriteEntity;
+    floor->SetSprite(std::string());
+    floor->SetColor(floorColour);
+    floor->SetScaleX(Width);
+    floor->SetScaleY(Height);
+    engine.Manager().RegisterEntity(floor);
+    Open();
+    engine.Manager().Update(0.0f);  // admission
+
+    struct Step {
+        const char* name;
+        float dt;
+        unsigned alpha;  // of the black drawn over the floor
+    };
+    const Step steps[] = {
+        {"shown at opacity 0", 0.0f, 0},
+        {"halfway through the fade", 0.5f, 76},  // 0x99 x 0.5, truncated
+        {"fully shown", 0.5f, 0x99},
+        {"stays", 0.5f, 0x99},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        engine.Manager().Update(step.dt);
+        const std::vector<uint32_t> pixels = Drawn();
+        for (const auto& at : {std::make_pair(0, 0), {Width / 2, Height / 2}, {Width - 1, Height - 1}})
+            EXPECT_TRUE(ColorNear(Pixel(pixels, at.first, at.second), Darkened(floorColour, step.alpha)))
+                << "at " << at.first << ", " << at.second;
+    }
+}
+
+TEST_F(PauseScreenTest, DrawingLeavesTheSharedFontAsItWas)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(temp.Path());
+    PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
+    temp.Put("data/FontUnicode/default.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"P\", 0, 0, 4, 8, 0, 0\n");
+    palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/default.fnt", true).GetValue();
+    std::filesystem::current_path(previous);
+    ASSERT_NE(nullptr, font);
+    font->SetColor(0xFF102030);
+
+    CPauseScreen* pause = Open();
+    pause->SetOpacity(0.5f);
+    Frame([&] { pause->Render(); });
+    EXPECT_EQ(0xFF102030u, font->GetColor());
+}
+
+TEST_F(PauseScreenTest, KeysAndClicksAskTheListenerToResume)
+{
+    CEntityRef<CPauseScreen> pause;
+    // The click on the level's "Pause" button that opens it.
+    PushButton(true, SDL_BUTTON_LEFT, 10, 10);
+    RunFrame([&] { pause = Open(); });
+    PushButton(false, SDL_BUTTON_LEFT, 10, 10);
+    RunFrame();
+    RunFrame();
+    EXPECT_TRUE(listener.requests.empty()) << "the opening press does not close it";
+    ASSERT_TRUE(pause.Get());
+    EXPECT_FALSE(pause.Get()->IsDestroy());
+
+    PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    RunFrame();
+    EXPECT_EQ(std::vector<std::string>{"SetPaused 0"}, listener.requests);
+    ASSERT_TRUE(pause.Get());
+    EXPECT_TRUE(pause.Get()->IsDestroy()) << "fading out to its end";
+
+    // A click during the fade-out asks again; nothing else starts over.
+    PushKey(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    PushButton(true, SDL_BUTTON_RIGHT, 10, 10);
+    RunFrame();
+    EXPECT_EQ(2u, listener.requests.size());
+    RunFrame();
+    EXPECT_EQ(2u, listener.requests.size()) << "a held button is no new press";
+
+    for (int i = 0; i < 3; ++i)
+        engine.Manager().Update(0.5f);
+    EXPECT_FALSE(pause.Get()) << "deleted at the end of the fade";
+}
+
+TEST_F(PauseScreenTest, LosingTheFocusClosesItWithoutAnAnswer)
+{
+    CEntityRef<CPauseScreen> pause(Open());
+    auto* other = new Norvane::CScreenEx("other");
+    engine.Manager().Update(0.0f);  // admission
+    engine.Manager().SetFocusTo(pause.Get());
+    engine.Manager().SetFocusTo(other);
+    ASSERT_TRUE(pause.Get());
+    EXPECT_TRUE(pause.Get()->IsDestroy());
+
+    PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    RunFrame();
+    EXPECT_TRUE(listener.requests.empty());
+    for (int i = 0; i < 2; ++i)
+        engine.Manager().Update(1.0f);
+    EXPECT_FALSE(pause.Get());
+}
+
+}  // namespace
