@@ -43,7 +43,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterScreenControllerBindings", &RegisterScreenControllerBindings},
     {"RegisterMenuScreenBindings", nullptr},
     {"RegisterCreditsScreenBindings", nullptr},
-    {"RegisterLoadScreenBindings", nullptr},
+    {"RegisterLoadScreenBindings", &RegisterLoadScreenBindings},
     {"RegisterPlayersScreenBindings", nullptr},
     {"RegisterPlayerBindings", &RegisterPlayerBindings},
     {"RegisterGameScreenBindings", &RegisterGameScreenBindings},
