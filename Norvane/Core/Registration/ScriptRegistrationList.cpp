@@ -41,7 +41,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterMovieScreenBindings", nullptr},
     {"RegisterLogoScreenBindings", nullptr},
     {"RegisterScreenControllerBindings", &RegisterScreenControllerBindings},
-    {"RegisterMenuScreenBindings", nullptr},
+    {"RegisterMenuScreenBindings", &RegisterMenuScreenBindings},
     {"RegisterCreditsScreenBindings", nullptr},
     {"RegisterLoadScreenBindings", &RegisterLoadScreenBindings},
     {"RegisterPlayersScreenBindings", nullptr},
