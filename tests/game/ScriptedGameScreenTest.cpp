@@ -88,6 +88,15 @@ protected:
         return Global<CScriptedGameScreen*>("screen");
     }
 
+    // A left press in one frame and its release in the next.
+    void Click(int x, int y)
+    {
+        PushButton(true, SDL_BUTTON_LEFT, x, y);
+        RunFrame();
+        PushButton(false, SDL_BUTTON_LEFT, x, y);
+        RunFrame();
+    }
+
     // The calls noted since the last look, joined by ", ".
     std::string Events()
     {
@@ -211,20 +220,14 @@ TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObjec
     PushMotion(10, 10);
     RunFrame();
     EXPECT_EQ("over ok", Events());
-    PushButton(true, SDL_BUTTON_LEFT, 10, 10);
-    RunFrame();
-    PushButton(false, SDL_BUTTON_LEFT, 10, 10);
-    RunFrame();
+    Click(10, 10);
     EXPECT_EQ("press ok, depress ok", Events());
     Run("screen:ButtonPress('by script')");
     EXPECT_EQ("press by script", Events());
     PushMotion(30, 25);
     RunFrame();
     EXPECT_EQ("out ok", Events());
-    PushButton(true, SDL_BUTTON_LEFT, 30, 25);
-    RunFrame();
-    PushButton(false, SDL_BUTTON_LEFT, 30, 25);
-    RunFrame();
+    Click(30, 25);
     EXPECT_EQ("list players 11111", Events());
 
     // Its end: the object hears of it first, then is let go and collected.
