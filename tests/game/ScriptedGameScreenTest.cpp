@@ -271,14 +271,14 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
         SCOPED_TRACE(c.name);
         scriptErrors.clear();
         Run("screen = CreateScriptedScreen('" + c.file + "', '" + std::string(c.className) + "')\n"
-            "file, class, object = screen:GetScriptFileName(), screen:GetScreenClassName(),"
+            "file, name, object = screen:GetScriptFileName(), screen:GetScreenClassName(),"
             " screen:GetAssociatedLuaObject()\n"
             "held = object ~= nil");
         EXPECT_EQ(c.reportsError, !scriptErrors.empty());
         auto* screen = Global<CScriptedGameScreen*>("screen");
         EXPECT_EQ(c.className, screen->GetName());
         EXPECT_EQ(c.file, Global<std::string>("file"));
-        EXPECT_EQ(c.className, Global<std::string>("class"));
+        EXPECT_EQ(c.className, Global<std::string>("name"));
         EXPECT_EQ(c.holdsObject, Global<bool>("held"));
 
         scriptErrors.clear();
@@ -286,7 +286,7 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
         engine.Manager().Update(0.1f);
         screen->OnButtonMouseEnter("b");
         EXPECT_EQ(c.methodsMissing, !scriptErrors.empty());
-        Run("screen:Destroy() screen, file, class, object, held = nil");
+        Run("screen:Destroy() screen, file, name, object, held = nil");
         engine.Manager().Update(0.0f);
         scriptErrors.clear();
     }
