@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,17 @@ protected:
     RecordingListener listener;
 };
 
+// The process's current folder for the object's lifetime.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+    ~CurrentFolder() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous = std::filesystem::current_path();
+};
+
 // The channels of a colour seen through black of the given alpha.
 uint32_t Darkened(uint32_t colour, unsigned alpha)
 {
@@ -62,7 +74,11 @@ uint32_t Darkened(uint32_t colour, unsigned alpha)
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
         if (a - e > 2 || e - a > 2)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
     }
     return ::testing::AssertionSuccess();
 }
@@ -102,19 +118,21 @@ TEST_F(PauseScreenTest, BackdropDarkensTheScreenBySixtyPercentAsItFadesIn)
 
 TEST_F(PauseScreenTest, DrawingLeavesTheSharedFontAsItWas)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(temp.Path());
+    // The cache finds the font by its name in the game's folder.
+    const CurrentFolder inGameFolder(temp.Path());
     PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
     temp.Put("data/FontUnicode/default.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"P\", 0, 0, 4, 8, 0, 0\n");
     palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/default.fnt", true).GetValue();
-    std::filesystem::current_path(previous);
     ASSERT_NE(nullptr, font);
-    font->SetColor(0xFF102030);
 
     CPauseScreen* pause = Open();
-    pause->SetOpacity(0.5f);
-    Frame([&] { pause->Render(); });
-    EXPECT_EQ(0xFF102030u, font->GetColor());
+    for (float opacity : {0.5f, 1.0f}) {
+        SCOPED_TRACE(opacity);
+        font->SetColor(0xFF102030);
+        pause->SetOpacity(opacity);
+        Frame([&] { pause->Render(); });
+        EXPECT_EQ(0xFF102030u, font->GetColor());
+    }
 }
 
 TEST_F(PauseScreenTest, KeysAndClicksAskTheListenerToResume)
