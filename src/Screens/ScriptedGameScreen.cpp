@@ -36,8 +36,7 @@ CScriptedGameScreen::CScriptedGameScreen(const std::string& scriptFile, const st
     scripts->DoFile(m_scriptFile);
     // With a script class of that name this is its constructor, given the
     // name and the screen.
-    m_scriptObject = Norvane::CallScriptFunction<luabind::object>(scripts, m_className, m_className,
-                                                                  static_cast<CScriptedGameScreen*>(this));
+    m_scriptObject = Norvane::CallScriptFunction<luabind::object>(scripts, m_className, m_className, this);
 }
 
 CScriptedGameScreen::~CScriptedGameScreen()
