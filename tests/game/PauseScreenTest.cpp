@@ -32,6 +32,18 @@ public:
     std::vector<std::string> requests;
 };
 
+// A screen that opens the pause screen with itself as the listener, as the
+// level screen does; it notes requests in a list that outlives it.
+class ListeningScreen : public Norvane::CScreenEx, public CQuestionListener
+{
+public:
+    explicit ListeningScreen(std::vector<std::string>& requests) : CScreenEx("level"), m_requests(requests) {}
+    void OnRequest(std::string& text, int value) override { m_requests.push_back(text); }
+
+private:
+    std::vector<std::string>& m_requests;
+};
+
 class PauseScreenTest : public testsupport::ControlFixture
 {
 protected:
@@ -183,6 +195,32 @@ TEST_F(PauseScreenTest, LosingTheFocusClosesItWithoutAnAnswer)
     for (int i = 0; i < 2; ++i)
         engine.Manager().Update(1.0f);
     EXPECT_FALSE(pause.Get());
+}
+
+TEST_F(PauseScreenTest, AListenerScreenThatIsGoneIsNotTold)
+{
+    std::vector<std::string> requests;
+    for (bool levelGone : {false, true}) {
+        SCOPED_TRACE(levelGone ? "the level destroyed under the pause" : "the level still there");
+        requests.clear();
+        auto* level = new ListeningScreen(requests);
+        const CEntityRef<CPauseScreen> pause(new CPauseScreen(level));
+        engine.Manager().Update(0.0f);
+        if (levelGone) {
+            level->Destroy();
+            engine.Manager().Update(0.0f);
+        }
+        PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
+        PushKey(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
+        RunFrame();
+        EXPECT_EQ(levelGone ? 0u : 1u, requests.size());
+        ASSERT_TRUE(pause.Get());
+        EXPECT_TRUE(pause.Get()->IsDestroy());
+        pause.Get()->Destroy();
+        if (!levelGone)
+            level->Destroy();
+        engine.Manager().Update(0.0f);
+    }
 }
 
 }  // namespace
