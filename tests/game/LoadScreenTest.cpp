@@ -1,22 +1,20 @@
-// The loading screen through its script interface and real queued input:
-// the count that fills the bar one random step per update, the prompt, the
-// key that ends it, the bar it holds, and the caption that never outlives
-// the screen.
+// The loading screen through its script interface on stepped frames with
+// real queued input: the count that fills the bar one random step per
+// update, the prompt, the key that ends it, the bar it holds, and the
+// caption that never outlives the screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "Norvane/AppKit/ProgressBar.h"
-#include "Norvane/AppKit/ScreenController.h"
 #include "Norvane/AppKit/TextEntity.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/EntityRef.h"
+#include "SteppedScreenFixture.h"
 #include "src/Screens/LoadScreen.h"
-#include "support/ControlFixture.h"
 
 namespace {
 
@@ -29,29 +27,24 @@ using namespace sdl_events;
 
 const float kFull = static_cast<float>(CLoadScreen::kFullCount);
 
-class LoadScreenTest : public testsupport::ControlFixture
+class LoadScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
+        SteppedScreenFixture::SetUp();
         CLocalization::Instance().AddString("LOADING", "Loading");
         CLocalization::Instance().AddString("PRESS_ANY_KEY", "Press a key");
-        luabind::globals(scripts->GetState())["controller"] = &controller;
-        Run("finished = {} function ScreenDidFinish(s) finished[#finished + 1] = s:GetName() end");
     }
 
     void TearDown() override
     {
-        Run("ScreenDidFinish = nil controller = nil screen = nil bar = nil other = nil finished = nil"
-            " collectgarbage('collect')");
-        ControlFixture::TearDown();
+        Run("screen = nil bar = nil other = nil s = nil same = nil none = nil collectgarbage('collect')");
+        SteppedScreenFixture::TearDown();
     }
 
-    void Run(const std::string& text) { scripts->DoString(text); }
-
     template <class T>
-    T Global(const char* name)
+    T Value(const char* name)
     {
         return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
     }
@@ -65,22 +58,14 @@ protected:
             "screen:SetProgressBar(bar)\n"
             "controller:SetCurrentScreen(screen)\n"
             "screen:Show()");
-        engine.Manager().Update(0.0f);
-        return Global<CLoadScreen*>("screen");
+        Step(0.0f);
+        return Global<CLoadScreen>("screen");
     }
 
     CTextEntity* Caption(const std::string& fullName)
     {
         return dynamic_cast<CTextEntity*>(engine.Manager().FindEntity(fullName));
     }
-
-    int Finishes()
-    {
-        Run("count = #finished");
-        return Global<int>("count");
-    }
-
-    Norvane::CScreenController controller;
 };
 
 TEST_F(LoadScreenTest, CountFillsTheBarByStepsAndTheFirstKeyOfThePromptEndsIt)
@@ -93,7 +78,7 @@ TEST_F(LoadScreenTest, CountFillsTheBarByStepsAndTheFirstKeyOfThePromptEndsIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CEntityRef<CLoadScreen> screen(Start());
-        const CEntityRef<CProgressBar> bar(Global<CProgressBar*>("bar"));
+        const CEntityRef<CProgressBar> bar(Global<CProgressBar>("bar"));
         const CEntityRef<CTextEntity> caption(Caption("loading.Press any key"));
         ASSERT_TRUE(bar.Get() && caption.Get());
         EXPECT_EQ("Loading", caption.Get()->GetText());
@@ -105,7 +90,7 @@ TEST_F(LoadScreenTest, CountFillsTheBarByStepsAndTheFirstKeyOfThePromptEndsIt)
                 PushKey(true, SDLK_a, SDL_SCANCODE_A);
                 PushKey(false, SDLK_a, SDL_SCANCODE_A);
             }
-            RunFrame();
+            Step();
             ++updates;
             ASSERT_TRUE(bar.Get());
             const float step = bar.Get()->GetProgress() - progress;
@@ -122,12 +107,11 @@ TEST_F(LoadScreenTest, CountFillsTheBarByStepsAndTheFirstKeyOfThePromptEndsIt)
         if (c.keyWhileCounting)
             EXPECT_LE(updates, 175);
         EXPECT_EQ(1.0f, progress);
-        EXPECT_EQ(1, Finishes());
-        RunFrame();
+        EXPECT_EQ("ScreenDidFinish loading", Calls());
+        Step();
         EXPECT_FALSE(screen.Get());
         EXPECT_FALSE(bar.Get()) << "the bar goes with the finish";
         EXPECT_FALSE(caption.Get()) << "the caption goes with the finish";
-        Run("finished = {}");
     }
 }
 
@@ -137,7 +121,7 @@ TEST_F(LoadScreenTest, PromptReplacesTheCaptionAndPulses)
     CTextEntity* caption = Caption("loading.Press any key");
     ASSERT_NE(nullptr, caption);
     for (int i = 0; i < 175; ++i)
-        engine.Manager().Update(0.01f);
+        Step(0.01f);
     EXPECT_EQ("Press a key", caption->GetText());
     EXPECT_FLOAT_EQ(0.6f, caption->GetScale());
     ASSERT_EQ(1u, caption->GetChilds().size()) << "its pulse";
@@ -145,7 +129,7 @@ TEST_F(LoadScreenTest, PromptReplacesTheCaptionAndPulses)
     // Over one second the pulse swells to full size and back.
     float largest = 0.0f, smallest = 2.0f;
     for (int i = 0; i < 20; ++i) {
-        engine.Manager().Update(0.05f);
+        Step(0.05f);
         largest = std::max(largest, caption->CEntity::GetScale());
         smallest = std::min(smallest, caption->CEntity::GetScale());
     }
@@ -158,24 +142,23 @@ TEST_F(LoadScreenTest, HeldBarIsReplacedOnlyByAnotherAndDestroyedWithTheScreen)
 {
     Start();
     Run("screen:SetProgressBar(bar)");
-    engine.Manager().Update(0.0f);
-    const CEntityRef<CProgressBar> first(Global<CProgressBar*>("bar"));
+    Step(0.0f);
+    const CEntityRef<CProgressBar> first(Global<CProgressBar>("bar"));
     ASSERT_TRUE(first.Get()) << "set again: kept";
-    EXPECT_EQ(Global<CLoadScreen*>("screen"), first.Get()->GetParent());
+    EXPECT_EQ(Global<CLoadScreen>("screen"), first.Get()->GetParent());
 
     Run("other = CreateProgressBar() screen:SetProgressBar(other)");
-    engine.Manager().Update(0.0f);
+    Step(0.0f);
     EXPECT_FALSE(first.Get()) << "the replaced bar is destroyed";
-    const CEntityRef<CProgressBar> second(Global<CProgressBar*>("other"));
+    const CEntityRef<CProgressBar> second(Global<CProgressBar>("other"));
     ASSERT_TRUE(second.Get());
     Run("same = screen:GetProgressBar() == other");
-    EXPECT_TRUE(Global<bool>("same"));
+    EXPECT_TRUE(Value<bool>("same"));
 
     Run("screen:SetProgressBar(nil) none = screen:GetProgressBar() == nil");
-    EXPECT_TRUE(Global<bool>("none"));
-    engine.Manager().Update(0.0f);
+    EXPECT_TRUE(Value<bool>("none"));
+    Step(0.0f);
     EXPECT_FALSE(second.Get());
-    Run("same = nil none = nil");
 }
 
 TEST_F(LoadScreenTest, CaptionAndBarNeverOutliveTheScreen)
@@ -197,21 +180,21 @@ TEST_F(LoadScreenTest, CaptionAndBarNeverOutliveTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine.Manager().Update(0.0f);
+        Step(0.0f);
         const int before = CCountBase::GetCount();
         Run(c.make);
-        engine.Manager().Update(0.1f);
-        const CEntityRef<CLoadScreen> screen(Global<CLoadScreen*>("s"));
+        Step();
+        const CEntityRef<CLoadScreen> screen(Global<CLoadScreen>("s"));
         if (c.finishFirst) {
             Run("s:Finish()");
-            engine.Manager().Update(0.1f);
+            Step();
             ASSERT_TRUE(screen.Get());
             EXPECT_EQ(nullptr, screen.Get()->GetProgressBar());
             EXPECT_EQ(before + 1, CCountBase::GetCount()) << "only the screen is left";
         }
         Run("s:Destroy() s = nil collectgarbage('collect')");
-        for (int i = 0; i < 2; ++i)
-            engine.Manager().Update(0.1f);
+        Step();
+        Step();
         EXPECT_FALSE(screen.Get());
         EXPECT_EQ(before, CCountBase::GetCount());
     }

@@ -11,31 +11,29 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/SoundTrack.h"
 #include "host/AudioStream.h"
+#include "SteppedScreenFixture.h"
 #include "src/Screens/MenuScreen.h"
 #include "support/AudioFixtures.h"
-#include "support/ControlFixture.h"
 
 namespace {
 
 using namespace sdl_events;
 
-class MenuScreenTest : public testsupport::ControlFixture
+class MenuScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
-    void Run(const std::string& text) { scripts->DoString(text); }
-
-    // Steps the manager until the screen's fade has ended.
+    // Frames until a fade of the screen has ended.
     void Settle()
     {
         for (int i = 0; i < 4; ++i)
-            engine.Manager().Update(0.5f);
+            Step(0.5f);
     }
 };
 
 TEST_F(MenuScreenTest, FadesInWhenMadeAndWhenTheFocusComesBackAfterItWasHidden)
 {
     Run("menu = CreateMenuScreen('main')");
-    auto* menu = luabind::object_cast<CMenuScreen*>(luabind::globals(scripts->GetState())["menu"]);
+    auto* menu = Global<CMenuScreen>("menu");
     Run("menu = nil");
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(0.0f, menu->GetOpacity());
@@ -49,27 +47,27 @@ TEST_F(MenuScreenTest, FadesInWhenMadeAndWhenTheFocusComesBackAfterItWasHidden)
     auto* other = new Norvane::CScreenEx("options");
     manager.SetFocusTo(menu);
 
-    struct Step {
+    struct Stage {
         const char* name;
         bool hideFirst;
         bool fadesIn;
     };
-    const Step steps[] = {
+    const Stage stages[] = {
         {"the focus back while shown: no new fade", false, false},
         {"the focus back after it faded out", true, true},
         {"and again while shown", false, false},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
         manager.SetFocusTo(other);
-        if (step.hideFirst) {
+        if (stage.hideFirst) {
             menu->ScreenHide();
             Settle();
             ASSERT_TRUE(menu->IsHidden());
         }
         manager.ReleaseFocus(other);
         EXPECT_TRUE(menu->HasFocus());
-        EXPECT_EQ(step.fadesIn, menu->IsFadingIn());
+        EXPECT_EQ(stage.fadesIn, menu->IsFadingIn());
         EXPECT_FALSE(menu->IsHidden());
         Settle();
         EXPECT_EQ(1.0f, menu->GetOpacity());
@@ -96,25 +94,25 @@ TEST_F(MenuScreenTest, EnteringAButtonPlaysMouseOverOnce)
     button->SetXY(32, 24);
     menu->AttachElement(button);
     PushMotion(5, 5);
-    RunFrame();
+    Step();
 
-    struct Step {
+    struct Stage {
         const char* name;
         int x, y;
         bool plays;
     };
-    const Step steps[] = {
+    const Stage stages[] = {
         {"entering", 32, 24, true},
         {"moving on it", 34, 26, false},
         {"leaving", 5, 5, false},
         {"entering again", 30, 20, true},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
         audio->StopSound("MouseOver");
-        PushMotion(step.x, step.y);
-        RunFrame();
-        EXPECT_EQ(step.plays, playing());
+        PushMotion(stage.x, stage.y);
+        Step();
+        EXPECT_EQ(stage.plays, playing());
     }
     Run("assert(entered == 0) ScreenButtonMouseEnter = nil entered = nil");
 }
@@ -131,9 +129,9 @@ TEST_F(MenuScreenTest, WithoutTheSoundEnteringAButtonPlaysNothing)
         if (withManager)
             engine.SetAudioManager(new Norvane::CAudioManager);
         PushMotion(5, 5);
-        RunFrame();
+        Step();
         PushMotion(32, 24);
-        RunFrame();
+        Step();
         EXPECT_TRUE(button->IsMouseOver());
     }
 }

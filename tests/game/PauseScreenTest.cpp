@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,9 @@
 #include "framework/SpriteEntity.h"
 #include "platform/Font.h"
 #include "platform/Sprite.h"
+#include "SteppedScreenFixture.h"
 #include "src/Base/GameApp.h"
 #include "src/Screens/PauseScreen.h"
-#include "support/ControlFixture.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ private:
     std::vector<std::string>& m_requests;
 };
 
-class PauseScreenTest : public testsupport::ControlFixture
+class PauseScreenTest : public testsupport::SteppedScreenFixture
 {
 protected:
     // The level's way of opening it: over everything else.
@@ -56,17 +55,6 @@ protected:
     }
 
     RecordingListener listener;
-};
-
-// The process's current folder for the object's lifetime.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder) { std::filesystem::current_path(folder); }
-    ~CurrentFolder() { std::filesystem::current_path(m_previous); }
-
-private:
-    std::filesystem::path m_previous = std::filesystem::current_path();
 };
 
 // The channels of a colour seen through black of the given alpha.
@@ -105,33 +93,31 @@ TEST_F(PauseScreenTest, BackdropDarkensTheScreenBySixtyPercentAsItFadesIn)
     floor->SetScaleY(Height);
     engine.Manager().RegisterEntity(floor);
     Open();
-    engine.Manager().Update(0.0f);  // admission
+    Step(0.0f);  // admission
 
-    struct Step {
+    struct Stage {
         const char* name;
         float dt;
         unsigned alpha;  // of the black drawn over the floor
     };
-    const Step steps[] = {
+    const Stage stages[] = {
         {"shown at opacity 0", 0.0f, 0},
         {"halfway through the fade", 0.5f, 76},  // 0x99 x 0.5, truncated
         {"fully shown", 0.5f, 0x99},
         {"stays", 0.5f, 0x99},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        engine.Manager().Update(step.dt);
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        Step(stage.dt);
         const std::vector<uint32_t> pixels = Drawn();
         for (const auto& at : {std::make_pair(0, 0), {Width / 2, Height / 2}, {Width - 1, Height - 1}})
-            EXPECT_TRUE(ColorNear(Pixel(pixels, at.first, at.second), Darkened(floorColour, step.alpha)))
+            EXPECT_TRUE(ColorNear(Pixel(pixels, at.first, at.second), Darkened(floorColour, stage.alpha)))
                 << "at " << at.first << ", " << at.second;
     }
 }
 
 TEST_F(PauseScreenTest, DrawingLeavesTheSharedFontAsItWas)
 {
-    // The cache finds the font by its name in the game's folder.
-    const CurrentFolder inGameFolder(temp.Path());
     PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
     temp.Put("data/FontUnicode/default.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"P\", 0, 0, 4, 8, 0, 0\n");
     palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/default.fnt", true).GetValue();
@@ -149,19 +135,20 @@ TEST_F(PauseScreenTest, DrawingLeavesTheSharedFontAsItWas)
 
 TEST_F(PauseScreenTest, KeysAndClicksAskTheListenerToResume)
 {
-    CEntityRef<CPauseScreen> pause;
-    // The click on the level's "Pause" button that opens it.
+    // Made during the frame of the click on the level's "Pause" button, it
+    // first updates in the next frame.
+    const CEntityRef<CPauseScreen> pause(Open());
     PushButton(true, SDL_BUTTON_LEFT, 10, 10);
-    RunFrame([&] { pause = Open(); });
+    Step();
     PushButton(false, SDL_BUTTON_LEFT, 10, 10);
-    RunFrame();
-    RunFrame();
+    Step();
+    Step();
     EXPECT_TRUE(listener.requests.empty()) << "the opening press does not close it";
     ASSERT_TRUE(pause.Get());
     EXPECT_FALSE(pause.Get()->IsDestroy());
 
     PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
-    RunFrame();
+    Step(0.0f);
     EXPECT_EQ(std::vector<std::string>{"SetPaused 0"}, listener.requests);
     ASSERT_TRUE(pause.Get());
     EXPECT_TRUE(pause.Get()->IsDestroy()) << "fading out to its end";
@@ -169,31 +156,33 @@ TEST_F(PauseScreenTest, KeysAndClicksAskTheListenerToResume)
     // A click during the fade-out asks again; nothing else starts over.
     PushKey(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
     PushButton(true, SDL_BUTTON_RIGHT, 10, 10);
-    RunFrame();
+    Step(0.0f);
     EXPECT_EQ(2u, listener.requests.size());
-    RunFrame();
+    Step(0.0f);
     EXPECT_EQ(2u, listener.requests.size()) << "a held button is no new press";
 
     for (int i = 0; i < 3; ++i)
-        engine.Manager().Update(0.5f);
+        Step(0.5f);
     EXPECT_FALSE(pause.Get()) << "deleted at the end of the fade";
+    PushButton(false, SDL_BUTTON_RIGHT, 10, 10);
+    Step();
 }
 
 TEST_F(PauseScreenTest, LosingTheFocusClosesItWithoutAnAnswer)
 {
     CEntityRef<CPauseScreen> pause(Open());
     auto* other = new Norvane::CScreenEx("other");
-    engine.Manager().Update(0.0f);  // admission
+    Step(0.0f);  // admission
     engine.Manager().SetFocusTo(pause.Get());
     engine.Manager().SetFocusTo(other);
     ASSERT_TRUE(pause.Get());
     EXPECT_TRUE(pause.Get()->IsDestroy());
 
     PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
-    RunFrame();
+    Step(0.0f);
     EXPECT_TRUE(listener.requests.empty());
     for (int i = 0; i < 2; ++i)
-        engine.Manager().Update(1.0f);
+        Step(1.0f);
     EXPECT_FALSE(pause.Get());
 }
 
@@ -205,21 +194,21 @@ TEST_F(PauseScreenTest, AListenerScreenThatIsGoneIsNotTold)
         requests.clear();
         auto* level = new ListeningScreen(requests);
         const CEntityRef<CPauseScreen> pause(new CPauseScreen(level));
-        engine.Manager().Update(0.0f);
+        Step(0.0f);
         if (levelGone) {
             level->Destroy();
-            engine.Manager().Update(0.0f);
+            Step(0.0f);
         }
         PushKey(true, SDLK_SPACE, SDL_SCANCODE_SPACE);
         PushKey(false, SDLK_SPACE, SDL_SCANCODE_SPACE);
-        RunFrame();
+        Step(0.0f);
         EXPECT_EQ(levelGone ? 0u : 1u, requests.size());
         ASSERT_TRUE(pause.Get());
         EXPECT_TRUE(pause.Get()->IsDestroy());
         pause.Get()->Destroy();
         if (!levelGone)
             level->Destroy();
-        engine.Manager().Update(0.0f);
+        Step(0.0f);
     }
 }
 

@@ -18,8 +18,8 @@
 #include "framework/ListboxEntity.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
+#include "SteppedScreenFixture.h"
 #include "src/Screens/ScriptedGameScreen.h"
-#include "support/ControlFixture.h"
 #include "support/EntityTestSupport.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
@@ -29,10 +29,10 @@ namespace {
 using Norvane::CEntityRef;
 using namespace sdl_events;
 
-// Every method notes its call in the global list "events".
+// Every method notes its call in the fixture's call record.
 const char kProbeClass[] = R"(
 class 'ProbeScreen'
-local function note(text) events[#events + 1] = text end
+local function note(text) Note(text) end
 function ProbeScreen:__init(name, screen)
   self.screen = screen
   note('made ' .. name)
@@ -52,30 +52,29 @@ function ProbeScreen:OnListboxClicked(n, v) note('list ' .. n .. ' ' .. v) end
 function ProbeScreen:OnBeforeDestroy() note('destroy') end
 )";
 
-class ScriptedGameScreenTest : public testsupport::ControlFixture
+class ScriptedGameScreenTest : public testsupport::SteppedScreenFixture
 {
 public:
-    void Run(const std::string& text) { scripts->DoString(text); }
-    // The entity manager's pass without input: what is destroyed is deleted.
-    void Sweep() { engine.Manager().Update(0.0f); }
+    using SteppedScreenFixture::Run;
+    // A frame without input: what is destroyed is deleted.
+    void Sweep() { Step(0.0f); }
 
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
-        Run("events = {} updates = 0");
+        SteppedScreenFixture::SetUp();
+        Run("updates = 0");
         probeFile = temp.Put("screens/probe.lua", kProbeClass);
     }
 
     void TearDown() override
     {
-        Run("events = nil updates = nil screen = nil A = nil B = nil ScreenButtonMouseEnter = nil"
-            " collectgarbage('collect')");
-        ControlFixture::TearDown();
+        Run("updates = nil screen = nil A = nil B = nil ScreenButtonMouseEnter = nil collectgarbage('collect')");
+        SteppedScreenFixture::TearDown();
     }
 
     template <class T>
-    T Global(const char* name)
+    T Value(const char* name)
     {
         return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
     }
@@ -84,24 +83,8 @@ protected:
     CScriptedGameScreen* Make(const std::string& className = "ProbeScreen")
     {
         Run("screen = CreateScriptedScreen('" + probeFile + "', '" + className + "')");
-        engine.Manager().Update(0.0f);
-        return Global<CScriptedGameScreen*>("screen");
-    }
-
-    // A left press in one frame and its release in the next.
-    void Click(int x, int y)
-    {
-        PushButton(true, SDL_BUTTON_LEFT, x, y);
-        RunFrame();
-        PushButton(false, SDL_BUTTON_LEFT, x, y);
-        RunFrame();
-    }
-
-    // The calls noted since the last look, joined by ", ".
-    std::string Events()
-    {
-        Run("joined = table.concat(events, ', ') events = {}");
-        return Global<std::string>("joined");
+        Step(0.0f);
+        return Global<CScriptedGameScreen>("screen");
     }
 
     // A 16 x 16 opaque object centred on (x, y), listed by the screen and
@@ -124,17 +107,17 @@ TEST_F(ScriptedGameScreenTest, MouseOverAndLeftClicksOnItsObjectsReachTheScriptO
     Object(screen, "A", 16, 24);
     Object(screen, "B", 48, 24);
     PushMotion(32, 5);
-    RunFrame();
+    Step();
     if (!FindScreenObjectByPos(screen, palVector(16, 24), {}))
         GTEST_SKIP() << "the game screens' hit test finds no object yet";
-    EXPECT_EQ("made ProbeScreen", Events());
+    EXPECT_EQ("made ProbeScreen", Calls());
 
-    struct Step {
+    struct Stage {
         const char* name;
         void (*input)(ScriptedGameScreenTest&);
-        const char* events;
+        const char* calls;
     };
-    const Step steps[] = {
+    const Stage stages[] = {
         {"onto A", [](ScriptedGameScreenTest&) { PushMotion(16, 24); }, "enter A"},
         {"resting on A", [](ScriptedGameScreenTest&) {}, ""},
         {"left press", [](ScriptedGameScreenTest&) { PushButton(true, SDL_BUTTON_LEFT, 16, 24); }, "down A"},
@@ -146,7 +129,7 @@ TEST_F(ScriptedGameScreenTest, MouseOverAndLeftClicksOnItsObjectsReachTheScriptO
              PushButton(false, SDL_BUTTON_RIGHT, 16, 24);
          },
          ""},
-        {"from A onto B", [](ScriptedGameScreenTest&) { PushMotion(48, 24); }, "leave A, enter B"},
+        {"from A onto B", [](ScriptedGameScreenTest&) { PushMotion(48, 24); }, "leave A;enter B"},
         {"off every object", [](ScriptedGameScreenTest&) { PushMotion(32, 5); }, "leave B"},
         {"a click on nothing",
          [](ScriptedGameScreenTest&) {
@@ -175,24 +158,24 @@ TEST_F(ScriptedGameScreenTest, MouseOverAndLeftClicksOnItsObjectsReachTheScriptO
         {"a press where B was", [](ScriptedGameScreenTest&) { PushButton(true, SDL_BUTTON_LEFT, 48, 24); }, ""},
         {"moving off where B was", [](ScriptedGameScreenTest&) { PushMotion(49, 24); }, ""},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.input(*this);
-        RunFrame();
-        EXPECT_EQ(step.events, Events());
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        stage.input(*this);
+        Step();
+        EXPECT_EQ(stage.calls, Calls());
     }
     EXPECT_EQ(nullptr, screen->GetObjectUnderMouse());
     Run("under = screen:GetObjectUnderMouse()");
     EXPECT_TRUE(luabind::type(luabind::globals(scripts->GetState())["under"]) == LUA_TNIL);
     PushButton(false, SDL_BUTTON_LEFT, 49, 24);
-    RunFrame();
+    Step();
     Run("under = nil");
 }
 
 TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObject)
 {
     // A plain screen tells these globals; this one tells its object only.
-    Run("function ScreenButtonMouseEnter(n) events[#events + 1] = 'global over ' .. n end");
+    Run("function ScreenButtonMouseEnter(n) Note('global over ' .. n) end");
     const CEntityRef<CScriptedGameScreen> screen(Make());
     auto* button = new Norvane::CButtonEntity(static_cast<const palSprite*>(nullptr), nullptr, nullptr, "ok",
                                               screen.Get());
@@ -206,29 +189,29 @@ TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObjec
     screen.Get()->AttachElement(list);
     auto* other = new Norvane::CScreenEx("other");
     PushMotion(62, 2);
-    RunFrame();
-    EXPECT_EQ("made ProbeScreen", Events());
+    Step();
+    EXPECT_EQ("made ProbeScreen", Calls());
 
     Norvane::CEntityManager& manager = engine.Manager();
     manager.SetFocusTo(screen.Get());
-    EXPECT_EQ("gain", Events());
+    EXPECT_EQ("gain", Calls());
     manager.SetFocusTo(other);
-    EXPECT_EQ("lost", Events());
+    EXPECT_EQ("lost", Calls());
     manager.ReleaseFocus(other);
-    EXPECT_EQ("gain", Events()) << "the other screen's loss is not told";
+    EXPECT_EQ("gain", Calls()) << "the other screen's loss is not told";
 
     PushMotion(10, 10);
-    RunFrame();
-    EXPECT_EQ("over ok", Events());
+    Step();
+    EXPECT_EQ("over ok", Calls());
     Click(10, 10);
-    EXPECT_EQ("press ok, depress ok", Events());
+    EXPECT_EQ("press ok;depress ok", Calls());
     Run("screen:ButtonPress('by script')");
-    EXPECT_EQ("press by script", Events());
+    EXPECT_EQ("press by script", Calls());
     PushMotion(30, 25);
-    RunFrame();
-    EXPECT_EQ("out ok", Events());
+    Step();
+    EXPECT_EQ("out ok", Calls());
     Click(30, 25);
-    EXPECT_EQ("list players 11111", Events());
+    EXPECT_EQ("list players 11111", Calls());
 
     // Its end: the object hears of it first, then is let go and collected.
     Run("collected = false\n"
@@ -239,8 +222,8 @@ TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObjec
         "screen:Destroy() screen = nil");
     manager.Update(0.0f);
     EXPECT_FALSE(screen.Get());
-    EXPECT_EQ("destroy", Events());
-    EXPECT_TRUE(Global<bool>("collected"));
+    EXPECT_EQ("destroy", Calls());
+    EXPECT_TRUE(Value<bool>("collected"));
     Run("collected = nil");
 }
 
@@ -275,19 +258,19 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
             " screen:GetAssociatedLuaObject()\n"
             "held = object ~= nil");
         EXPECT_EQ(c.reportsError, !scriptErrors.empty());
-        auto* screen = Global<CScriptedGameScreen*>("screen");
+        auto* screen = Global<CScriptedGameScreen>("screen");
         EXPECT_EQ(c.className, screen->GetName());
-        EXPECT_EQ(c.file, Global<std::string>("file"));
-        EXPECT_EQ(c.className, Global<std::string>("name"));
-        EXPECT_EQ(c.holdsObject, Global<bool>("held"));
+        EXPECT_EQ(c.file, Value<std::string>("file"));
+        EXPECT_EQ(c.className, Value<std::string>("name"));
+        EXPECT_EQ(c.holdsObject, Value<bool>("held"));
 
         scriptErrors.clear();
-        engine.Manager().Update(0.0f);
-        engine.Manager().Update(0.1f);
+        Step(0.0f);
+        Step();
         screen->OnButtonMouseEnter("b");
         EXPECT_EQ(c.methodsMissing, !scriptErrors.empty());
         Run("screen:Destroy() screen, file, name, object, held = nil");
-        engine.Manager().Update(0.0f);
+        Step(0.0f);
         scriptErrors.clear();
     }
     Run("Plain, Broken = nil");
@@ -299,11 +282,11 @@ TEST_F(ScriptedGameScreenTest, TwoScreensOfOneClassShareTheName)
         "second = CreateScriptedScreen('" + probeFile + "', 'ProbeScreen')\n"
         "same = first:GetName() == second:GetName() and first ~= second\n"
         "first:Destroy() second:Destroy() first, second = nil");
-    EXPECT_TRUE(Global<bool>("same"));
-    EXPECT_EQ("made ProbeScreen, made ProbeScreen", Events());
-    engine.Manager().Update(0.0f);  // admission
-    engine.Manager().Update(0.0f);
-    EXPECT_EQ("destroy, destroy", Events());
+    EXPECT_TRUE(Value<bool>("same"));
+    EXPECT_EQ("made ProbeScreen;made ProbeScreen", Calls());
+    Step(0.0f);  // admission
+    Step(0.0f);
+    EXPECT_EQ("destroy;destroy", Calls());
     Run("same = nil");
 }
 
