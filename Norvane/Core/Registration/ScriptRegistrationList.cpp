@@ -50,7 +50,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterScriptedScreenBindings", nullptr},
     {"RegisterLevelScreenBindings", nullptr},
     {"RegisterLevelLoaderBindings", nullptr},
-    {"RegisterPanelBindings", nullptr},
+    {"RegisterPanelBindings", &RegisterPanelBindings},
     {"RegisterTaskBindings", &RegisterTaskBindings},
     {"RegisterInventoryBindings", nullptr},
     {"RegisterGameStateBindings", &RegisterGameStateBindings},
