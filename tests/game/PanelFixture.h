@@ -111,7 +111,17 @@ protected:
         for (const PartSpec& part : kParts)
             PutPicture(part);
         PutFillPicture();
-        temp.Put("data/Scripts/level.lua", "function Level1(name) return {} end\n");
+        // The level's other parts find quiet scripts: the level object
+        // answers every method, the inventory has its callbacks.
+        temp.Put("data/Scripts/level.lua",
+                 "function Level1(name)\n"
+                 "  return setmetatable({}, {__index = function() return function() end end})\n"
+                 "end\n");
+        temp.Put("data/Scripts/screens/inventory.lua",
+                 "function InventoryOnSceneLoad(inventory) end\n"
+                 "function InventoryOnUpdate(dt) end\n"
+                 "function InventoryOnObjectMouseDown(object) end\n"
+                 "function InventoryOnButtonPress(name) end\n");
     }
 
     void TearDown() override
