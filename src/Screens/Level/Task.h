@@ -28,6 +28,8 @@ public:
 
     int GetNumberOfFlyingObjects() const { return static_cast<int>(m_inFlight.size()); }
     void OnObjectReachedPanel(const std::string& name);
+    // The names still to find, in name order.
+    const std::set<std::string>& GetObjectsToFind() const { return m_toFind; }
 
 private:
     std::string m_singularKey;
