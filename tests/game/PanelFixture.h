@@ -131,6 +131,8 @@ protected:
         app.Manager().Update(0.0f);
         app.Manager().Update(0.0f);
         CGameManager::Instance().SetCurrPlayer("", true);
+        for (const std::string& name : addedPlayers)
+            CGameManager::Instance().DeletePlayer(name);
         if (!pack.empty())
             pal->Resource_RemovePack(pack.c_str());
         Norvane::CScriptManager::Instance()->DoString("thePanel = nil calls = nil collectgarbage('collect')");
@@ -274,29 +276,11 @@ protected:
         return pixels[size_t(y) * Width + size_t(x)] | 0xFF000000;
     }
 
-    // Whether the part's colour is drawn at its centre in the window, with
-    // the level screen moved up by 700.
-    static bool Drawn(const std::vector<uint32_t>& pixels, const Norvane::CGameObjectBase* object, uint32_t colour)
-    {
-        const int x = int(object->GetScrX()), y = int(object->GetScrY());
-        if (x < 0 || y < 0 || x >= Width || y >= Height)
-            return false;
-        return Pixel(pixels, x, y) == colour;
-    }
-
-    static uint32_t ColourOf(const std::string& name)
-    {
-        for (const PartSpec& part : kParts)
-            if (name == part.name)
-                return part.colour;
-        return 0;
-    }
-
     void UsePlayer(const std::string& name)
     {
         CGameManager& manager = CGameManager::Instance();
-        if (!manager.GetPlayer(name))
-            manager.AddPlayer(name);
+        if (!manager.GetPlayer(name) && manager.AddPlayer(name))
+            addedPlayers.push_back(name);
         manager.SetCurrPlayer(name, true);
         manager.GetCurrPlayer()->gameState.Clear();
     }
@@ -309,6 +293,7 @@ protected:
     PanelApp app;
     Norvane::CEntityRef<CLevelScreen> levelRef;
     std::vector<std::string> errors;
+    std::vector<std::string> addedPlayers;
 };
 
 }  // namespace paneltest
