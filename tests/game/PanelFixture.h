@@ -50,7 +50,7 @@ public:
 };
 
 // One panel object: a solid picture of its own colour, centred on (x, y).
-struct PartSpec {
+struct PanelPart {
     const char* name;
     float x, y;
     int w, h;
@@ -59,7 +59,7 @@ struct PartSpec {
 
 // Laid out so that, with the level screen moved up by 700, the parts that
 // matter for a mode stand inside the small window at places of their own.
-const PartSpec kParts[] = {
+const PanelPart kParts[] = {
     {"background", 32, 720, 64, 8, 0xFF2040C0},
     {"background_comics", 8, 740, 16, 8, 0xFFC0C020},
     {"Shadow", 46, 740, 4, 4, 0xFF606060},
@@ -108,7 +108,7 @@ protected:
         Norvane::CScriptManager::ForgetReportedErrors();
         Norvane::CScriptManager::SetConsole([this](const std::string& line) { errors.push_back(line); }, [] {});
         PutFont();
-        for (const PartSpec& part : kParts)
+        for (const PanelPart& part : kParts)
             PutPicture(part);
         PutFillPicture();
         // The level's other parts find quiet scripts: the level object
@@ -144,7 +144,7 @@ protected:
 
     static std::string PictureFile(const std::string& name) { return "data/pictures/" + name + ".png"; }
 
-    void PutPicture(const PartSpec& part)
+    void PutPicture(const PanelPart& part)
     {
         const std::vector<uint32_t> pixels(size_t(part.w) * part.h, part.colour);
         ASSERT_TRUE(image_files::WritePng(temp.Put(PictureFile(part.name)), part.w, part.h, pixels));
@@ -196,7 +196,7 @@ protected:
         auto wanted = [&only, all](const std::string& name) {
             return all || std::find(only.begin(), only.end(), name) != only.end();
         };
-        for (const PartSpec& part : kParts)
+        for (const PanelPart& part : kParts)
             if (wanted(part.name))
                 script << "  Part(panel, '" << part.name << "', " << part.x << ", " << part.y << ", " << part.w << ", "
                        << part.h << ")\n";

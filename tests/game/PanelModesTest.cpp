@@ -39,9 +39,9 @@ protected:
         return panel;
     }
 
-    static const paneltest::PartSpec& Spec(const std::string& name)
+    static const paneltest::PanelPart& PartOf(const std::string& name)
     {
-        for (const paneltest::PartSpec& part : paneltest::kParts)
+        for (const paneltest::PanelPart& part : paneltest::kParts)
             if (name == part.name)
                 return part;
         throw std::runtime_error("no part " + name);
@@ -50,7 +50,7 @@ protected:
     // Whether the part's colour shows at its home place in the window.
     static bool DrawnAtHome(const std::vector<uint32_t>& pixels, const std::string& name)
     {
-        const paneltest::PartSpec& part = Spec(name);
+        const paneltest::PanelPart& part = PartOf(name);
         return Pixel(pixels, int(part.x), int(part.y - kUp)) == part.colour;
     }
 
@@ -78,12 +78,12 @@ protected:
         SCOPED_TRACE("mode " + std::to_string(mode));
         const bool out = mode == PANEL_MODE_COMICS || mode == PANEL_MODE_RETRACTED;
         for (const char* name : kLeftGroup)
-            EXPECT_FLOAT_EQ(Spec(name).x - (out ? 200.0f : 0.0f), Object(panel, name)->GetX()) << name;
+            EXPECT_FLOAT_EQ(PartOf(name).x - (out ? 200.0f : 0.0f), Object(panel, name)->GetX()) << name;
         for (const auto& entry : kRightGroup)
-            EXPECT_FLOAT_EQ(Spec(entry.first).x + (out ? entry.second : 0.0f), Object(panel, entry.first)->GetX())
+            EXPECT_FLOAT_EQ(PartOf(entry.first).x + (out ? entry.second : 0.0f), Object(panel, entry.first)->GetX())
                 << entry.first;
         for (const char* name : kSunkParts)
-            EXPECT_FLOAT_EQ(Spec(name).y + (mode == PANEL_MODE_RETRACTED ? 50.0f : 0.0f), Object(panel, name)->GetY())
+            EXPECT_FLOAT_EQ(PartOf(name).y + (mode == PANEL_MODE_RETRACTED ? 50.0f : 0.0f), Object(panel, name)->GetY())
                 << name;
         EXPECT_FLOAT_EQ(barY, Object(panel, "background")->GetY());
         for (const char* name : kExcluded)
@@ -142,7 +142,7 @@ protected:
             break;
         }
         // One effector at most on each property of every part.
-        for (const paneltest::PartSpec& part : paneltest::kParts)
+        for (const paneltest::PanelPart& part : paneltest::kParts)
             for (int track : {CAnimationEffector::TRACK_X, CAnimationEffector::TRACK_Y, CAnimationEffector::TRACK_OPACITY})
                 EXPECT_LE(EffectorsOn(Object(panel, part.name), track), 1) << part.name << " track " << track;
     }
@@ -161,7 +161,7 @@ protected:
         case PANEL_MODE_TASKS:
             EXPECT_TRUE(DrawnAtHome(pixels, "background"));
             EXPECT_TRUE(DrawnAtHome(pixels, "button_l_hint"));
-            EXPECT_EQ(Spec("cornice").colour, Pixel(pixels, 60, 40 - 6)) << "the cornice drawn 6 higher";
+            EXPECT_EQ(PartOf("cornice").colour, Pixel(pixels, 60, 40 - 6)) << "the cornice drawn 6 higher";
             break;
         case PANEL_MODE_COMICS:
             EXPECT_TRUE(DrawnAtHome(pixels, "background_comics"));
@@ -176,7 +176,7 @@ protected:
             break;
         case PANEL_MODE_RAISED:
             EXPECT_EQ(Object(panel, "background")->IsVisible(), DrawnAtHome(pixels, "background"));
-            EXPECT_TRUE(DrawnAtHome(pixels, "cornice") || Pixel(pixels, 60, 40 - 6) == Spec("cornice").colour);
+            EXPECT_TRUE(DrawnAtHome(pixels, "cornice") || Pixel(pixels, 60, 40 - 6) == PartOf("cornice").colour);
             break;
         case PANEL_MODE_RETRACTED:
             EXPECT_FALSE(DrawnAtHome(pixels, "left"));
@@ -191,7 +191,7 @@ protected:
     std::map<std::string, std::vector<float>> Places(CPanel* panel)
     {
         std::map<std::string, std::vector<float>> places;
-        for (const paneltest::PartSpec& part : paneltest::kParts) {
+        for (const paneltest::PanelPart& part : paneltest::kParts) {
             const CGameObjectBase* object = Object(panel, part.name);
             places[part.name] = {object->GetX(), object->GetY()};
         }
@@ -211,7 +211,7 @@ TEST_F(PanelModesTest, ATourOfEveryChangeSettlesIntoEachModesLook)
     // every mode, and into each other.
     const EPanelMode tour[] = {1, 0, 2, 5, 2, 1, 4, 5, 3, 5, 0, 3, 4, 1, 2, 0, 5, 1, 3, 2, 4, 2, 3, 0, 4, 0, 1, 5, 4, 3, 1};
     std::set<EPanelMode> snapped;
-    float barBase = Spec("background").y;
+    float barBase = PartOf("background").y;
     for (EPanelMode mode : tour) {
         panel->SetMode(mode);
         EXPECT_EQ("mode " + std::to_string(mode), Calls());
@@ -249,19 +249,19 @@ TEST_F(PanelModesTest, TheFirstRetractionSinksTheLowerPartsAtOnceLaterOnesSlide)
     CPanel* panel = MakeShownPanel();
     panel->SetMode(PANEL_MODE_RETRACTED);
     for (const char* name : kSunkParts)
-        EXPECT_FLOAT_EQ(Spec(name).y + 50.0f, Object(panel, name)->GetY()) << name;
+        EXPECT_FLOAT_EQ(PartOf(name).y + 50.0f, Object(panel, name)->GetY()) << name;
     EXPECT_FLOAT_EQ(770.0f, Object(panel, "background")->GetY());
 
     panel->SetMode(PANEL_MODE_RAISED);
     Step(0.35f);
-    EXPECT_FLOAT_EQ(Spec("Shadow").y, Object(panel, "Shadow")->GetY());
+    EXPECT_FLOAT_EQ(PartOf("Shadow").y, Object(panel, "Shadow")->GetY());
     panel->SetMode(PANEL_MODE_RETRACTED);
     Step(0.15f);
     const float halfway = Object(panel, "Shadow")->GetY();
-    EXPECT_GT(halfway, Spec("Shadow").y);
-    EXPECT_LT(halfway, Spec("Shadow").y + 50.0f);
+    EXPECT_GT(halfway, PartOf("Shadow").y);
+    EXPECT_LT(halfway, PartOf("Shadow").y + 50.0f);
     Step(0.2f);
-    EXPECT_FLOAT_EQ(Spec("Shadow").y + 50.0f, Object(panel, "Shadow")->GetY());
+    EXPECT_FLOAT_EQ(PartOf("Shadow").y + 50.0f, Object(panel, "Shadow")->GetY());
 }
 
 TEST_F(PanelModesTest, AThousandChangesLeaveEveryPartWhereOneChangeLeavesIt)
@@ -290,7 +290,7 @@ TEST_F(PanelModesTest, AThousandChangesLeaveEveryPartWhereOneChangeLeavesIt)
             EXPECT_FLOAT_EQ(entry.second[i], after.at(entry.first)[i]) << entry.first << " value " << i;
 
     // The finished effectors do not pile up on the parts.
-    for (const paneltest::PartSpec& part : paneltest::kParts)
+    for (const paneltest::PanelPart& part : paneltest::kParts)
         EXPECT_LE(Object(panel, part.name)->GetChilds().size(), 5u) << part.name;
 }
 
@@ -311,7 +311,7 @@ TEST_F(PanelModesTest, BetweenComicsAndRetractedEachPropertyHasOneWriter)
     ExpectLook(panel, PANEL_MODE_RETRACTED, 770.0f, CorniceHotSpotY(panel));
     panel->SetMode(PANEL_MODE_COMICS);
     Step(0.35f);
-    EXPECT_FLOAT_EQ(Spec("left").x - 200.0f, Object(panel, "left")->GetX()) << "comics keeps the sides out";
+    EXPECT_FLOAT_EQ(PartOf("left").x - 200.0f, Object(panel, "left")->GetX()) << "comics keeps the sides out";
 }
 
 }  // namespace

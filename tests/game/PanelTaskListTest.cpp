@@ -112,7 +112,7 @@ TEST_F(PanelTaskListTest, TwelveTasksFillTwoPairsOfColumnsAndTheThirteenthGoesAb
     }
 }
 
-TEST_F(PanelTaskListTest, TwelveTasksOfTheExampleWidthsStandAtItsColumnPositions)
+TEST_F(PanelTaskListTest, TwelveTasksOfWidthsOneToTwelveStartTheirColumnsAtFixedPlaces)
 {
     CPanel* panel = MakePanel();
     AddTasksOfWidths(1, 12);
