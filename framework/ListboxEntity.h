@@ -48,6 +48,8 @@ public:
     Item* GetSelectedItem() const;
     size_t GetItemCount() const { return m_items.size(); }
     float GetItemHeight() const { return m_itemHeight; }
+    // The item of that row; null outside the items.
+    const Item* GetItem(size_t index) const { return index < m_items.size() ? m_items[index].get() : nullptr; }
 
 private:
     palFont* FindFont() const;
