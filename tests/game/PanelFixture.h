@@ -262,7 +262,11 @@ protected:
         EXPECT_TRUE(pal->GetDevice()->ReadBackBuffer(pixels, w, h));
         EXPECT_EQ(Width, w);
         EXPECT_EQ(Height, h);
-        if (!saveAs.empty() && w == Width && h == Height) {
+        if (w != Width || h != Height) {
+            pixels.assign(size_t(Width) * Height, 0);  // the failure is reported; pixel checks then fail
+            return pixels;
+        }
+        if (!saveAs.empty()) {
             std::vector<uint32_t> opaque(pixels);
             for (uint32_t& p : opaque)
                 p |= 0xFF000000;
