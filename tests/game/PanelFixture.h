@@ -116,7 +116,8 @@ protected:
         temp.Put("data/Scripts/level.lua",
                  "function Level1(name)\n"
                  "  return setmetatable({}, {__index = function() return function() end end})\n"
-                 "end\n");
+                 "end\n"
+                 "function GetAdditionalHintObjects() return vector_string() end\n");
         temp.Put("data/Scripts/screens/inventory.lua",
                  "function InventoryOnSceneLoad(inventory) end\n"
                  "function InventoryOnUpdate(dt) end\n"
