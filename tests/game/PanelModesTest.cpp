@@ -294,6 +294,30 @@ TEST_F(PanelModesTest, AThousandChangesLeaveEveryPartWhereOneChangeLeavesIt)
         EXPECT_LE(Object(panel, part.name)->GetChilds().size(), 5u) << part.name;
 }
 
+TEST_F(PanelModesTest, TheHintButtonLeavesWithItsGroupWhileItsCountdownHoldsIt)
+{
+    CPanel* panel = MakeShownPanel();
+    panel->SetMode(PANEL_MODE_TASKS);
+    Step(0.35f);
+    panel->ButtonPress("Hint");
+    ASSERT_TRUE(Object(panel, "button_l_hint")->GetPausedFlag());
+
+    panel->SetMode(PANEL_MODE_RETRACTED);
+    Step(0.35f);
+    EXPECT_FLOAT_EQ(PartOf("button_l_hint").x - 200.0f, Object(panel, "button_l_hint")->GetX());
+    EXPECT_FALSE(DrawnAtHome(Snapshot("retracted-during-countdown"), "button_l_hint"));
+
+    // A slide begun before the countdown stopped the button ends too.
+    panel->SetDelayTimer(0.0f);
+    panel->SetMode(PANEL_MODE_TASKS);
+    Step(0.1f);
+    ASSERT_LT(Object(panel, "button_l_hint")->GetX(), PartOf("button_l_hint").x) << "on its way back";
+    panel->SetDelayTimer(30.0f);
+    Step(0.35f);
+    EXPECT_FLOAT_EQ(PartOf("button_l_hint").x, Object(panel, "button_l_hint")->GetX());
+    EXPECT_FLOAT_EQ(PartOf("left").x, Object(panel, "left")->GetX());
+}
+
 TEST_F(PanelModesTest, BetweenComicsAndRetractedEachPropertyHasOneWriter)
 {
     CPanel* panel = MakeShownPanel();
