@@ -25,11 +25,11 @@ protected:
         CLocalization::Instance().AddString(key, text);
         if (!plural.empty())
             CLocalization::Instance().AddString(key + "_pl", plural);
-        Level()->GetTasks().emplace_back(key, plural.empty() ? "" : key + "_pl", active);
-        CTask& task = Level()->GetTasks().back();
+        CTask task(key, plural.empty() ? "" : key + "_pl", active);
         for (int i = 0; i < objects; ++i)
             task.AddObject(key + "_object" + std::to_string(i));
-        return task;
+        Level()->AddTask(task);
+        return Level()->GetTasks().back();
     }
 
     static std::string Key(int chars) { return "width" + std::to_string(chars); }

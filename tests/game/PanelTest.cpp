@@ -87,6 +87,7 @@ TEST_F(PanelTest, TheScriptInterface)
 {
     MakePanel();
     EXPECT_EQ("797", Eval("PANEL_BACK_HIDDEN_Y"));
+    EXPECT_EQ("true", Eval("thePanel:GetLevelScreen():GetPanel() == thePanel"));
     EXPECT_EQ("60", Eval("GetStartHintTimer()"));
     EXPECT_EQ("120", Eval("GetStartMiniGameTimer()"));
     EXPECT_EQ("-1", Eval("thePanel:GetMode()"));
@@ -110,7 +111,7 @@ TEST_F(PanelTest, TheScriptInterface)
     Run("thePanel:DoNotIgnoreOnTestPoint('cornice')");
     EXPECT_FALSE(panel->IsIgnoredOnTestPoint("cornice")) << "one call undoes any number of adds";
 
-    Level()->GetTasks().emplace_back("BACK");
+    Level()->AddTask(CTask("BACK"));
     Run("thePanel:FillTaskList()");
     EXPECT_NE(nullptr, panel->GetTaskText("BACK"));
     EXPECT_EQ("true", Eval("thePanel:GetTaskTextPos('BACK').x == " + std::to_string(int(32 - 300))));
@@ -138,7 +139,7 @@ TEST_P(PanelMissingParts, AreReportedOnceEachAndLeftOut)
     CPanel* panel = MakePanel();
     ASSERT_NE(nullptr, panel);
     CLocalization::Instance().AddString("lonely", "A");
-    Level()->GetTasks().emplace_back("lonely");
+    Level()->AddTask(CTask("lonely"));
     for (int round = 0; round < 2; ++round) {
         for (EPanelMode mode : {5, 1, 0, 2, 3, 4, 5, 2, 1})
             panel->SetMode(mode);
