@@ -117,7 +117,7 @@ void CPanel::ReportMissing(const std::string& name)
 
 void CPanel::Update(float dt)
 {
-    Norvane::CScreenEx::Update(dt);
+    Norvane::CGameScreen::Update(dt);
     if (m_delayTimer > 0.0f)
         SetDelayTimer(dt < m_delayTimer ? m_delayTimer - dt : 0.0f);
 
