@@ -28,6 +28,7 @@
 #include "src/Base/GameManager.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel/Panel.h"
+#include "LevelFixture.h"
 #include "support/ImageFiles.h"
 #include "support/LogInTempFolder.h"
 #include "support/SharedPal.h"
@@ -38,16 +39,7 @@ namespace paneltest {
 
 // The game's application object as far as the panel needs it: an entity
 // manager and the factory that makes every scene object a CGameObject.
-class PanelApp : public Norvane::CApplication
-{
-public:
-    PanelApp()
-    {
-        m_pEntityManager = new Norvane::CEntityManager;
-        SetFactory(new Norvane::CFactory);
-    }
-    Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
-};
+using PanelApp = testsupport::LevelApplication;
 
 // One panel object: a solid picture of its own colour, centred on (x, y).
 struct PanelPart {
