@@ -52,7 +52,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterLevelLoaderBindings", &RegisterLevelLoaderBindings},
     {"RegisterPanelBindings", &RegisterPanelBindings},
     {"RegisterTaskBindings", &RegisterTaskBindings},
-    {"RegisterInventoryBindings", nullptr},
+    {"RegisterInventoryBindings", &RegisterInventoryBindings},
     {"RegisterGameStateBindings", &RegisterGameStateBindings},
     {"RegisterPlayFieldBindings", nullptr},
     {"RegisterGameObjectBaseBindings", &RegisterGameObjectBaseBindings},
