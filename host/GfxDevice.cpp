@@ -616,8 +616,7 @@ void GfxDevice::BeginFrame() {
     if (!impl_ || !impl_->objects)
         return;
     Impl& d = *impl_;
-    // The previous frame is waited for only when this one is presented, so
-    // that building this frame overlaps the device drawing the last one.
+    WaitForFrame();
     // The window may have changed size or mode since the last frame.
     const bool intoWindow = d.windowFits && ShownOneToOne(*window_, d.width, d.height);
     if (intoWindow != d.drawsIntoWindow) {

@@ -19,24 +19,13 @@
 #include "host/Image.h"
 #include "host/ImageFormats.h"
 #include "support/ChildProcess.h"
+#include "support/LogText.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The engine's own lines of the plain log: the production line and the
 // prefixed start-up and shutdown steps.
@@ -48,19 +37,6 @@ std::vector<std::string> EngineLines(const std::string& log)
             line.rfind("Production name: ", 0) == 0)
             steps.push_back(line);
     return steps;
-}
-
-// Whether every text appears in the page, each after the one before.
-::testing::AssertionResult InOrder(const std::string& page, const std::vector<std::string>& texts)
-{
-    std::string::size_type at = 0;
-    for (const std::string& text : texts) {
-        const std::string::size_type found = page.find(text, at);
-        if (found == std::string::npos)
-            return ::testing::AssertionFailure() << "\"" << text << "\" missing or out of order";
-        at = found + text.size();
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // A copy of the program beside a link to the sample's data and the sample's

@@ -153,25 +153,24 @@ TEST_F(RendererFrameTest, WindowAndOffscreenSurfaceGiveTheSamePixels) {
     EXPECT_EQ(Pixel(window, 55, 10), Black);
 }
 
-// Each frame takes the device a while to draw. The next frame is built
-// while the device draws the last one, and is handed over only once that one
-// is done, so the device never holds more than one presented frame.
+// Each frame takes the device a while to draw; starting the next one waits
+// for it, so the device never holds more than the last presented frame.
 TEST_F(RendererFrameTest, AtMostOneFrameIsInFlight) {
     const palQuad cover = Quad(0, 0, Width, Height, 0x10FFFFFF);
     for (int frame = 0; frame < 8; ++frame) {
         ASSERT_TRUE(pal->Gfx_BeginScene());
+        EXPECT_EQ(device->FramesInFlight(), 0) << "frame " << frame;
         pal->Gfx_Clear(Black);
         for (int i = 0; i < 3000; ++i)
             pal->Gfx_RenderQuad(&cover);
-        EXPECT_LE(device->FramesInFlight(), 1) << "frame " << frame;
         pal->Gfx_EndScene();
         EXPECT_LE(device->FramesInFlight(), 1) << "frame " << frame;
     }
-    // Render-target scenes do not count as frames.
+    // Render-target scenes do not count as frames, and wait alike.
     const HTARGET target = device->CreateTarget(16, 16, false);
     ASSERT_TRUE(pal->Gfx_BeginScene(target));
+    EXPECT_EQ(device->FramesInFlight(), 0);
     pal->Gfx_EndScene();
-    EXPECT_LE(device->FramesInFlight(), 1);
     device->FreeTarget(target);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program to its end in a folder of its own, with the test's
-// environment plus some variables, its standard error kept in a file.
+// environment plus some variables and the given arguments, its standard
+// error kept in a file.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +17,8 @@ extern char** environ;
 // The program's exit code; -1 when it could not be started or did not exit
 // normally.
 inline int RunProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& variables, const std::string& stderrFile)
+                      const std::map<std::string, std::string>& variables, const std::string& stderrFile,
+                      const std::vector<std::string>& arguments = {})
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -31,15 +33,19 @@ inline int RunProgram(const std::string& program, const std::string& folder,
         envp.push_back(&text[0]);
     envp.push_back(nullptr);
 
-    std::string programCopy = program;
-    char* argv[] = {&programCopy[0], nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;

@@ -12,6 +12,8 @@
 //   Music/theme.ogg               a looping tune
 //   FontUnicode/sample.png        the glyph image of the built-in font
 //   FontUnicode/<name>.fnt        the game's fonts, all on that image
+//   and the hidden-object game's pictures, presets, sounds and Flash emblem
+//   (GameData.cpp)
 //
 // Usage: sample_data <data folder>
 
@@ -29,9 +31,14 @@
 #include "Norvane/Core/Resources/SystemFontImage.h"
 #include "platform/ParticlePreset.h"
 #include "platform/SystemFontDescription.h"
+#include "tools/sampledata/DataFiles.h"
+#include "tools/sampledata/GameData.h"
 #include "tools/moviefile/MovieEncoder.h"
 
 namespace {
+
+using sampledata::WriteSound;
+using sampledata::WriteText;
 
 const int kCursorSize = 32;
 const int kCursorFrames = 4;
@@ -74,13 +81,6 @@ std::vector<uint32_t> CursorStrip()
             }
     }
     return pixels;
-}
-
-bool WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 // The built-in font's description with its glyph image named as the bitmap.
@@ -253,9 +253,7 @@ bool WriteSparks(const std::filesystem::path& path)
     info.colColorStart = palColorRGB(1.0f, 0.85f, 0.3f, 1.0f);
     info.colColorEnd = palColorRGB(1.0f, 0.3f, 0.1f, 0.0f);
     info.fColorVar = 0.1f;
-    uint8_t bytes[PARTICLE_PRESET_SIZE];
-    palWriteParticlePreset(info, bytes);
-    return WriteText(path, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+    return sampledata::WritePreset(path, info);
 }
 
 // ---- Movie ----
@@ -295,24 +293,6 @@ bool WriteMovie(const std::filesystem::path& path)
 }
 
 // ---- Sounds ----
-
-bool WriteSound(const std::filesystem::path& path, int format, const std::vector<float>& samples, int rate)
-{
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 1;
-    info.format = format;
-    SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
-    if (!file)
-        return false;
-    if (format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
-        double quality = 0.1;
-        sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
-    }
-    const sf_count_t written = sf_write_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
-    sf_close(file);
-    return written == static_cast<sf_count_t>(samples.size());
-}
 
 const double kPi = 3.14159265358979323846;
 
@@ -393,6 +373,7 @@ int main(int argc, char** argv)
     for (const char* name : {"default", "options", "items", "comics", "player_name", "main", "ingame_menu"})
         written = WriteText(data / "FontUnicode" / (std::string(name) + ".fnt"), FontDescription()) && written;
     written = WriteDemoScene(data) && written;
+    written = sampledata::WriteGameData(data) && written;
     if (!written) {
         std::fprintf(stderr, "sample_data: cannot write below %s\n", argv[1]);
         return 1;

@@ -22,12 +22,7 @@ function DemoScene.LoadSounds()
 end
 
 local function Label(font, text, x, y, colour)
-    local label = CreateTextEntityWOLocalization(font, text)
-    label:SetXY(x, y)
-    label:SetTextAlignment(2)
-    label:SetColor(colour)
-    label:SetZ(5)
-    return label
+    return Sample.Label(nil, font, text, x, y, colour)
 end
 
 local function Background()

@@ -1,0 +1,438 @@
+// The sample game played end to end by its tour (sample/tour.txt) through
+// the tour player, as `make run` plays it without a display: the tour's
+// step rows in order, the screens the game passed through, the player list
+// and the player's state file with their checksums, the snapshots of each
+// screen, and a second run that goes on from the saved progress. Sections
+// of the tour whose screen class the build lacks are passed over by the
+// tour and by the game alike; the expectations follow the tour's own rows.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Norvane/Core/XML/XMLDocument.h"
+#include "host/Image.h"
+#include "host/ImageFormats.h"
+#include "src/Base/GameManager.h"
+#include "support/ChildProcess.h"
+#include "support/LogText.h"
+#include "support/FileContents.h"
+#include "support/TempDir.h"
+#include "tools/sampletour/TourScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- The tour file's reader ----
+
+struct BadTour {
+    const char* text;
+    const char* error;
+};
+
+TEST(TourScript, ReadsEveryStepAndPairsNestedSections)
+{
+    const tour::ParseResult result = tour::ParseTour(
+        "# a comment\n"
+        "\n"
+        "wait 3\n"
+        "when A ~= nil\n"
+        "  click 10 20\n"
+        "  when B\n"
+        "    key Escape\n"
+        "  end\n"
+        "end\n"
+        "until 50 Sample.screenName == \"menu\"\n"
+        "type Ada Lovelace\n"
+        "snapshot menu\n"
+        "lua Log('x')\n"
+        "move 1 2\n");
+    ASSERT_EQ("", result.error);
+    const std::vector<tour::Verb> verbs = {tour::Verb::Wait,  tour::Verb::When, tour::Verb::Click,   tour::Verb::When,
+                                           tour::Verb::Key,   tour::Verb::End,  tour::Verb::End,     tour::Verb::Until,
+                                           tour::Verb::Type,  tour::Verb::Snapshot, tour::Verb::Lua, tour::Verb::Move};
+    ASSERT_EQ(verbs.size(), result.steps.size());
+    for (size_t i = 0; i < verbs.size(); ++i)
+        EXPECT_EQ(verbs[i], result.steps[i].verb) << "step " << i;
+    EXPECT_EQ(3, result.steps[0].line);
+    EXPECT_EQ(6u, result.steps[1].endIndex) << "the outer section ends at the second end";
+    EXPECT_EQ(5u, result.steps[3].endIndex);
+    EXPECT_EQ(10, result.steps[2].x);
+    EXPECT_EQ(20, result.steps[2].y);
+    EXPECT_EQ(50, result.steps[7].frames);
+    EXPECT_EQ("Sample.screenName == \"menu\"", result.steps[7].argument);
+    EXPECT_EQ("Ada Lovelace", result.steps[8].argument);
+}
+
+TEST(TourScript, RefusesMalformedToursWithTheLine)
+{
+    const BadTour cases[] = {
+        {"wait\n", "line 1: wait needs a number of frames"},
+        {"wait -2\n", "line 1: wait needs a number of frames"},
+        {"wait 2x\n", "line 1: wait needs a number of frames"},
+        {"\nclick 10\n", "line 2: click needs x and y"},
+        {"until 0 true\n", "line 1: until needs a positive number of frames"},
+        {"until 5\n", "line 1: until needs an expression"},
+        {"snapshot ../up\n", "line 1: a snapshot name is one word without folders"},
+        {"key\n", "line 1: key needs an argument"},
+        {"end\n", "line 1: end without when"},
+        {"wait 1\nwhen x\nwait 1\n", "line 2: when without end"},
+        {"jump 3\n", "line 1: unknown step \"jump\""},
+    };
+    for (const BadTour& c : cases) {
+        const tour::ParseResult result = tour::ParseTour(c.text);
+        EXPECT_EQ(c.error, result.error) << c.text;
+        EXPECT_TRUE(result.steps.empty()) << c.text;
+    }
+}
+
+// ---- The tour played ----
+
+// What the plain log tells of one tour: the step rows' numbers in order,
+// which sections ran, and the snapshots saved.
+struct TourLog {
+    std::vector<int> steps;
+    std::map<std::string, bool> sections;  // the section's condition: whether it ran
+    std::vector<std::string> snapshots;
+    bool ended = false;
+    bool failed = false;
+};
+
+TourLog ReadTourLog(const std::string& log)
+{
+    TourLog result;
+    const std::string step = "Tour step ", snapshot = "Tour snapshot ";
+    for (const std::string& line : Lines(log)) {
+        if (line.rfind(step, 0) == 0) {
+            result.steps.push_back(std::stoi(line.substr(step.size())));
+            const std::string::size_type when = line.find(": when ");
+            if (when != std::string::npos) {
+                const std::string::size_type open = line.rfind(" (");
+                result.sections[line.substr(when + 7, open - when - 7)] = line.compare(open, 6, " (yes)") == 0;
+            }
+        } else if (line.rfind(snapshot, 0) == 0) {
+            result.snapshots.push_back(line.substr(snapshot.size(), line.find(':') - snapshot.size()));
+        } else if (line == "Tour ended.") {
+            result.ended = true;
+        } else if (line.rfind("Tour failed", 0) == 0) {
+            result.failed = true;
+        }
+    }
+    return result;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ColourAt(const host::Image& image, int x, int y)
+{
+    const uint32_t argb = image.At(x, y);
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+
+bool Near(Rgb expected, Rgb actual, int tolerance)
+{
+    return std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
+           std::abs(expected.b - actual.b) <= tolerance;
+}
+
+// A pixel of a screen's snapshot whose colour the sample's own pictures
+// fix.
+struct Probe {
+    const char* snapshot;
+    const char* what;
+    int x, y;
+    Rgb colour;
+    int tolerance;
+};
+
+const Probe kProbes[] = {
+    {"logo", "the logo's plate", 342, 384, {20, 51, 82}, 14},
+    {"logo", "the dark around the logo", 100, 100, {0, 0, 0}, 4},
+    {"players", "the courtyard's night sky", 20, 20, {13, 15, 41}, 10},
+    {"menu", "the sky at the top", 20, 20, {14, 20, 58}, 12},
+    {"menu", "the moon", 824, 160, {245, 237, 199}, 12},
+    {"menu", "the hill", 600, 740, {12, 40, 23}, 12},
+    {"loading", "the courtyard's night sky", 20, 20, {13, 15, 41}, 10},
+    {"level_a", "the study's wall", 20, 20, {198, 167, 121}, 12},
+    {"level_a", "the panel's parchment", 700, 690, {242, 227, 184}, 14},
+    {"pause", "the study's wall behind the dark backdrop", 20, 20, {79, 67, 48}, 12},
+    {"lock", "the lock", 512, 406, {217, 179, 64}, 16},
+    {"minigame", "the first lantern, lit", 312, 424, {255, 217, 89}, 24},
+    {"level_b", "the garden's sky", 20, 20, {112, 170, 229}, 12},
+};
+
+// Whole-picture checks: a screen is more than a black frame, and some
+// screens show text of a known colour somewhere in a box.
+struct TextBox {
+    const char* snapshot;
+    const char* what;
+    int x0, y0, x1, y1;
+    bool (*colour)(Rgb);
+    int atLeast;
+};
+
+bool Yellow(Rgb c) { return c.r > 200 && c.g > 170 && c.b < 160; }
+bool Red(Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; }
+bool PaleYellow(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 100 && c.b < 200; }
+bool Saturated(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60; }
+
+const TextBox kBoxes[] = {
+    {"menu", "the title", 312, 30, 712, 90, Yellow, 400},
+    {"menu", "the emblem's answer", 40, 365, 240, 395, Yellow, 40},
+    {"menu", "the emblem's red button", 120, 260, 160, 300, [](Rgb c) { return c.r > 150 && c.b < 90; }, 1000},
+    {"players", "the title", 312, 70, 712, 110, Yellow, 200},
+    {"movie", "the moving colour bars", 256, 256, 768, 512, Saturated, 30000},
+    {"pause", "the word PAUSE", 400, 270, 624, 320, Red, 100},
+    {"credits", "the roll's titles", 0, 0, 1024, 768, PaleYellow, 50},
+};
+
+host::Image ReadPng(const fs::path& path)
+{
+    const std::string bytes = FileContents(path);
+    host::Image image;
+    host::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
+    return image;
+}
+
+// The sample's data, the tour player and the sample's ini file in a run
+// folder, with the program's user folders in the temporary folder.
+class SampleTour : public ::testing::Test
+{
+protected:
+    SampleTour()
+    {
+        fs::create_directories(m_run);
+        fs::copy_file(SAMPLE_TOUR_PROGRAM, m_run / "sample_tour");
+        fs::create_directory_symlink(fs::path(SAMPLE_FOLDER) / "data", m_run / "data");
+        fs::copy_file(fs::path(SAMPLE_FOLDER) / "app.ini", m_run / "app.ini");
+    }
+
+    // Plays the tour file; the plain log of this run is returned in log.
+    int Play(const fs::path& tourFile, std::string& log)
+    {
+        fs::remove(DataFolder() / "app.log");
+        const int code = RunProgram((m_run / "sample_tour").string(), m_run.string(),
+                                    {{"SDL_VIDEODRIVER", "offscreen"},
+                                     {"SDL_AUDIODRIVER", "dummy"},
+                                     {"GAME_DISPLAY_OVERRIDE", "1600x1200"},
+                                     {"HOME", m_root.Path() + "/home"},
+                                     {"XDG_DATA_HOME", m_root.Path() + "/data-home"},
+                                     {"XDG_CONFIG_HOME", m_root.Path() + "/config-home"}},
+                                    Stderr().string(), {tourFile.string(), Shots().string()});
+        log = FileContents(DataFolder() / "app.log");
+        return code;
+    }
+
+    int PlayText(const std::string& text, std::string& log)
+    {
+        const fs::path file = fs::path(m_root.Path()) / "tour.txt";
+        std::ofstream(file) << text;
+        return Play(file, log);
+    }
+
+    fs::path DataFolder() const
+    {
+        return fs::path(m_root.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE";
+    }
+    fs::path Players() const { return DataFolder() / "data"; }
+    fs::path Shots() const { return fs::path(m_root.Path()) / "shots"; }
+    fs::path Stderr() const { return fs::path(m_root.Path()) / "stderr.txt"; }
+
+    TempDir m_root;
+    fs::path m_run = fs::path(m_root.Path()) / "run";
+};
+
+// The element's checksum as stored beside it, and as computed again.
+void ExpectChecksum(const fs::path& file, const std::string& element)
+{
+    Norvane::XMLDocument document("");
+    ASSERT_TRUE(document.Load(file.string())) << file;
+    const Norvane::XMLDocument::XMLElement* covered = nullptr;
+    const Norvane::XMLDocument::XMLElement* checksum = nullptr;
+    for (const auto& child : document.GetRootElement()->GetElementList()) {
+        if (child->GetName() == element)
+            covered = child.get();
+        if (child->GetName() == "Checksum")
+            checksum = child.get();
+    }
+    ASSERT_NE(nullptr, covered) << file;
+    ASSERT_NE(nullptr, checksum) << file;
+    EXPECT_EQ(CGameManager::ComputeChecksum(covered), checksum->GetAttributeValue("Value")) << file;
+}
+
+// Every State element's name and value in a state file.
+std::map<std::string, std::string> States(const fs::path& file)
+{
+    std::map<std::string, std::string> states;
+    Norvane::XMLDocument document("");
+    if (!document.Load(file.string()))
+        return states;
+    std::vector<const Norvane::XMLDocument::XMLElement*> open = {document.GetRootElement()};
+    while (!open.empty()) {
+        const Norvane::XMLDocument::XMLElement* element = open.back();
+        open.pop_back();
+        if (element->GetName() == "State" && element->GetAttribute("Name") && element->GetAttribute("Value"))
+            states[element->GetAttribute("Name")->value] = element->GetAttribute("Value")->value;
+        for (const auto& child : element->GetElementList())
+            open.push_back(child.get());
+    }
+    return states;
+}
+
+TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
+{
+    std::string log;
+    ASSERT_EQ(0, Play(fs::path(SAMPLE_FOLDER) / "tour.txt", log)) << FileContents(Stderr()) << log;
+    const TourLog tour = ReadTourLog(log);
+    EXPECT_TRUE(tour.ended);
+    EXPECT_FALSE(tour.failed);
+    ASSERT_FALSE(tour.steps.empty());
+    for (size_t i = 1; i < tour.steps.size(); ++i)
+        EXPECT_LT(tour.steps[i - 1], tour.steps[i]) << "the step rows come in the tour's order";
+
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    EXPECT_EQ(std::string::npos, page.find("Lua error")) << page;
+
+    // The screens, in the order the sections that ran show them.
+    auto ran = [&](const std::string& condition) { return tour.sections.count(condition) && tour.sections.at(condition); };
+    const bool players = ran("CreatePlayersScreen ~= nil");
+    const bool levels = ran("Sample.LevelsAvailable()");
+    const bool credits = ran("CreateCreditsScreen ~= nil");
+    std::vector<std::string> screens;
+    if (ran("CreateLogoScreen ~= nil"))
+        screens.push_back("Lua: screen: logo");
+    if (ran("CreateMovieScreen ~= nil"))
+        screens.push_back("Lua: screen: intro");
+    if (players)
+        screens.insert(screens.end(), {"Lua: screen: players", "Lua: new player: Ada", "Lua: player: Ada"});
+    screens.insert(screens.end(), {"Lua: screen: menu", "Lua: emblem: emblem pressed"});
+    if (levels) {
+        screens.insert(screens.end(), {"Lua: screen: LevelA", "Lua: found: key", "Lua: inventory button: Pause",
+                                       "Lua: tool in hand: crowbar", "Lua: found: chest", "Lua: last item: chest",
+                                       "Lua: screen: lock", "Lua: lock skipped", "Lua: done: LevelA"});
+        if (ran("CreateScriptedScreen ~= nil"))
+            screens.insert(screens.end(), {"Lua: screen: minigame", "Lua: lanterns lit"});
+        screens.insert(screens.end(), {"Lua: done: MiniGame", "Lua: screen: menu", "Lua: screen: LevelB",
+                                       "Lua: found: butterfly", "Lua: done: LevelB"});
+    }
+    if (credits)
+        screens.insert(screens.end(), {"Lua: screen: credits", "Lua: screen: menu"});
+    screens.push_back("Lua: exit");
+    EXPECT_TRUE(InOrder(page, screens));
+
+    // The player list and the player's progress, both checksummed.
+    const std::string player = players ? "Ada" : "Player";
+    const fs::path stateFile = Players() / (player + "_state.xml");
+    ExpectChecksum(Players() / "users.xml", "Profiles");
+    ExpectChecksum(stateFile, "Data");
+    EXPECT_NE(std::string::npos, FileContents(Players() / "users.xml").find("CurrentPlayer=\"" + player + "\""));
+    std::map<std::string, std::string> expected;
+    if (levels)
+        expected = {{"LevelA", "done"}, {"MiniGame", "done"}, {"LevelB", "done"}};
+    std::map<std::string, std::string> progress;
+    for (const auto& state : States(stateFile))
+        if (state.first == "LevelA" || state.first == "MiniGame" || state.first == "LevelB")
+            progress.insert(state);
+    EXPECT_EQ(expected, progress);
+
+    // Each snapshot shows its screen.
+    std::set<std::string> taken(tour.snapshots.begin(), tour.snapshots.end());
+    EXPECT_TRUE(taken.count("menu"));
+    for (const std::string& name : tour.snapshots) {
+        const host::Image image = ReadPng(Shots() / (name + ".png"));
+        ASSERT_EQ(1024, image.width) << name;
+        ASSERT_EQ(768, image.height) << name;
+        int dark = 0;
+        for (uint32_t pixel : image.pixels)
+            dark += (pixel & 0xF0F0F0) == 0 ? 1 : 0;
+        // The logo, the movie and the credits stand on black.
+        const bool onBlack = name == "logo" || name == "movie" || name == "credits";
+        EXPECT_LT(dark, image.width * image.height * (onBlack ? 95 : 50) / 100) << name << " is not a black frame";
+    }
+    for (const Probe& probe : kProbes) {
+        if (!taken.count(probe.snapshot))
+            continue;
+        const host::Image image = ReadPng(Shots() / (std::string(probe.snapshot) + ".png"));
+        const Rgb c = ColourAt(image, probe.x, probe.y);
+        EXPECT_TRUE(Near(probe.colour, c, probe.tolerance))
+            << probe.snapshot << ": " << probe.what << " is " << c.r << "," << c.g << "," << c.b;
+    }
+    for (const TextBox& box : kBoxes) {
+        if (!taken.count(box.snapshot))
+            continue;
+        const host::Image image = ReadPng(Shots() / (std::string(box.snapshot) + ".png"));
+        int count = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                count += box.colour(ColourAt(image, x, y)) ? 1 : 0;
+        EXPECT_GE(count, box.atLeast) << box.snapshot << ": " << box.what;
+    }
+
+    // A second run: the same player is current, the progress is there, and
+    // the menu's Play goes where the first run stopped.
+    const std::string next = levels ? "Credits" : "LevelA";
+    std::string second;
+    ASSERT_EQ(0, PlayText("when CreatePlayersScreen ~= nil\n"
+                          "    until 600 Sample.screenName == \"players\"\n"
+                          "    wait 10\n"
+                          "    click 612 640\n"
+                          "end\n"
+                          "until 600 Sample.screenName == \"menu\"\n"
+                          "until 1 GM:GetCurrPlayer().name == \"" + player + "\"\n"
+                          "until 1 Sample.NextStep() == \"" + next + "\"\n"
+                          "wait 10\n"
+                          "click 512 510\n",
+                          second))
+        << FileContents(Stderr()) << second;
+    EXPECT_TRUE(ReadTourLog(second).ended);
+    EXPECT_EQ(expected.size(), [&] {
+        size_t kept = 0;
+        for (const auto& state : States(stateFile))
+            kept += expected.count(state.first);
+        return kept;
+    }()) << "the second run keeps the progress";
+}
+
+// Every script global that the program calls by name is defined once the
+// game has started (the panel's and the inventory's included, which their
+// screens call later).
+TEST_F(SampleTour, DefinesEveryScriptGlobalTheProgramCalls)
+{
+    const char* functions[] = {
+        "PreloadSounds", "StartApplication", "RegisterConsoleCommands", "ProcessConsoleCommand", "AppFocusLost",
+        "AppFocusGain", "FullScreenChange", "DisplayMessage", "InputPlayerNameChanged", "ScreenDidFinish",
+        "ScreenButtonMouseEnter", "ScreenButtonMouseLeave", "OnMovieScreenFinish", "DestroyCurrentLevel",
+        "GetAdditionalHintObjects", "GetHintZ", "StartIngameMenu", "PanelOnSceneLoad", "PanelOnUpdate",
+        "PanelOnObjectMouseEnter", "PanelOnObjectMouseLeave", "PanelOnObjectMouseDown", "PanelOnObjectMouseUp",
+        "PanelOnModeChanged", "InventoryOnSceneLoad", "InventoryOnUpdate", "InventoryOnObjectMouseDown",
+        "InventoryOnButtonPress", "LevelA", "LevelB", "MiniGame",
+    };
+    std::string check = "lua local out = io.open('" + (fs::path(m_root.Path()) / "missing.txt").string() + "', 'w')";
+    check += " pcall(dofile, 'data/Scripts/levels/LevelA.lua') pcall(dofile, 'data/Scripts/levels/LevelB.lua')";
+    check += " pcall(dofile, 'data/Scripts/screens/MiniGame.lua')";
+    check += " for _, name in ipairs({";
+    for (const char* name : functions)
+        check += std::string("'") + name + "',";
+    check += "}) do if type(_G[name]) ~= 'function' then out:write(name, ' ') end end";
+    check += " for _, name in ipairs({'Push', 'GetTop', 'Pop'}) do";
+    check += " if type(PopUpScreensMgr[name]) ~= 'function' then out:write('PopUpScreensMgr:', name, ' ') end end";
+    check += " out:close()\n";
+    std::string log;
+    // The level files build their scene on the play field, which only a
+    // level screen makes; without one they stop after defining their
+    // functions.
+    ASSERT_EQ(0, PlayText(check, log)) << FileContents(Stderr()) << log;
+    EXPECT_EQ("", FileContents(fs::path(m_root.Path()) / "missing.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Writing the sample data's files: text, sounds and particle presets.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ParticleSystemInfo.h"
+
+namespace sampledata {
+
+// The bytes of the text as they are.
+bool WriteText(const std::filesystem::path& path, const std::string& text);
+
+// Mono samples through libsndfile in the given format (a low quality for
+// Ogg Vorbis, which keeps the files small).
+bool WriteSound(const std::filesystem::path& path, int format, const std::vector<float>& samples, int rate);
+
+// The preset file of the particle system's settings.
+bool WritePreset(const std::filesystem::path& path, const palParticleSystemInfo& info);
+
+}  // namespace sampledata
