@@ -168,7 +168,10 @@ const Probe kProbes[] = {
     {"pause", "the study's wall behind the dark backdrop", 20, 20, {79, 67, 48}, 12},
     {"lock", "the lock", 512, 406, {217, 179, 64}, 16},
     {"minigame", "the first lantern, lit", 312, 424, {255, 217, 89}, 24},
+    {"minigame", "the last lantern, lit", 712, 424, {255, 217, 89}, 24},
+    {"tool", "the crowbar in hand beside the mouse", 720, 470, {191, 51, 46}, 20},
     {"level_b", "the garden's sky", 20, 20, {112, 170, 229}, 12},
+    {"level_b", "the ring's band", 139, 185, {243, 199, 64}, 16},
 };
 
 // Whole-picture checks: a screen is more than a black frame, and some
@@ -185,6 +188,8 @@ bool Yellow(Rgb c) { return c.r > 200 && c.g > 170 && c.b < 160; }
 bool Red(Rgb c) { return c.r > 150 && c.g < 60 && c.b < 60; }
 bool PaleYellow(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 100 && c.b < 200; }
 bool Saturated(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60; }
+bool White(Rgb c) { return std::min({c.r, c.g, c.b}) > 200; }
+bool Dark(Rgb c) { return std::max({c.r, c.g, c.b}) < 90; }
 
 const TextBox kBoxes[] = {
     {"menu", "the title", 312, 30, 712, 90, Yellow, 400},
@@ -193,6 +198,10 @@ const TextBox kBoxes[] = {
     {"players", "the title", 312, 70, 712, 110, Yellow, 200},
     {"movie", "the moving colour bars", 256, 256, 768, 512, Saturated, 30000},
     {"pause", "the word PAUSE", 400, 270, 624, 320, Red, 100},
+    {"loading", "the prompt under the bar", 440, 686, 585, 708, White, 60},
+    {"level_a", "the panel's task list", 205, 695, 400, 760, Dark, 60},
+    {"hint", "the hint's sparks round the chest", 680, 380, 840, 540, Yellow, 800},
+    {"level_b", "the thirteenth task above the bar", 8, 28, 70, 52, Dark, 60},
     {"credits", "the roll's titles", 0, 0, 1024, 768, PaleYellow, 50},
 };
 
@@ -317,13 +326,14 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
         screens.insert(screens.end(), {"Lua: screen: players", "Lua: new player: Ada", "Lua: player: Ada"});
     screens.insert(screens.end(), {"Lua: screen: menu", "Lua: emblem: emblem pressed"});
     if (levels) {
-        screens.insert(screens.end(), {"Lua: screen: LevelA", "Lua: found: key", "Lua: inventory button: Pause",
+        screens.insert(screens.end(), {"Lua: screen: LevelA", "Lua: found: key", "Lua: found: shell_3",
+                                       "Lua: inventory button: Pause", "Lua: tool found: crowbar",
                                        "Lua: tool in hand: crowbar", "Lua: found: chest", "Lua: last item: chest",
                                        "Lua: screen: lock", "Lua: lock skipped", "Lua: done: LevelA"});
         if (ran("CreateScriptedScreen ~= nil"))
             screens.insert(screens.end(), {"Lua: screen: minigame", "Lua: lanterns lit"});
         screens.insert(screens.end(), {"Lua: done: MiniGame", "Lua: screen: menu", "Lua: screen: LevelB",
-                                       "Lua: found: butterfly", "Lua: done: LevelB"});
+                                       "Lua: found: ring", "Lua: found: butterfly", "Lua: done: LevelB"});
     }
     if (credits)
         screens.insert(screens.end(), {"Lua: screen: credits", "Lua: screen: menu"});
@@ -348,6 +358,9 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
     // Each snapshot shows its screen.
     std::set<std::string> taken(tour.snapshots.begin(), tour.snapshots.end());
     EXPECT_TRUE(taken.count("menu"));
+    if (levels)
+        for (const char* name : {"level_a", "pause", "hint", "tool", "lock", "level_b"})
+            EXPECT_TRUE(taken.count(name)) << name;
     for (const std::string& name : tour.snapshots) {
         const host::Image image = ReadPng(Shots() / (name + ".png"));
         ASSERT_EQ(1024, image.width) << name;

@@ -5,7 +5,7 @@ dofile("data/Scripts/levels/Level.lua")
 
 -- name, atlas cell, position, task key
 local THINGS = {
-    {"ring", 5, 160, 180, "TASK_RING"},
+    {"ring", 5, 160, 180, "TASK_RING"},  -- a band round a hole: clicks find it on the band
     {"cup", 6, 340, 290, "TASK_CUP"},
     {"star", 7, 520, 110, "TASK_STAR"},
     {"leaf", 8, 700, 250, "TASK_LEAF"},
