@@ -45,6 +45,17 @@ function InventoryOnButtonPress(name) Note('button ' .. name) end
 const char* const kLevelScript =
     "function TestLevel(name) return setmetatable({}, {__index = function() return function() end end}) end\n";
 
+// The level's panel runs its own script: every callback it makes does nothing.
+const char* const kPanelScript =
+    "function PanelOnSceneLoad(panel) end\n"
+    "function PanelOnUpdate(dt) end\n"
+    "function PanelOnModeChanged(panel) end\n"
+    "function PanelOnObjectMouseEnter(object) end\n"
+    "function PanelOnObjectMouseLeave(object) end\n"
+    "function PanelOnObjectMouseDown(object) end\n"
+    "function PanelOnObjectMouseUp(object) end\n"
+    "function StartIngameMenu() end\n";
+
 // A level screen that notes the buttons that reach it.
 class RecordingLevel : public CLevelScreen
 {
@@ -64,6 +75,7 @@ protected:
         engine.SetTimeScale(0.0f);  // frames take no time; Step does
         temp.Put("data/Scripts/screens/inventory.lua", kInventoryScript);
         temp.Put("data/Scripts/level.lua", kLevelScript);
+        temp.Put("data/Scripts/screens/panel.lua", kPanelScript);
         std::filesystem::current_path(temp.Path());
         level = new RecordingLevel;
         inventory = level->GetInventory();

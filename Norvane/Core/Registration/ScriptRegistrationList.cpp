@@ -50,7 +50,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterScriptedScreenBindings", &RegisterScriptedScreenBindings},
     {"RegisterLevelScreenBindings", &RegisterLevelScreenBindings},
     {"RegisterLevelLoaderBindings", &RegisterLevelLoaderBindings},
-    {"RegisterPanelBindings", nullptr},
+    {"RegisterPanelBindings", &RegisterPanelBindings},
     {"RegisterTaskBindings", &RegisterTaskBindings},
     {"RegisterInventoryBindings", &RegisterInventoryBindings},
     {"RegisterGameStateBindings", &RegisterGameStateBindings},

@@ -1,0 +1,72 @@
+// The panel's script interface: the class "CPanel", the countdown's start
+// values and the lowered bar's y.
+
+#include <luabind/luabind.hpp>
+#include <luabind/detail/class_registry.hpp>
+
+#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel/Panel.h"
+#include "src/Screens/Level/PlayField/GameObject.h"
+
+namespace Norvane {
+
+namespace {
+
+// The level screen's registration declares the listener's script class;
+// the panel's class derives from it, so it must exist first.
+void EnsureQuestionListenerClass(lua_State* L)
+{
+    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+    if (registry && registry->find_class(luabind::type_id(typeid(CQuestionListener))))
+        return;
+    luabind::module(L)[luabind::class_<CQuestionListener>("QuestionListener")];
+}
+
+// Answers from the scripts' question dialogs ("Resume", "EXIT_TO_MENU").
+void AnswerPanel(CPanel& panel, const std::string& text, int value)
+{
+    std::string answer = text;
+    panel.OnAnswer(answer, value);
+}
+
+void SetPanelMode(CPanel& panel, int mode)
+{
+    panel.SetMode(static_cast<EPanelMode>(mode));
+}
+
+int GetPanelMode(const CPanel& panel)
+{
+    return static_cast<int>(panel.GetMode());
+}
+
+}  // namespace
+
+void RegisterPanelBindings()
+{
+    lua_State* L = CScriptManager::Instance()->GetState();
+    EnsureQuestionListenerClass(L);
+    using namespace luabind;
+    module(L)[
+        EntityScriptClass<CPanel, CGameScreen, CQuestionListener>("CPanel")
+            .def("FillTaskList", &CPanel::FillTaskList)
+            .def("GetTaskTextPos", &CPanel::GetTaskTextPos)
+            .def("GetLevelScreen", &CPanel::GetLevelScreen)
+            .def("SetMode", &SetPanelMode)
+            .def("GetMode", &GetPanelMode)
+            .def("IgnoreOnTestPoint", &CPanel::IgnoreOnTestPoint)
+            .def("DoNotIgnoreOnTestPoint", &CPanel::DoNotIgnoreOnTestPoint)
+            .def("GetObjectUnderMouse", &CPanel::GetObjectUnderMouse)
+            .def("IsHintEnabled", &CPanel::IsHintEnabled)
+            .def("SetDelayTimer", &CPanel::SetDelayTimer)
+            .def("GetDelayTimer", &CPanel::GetDelayTimer)
+            .def("IsInMiniGame", &CPanel::IsInMiniGame)
+            .def("OnAnswer", &AnswerPanel),
+        def("GetStartHintTimer", &GetStartHintTimer),
+        def("GetStartMiniGameTimer", &GetStartMiniGameTimer)
+    ];
+    globals(L)["PANEL_BACK_HIDDEN_Y"] = PANEL_BACK_HIDDEN_Y;
+}
+
+}  // namespace Norvane
