@@ -14,6 +14,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "framework/Engine.h"
 #include "support/ControlFixture.h"
+#include "support/EngineFrame.h"
 
 namespace testsupport {
 
@@ -78,19 +79,7 @@ protected:
     // One frame of dt seconds: the platform layer takes the queued events,
     // the engine stores the mouse position and the entity manager's pass
     // runs with dt.
-    void Step(float dt = kFrame)
-    {
-        s_dt = dt;
-        pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
-            TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-            float x = 0, y = 0;
-            engine->GetPAL()->Input_GetMousePos(&x, &y);
-            engine->SetMousePos(x, y);
-            engine->GetEntityManager()->Update(s_dt);
-            return true;
-        });
-        EXPECT_TRUE(pal->System_Start());
-    }
+    void Step(float dt = kFrame) { testsupport::RunSteppedEngineFrame(pal, dt); }
 
     void Click(int x, int y, Uint8 button = SDL_BUTTON_LEFT)
     {
@@ -104,7 +93,6 @@ protected:
     Norvane::CScreenController controller;
 
 private:
-    static inline float s_dt = kFrame;
     std::filesystem::path m_previousFolder;
 };
 
