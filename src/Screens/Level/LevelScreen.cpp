@@ -229,7 +229,6 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
         },
         kFlightStart, "", false, 0.0f, -1.0f, false);
 
-    ++m_flyingCount;
     const SFlight flight{ref, name};
     GetTimer().Add([this, flight] { Arrive(flight); }, kFlightEnd, "", false, 0.0f, -1.0f, false);
     m_flights.push_back(flight);
@@ -258,8 +257,6 @@ void CLevelScreen::Arrive(const SFlight& flight)
         if (CPanel* panel = GetPanel())
             panel->UpdateTaskTextByTask(*task);
     }
-    --m_flyingCount;
-
     // A script may have destroyed the object on its way: then there is
     // nothing to fade and nothing to tell about it.
     CGameObject* object = LiveObject(flight.object);
@@ -289,7 +286,7 @@ void CLevelScreen::Arrive(const SFlight& flight)
             return;
     }
 
-    if (!HasTaskObjects() && m_flyingCount == 0) {
+    if (!HasTaskObjects() && m_flights.empty()) {
         CPanel* panel = GetPanel();
         if (CGameObjectBase* button = panel ? panel->GetObject("button_down_r") : nullptr)
             button->Hide();
@@ -303,7 +300,6 @@ void CLevelScreen::EndFlights()
 {
     std::vector<SFlight> flights;
     flights.swap(m_flights);
-    m_flyingCount = 0;
     for (const SFlight& flight : flights) {
         if (CGameObject* object = flight.object.Get()) {
             object->SetOpacity(0.0f);

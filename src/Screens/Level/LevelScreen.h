@@ -61,7 +61,7 @@ public:
     // Some task has this singular key.
     bool HasTask(const std::string& singularKey) const;
     bool HasTask(const CTask& task) const { return HasTask(task.GetTextSingular()); }
-    int GetFlyingCount() const { return m_flyingCount; }
+    int GetFlyingCount() const { return static_cast<int>(m_flights.size()); }
 
     // Called by the play field while the object is still in the scene: the
     // task bookkeeping and the start of the object's flight to the panel.
@@ -127,7 +127,6 @@ private:
 
     TaskIndex m_taskIndex;
     std::vector<SFlight> m_flights;
-    int m_flyingCount = 0;
     Norvane::CEntityRef<Norvane::CScreenEx> m_pauseScreen;
     bool m_focusLost = false;
     bool m_pauseScreenOpen = false;
