@@ -348,8 +348,9 @@ void CLevelScreen::Update(float dt)
         m_pauseScreenOpen = false;
         UpdatePauseState();
     }
+    // The key first: the ini lookup is only worth it on the frame F10 goes down.
     Norvane::PlatformReference pal;
-    if (pal && pal->Ini_GetInt("System", "CheatsEnabled", 0) != 0 && pal->Input_KeyDown(host::VkF10))
+    if (pal && pal->Input_KeyDown(host::VkF10) && pal->Ini_GetInt("System", "CheatsEnabled", 0) != 0)
         CallScriptMethod(m_scriptObject, "OnAllItemsFound");
 }
 
