@@ -212,8 +212,7 @@ TEST_F(PanelTest, TheMouseOverPartsReachesTheScript)
     CPanel* panel = MakePanel();
     Level()->SetXY(0.0f, -700.0f);
     Frame();
-    if (!FindScreenObjectByPos(panel, palVector(20, 4), {}))
-        GTEST_SKIP() << "the screens' hit test is not in this build yet";
+    ASSERT_NE(nullptr, FindScreenObjectByPos(panel, palVector(20, 4), {})) << "the hit test finds the hint button";
 
     // "button_l_hint" stands at (20, 4) and "button_l_inventory" at (12, 4).
     sdl_events::PushMotion(20, 4);

@@ -20,7 +20,6 @@ using Norvane::CTextEntity;
 namespace {
 
 const char* const kPanelScript = "data/Scripts/screens/panel.lua";
-const char* const kPanelFont = "data/FontUnicode/items.fnt";
 const int kLeftButton = 1;
 const int kEscapeKey = 27;
 
@@ -33,7 +32,7 @@ void AddPanelText(const std::string& text, float x, float y, CGameObjectBase* ob
     label->SetTextAlignment(10);
     if (object)
         label->AttachTo(object);
-    label->SetFontHolder(Norvane::CResourceManager::Instance()->GetFont(kPanelFont, true, false));
+    label->SetFontHolder(CPanel::TextFont());
     label->SetText(text);
     label->SetXY(x, y);
     Norvane::EngineEntityManager()->RegisterEntity(label);

@@ -72,6 +72,9 @@ public:
 
     CLevelScreen* GetLevelScreen() const;
 
+    // The font of the panel's texts: the task lines and the labels on parts.
+    static Norvane::CResourceManager::FontPointer TextFont();
+
     // ---- Task list ----
     void FillTaskList();
     // Screen position of the line of the task with that singular key.

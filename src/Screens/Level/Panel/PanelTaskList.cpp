@@ -43,12 +43,12 @@ const float kColumnGap = 20.0f;
 const size_t kColumnLines = 3;
 const size_t kSortedTasks = 12;
 
-Norvane::CResourceManager::FontPointer TaskFont()
+}  // namespace
+
+Norvane::CResourceManager::FontPointer CPanel::TextFont()
 {
     return Norvane::CResourceManager::Instance()->GetFont(kTaskFont, true, false);
 }
-
-}  // namespace
 
 std::string CPanel::TaskLineText(const CTask& task) const
 {
@@ -67,7 +67,7 @@ void CPanel::UpdateTaskText(const CTask& task, CTextEntity* line)
     line->SetText(text);
     line->SetScale(kTextScale);
     if (task.IsActiveObjectTask()) {
-        line->SetFontHolder(TaskFont());
+        line->SetFontHolder(TextFont());
         line->SetColorARGB(kActiveTaskColour);
     } else {
         line->SetColorARGB(kTaskColour);
@@ -105,7 +105,7 @@ float CPanel::MeasureTask(const CTask& task) const
     // Measured on a text of its own, without the finished look: nothing is
     // attached to it or registered.
     CTextEntity probe(task.GetTextSingular());
-    probe.SetFontHolder(TaskFont());
+    probe.SetFontHolder(TextFont());
     probe.SetText(TaskLineText(task));
     probe.SetScale(kTextScale);
     return kTextScale * probe.GetWidth();
@@ -180,7 +180,7 @@ void CPanel::FillTaskList()
         else
             line->Hide();
         line->SetZ(1.0f);
-        line->SetFontHolder(TaskFont());
+        line->SetFontHolder(TextFont());
         line->SetTextAlignment(0);
         line->AttachTo(bar);
         Norvane::EngineEntityManager()->RegisterEntity(line);
