@@ -463,8 +463,7 @@ TEST_F(InventoryTest, TheHitTestFindsToolsIconsAndTheAnchorAndTheLeftPressReache
     Step(0.0f);
     Step(0.0f);
     ASSERT_EQ(1.0f, tool->GetScrOpacity());
-    if (!FindScreenObjectByPos(inventory, palVector(14, 10), {}))
-        GTEST_SKIP() << "the play field's hit test is not built in this tree";
+    ASSERT_NE(nullptr, FindScreenObjectByPos(inventory, palVector(14, 10), {}));
 
     struct Case {
         int x, y;

@@ -108,8 +108,7 @@ TEST_F(ScriptedGameScreenTest, MouseOverAndLeftClicksOnItsObjectsReachTheScriptO
     Object(screen, "B", 48, 24);
     PushMotion(32, 5);
     Step();
-    if (!FindScreenObjectByPos(screen, palVector(16, 24), {}))
-        GTEST_SKIP() << "the game screens' hit test finds no object yet";
+    ASSERT_NE(nullptr, FindScreenObjectByPos(screen, palVector(16, 24), {}));
     EXPECT_EQ("made ProbeScreen", Calls());
 
     struct Stage {
