@@ -21,8 +21,11 @@ constexpr std::uint64_t kMaxFileBytes = 256 * 1024 * 1024;
 constexpr int kMaxDeliveryRounds = 16;
 }  // namespace
 
+// The player's log lines quote the movie's own text (addresses, names,
+// traces), so they are escaped for the log page.
 CFlashPlayer::CFlashPlayer(CFlashListener* listener)
-    : m_player(std::make_unique<swf::Player>([](const std::string& line) { CLog::Instance().Warning(line); })),
+    : m_player(std::make_unique<swf::Player>(
+          [](const std::string& line) { CLog::Instance().Warning(HtmlEscape(line)); })),
       m_listener(listener)
 {
     // Commands are held until the player has finished its step: a listener

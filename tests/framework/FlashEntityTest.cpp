@@ -267,3 +267,18 @@ TEST_F(FlashEntityTest, AMoviesEventSoundPlaysOnTheEnginesDevice)
 }
 
 }  // namespace
+
+TEST_F(FlashEntityTest, AMoviesTextReachesTheLogAsPlainText)
+{
+    // The log is a web page: an address the movie asks for must not become mark-up there.
+    MovieWriter w(40, 40, 10);
+    DoAction(w, Asm().GetUrl("http://example.invalid/<b>bold</b>&", "_blank"));
+    w.ShowFrame();
+    const std::string path = Write("address.swf", w.File());
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(path.c_str(), 30, 24, 40, 40, nullptr));
+    entity.Update(0.1f);
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find(HtmlEscape("http://example.invalid/<b>bold</b>&"))) << text;
+    EXPECT_EQ(std::string::npos, text.find("<b>bold</b>")) << text;
+}
