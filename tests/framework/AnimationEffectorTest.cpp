@@ -22,11 +22,16 @@ using TIRQFramework::CEntity;
 
 enum { X = 1, Y = 2, ANGLE = 3, OPACITY = 4, SCALE = 5, SCALE_X = 6, SCALE_Y = 7 };
 
-// An effector attached to a plain entity, its target.
+// An effector attached to a plain entity, its target; the fixtures below
+// give every test its own pair.
 struct Attached {
     Attached() { effector.AttachTo(&target); }
     CEntity target;
     CAnimationEffector effector;
+};
+
+class EffectorOnTarget : public ::testing::Test, protected Attached
+{
 };
 
 struct Key {
@@ -127,16 +132,13 @@ const TrackCase kTrackCases[] = {
      -1},
 };
 
-class EffectorTracks : public ::testing::TestWithParam<TrackCase>
+class EffectorTracks : public ::testing::TestWithParam<TrackCase>, protected Attached
 {
 };
 
 TEST_P(EffectorTracks, TargetShowsKeyValuesOverTime)
 {
     const TrackCase& c = GetParam();
-    Attached attached;
-    CEntity& target = attached.target;
-    CAnimationEffector& effector = attached.effector;
     for (const Key& key : c.keys)
         effector.SetKey(key.track, key.time, key.value);
     effector.SetSmoothMode(X, c.smoothX);
@@ -192,11 +194,8 @@ TEST(AnimationEffector, WithoutTargetPlayNeitherRewindsNorRuns)
     EXPECT_FLOAT_EQ(0, effector.GetCurrentTime());
 }
 
-TEST(AnimationEffector, KeysAllBeforeZeroStayAndTheTrackStartsAtOnce)
+TEST_F(EffectorOnTarget, KeysAllBeforeZeroStayAndTheTrackStartsAtOnce)
 {
-    Attached attached;
-    CEntity& target = attached.target;
-    CAnimationEffector& effector = attached.effector;
     effector.SetKey(X, -2, 0);
     effector.SetKey(X, -1, 10);
     effector.SetAnimationTime(1);
@@ -233,16 +232,13 @@ const SeekCase kSeekCases[] = {
     {"before Play", 2, -1, 1.5f, 20, 0.75f, 0.25f, 25},
 };
 
-class EffectorSeek : public ::testing::TestWithParam<SeekCase>
+class EffectorSeek : public ::testing::TestWithParam<SeekCase>, protected Attached
 {
 };
 
 TEST_P(EffectorSeek, EveryTrackShowsTheValueAtTheNewTime)
 {
     const SeekCase& c = GetParam();
-    Attached attached;
-    CEntity& target = attached.target;
-    CAnimationEffector& effector = attached.effector;
     effector.SetKey(X, 0, 0);
     effector.SetKey(X, 1, 10);
     effector.SetKey(X, 2, 30);
@@ -264,11 +260,8 @@ TEST_P(EffectorSeek, EveryTrackShowsTheValueAtTheNewTime)
 
 INSTANTIATE_TEST_SUITE_P(Table, EffectorSeek, ::testing::ValuesIn(kSeekCases));
 
-TEST(AnimationEffector, BezierKeysFollowTheCurveWithStepsPlusOneKeys)
+TEST_F(EffectorOnTarget, BezierKeysFollowTheCurveWithStepsPlusOneKeys)
 {
-    Attached attached;
-    CEntity& target = attached.target;
-    CAnimationEffector& effector = attached.effector;
     TIRQFramework::MakeBezierKeys(&effector, palVector(0, 0), palVector(0, 100), palVector(100, 100),
                                   palVector(100, 0), 20, 1.0f, 0.5f);
     EXPECT_EQ(21, effector.GetKeyCount(X));
@@ -290,13 +283,9 @@ TEST(AnimationEffector, BezierKeysFollowTheCurveWithStepsPlusOneKeys)
     EXPECT_EQ(1, none.GetKeyCount(X));
 }
 
-TEST(AnimationEffector, ScriptStepCountsAndTrackNumbersOutsideTheRangeAreRefused)
+TEST_F(EffectorOnTarget, ScriptStepCountsAndTrackNumbersOutsideTheRangeAreRefused)
 {
     testsupport::LogInTempFolder log;
-    Attached attached;
-    CEntity& target = attached.target;
-    CAnimationEffector& effector = attached.effector;
-
     TIRQFramework::MakePositionKeysBySpline(&effector, palVector(), palVector(), palVector(1, 1), palVector(), -1,
                                             1.0f, 0.0f);
     EXPECT_EQ(0, effector.GetKeyCount(X));

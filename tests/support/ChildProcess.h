@@ -10,9 +10,32 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
+
+// Starts program with words as its argument list (words[0] its name), the
+// environment envp and the file actions given (which it destroys), and
+// waits for it to end. The exit code; -1 when it could not be started or
+// did not exit normally.
+inline int SpawnAndWait(const std::string& program, std::vector<std::string> words, char* const envp[],
+                        posix_spawn_file_actions_t& actions)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 // The program's exit code; -1 when it could not be started or did not exit
 // normally.
@@ -35,22 +58,10 @@ inline int RunProgram(const std::string& program, const std::string& folder,
 
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return SpawnAndWait(program, std::move(words), envp.data(), actions);
 }

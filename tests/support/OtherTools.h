@@ -5,7 +5,6 @@
 // needs one is skipped only where it is missing.
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "support/ChildProcess.h"
 
 // The full path of a program found on PATH; empty when there is none.
 inline std::string FindProgram(const std::string& name)
@@ -44,11 +43,6 @@ inline int RunTool(const std::vector<std::string>& arguments, const std::string&
     const std::string program = FindProgram(arguments[0]);
     if (program.empty())
         return -1;
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : copies)
-        argv.push_back(&argument[0]);
-    argv.push_back(nullptr);
     const std::string output = folder + "/tool-output.txt";
 
     posix_spawn_file_actions_t actions;
@@ -57,15 +51,7 @@ inline int RunTool(const std::vector<std::string>& arguments, const std::string&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return SpawnAndWait(program, arguments, environ, actions);
 }
 
 // Ends the test as skipped when the tool is not installed.
