@@ -14,6 +14,7 @@
 #include "platform/PAL.h"
 #include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
+#include "src/Screens/SharedFontLook.h"
 
 using TIRQFramework::CEngine;
 
@@ -128,9 +129,7 @@ void CreditsScreen::Render()
     const std::uint32_t white = alpha << 24 | kWhite;
     const std::uint32_t title = alpha << 24 | kTitleColour;
     palFont* font = draw ? Norvane::CResourceManager::Instance()->GetFont(kFontFile, true, false).GetValue() : nullptr;
-    // The font is shared: what it looked like before comes back afterwards.
-    const std::uint32_t savedColour = font ? font->GetColor() : 0;
-    const float savedScale = font ? font->scale : 1.0f;
+    const CSharedFontLook restore(font);
     if (font)
         font->scale = 1.2f * s;
 
@@ -161,11 +160,6 @@ void CreditsScreen::Render()
         font->Render(cx, y, kAlignCentre, rights.c_str());
     }
     m_rollHeight = y + 3.0f * (40.0f * s) - m_rollY;
-
-    if (font) {
-        font->SetColor(savedColour);
-        font->scale = savedScale;
-    }
     EndClipping();
 }
 

@@ -3,18 +3,9 @@
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/LoadScreen.h"
+#include "src/Screens/NamedScreenFactory.h"
 
 namespace Norvane {
-
-namespace {
-
-// The screen registers itself with the entity manager, which owns it.
-CLoadScreen* CreateLoadScreen(const std::string& name)
-{
-    return new CLoadScreen(name);
-}
-
-}  // namespace
 
 void RegisterLoadScreenBindings()
 {
@@ -23,7 +14,7 @@ void RegisterLoadScreenBindings()
         EntityScriptClass<CLoadScreen, CScreenEx>("LoadScreen")
             .def("GetProgressBar", &CLoadScreen::GetProgressBar)
             .def("SetProgressBar", &CLoadScreen::SetProgressBar),
-        def("CreateLoadScreen", &CreateLoadScreen)
+        def("CreateLoadScreen", &CreateNamedScreen<CLoadScreen>)
     ];
 }
 

@@ -12,6 +12,7 @@
 #include "platform/PAL.h"
 #include "platform/Sprite.h"
 #include "src/Base/GameApp.h"
+#include "src/Screens/SharedFontLook.h"
 
 namespace {
 
@@ -77,12 +78,10 @@ void CPauseScreen::Render()
     palFont* font = Norvane::CResourceManager::Instance()->GetFont(kFontFile, true, false).GetValue();
     if (!font)
         return;
-    // The font is shared: whoever draws with it next finds it as it was.
-    const uint32_t previous = font->GetColor();
+    const CSharedFontLook restore(font);
     const uint32_t alpha = static_cast<uint32_t>(255.0f * GetScrOpacity());
     font->SetColor((alpha << 24) + 0x00FF0000);
     font->Render(512.0f, 284.0f, kAlignCentre, CLocalization::Instance().GetString("PAUSE").c_str());
-    font->SetColor(previous);
 }
 
 void CPauseScreen::OnFocusGain()

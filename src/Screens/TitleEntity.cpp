@@ -6,6 +6,7 @@
 #include "framework/AnimationEffector.h"
 #include "framework/Engine.h"
 #include "platform/Font.h"
+#include "src/Screens/SharedFontLook.h"
 
 using TIRQFramework::CAnimationEffector;
 using TIRQFramework::CEngine;
@@ -60,19 +61,12 @@ void CLetterEntity::Render()
     palFont* font = Norvane::CResourceManager::Instance()->GetFont(m_fontFile, true, false).GetValue();
     if (!font)
         return;
-    const uint32_t colour = font->GetColor();
-    const float rotation = font->rotation;
-    const float scale = font->scale;
-
+    const CSharedFontLook restore(font);
     const uint32_t alpha = static_cast<uint32_t>(GetScrOpacity() * 255.0f);
     font->SetColor((alpha << 24) | 0x00FFFFFF);
     font->rotation = GetAngle();
     font->scale = GetScale();
     font->printf(GetScrX(), GetScrY() - 30.0f * GetScale() - 20.0f, kAlignLeft, "%c", m_letter);
-
-    font->rotation = rotation;
-    font->scale = scale;
-    font->SetColor(colour);
 }
 
 void CTitleEntity::Build(const std::string& text, const std::string& fontFile, int style)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Norvane/Core/Resources/ResourceManager.h"
+#include "platform/Font.h"
 #include "platform/ResourceManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityRef.h"
@@ -75,6 +77,24 @@ TEST_F(CreditsScreenTest, RollStartsAtTheBottomOfTheScreenAndMovesUpAtItsSpeed)
     Run("C:SetRect(10, 20, 30, 40)");
     EXPECT_EQ(60.0f, screen->GetRollY());
     EXPECT_EQ((std::vector<float>{10, 20, 40, 60}), (std::vector<float>{clip.x1, clip.y1, clip.x2, clip.y2}));
+}
+
+TEST_F(CreditsScreenTest, DrawingLeavesTheSharedFontAsItWas)
+{
+    PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
+    temp.Put("data/FontUnicode/comics.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"A\", 0, 0, 4, 8, 0, 0\n");
+    palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/comics.fnt", true).GetValue();
+    ASSERT_NE(nullptr, font);
+
+    CreditsScreen* screen = Credits();
+    Run("C:SetRect(0, 0, 1024, 768)");
+    font->SetColor(0xFF102030);
+    font->scale = 0.75f;
+    font->rotation = 0.25f;
+    Render(*screen);
+    EXPECT_EQ(0xFF102030u, font->GetColor());
+    EXPECT_FLOAT_EQ(0.75f, font->scale);
+    EXPECT_FLOAT_EQ(0.25f, font->rotation);
 }
 
 TEST_F(CreditsScreenTest, DrawingMeasuresTheRollWhichGrowsWithTheScreenScale)
