@@ -8,18 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "host/FileSystem.h"
+
 namespace pngfile {
 
-inline bool WriteArgb(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
+// The PNG file's bytes; empty when the picture cannot be encoded.
+inline std::string EncodeArgb(const std::vector<uint32_t>& argb, int width, int height)
 {
     if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * height)
-        return false;
+        return std::string();
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, argb.data(), 0, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, argb.data(), 0, nullptr) || size == 0)
+        return std::string();
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, &bytes[0], &size, 0, argb.data(), 0, nullptr))
+        return std::string();
+    bytes.resize(size);
+    return bytes;
+}
+
+// Encoded first, then replaced in one step, so a failed or interrupted
+// write never leaves half a picture behind.
+inline bool WriteArgb(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
+{
+    const std::string bytes = EncodeArgb(argb, width, height);
+    return !bytes.empty() && host::WriteFileAtomic(path, bytes);
 }
 
 }  // namespace pngfile

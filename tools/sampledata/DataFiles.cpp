@@ -3,17 +3,15 @@
 #include <sndfile.h>
 
 #include <cstdint>
-#include <fstream>
 
+#include "host/FileSystem.h"
 #include "platform/ParticlePreset.h"
 
 namespace sampledata {
 
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
+    return host::WriteFileAtomic(path.string(), text);
 }
 
 bool WriteSound(const std::filesystem::path& path, int format, const std::vector<float>& samples, int rate)

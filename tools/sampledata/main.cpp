@@ -17,7 +17,6 @@
 //
 // Usage: sample_data <data folder>
 
-#include <png.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -34,25 +33,16 @@
 #include "tools/sampledata/DataFiles.h"
 #include "tools/sampledata/GameData.h"
 #include "tools/moviefile/MovieEncoder.h"
+#include "tools/pngfile/PngFile.h"
 
 namespace {
 
 using sampledata::WriteSound;
 using sampledata::WriteText;
+using pngfile::WriteArgb;
 
 const int kCursorSize = 32;
 const int kCursorFrames = 4;
-
-// Pixels are A8R8G8B8 words, bytes B, G, R, A in memory.
-bool WritePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_BGRA;
-    return png_image_write_to_file(&image, path.c_str(), 0, argb.data(), 0, nullptr) != 0;
-}
 
 // An arrow pointing up-left: inside the head's triangle or its stem.
 bool InArrow(int x, int y)
@@ -129,7 +119,7 @@ public:
                 m_pixels[size_t(y0 + y) * m_width + x0 + x] = Pack(shade(x + 0.5, y + 0.5));
     }
 
-    bool Write(const std::filesystem::path& path) const { return WritePng(path.string(), m_pixels, m_width, m_height); }
+    bool Write(const std::filesystem::path& path) const { return WriteArgb(path.string(), m_pixels, m_width, m_height); }
 
 private:
     int m_width, m_height;
@@ -364,7 +354,7 @@ int main(int argc, char** argv)
     fs::create_directories(data / "Resource");
     fs::create_directories(data / "FontUnicode");
 
-    bool written = WritePng((data / "Resource" / "cursor.png").string(), CursorStrip(),
+    bool written = WriteArgb((data / "Resource" / "cursor.png").string(), CursorStrip(),
                             kCursorSize * kCursorFrames, kCursorSize);
     written = WriteText(data / "FontUnicode" / "sample.png",
                         std::string(reinterpret_cast<const char*>(Norvane::SYSTEM_FONT_IMAGE_PNG),
