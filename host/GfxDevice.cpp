@@ -616,7 +616,8 @@ void GfxDevice::BeginFrame() {
     if (!impl_ || !impl_->objects)
         return;
     Impl& d = *impl_;
-    WaitForFrame();
+    // No wait for the last frame here: this frame is built while the device
+    // still draws the last one, and Present waits before handing it over.
     // The window may have changed size or mode since the last frame.
     const bool intoWindow = d.windowFits && ShownOneToOne(*window_, d.width, d.height);
     if (intoWindow != d.drawsIntoWindow) {
@@ -627,14 +628,6 @@ void GfxDevice::BeginFrame() {
     }
 }
 
-int GfxDevice::FramesInFlight() const {
-    if (!impl_ || !impl_->frameFence)
-        return 0;
-    GLint status = GL_SIGNALED;
-    glGetSynciv(impl_->frameFence, GL_SYNC_STATUS, 1, nullptr, &status);
-    return status == GL_SIGNALED ? 0 : 1;
-}
-
 bool GfxDevice::DrawsIntoWindow() const {
     return impl_ && impl_->drawsIntoWindow;
 }
@@ -643,8 +636,8 @@ void GfxDevice::Present() {
     if (!impl_ || !impl_->objects)
         return;
     Impl& d = *impl_;
-    // Frames presented without a BeginFrame between them still queue no
-    // more than one.
+    // The last frame must be done before this one goes, so the device never
+    // queues more than one frame (no input lag builds up).
     WaitForFrame();
     if (!d.drawsIntoWindow) {
         int drawableWidth = 0, drawableHeight = 0;

@@ -156,8 +156,6 @@ public:
     void BeginFrame();
     // Shows the back buffer in the window.
     void Present();
-    // Presented frames the device is still drawing: 0 or 1.
-    int FramesInFlight() const;
     // Whether the screen's frames are drawn straight into the window.
     bool DrawsIntoWindow() const;
     // The back buffer's pixels (after Present: the frame presented), row 0

@@ -12,6 +12,7 @@
 // --submitted-ceiling, which also runs the ceiling handing each frame to the
 // device at its end (see SpriteCeiling::Run) and prints the ratio to that.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -237,7 +238,8 @@ double Median(std::vector<double> values) {
 }
 
 // The sprite scene through the platform layer: frames frames, then a wait
-// for the device to finish the last one; the seconds it took.
+// for the device to finish the last one (the platform's context is current);
+// the seconds it took.
 double RunPlatform(PAL* pal, const std::vector<palQuad>& quads, int frames) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -248,7 +250,7 @@ double RunPlatform(PAL* pal, const std::vector<palQuad>& quads, int frames) {
             pal->Gfx_RenderQuad(&quad);
         pal->Gfx_EndScene();
     }
-    static_cast<PAL_Impl*>(pal)->GetDevice()->BeginFrame();
+    glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -1,6 +1,8 @@
 // Frames as the device runs them: one program per state of the two stages,
 // the screen drawn straight into the window or through an off-screen
 // surface, the frames queued on the device, the vertex ring.
+#include <epoxy/gl.h>
+
 #include "PalFixture.h"
 
 namespace {
@@ -153,25 +155,30 @@ TEST_F(RendererFrameTest, WindowAndOffscreenSurfaceGiveTheSamePixels) {
     EXPECT_EQ(Pixel(window, 55, 10), Black);
 }
 
-// Each frame takes the device a while to draw; starting the next one waits
-// for it, so the device never holds more than the last presented frame.
+// Each frame takes the device a while to draw. The next frame is built while
+// the device draws the last one, but is handed over only once that one is
+// done, so the device never holds more than one presented frame: a fence the
+// test puts after frame N has signalled by the time frame N + 1 is presented.
 TEST_F(RendererFrameTest, AtMostOneFrameIsInFlight) {
     const palQuad cover = Quad(0, 0, Width, Height, 0x10FFFFFF);
+    GLsync afterLastFrame = nullptr;
     for (int frame = 0; frame < 8; ++frame) {
         ASSERT_TRUE(pal->Gfx_BeginScene());
-        EXPECT_EQ(device->FramesInFlight(), 0) << "frame " << frame;
         pal->Gfx_Clear(Black);
         for (int i = 0; i < 3000; ++i)
             pal->Gfx_RenderQuad(&cover);
         pal->Gfx_EndScene();
-        EXPECT_LE(device->FramesInFlight(), 1) << "frame " << frame;
+        if (afterLastFrame) {
+            GLint status = GL_UNSIGNALED;
+            glGetSynciv(afterLastFrame, GL_SYNC_STATUS, 1, nullptr, &status);
+            EXPECT_EQ(status, GL_SIGNALED) << "frame " << frame - 1 << " still drawing when frame " << frame
+                                           << " was presented";
+            glDeleteSync(afterLastFrame);
+        }
+        afterLastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
     }
-    // Render-target scenes do not count as frames, and wait alike.
-    const HTARGET target = device->CreateTarget(16, 16, false);
-    ASSERT_TRUE(pal->Gfx_BeginScene(target));
-    EXPECT_EQ(device->FramesInFlight(), 0);
-    pal->Gfx_EndScene();
-    device->FreeTarget(target);
+    glDeleteSync(afterLastFrame);
 }
 
 // A frame of more batches than the vertex ring holds gets new storage for
