@@ -131,5 +131,4 @@ void CLoadScreen::ShowPrompt()
     pulse->Play();
     if (Norvane::CEntityManager* manager = Norvane::EngineEntityManager())
         manager->RegisterEntity(pulse);
-    m_promptEffector = pulse;
 }

@@ -14,9 +14,6 @@ namespace Norvane {
 class CProgressBar;
 class CTextEntity;
 }  // namespace Norvane
-namespace TIRQFramework {
-class CAnimationEffector;
-}
 
 class CLoadScreen : public Norvane::CScreenEx
 {
@@ -44,6 +41,5 @@ private:
     Norvane::CEntityRef<Norvane::CTextEntity> m_text;
     bool m_promptShown = false;
     int m_progressCount = 0;
-    Norvane::CEntityRef<TIRQFramework::CAnimationEffector> m_promptEffector;
     Norvane::CEntityRef<Norvane::CProgressBar> m_progressBar;
 };
