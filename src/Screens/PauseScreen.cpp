@@ -48,7 +48,6 @@ CPauseScreen::CPauseScreen(CQuestionListener* listener)
     AttachElement(cover);
 
     ScreenShow();
-    m_lostFocus = false;
 }
 
 CPauseScreen::~CPauseScreen() = default;
