@@ -81,9 +81,7 @@ TEST_F(CreditsScreenTest, RollStartsAtTheBottomOfTheScreenAndMovesUpAtItsSpeed)
 
 TEST_F(CreditsScreenTest, DrawingLeavesTheSharedFontAsItWas)
 {
-    PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
-    temp.Put("data/FontUnicode/comics.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"A\", 0, 0, 4, 8, 0, 0\n");
-    palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/comics.fnt", true).GetValue();
+    palFont* font = PutScreenFont("data/FontUnicode/comics.fnt", 'A');
     ASSERT_NE(nullptr, font);
 
     CreditsScreen* screen = Credits();

@@ -43,12 +43,6 @@ protected:
         SteppedScreenFixture::TearDown();
     }
 
-    template <class T>
-    T Value(const char* name)
-    {
-        return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
-    }
-
     // A loading screen with a bar, current and shown as the scripts do it,
     // admitted to the entity manager.
     CLoadScreen* Start()

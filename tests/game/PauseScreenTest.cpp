@@ -118,9 +118,7 @@ TEST_F(PauseScreenTest, BackdropDarkensTheScreenBySixtyPercentAsItFadesIn)
 
 TEST_F(PauseScreenTest, DrawingLeavesTheSharedFontAsItWas)
 {
-    PutPng("data/FontUnicode/cell.png", 4, 8, [](int, int) { return 0xFFFFFFFFu; });
-    temp.Put("data/FontUnicode/default.fnt", "[PALFONT]\nBitmap = cell.png\nChar = \"P\", 0, 0, 4, 8, 0, 0\n");
-    palFont* font = Norvane::CResourceManager::Instance()->GetFont("data/FontUnicode/default.fnt", true).GetValue();
+    palFont* font = PutScreenFont("data/FontUnicode/default.fnt", 'P');
     ASSERT_NE(nullptr, font);
 
     CPauseScreen* pause = Open();

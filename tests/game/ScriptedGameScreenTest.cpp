@@ -73,12 +73,6 @@ protected:
         SteppedScreenFixture::TearDown();
     }
 
-    template <class T>
-    T Value(const char* name)
-    {
-        return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
-    }
-
     // The screen made by the scripts, admitted to the entity manager.
     CScriptedGameScreen* Make(const std::string& className = "ProbeScreen")
     {

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "Norvane/AppKit/ScreenController.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "framework/Engine.h"
+#include "platform/Font.h"
 #include "support/ControlFixture.h"
 #include "support/EngineFrame.h"
 
@@ -60,6 +62,25 @@ protected:
     {
         luabind::object value = luabind::globals(scripts->GetState())[name];
         return luabind::type(value) == LUA_TSTRING ? luabind::object_cast<std::string>(value) : "<not text>";
+    }
+
+    // A script global of type T; throws when it is of another type.
+    template <class T>
+    T Value(const char* name)
+    {
+        return luabind::object_cast<T>(luabind::globals(scripts->GetState())[name]);
+    }
+
+    // A font file where a screen looks for it, such as
+    // "data/FontUnicode/comics.fnt", whose one glyph is a solid white cell;
+    // loaded into the shared font cache, pinned. Null when it does not load.
+    palFont* PutScreenFont(const std::string& file, char glyph)
+    {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        PutPng(folder + "/cell.png", GlyphW, GlyphH, [](int, int) { return 0xFFFFFFFFu; });
+        temp.Put(file, "[PALFONT]\nBitmap = cell.png\nChar = \"" + std::string(1, glyph) + "\", 0, 0, " +
+                           std::to_string(GlyphW) + ", " + std::to_string(GlyphH) + ", 0, 0\n");
+        return Norvane::CResourceManager::Instance()->GetFont(file, true).GetValue();
     }
 
     // The screen class T behind a script global; null when it is no such
