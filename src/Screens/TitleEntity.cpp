@@ -13,10 +13,6 @@ using TIRQFramework::CEngine;
 
 namespace {
 
-const int kTrackX = 1;
-const int kTrackY = 2;
-const int kTrackOpacity = 4;
-const int kTrackScale = 5;
 const float kLetterDelay = 0.05f;
 const int kAlignLeft = 0;
 
@@ -25,25 +21,25 @@ void SetStyleKeys(CAnimationEffector& effector, int style, float d, float x)
     switch (style) {
     case 0:
         for (auto key : {std::make_pair(0.0f, 0.0f), {d, 1.0f}, {d + 4.0f, 1.0f}, {d + 4.3f, 0.0f}})
-            effector.SetKey(kTrackOpacity, key.first, key.second);
-        effector.SetKey(kTrackX, 0, x);
+            effector.SetKey(CAnimationEffector::TRACK_OPACITY, key.first, key.second);
+        effector.SetKey(CAnimationEffector::TRACK_X, 0, x);
         for (auto key : {std::make_pair(0.0f, -180.0f), {d + 0.4f, 0.0f}, {d + 0.8f, -15.0f}, {d + 1.2f, 0.0f},
                          {d + 1.6f, -8.0f}, {d + 2.0f, 0.0f}})
-            effector.SetKey(kTrackY, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_Y, key.first, key.second);
         break;
     case 1:
         for (auto key : {std::make_pair(0.0f, 0.0f), {d, 1.0f}, {d + 2.2f, 1.0f}, {d + 2.5f, 0.0f}})
-            effector.SetKey(kTrackOpacity, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_OPACITY, key.first, key.second);
         for (auto key : {std::make_pair(0.0f, 0.0f), {d + 0.1f, 1.3f}, {d + 0.2f, 1.0f}})
-            effector.SetKey(kTrackScale, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_SCALE, key.first, key.second);
         for (auto key : {std::make_pair(0.0f, x), {d + 0.1f, x - 3}, {d + 0.2f, x}})
-            effector.SetKey(kTrackX, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_X, key.first, key.second);
         for (auto key : {std::make_pair(0.0f, 0.0f), {d + 0.1f, 3.0f}, {d + 0.2f, 0.0f}})
-            effector.SetKey(kTrackY, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_Y, key.first, key.second);
         break;
     case 2:
         for (auto key : {std::make_pair(0.0f, 0.0f), {d, 0.0f}, {d + 0.2f, 1.0f}, {d + 2.5f, 1.0f}, {d + 2.8f, 0.0f}})
-            effector.SetKey(kTrackOpacity, key.first, key.second);
+            effector.SetKey(CAnimationEffector::TRACK_OPACITY, key.first, key.second);
         break;
     default:
         break;
