@@ -15,6 +15,7 @@ extern "C" {
 #include "framework/Engine.h"
 #include "platform/PAL.h"
 #include "platform/ResourceManager.h"
+#include "src/Screens/NamedScreenFactory.h"
 
 using Norvane::CScriptManager;
 using Norvane::GuardedScriptCall;
@@ -216,11 +217,6 @@ CMovieScreen* CreateMovieScreen(const std::string& name, bool popUp)
     return nullptr;
 }
 
-CLogoScreen* CreateLogoScreen(const std::string& name)
-{
-    return new CLogoScreen(name);
-}
-
 namespace {
 
 CMovieScreen* CreatePopUpMovieScreen(const std::string& name)
@@ -256,7 +252,7 @@ void RegisterLogoScreenBindings()
     module(CScriptManager::Instance()->GetState())[
         EntityScriptClass<CLogoScreen, CMovieScreen>("LogoScreen")
             .def("SetLogo", &CLogoScreen::SetLogo),
-        def("CreateLogoScreen", &CreateLogoScreen)
+        def("CreateLogoScreen", &CreateNamedScreen<CLogoScreen>)
     ];
 }
 

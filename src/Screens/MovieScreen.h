@@ -85,4 +85,3 @@ private:
 // is false. Null when "PopUpScreensMgr" fails to take a pop-up: the screen
 // is then deleted before it ever runs.
 CMovieScreen* CreateMovieScreen(const std::string& name, bool popUp = true);
-CLogoScreen* CreateLogoScreen(const std::string& name);
