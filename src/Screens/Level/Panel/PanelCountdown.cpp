@@ -97,8 +97,5 @@ void CPanel::WriteHintTimer()
         return;
     std::ostringstream text;
     text << m_delayTimer;
-    if (player->gameState.HasState("HintTimer"))
-        player->gameState.SetState("HintTimer", text.str());
-    else
-        player->gameState.AddState("HintTimer", text.str());
+    player->gameState.SetState("HintTimer", text.str());
 }
