@@ -8,8 +8,8 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "framework/Engine.h"
-#include "src/Base/GameManager.h"
 #include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 
@@ -38,17 +38,10 @@ void AddPanelText(const std::string& text, float x, float y, CGameObjectBase* ob
     Norvane::EngineEntityManager()->RegisterEntity(label);
 }
 
-PAL* EnginePal()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetPAL() : nullptr;
-}
-
 // The current player's play mode is the expert one.
 bool ExpertPlayer()
 {
-    CGameManager* manager = CGameManager::InstanceIfMade();
-    Norvane::SPlayer* player = manager ? manager->GetCurrPlayer() : nullptr;
+    Norvane::SPlayer* player = panel_support::CurrentPlayer();
     if (!player || !player->gameState.HasState("ChosedPlayMode"))
         return false;
     return player->gameState.GetState("ChosedPlayMode").HasValue("Expert");
@@ -120,7 +113,7 @@ void CPanel::Update(float dt)
     if (m_delayTimer > 0.0f)
         SetDelayTimer(dt < m_delayTimer ? m_delayTimer - dt : 0.0f);
 
-    PAL* pal = EnginePal();
+    PAL* pal = panel_support::EnginePal();
     palVector mouse;
     if (pal)
         pal->Input_GetMousePos(&mouse.x, &mouse.y);

@@ -16,6 +16,7 @@
 #include "Norvane/Engine/Effectors/AnimationEffectorEx.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "Norvane/Graphics/Animation.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 
 using Norvane::CAutoRegisterAnimationEffector;
 using Norvane::CGameObjectBase;
@@ -255,12 +256,8 @@ void CPanel::RaiseCornice()
 
 void CPanel::ShowPart(const std::string& name, bool shown)
 {
-    if (CGameObjectBase* object = Part(name)) {
-        if (shown)
-            object->Show();
-        else
-            object->Hide();
-    }
+    if (CGameObjectBase* object = Part(name))
+        panel_support::SetShown(*object, shown);
 }
 
 void CPanel::SetPartVisible(const std::string& name, bool visible)
