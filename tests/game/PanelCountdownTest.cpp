@@ -16,14 +16,6 @@ using paneltest::PanelFixture;
 class PanelCountdownTest : public PanelFixture
 {
 protected:
-    CPanel* MakeShownPanel()
-    {
-        CPanel* panel = MakePanel();
-        if (panel)
-            Level()->SetXY(0.0f, -700.0f);
-        return panel;
-    }
-
     std::string HintTimer()
     {
         Norvane::SPlayer* player = CGameManager::Instance().GetCurrPlayer();

@@ -18,6 +18,7 @@
 namespace {
 
 using Norvane::CGameObjectBase;
+using paneltest::kUp;
 using paneltest::PanelFixture;
 using TIRQFramework::CAnimationEffector;
 
@@ -56,19 +57,9 @@ const ModeLook kLooks[] = {
     {PANEL_MODE_RAISED, {}, {"cornice"}, {}, {}},
 };
 
-const float kUp = 700.0f;  // the level screen is moved up by this much to bring the bar into the window
-
 class PanelModesTest : public PanelFixture
 {
 protected:
-    CPanel* MakeShownPanel()
-    {
-        CPanel* panel = MakePanel();
-        if (panel)
-            Level()->SetXY(0.0f, -kUp);
-        return panel;
-    }
-
     static const paneltest::PanelPart& PartOf(const std::string& name)
     {
         for (const paneltest::PanelPart& part : paneltest::kParts)
