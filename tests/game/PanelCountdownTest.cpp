@@ -16,14 +16,6 @@ using paneltest::PanelFixture;
 class PanelCountdownTest : public PanelFixture
 {
 protected:
-    CPanel* MakeShownPanel()
-    {
-        CPanel* panel = MakePanel();
-        if (panel)
-            Level()->SetXY(0.0f, -700.0f);
-        return panel;
-    }
-
     std::string HintTimer()
     {
         Norvane::SPlayer* player = CGameManager::Instance().GetCurrPlayer();
@@ -33,6 +25,17 @@ protected:
     }
 
     bool Paused(CPanel* panel, const char* name) { return Object(panel, name)->GetPausedFlag(); }
+
+    // While the countdown runs the hint is off, both buttons are paused and
+    // the finished image is hidden; once it ends, all of it is undone.
+    void ExpectRunning(CPanel* panel, bool running)
+    {
+        SCOPED_TRACE(running ? "a running countdown" : "an ended countdown");
+        EXPECT_EQ(!running, panel->IsHintEnabled());
+        EXPECT_EQ(running, Paused(panel, "button_l_hint"));
+        EXPECT_EQ(running, Paused(panel, "button_l_skip"));
+        EXPECT_EQ(running, Object(panel, "timer_filled")->GetHiddenFlag());
+    }
 };
 
 TEST_F(PanelCountdownTest, TheHintFillsFromTheBottomAndEndsWithTheButtonsReset)
@@ -46,11 +49,8 @@ TEST_F(PanelCountdownTest, TheHintFillsFromTheBottomAndEndsWithTheButtonsReset)
 
     panel->ButtonPress("Hint");
     EXPECT_FLOAT_EQ(60.0f, panel->GetDelayTimer());
-    EXPECT_FALSE(panel->IsHintEnabled());
     EXPECT_EQ("60", HintTimer());
-    EXPECT_TRUE(Paused(panel, "button_l_hint"));
-    EXPECT_TRUE(Paused(panel, "button_l_skip"));
-    EXPECT_TRUE(Object(panel, "timer_filled")->GetHiddenFlag());
+    ExpectRunning(panel, true);
     EXPECT_EQ(Object(panel, "button_l_hint"), Object(panel, "timer_back1")->GetParent());
     EXPECT_EQ(Object(panel, "button_l_hint"), Object(panel, "timer_filled")->GetParent());
 
@@ -72,11 +72,8 @@ TEST_F(PanelCountdownTest, TheHintFillsFromTheBottomAndEndsWithTheButtonsReset)
 
     Step(15.0f, 0.5f);
     EXPECT_FLOAT_EQ(0.0f, panel->GetDelayTimer());
-    EXPECT_TRUE(panel->IsHintEnabled());
     EXPECT_EQ("0", HintTimer());
-    EXPECT_FALSE(Paused(panel, "button_l_hint"));
-    EXPECT_FALSE(Paused(panel, "button_l_skip"));
-    EXPECT_FALSE(Object(panel, "timer_filled")->GetHiddenFlag());
+    ExpectRunning(panel, false);
     EXPECT_TRUE(Object(panel, "hint")->IsVisible());
     EXPECT_FALSE(Object(panel, "hint_mouse_over")->IsVisible());
 

@@ -49,7 +49,11 @@ struct PanelPart {
     uint32_t colour;
 };
 
-// Laid out so that, with the level screen moved up by 700, the parts that
+// The level screen is moved up by this much to bring the bar into the
+// small window.
+const float kUp = 700.0f;
+
+// Laid out so that, with the level screen moved up by kUp, the parts that
 // matter for a mode stand inside the small window at places of their own.
 const PanelPart kParts[] = {
     {"background", 32, 720, 64, 8, 0xFF2040C0},
@@ -219,6 +223,15 @@ protected:
         levelRef = level;
         app.Manager().Update(0.0f);  // admits the screens and the objects
         return level->GetPanel();
+    }
+
+    // The same with the level screen moved up by kUp: the bar in the window.
+    CPanel* MakeShownPanel()
+    {
+        CPanel* panel = MakePanel();
+        if (panel)
+            Level()->SetXY(0.0f, -kUp);
+        return panel;
     }
 
     CLevelScreen* Level() { return levelRef.Get(); }

@@ -18,6 +18,7 @@
 namespace {
 
 using Norvane::CGameObjectBase;
+using paneltest::kUp;
 using paneltest::PanelFixture;
 using TIRQFramework::CAnimationEffector;
 
@@ -26,19 +27,39 @@ const std::pair<const char*, float> kRightGroup[] = {{"button_r", 199.0f}, {"rig
 const char* const kSunkParts[] = {"background_comics", "Shadow", "drop_curtain"};
 const char* const kExcluded[] = {"button_l_hint", "button_l_inventory", "button_l_skip", "button_r"};
 
-const float kUp = 700.0f;  // the level screen is moved up by this much to bring the bar into the window
+// The parts each mode hides and shows (Hide and Show) and makes visible
+// and invisible (SetVisible).
+struct ModeLook {
+    EPanelMode mode;
+    std::vector<const char*> hidden, shown, visible, invisible;
+};
+const ModeLook kLooks[] = {
+    {PANEL_MODE_INVENTORY,
+     {"button_l_hint", "button_l_skip", "button_down_l", "button_down_r", "drop_curtain"},
+     {"button_l_inventory", "cornice"},
+     {},
+     {"background"}},
+    {PANEL_MODE_TASKS,
+     {"button_l_inventory", "button_l_skip", "button_down_r"},
+     {"button_l_hint", "drop_curtain"},
+     {"background"},
+     {}},
+    {PANEL_MODE_COMICS,
+     {"button_down_l", "button_down_r", "drop_curtain", "cornice"},
+     {},
+     {"background_comics"},
+     {"background"}},
+    {PANEL_MODE_MINIGAME,
+     {"button_l_hint", "button_l_inventory", "button_down_l", "button_down_r", "drop_curtain"},
+     {"button_l_skip"},
+     {},
+     {"background", "background_comics"}},
+    {PANEL_MODE_RAISED, {}, {"cornice"}, {}, {}},
+};
 
 class PanelModesTest : public PanelFixture
 {
 protected:
-    CPanel* MakeShownPanel()
-    {
-        CPanel* panel = MakePanel();
-        if (panel)
-            Level()->SetXY(0.0f, -kUp);
-        return panel;
-    }
-
     static const paneltest::PanelPart& PartOf(const std::string& name)
     {
         for (const paneltest::PanelPart& part : paneltest::kParts)
@@ -89,58 +110,28 @@ protected:
         for (const char* name : kExcluded)
             EXPECT_EQ(out, panel->IsIgnoredOnTestPoint(name)) << name;
 
-        auto hidden = [&](const char* name) { return Object(panel, name)->GetHiddenFlag(); };
-        auto visible = [&](const char* name) { return Object(panel, name)->IsVisible(); };
-        EXPECT_EQ(mode == PANEL_MODE_MINIGAME, !hidden("button_help"));
-        switch (mode) {
-        case PANEL_MODE_INVENTORY:
-            EXPECT_FALSE(visible("background"));
-            EXPECT_TRUE(hidden("button_l_hint"));
-            EXPECT_FALSE(hidden("button_l_inventory"));
-            EXPECT_TRUE(hidden("button_l_skip"));
-            EXPECT_TRUE(hidden("button_down_l"));
-            EXPECT_TRUE(hidden("button_down_r"));
-            EXPECT_TRUE(hidden("drop_curtain"));
-            EXPECT_FALSE(hidden("cornice"));
-            EXPECT_FALSE(panel->IsInMiniGame());
-            EXPECT_FLOAT_EQ(0.0f, panel->GetDelayTimer());
-            break;
-        case PANEL_MODE_TASKS:
-            EXPECT_TRUE(visible("background"));
-            EXPECT_TRUE(hidden("button_l_inventory"));
-            EXPECT_FALSE(hidden("button_l_hint"));
-            EXPECT_TRUE(hidden("button_l_skip"));
-            EXPECT_TRUE(hidden("button_down_r"));
-            EXPECT_FALSE(hidden("drop_curtain"));
-            EXPECT_FLOAT_EQ(corniceHome + 6.0f, CorniceHotSpotY(panel));
-            EXPECT_FALSE(panel->IsInMiniGame());
-            break;
-        case PANEL_MODE_COMICS:
-            EXPECT_FALSE(visible("background"));
-            EXPECT_TRUE(visible("background_comics"));
-            EXPECT_FLOAT_EQ(1.0f, Object(panel, "background_comics")->GetOpacity());
-            EXPECT_TRUE(hidden("button_down_l"));
-            EXPECT_TRUE(hidden("button_down_r"));
-            EXPECT_TRUE(hidden("drop_curtain"));
-            EXPECT_TRUE(hidden("cornice"));
-            break;
-        case PANEL_MODE_MINIGAME:
-            EXPECT_FALSE(visible("background"));
-            EXPECT_FALSE(visible("background_comics"));
-            EXPECT_TRUE(hidden("button_l_hint"));
-            EXPECT_TRUE(hidden("button_l_inventory"));
-            EXPECT_FALSE(hidden("button_l_skip"));
-            EXPECT_TRUE(hidden("button_down_l"));
-            EXPECT_TRUE(hidden("button_down_r"));
-            EXPECT_TRUE(hidden("drop_curtain"));
-            EXPECT_TRUE(panel->IsInMiniGame());
-            break;
-        case PANEL_MODE_RAISED:
-            EXPECT_FALSE(hidden("cornice"));
-            break;
-        default:
-            break;
+        EXPECT_EQ(mode == PANEL_MODE_MINIGAME, !Object(panel, "button_help")->GetHiddenFlag());
+        for (const ModeLook& look : kLooks) {
+            if (look.mode != mode)
+                continue;
+            for (const char* name : look.hidden)
+                EXPECT_TRUE(Object(panel, name)->GetHiddenFlag()) << name << " hidden";
+            for (const char* name : look.shown)
+                EXPECT_FALSE(Object(panel, name)->GetHiddenFlag()) << name << " shown";
+            for (const char* name : look.visible)
+                EXPECT_TRUE(Object(panel, name)->IsVisible()) << name << " visible";
+            for (const char* name : look.invisible)
+                EXPECT_FALSE(Object(panel, name)->IsVisible()) << name << " invisible";
         }
+        // Modes 0, 1 and 3 set the mini-game flag; the others keep it.
+        if (mode == PANEL_MODE_INVENTORY || mode == PANEL_MODE_TASKS || mode == PANEL_MODE_MINIGAME)
+            EXPECT_EQ(mode == PANEL_MODE_MINIGAME, panel->IsInMiniGame());
+        if (mode == PANEL_MODE_INVENTORY)
+            EXPECT_FLOAT_EQ(0.0f, panel->GetDelayTimer());
+        if (mode == PANEL_MODE_TASKS)
+            EXPECT_FLOAT_EQ(corniceHome + 6.0f, CorniceHotSpotY(panel));
+        if (mode == PANEL_MODE_COMICS)
+            EXPECT_FLOAT_EQ(1.0f, Object(panel, "background_comics")->GetOpacity());
         // One effector at most on each property of every part.
         for (const paneltest::PanelPart& part : paneltest::kParts)
             for (int track : {CAnimationEffector::TRACK_X, CAnimationEffector::TRACK_Y, CAnimationEffector::TRACK_OPACITY})

@@ -209,8 +209,8 @@ TEST_F(PanelTest, TheExitToMenuAnswerEndsTheLevelAndStopsItsPlayField)
 
 TEST_F(PanelTest, TheMouseOverPartsReachesTheScript)
 {
-    CPanel* panel = MakePanel();
-    Level()->SetXY(0.0f, -700.0f);
+    CPanel* panel = MakeShownPanel();
+    ASSERT_NE(nullptr, panel);
     Frame();
     ASSERT_NE(nullptr, FindScreenObjectByPos(panel, palVector(20, 4), {})) << "the hit test finds the hint button";
 

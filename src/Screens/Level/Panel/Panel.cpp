@@ -2,14 +2,16 @@
 
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/MousePosition.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "framework/Engine.h"
-#include "src/Base/GameManager.h"
+#include "host/VirtualKeys.h"
 #include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 
@@ -20,8 +22,6 @@ using Norvane::CTextEntity;
 namespace {
 
 const char* const kPanelScript = "data/Scripts/screens/panel.lua";
-const int kLeftButton = 1;
-const int kEscapeKey = 27;
 
 // A text carried by a panel object, owned by the entity manager; it lives
 // and dies with the object.
@@ -38,17 +38,10 @@ void AddPanelText(const std::string& text, float x, float y, CGameObjectBase* ob
     Norvane::EngineEntityManager()->RegisterEntity(label);
 }
 
-PAL* EnginePal()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetPAL() : nullptr;
-}
-
 // The current player's play mode is the expert one.
 bool ExpertPlayer()
 {
-    CGameManager* manager = CGameManager::InstanceIfMade();
-    Norvane::SPlayer* player = manager ? manager->GetCurrPlayer() : nullptr;
+    Norvane::SPlayer* player = panel_support::CurrentPlayer();
     if (!player || !player->gameState.HasState("ChosedPlayMode"))
         return false;
     return player->gameState.GetState("ChosedPlayMode").HasValue("Expert");
@@ -120,10 +113,7 @@ void CPanel::Update(float dt)
     if (m_delayTimer > 0.0f)
         SetDelayTimer(dt < m_delayTimer ? m_delayTimer - dt : 0.0f);
 
-    PAL* pal = EnginePal();
-    palVector mouse;
-    if (pal)
-        pal->Input_GetMousePos(&mouse.x, &mouse.y);
+    const Norvane::SPoint mouse = Norvane::GetMousePosition();
 
     CScriptManager* scripts = CScriptManager::Instance();
     Norvane::CallScriptFunction<void>(scripts, "PanelOnUpdate", dt);
@@ -131,7 +121,7 @@ void CPanel::Update(float dt)
     // An object a script destroyed counts as left without a call: there is
     // nothing left to tell the script about.
     CGameObject* const before = m_objectUnderMouse.Get();
-    CGameObject* const now = FindScreenObjectByPos(this, mouse, m_ignoredNames);
+    CGameObject* const now = FindScreenObjectByPos(this, palVector(mouse.x, mouse.y), m_ignoredNames);
     Norvane::CEntityRef<CGameObject> nowRef(now);
     m_objectUnderMouse = nowRef;
     if (!before && now) {
@@ -142,15 +132,16 @@ void CPanel::Update(float dt)
             Norvane::CallScriptFunction<void>(scripts, "PanelOnObjectMouseEnter", entered);
     }
 
+    PAL* pal = panel_support::EnginePal();
     if (!pal)
         return;
-    if (pal->Input_KeyDown(kLeftButton))
+    if (pal->Input_KeyDown(host::VkLButton))
         if (CGameObject* held = m_objectUnderMouse.Get())
             Norvane::CallScriptFunction<void>(scripts, "PanelOnObjectMouseDown", held);
-    if (pal->Input_KeyUp(kLeftButton))
+    if (pal->Input_KeyUp(host::VkLButton))
         if (CGameObject* held = m_objectUnderMouse.Get())
             Norvane::CallScriptFunction<void>(scripts, "PanelOnObjectMouseUp", held);
-    if (pal->Input_KeyDown(kEscapeKey))
+    if (pal->Input_KeyDown(host::VkEscape))
         scripts->CallFunction("StartIngameMenu");
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -162,9 +163,7 @@ private:
         m_effectors;
     // The bar's y apart from the sinking of mode 5; unset until a mode
     // raises or lowers it.
-    bool m_barBaseSet = false;
-    float m_barBaseY = 0.0f;
-    bool m_sunk = false;
+    std::optional<float> m_barBaseY;
     // The cornice's own hot spot y, before mode 1 raises its image.
     std::uint64_t m_corniceId = 0;
     const void* m_corniceAnimation = nullptr;

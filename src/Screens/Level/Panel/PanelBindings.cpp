@@ -31,16 +31,6 @@ void AnswerPanel(CPanel& panel, const std::string& text, int value)
     panel.OnAnswer(answer, value);
 }
 
-void SetPanelMode(CPanel& panel, int mode)
-{
-    panel.SetMode(static_cast<EPanelMode>(mode));
-}
-
-int GetPanelMode(const CPanel& panel)
-{
-    return static_cast<int>(panel.GetMode());
-}
-
 }  // namespace
 
 void RegisterPanelBindings()
@@ -53,8 +43,8 @@ void RegisterPanelBindings()
             .def("FillTaskList", &CPanel::FillTaskList)
             .def("GetTaskTextPos", &CPanel::GetTaskTextPos)
             .def("GetLevelScreen", &CPanel::GetLevelScreen)
-            .def("SetMode", &SetPanelMode)
-            .def("GetMode", &GetPanelMode)
+            .def("SetMode", &CPanel::SetMode)
+            .def("GetMode", &CPanel::GetMode)
             .def("IgnoreOnTestPoint", &CPanel::IgnoreOnTestPoint)
             .def("DoNotIgnoreOnTestPoint", &CPanel::DoNotIgnoreOnTestPoint)
             .def("GetObjectUnderMouse", &CPanel::GetObjectUnderMouse)

@@ -9,8 +9,7 @@
 
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "Norvane/Graphics/Animation.h"
-#include "framework/Engine.h"
-#include "src/Base/GameManager.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 
 using Norvane::CGameObjectBase;
 
@@ -70,8 +69,7 @@ void CPanel::CutFill(float remaining, float start)
 {
     CGameObjectBase* fill = Part("timer_back2");
     Norvane::CAnimation* animation = fill ? fill->GetAnimation() : nullptr;
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    PAL* pal = engine ? engine->GetPAL() : nullptr;
+    PAL* pal = panel_support::EnginePal();
     if (!animation || !pal)
         return;
     const HTEXTURE texture = animation->GetTexture();
@@ -91,14 +89,10 @@ void CPanel::CutFill(float remaining, float start)
 
 void CPanel::WriteHintTimer()
 {
-    CGameManager* manager = CGameManager::InstanceIfMade();
-    Norvane::SPlayer* player = manager ? manager->GetCurrPlayer() : nullptr;
+    Norvane::SPlayer* player = panel_support::CurrentPlayer();
     if (!player)
         return;
     std::ostringstream text;
     text << m_delayTimer;
-    if (player->gameState.HasState("HintTimer"))
-        player->gameState.SetState("HintTimer", text.str());
-    else
-        player->gameState.AddState("HintTimer", text.str());
+    player->gameState.SetState("HintTimer", text.str());
 }

@@ -16,6 +16,7 @@
 #include "Norvane/Engine/Effectors/AnimationEffectorEx.h"
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "Norvane/Graphics/Animation.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 
 using Norvane::CAutoRegisterAnimationEffector;
 using Norvane::CGameObjectBase;
@@ -206,15 +207,12 @@ void CPanel::SlideSideGroups(bool out)
 
 void CPanel::SinkLowerParts(bool sunk, bool atOnce)
 {
-    m_sunk = sunk;
     CGameObjectBase* bar = m_background.Get();
     for (const char* name : kLowerParts) {
         CGameObjectBase* object = Part(name);
         if (!object)
             continue;
-        float base = HomeOf(object).y;
-        if (object == bar && m_barBaseSet)
-            base = m_barBaseY;
+        const float base = object == bar && m_barBaseY ? *m_barBaseY : HomeOf(object).y;
         const float target = base + (sunk ? kSinkDepth : 0.0f);
         if (atOnce)
             PlaceAt(object, CAnimationEffector::TRACK_Y, target);
@@ -228,8 +226,6 @@ void CPanel::MoveBarTo(float y, bool atOnce)
     CGameObjectBase* bar = Bar();
     if (!bar)
         return;
-    HomeOf(bar);
-    m_barBaseSet = true;
     m_barBaseY = y;
     if (atOnce)
         PlaceAt(bar, CAnimationEffector::TRACK_Y, y);
@@ -255,12 +251,8 @@ void CPanel::RaiseCornice()
 
 void CPanel::ShowPart(const std::string& name, bool shown)
 {
-    if (CGameObjectBase* object = Part(name)) {
-        if (shown)
-            object->Show();
-        else
-            object->Hide();
-    }
+    if (CGameObjectBase* object = Part(name))
+        panel_support::SetShown(*object, shown);
 }
 
 void CPanel::SetPartVisible(const std::string& name, bool visible)

@@ -14,6 +14,7 @@
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 #include "framework/SpriteEntity.h"
 #include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel/PanelSupport.h"
 #include "src/Screens/Level/Task.h"
 
 using Norvane::CEntityRef;
@@ -175,10 +176,7 @@ void CPanel::FillTaskList()
     for (CTask* task : m_taskOrder) {
         const std::string& key = task->GetTextSingular();
         CTextEntity* line = new CTextEntity(key);
-        if (m_taskTextsVisible)
-            line->Show();
-        else
-            line->Hide();
+        panel_support::SetShown(*line, m_taskTextsVisible);
         line->SetZ(1.0f);
         line->SetFontHolder(TextFont());
         line->SetTextAlignment(0);
@@ -259,12 +257,7 @@ void CPanel::UpdateTaskTextByTask(const CTask& task)
 void CPanel::SetTaskTextsVisible(bool visible)
 {
     m_taskTextsVisible = visible;
-    for (auto& entry : m_taskTexts) {
-        if (CTextEntity* line = entry.second.Get()) {
-            if (visible)
-                line->Show();
-            else
-                line->Hide();
-        }
-    }
+    for (auto& entry : m_taskTexts)
+        if (CTextEntity* line = entry.second.Get())
+            panel_support::SetShown(*line, visible);
 }
