@@ -82,11 +82,11 @@ function Sample.Button(parent, name, titleKey, x, y, action, listener)
     return button
 end
 
--- A full-screen picture drawn from a half-size file.
-local function Backdrop(screen, file)
+-- A full-screen picture drawn scale times as large as its file.
+local function Backdrop(screen, file, scale)
     local picture = screen:CreateAnimation(file)
     picture:SetXY(512, 384)
-    picture:SetScale(2)
+    picture:SetScale(scale)
     picture:SetZ(-10)
     return picture
 end
@@ -184,7 +184,7 @@ function Sample.ShowPlayers()
     local screen = CreatePlayersScreen()
     local players = {screen = screen}
     Sample.players = players
-    Backdrop(screen, "data/Resource/courtyard.png")
+    Backdrop(screen, "data/Resource/courtyard.png", 2)
     Sample.Label(screen, FONT, GetString("PLAYERS_TITLE"), 512, 90, "0xFFFFE080", 1.5)
     players.field = CreateTextField()
     players.field:AttachTo(screen)
@@ -239,10 +239,7 @@ function Sample.ShowMenu()
     EnsurePlayer("Player")
     local menu = CreateMenuScreen and CreateMenuScreen("MenuScreen") or CreateScreen()
     Sample.menu = {screen = menu}
-    local background = menu:CreateAnimation("data/Resource/scene.png")
-    background:SetXY(512, 384)
-    background:SetScale(4)
-    background:SetZ(-10)
+    Backdrop(menu, "data/Resource/scene.png", 4)
     Sample.Label(menu, FONT, GetString("MENU_TITLE"), 512, 60, "0xFFFFE080", 2)
     local next = Sample.NextStep()
     Sample.Label(menu, SMALL_FONT, GM:GetCurrPlayer().name .. ": " .. GetString(NEXT_TEXT[next]), 512, 120,
@@ -331,7 +328,7 @@ function Sample.ShowLoading(level)
         return Sample.StartLevel(level)
     end
     local screen = CreateLoadScreen("loading")
-    Backdrop(screen, "data/Resource/courtyard.png")
+    Backdrop(screen, "data/Resource/courtyard.png", 2)
     local bar = CreateProgressBar()
     bar:SetBackgroundTexture("data/Resource/slider_track.png")
     bar:SetProgressTexture("data/Resource/slider_fill.png")
