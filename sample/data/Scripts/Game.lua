@@ -48,6 +48,16 @@ function Sample.Picture(file, width, height)
     return picture
 end
 
+-- The entity on layer z at (x, y), on the parent when there is one.
+local function Place(entity, parent, z, x, y)
+    entity:SetZ(z)
+    if parent then
+        entity:AttachTo(parent)
+    end
+    entity:SetXY(x, y)
+    return entity
+end
+
 function Sample.Label(parent, font, text, x, y, colour, scale)
     local label = CreateTextEntityWOLocalization(font, text)
     label:SetTextAlignment(2)
@@ -55,12 +65,7 @@ function Sample.Label(parent, font, text, x, y, colour, scale)
     if scale then
         label:SetScale(scale)
     end
-    label:SetZ(5)
-    if parent then
-        label:AttachTo(parent)
-    end
-    label:SetXY(x, y)
-    return label
+    return Place(label, parent, 5, x, y)
 end
 
 -- A push button with the demo's plates and a title, reporting the press to
@@ -74,12 +79,7 @@ function Sample.Button(parent, name, titleKey, x, y, action, listener)
     if action then
         button:SetAction(action)
     end
-    button:SetZ(4)
-    if parent then
-        button:AttachTo(parent)
-    end
-    button:SetXY(x, y)
-    return button
+    return Place(button, parent, 4, x, y)
 end
 
 -- A full-screen picture drawn scale times as large as its file.
