@@ -405,13 +405,15 @@ TEST_F(SampleTour, DefinesEveryScriptGlobalTheProgramCalls)
     check += "}) do if type(_G[name]) ~= 'function' then out:write(name, ' ') end end";
     check += " for _, name in ipairs({'Push', 'GetTop', 'Pop'}) do";
     check += " if type(PopUpScreensMgr[name]) ~= 'function' then out:write('PopUpScreensMgr:', name, ' ') end end";
-    check += " out:close()\n";
+    // The report ends with "done" only when the check ran to its end: a
+    // check that fails part way leaves it without.
+    check += " out:write('done') out:close()\n";
     std::string log;
     // The level files build their scene on the play field, which only a
     // level screen makes; without one they stop after defining their
     // functions.
     ASSERT_EQ(0, PlayText(check, log)) << FileContents(Stderr()) << log;
-    EXPECT_EQ("", FileContents(fs::path(m_root.Path()) / "missing.txt"));
+    EXPECT_EQ("done", FileContents(fs::path(m_root.Path()) / "missing.txt")) << "the names missing come before done";
 }
 
 }  // namespace
