@@ -21,11 +21,16 @@
 #include "support/ChildProcess.h"
 #include "support/LogText.h"
 #include "support/FileContents.h"
-#include "support/TempDir.h"
+#include "tests/game/SampleRunFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using sample_run::ColourAt;
+using sample_run::CountIn;
+using sample_run::Near;
+using sample_run::Rgb;
 
 // The engine's own lines of the plain log: the production line and the
 // prefixed start-up and shutdown steps.
@@ -39,42 +44,20 @@ std::vector<std::string> EngineLines(const std::string& log)
     return steps;
 }
 
-// A copy of the program beside a link to the sample's data and the sample's
-// ini file, with its user folders in the temporary folder.
-class GameRun : public ::testing::Test
+// The program `game` in a run folder of its own.
+class GameRun : public sample_run::Fixture
 {
 protected:
-    GameRun()
-    {
-        fs::create_directories(m_run);
-        fs::copy_file(GAME_PROGRAM, m_run / "game");
-        fs::create_directory_symlink(fs::path(SAMPLE_FOLDER) / "data", m_run / "data");
-        fs::copy_file(fs::path(SAMPLE_FOLDER) / "app.ini", m_run / "app.ini");
-    }
+    GameRun() : Fixture(GAME_PROGRAM, "game") {}
 
     int Run(const std::map<std::string, std::string>& extra)
     {
-        std::map<std::string, std::string> variables = {
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"},
-            {"HOME", m_root.Path() + "/home"},
-            {"XDG_DATA_HOME", m_root.Path() + "/data-home"},
-            {"XDG_CONFIG_HOME", m_root.Path() + "/config-home"},
-            {"SAMPLE_AUTO_EXIT_SECONDS", "0.3"},
-        };
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
         for (const auto& variable : extra)
             variables[variable.first] = variable.second;
         return RunProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
     }
-
-    fs::path DataFolder() const
-    {
-        return fs::path(m_root.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE";
-    }
-    fs::path Stderr() const { return fs::path(m_root.Path()) / "stderr.txt"; }
-
-    TempDir m_root;
-    fs::path m_run = fs::path(m_root.Path()) / "run";
 };
 
 struct StartCase {
@@ -214,37 +197,6 @@ TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
                         {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
                          "PAL is destroyed."}));
     EXPECT_EQ(std::string::npos, FileContents(Stderr()).find("Portrait")) << "no message box for this failure";
-}
-
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ColourAt(const host::Image& image, int x, int y)
-{
-    const uint32_t argb = image.At(x, y);
-    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
-}
-
-::testing::AssertionResult Near(Rgb expected, Rgb actual, int tolerance)
-{
-    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
-        std::abs(expected.b - actual.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour " << actual.r << "," << actual.g << "," << actual.b
-                                         << " is not near " << expected.r << "," << expected.g << "," << expected.b;
-}
-
-// Pixels of the box whose colour passes the test.
-template <class Test>
-int CountIn(const host::Image& image, int x0, int y0, int x1, int y1, Test test)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            count += test(ColourAt(image, x, y)) ? 1 : 0;
-    return count;
 }
 
 TEST_F(GameRun, TheSampleDrawsItsDemoSceneWithoutScriptErrors)

@@ -24,12 +24,17 @@
 #include "support/ChildProcess.h"
 #include "support/LogText.h"
 #include "support/FileContents.h"
-#include "support/TempDir.h"
+#include "tests/game/SampleRunFixture.h"
 #include "tools/sampletour/TourScript.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using sample_run::ColourAt;
+using sample_run::CountIn;
+using sample_run::Near;
+using sample_run::Rgb;
 
 // ---- The tour file's reader ----
 
@@ -129,22 +134,6 @@ TourLog ReadTourLog(const std::string& log)
     return result;
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ColourAt(const host::Image& image, int x, int y)
-{
-    const uint32_t argb = image.At(x, y);
-    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
-}
-
-bool Near(Rgb expected, Rgb actual, int tolerance)
-{
-    return std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
-           std::abs(expected.b - actual.b) <= tolerance;
-}
-
 // A pixel of a screen's snapshot whose colour the sample's own pictures
 // fix.
 struct Probe {
@@ -213,31 +202,20 @@ host::Image ReadPng(const fs::path& path)
     return image;
 }
 
-// The sample's data, the tour player and the sample's ini file in a run
-// folder, with the program's user folders in the temporary folder.
-class SampleTour : public ::testing::Test
+// The tour player in a run folder of its own.
+class SampleTour : public sample_run::Fixture
 {
 protected:
-    SampleTour()
-    {
-        fs::create_directories(m_run);
-        fs::copy_file(SAMPLE_TOUR_PROGRAM, m_run / "sample_tour");
-        fs::create_directory_symlink(fs::path(SAMPLE_FOLDER) / "data", m_run / "data");
-        fs::copy_file(fs::path(SAMPLE_FOLDER) / "app.ini", m_run / "app.ini");
-    }
+    SampleTour() : Fixture(SAMPLE_TOUR_PROGRAM, "sample_tour") {}
 
     // Plays the tour file; the plain log of this run is returned in log.
     int Play(const fs::path& tourFile, std::string& log)
     {
         fs::remove(DataFolder() / "app.log");
-        const int code = RunProgram((m_run / "sample_tour").string(), m_run.string(),
-                                    {{"SDL_VIDEODRIVER", "offscreen"},
-                                     {"SDL_AUDIODRIVER", "dummy"},
-                                     {"GAME_DISPLAY_OVERRIDE", "1600x1200"},
-                                     {"HOME", m_root.Path() + "/home"},
-                                     {"XDG_DATA_HOME", m_root.Path() + "/data-home"},
-                                     {"XDG_CONFIG_HOME", m_root.Path() + "/config-home"}},
-                                    Stderr().string(), {tourFile.string(), Shots().string()});
+        std::map<std::string, std::string> variables = Environment();
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        const int code = RunProgram((m_run / "sample_tour").string(), m_run.string(), variables, Stderr().string(),
+                                    {tourFile.string(), Shots().string()});
         log = FileContents(DataFolder() / "app.log");
         return code;
     }
@@ -249,16 +227,8 @@ protected:
         return Play(file, log);
     }
 
-    fs::path DataFolder() const
-    {
-        return fs::path(m_root.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE";
-    }
     fs::path Players() const { return DataFolder() / "data"; }
     fs::path Shots() const { return fs::path(m_root.Path()) / "shots"; }
-    fs::path Stderr() const { return fs::path(m_root.Path()) / "stderr.txt"; }
-
-    TempDir m_root;
-    fs::path m_run = fs::path(m_root.Path()) / "run";
 };
 
 // The element's checksum as stored beside it, and as computed again.
@@ -376,19 +346,15 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
         if (!taken.count(probe.snapshot))
             continue;
         const host::Image image = ReadPng(Shots() / (std::string(probe.snapshot) + ".png"));
-        const Rgb c = ColourAt(image, probe.x, probe.y);
-        EXPECT_TRUE(Near(probe.colour, c, probe.tolerance))
-            << probe.snapshot << ": " << probe.what << " is " << c.r << "," << c.g << "," << c.b;
+        EXPECT_TRUE(Near(probe.colour, ColourAt(image, probe.x, probe.y), probe.tolerance))
+            << probe.snapshot << ": " << probe.what;
     }
     for (const TextBox& box : kBoxes) {
         if (!taken.count(box.snapshot))
             continue;
         const host::Image image = ReadPng(Shots() / (std::string(box.snapshot) + ".png"));
-        int count = 0;
-        for (int y = box.y0; y < box.y1; ++y)
-            for (int x = box.x0; x < box.x1; ++x)
-                count += box.colour(ColourAt(image, x, y)) ? 1 : 0;
-        EXPECT_GE(count, box.atLeast) << box.snapshot << ": " << box.what;
+        EXPECT_GE(CountIn(image, box.x0, box.y0, box.x1, box.y1, box.colour), box.atLeast)
+            << box.snapshot << ": " << box.what;
     }
 
     // A second run: the same player is current, the progress is there, and
@@ -439,13 +405,15 @@ TEST_F(SampleTour, DefinesEveryScriptGlobalTheProgramCalls)
     check += "}) do if type(_G[name]) ~= 'function' then out:write(name, ' ') end end";
     check += " for _, name in ipairs({'Push', 'GetTop', 'Pop'}) do";
     check += " if type(PopUpScreensMgr[name]) ~= 'function' then out:write('PopUpScreensMgr:', name, ' ') end end";
-    check += " out:close()\n";
+    // The report ends with "done" only when the check ran to its end: a
+    // check that fails part way leaves it without.
+    check += " out:write('done') out:close()\n";
     std::string log;
     // The level files build their scene on the play field, which only a
     // level screen makes; without one they stop after defining their
     // functions.
     ASSERT_EQ(0, PlayText(check, log)) << FileContents(Stderr()) << log;
-    EXPECT_EQ("", FileContents(fs::path(m_root.Path()) / "missing.txt"));
+    EXPECT_EQ("done", FileContents(fs::path(m_root.Path()) / "missing.txt")) << "the names missing come before done";
 }
 
 }  // namespace

@@ -310,16 +310,15 @@ void Chest(const Canvas& c)
     c.FillAndOutline({0.40, 0.40, 0.45}, kInk, 1.5);
 }
 
+// A dark outline under the red bar: the same hooked line stroked twice.
 void Crowbar(const Canvas& c)
 {
-    cairo_move_to(c.Get(), 10, 56);
-    cairo_line_to(c.Get(), 46, 14);
-    cairo_curve_to(c.Get(), 50, 8, 58, 8, 58, 16);
-    c.Stroke(kInk, 9);
-    cairo_move_to(c.Get(), 10, 56);
-    cairo_line_to(c.Get(), 46, 14);
-    cairo_curve_to(c.Get(), 50, 8, 58, 8, 58, 16);
-    c.Stroke({0.75, 0.20, 0.18}, 6);
+    for (const auto& [colour, width] : {std::pair<Colour, double>{kInk, 9}, {{0.75, 0.20, 0.18}, 6}}) {
+        cairo_move_to(c.Get(), 10, 56);
+        cairo_line_to(c.Get(), 46, 14);
+        cairo_curve_to(c.Get(), 50, 8, 58, 8, 58, 16);
+        c.Stroke(colour, width);
+    }
 }
 
 void CrowbarIcon(const Canvas& c)

@@ -22,6 +22,7 @@
 #include "host/ImageFormats.h"
 #include "platform/PAL_Impl.h"
 #include "src/Base/GameApp.h"
+#include "tests/support/SdlEvents.h"
 #include "tools/pngfile/PngFile.h"
 #include "tools/sampletour/TourScript.h"
 
@@ -132,14 +133,14 @@ private:
                 Frame();
             return true;
         case tour::Verb::Move:
-            PushMotion(step.x, step.y);
+            sdl_events::PushMotion(step.x, step.y);
             Frame();
             return true;
         case tour::Verb::Click:
-            PushMotion(step.x, step.y);
-            PushButton(true, step.x, step.y);
+            sdl_events::PushMotion(step.x, step.y);
+            sdl_events::PushButton(true, SDL_BUTTON_LEFT, step.x, step.y);
             Frame();
-            PushButton(false, step.x, step.y);
+            sdl_events::PushButton(false, SDL_BUTTON_LEFT, step.x, step.y);
             Frame();
             return true;
         case tour::Verb::Key:
@@ -183,28 +184,6 @@ public:
     }
 
 private:
-
-    static void PushMotion(int x, int y)
-    {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        SDL_PushEvent(&event);
-    }
-
-    static void PushButton(bool down, int x, int y)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        SDL_PushEvent(&event);
-    }
-
     bool PressKey(const std::string& name)
     {
         const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
@@ -213,12 +192,7 @@ private:
             return false;
         }
         for (bool down : {true, false}) {
-            SDL_Event event = {};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
+            sdl_events::PushKey(down, SDL_GetKeyFromScancode(scancode), scancode);
             Frame();
         }
         return true;
@@ -232,20 +206,9 @@ private:
             const SDL_Keycode key = static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(c)));
             const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
             const Uint16 shift = std::isupper(static_cast<unsigned char>(c)) ? KMOD_LSHIFT : KMOD_NONE;
+            const char typed[2] = {c, '\0'};
             for (bool down : {true, false}) {
-                SDL_Event event = {};
-                event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-                event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-                event.key.keysym.scancode = scancode;
-                event.key.keysym.sym = key;
-                event.key.keysym.mod = shift;
-                SDL_PushEvent(&event);
-                if (down) {
-                    SDL_Event typed = {};
-                    typed.type = SDL_TEXTINPUT;
-                    typed.text.text[0] = c;
-                    SDL_PushEvent(&typed);
-                }
+                sdl_events::PushKey(down, key, scancode, shift, down ? typed : nullptr);
                 Frame();
             }
         }

@@ -48,6 +48,16 @@ function Sample.Picture(file, width, height)
     return picture
 end
 
+-- The entity on layer z at (x, y), on the parent when there is one.
+local function Place(entity, parent, z, x, y)
+    entity:SetZ(z)
+    if parent then
+        entity:AttachTo(parent)
+    end
+    entity:SetXY(x, y)
+    return entity
+end
+
 function Sample.Label(parent, font, text, x, y, colour, scale)
     local label = CreateTextEntityWOLocalization(font, text)
     label:SetTextAlignment(2)
@@ -55,12 +65,7 @@ function Sample.Label(parent, font, text, x, y, colour, scale)
     if scale then
         label:SetScale(scale)
     end
-    label:SetZ(5)
-    if parent then
-        label:AttachTo(parent)
-    end
-    label:SetXY(x, y)
-    return label
+    return Place(label, parent, 5, x, y)
 end
 
 -- A push button with the demo's plates and a title, reporting the press to
@@ -74,19 +79,14 @@ function Sample.Button(parent, name, titleKey, x, y, action, listener)
     if action then
         button:SetAction(action)
     end
-    button:SetZ(4)
-    if parent then
-        button:AttachTo(parent)
-    end
-    button:SetXY(x, y)
-    return button
+    return Place(button, parent, 4, x, y)
 end
 
--- A full-screen picture drawn from a half-size file.
-local function Backdrop(screen, file)
+-- A full-screen picture drawn scale times as large as its file.
+local function Backdrop(screen, file, scale)
     local picture = screen:CreateAnimation(file)
     picture:SetXY(512, 384)
-    picture:SetScale(2)
+    picture:SetScale(scale)
     picture:SetZ(-10)
     return picture
 end
@@ -184,7 +184,7 @@ function Sample.ShowPlayers()
     local screen = CreatePlayersScreen()
     local players = {screen = screen}
     Sample.players = players
-    Backdrop(screen, "data/Resource/courtyard.png")
+    Backdrop(screen, "data/Resource/courtyard.png", 2)
     Sample.Label(screen, FONT, GetString("PLAYERS_TITLE"), 512, 90, "0xFFFFE080", 1.5)
     players.field = CreateTextField()
     players.field:AttachTo(screen)
@@ -239,10 +239,7 @@ function Sample.ShowMenu()
     EnsurePlayer("Player")
     local menu = CreateMenuScreen and CreateMenuScreen("MenuScreen") or CreateScreen()
     Sample.menu = {screen = menu}
-    local background = menu:CreateAnimation("data/Resource/scene.png")
-    background:SetXY(512, 384)
-    background:SetScale(4)
-    background:SetZ(-10)
+    Backdrop(menu, "data/Resource/scene.png", 4)
     Sample.Label(menu, FONT, GetString("MENU_TITLE"), 512, 60, "0xFFFFE080", 2)
     local next = Sample.NextStep()
     Sample.Label(menu, SMALL_FONT, GM:GetCurrPlayer().name .. ": " .. GetString(NEXT_TEXT[next]), 512, 120,
@@ -331,7 +328,7 @@ function Sample.ShowLoading(level)
         return Sample.StartLevel(level)
     end
     local screen = CreateLoadScreen("loading")
-    Backdrop(screen, "data/Resource/courtyard.png")
+    Backdrop(screen, "data/Resource/courtyard.png", 2)
     local bar = CreateProgressBar()
     bar:SetBackgroundTexture("data/Resource/slider_track.png")
     bar:SetProgressTexture("data/Resource/slider_fill.png")

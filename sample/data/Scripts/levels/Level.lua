@@ -6,7 +6,7 @@
 SampleLevel = {}
 SampleLevel.__index = SampleLevel
 
--- spec: name, background (file, drawn twice as large), objects
+-- spec: background (file, drawn twice as large), objects
 -- ({name, atlas cell, x, y, scale}), tasks ({singular, plural, active,
 -- names}), tools ({tool = icon}), needsTool ({object = tool}).
 function SampleLevel.Build(spec)

@@ -54,7 +54,7 @@ end
 function PanelOnSceneLoad(panel)
     SamplePanel.panel = panel
     for _, part in ipairs(PARTS) do
-        Part(panel, part[1], part[2], part[3], part[4], part[5], part[6], part[7], part[8])
+        Part(panel, unpack(part))
     end
     for _, look in ipairs(LOOKS) do
         Part(panel, look[1], look[2], 364, 64, 64, 0, 0, 2)
