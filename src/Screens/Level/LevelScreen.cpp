@@ -396,11 +396,7 @@ void CLevelScreen::PauseLevel()
         inventory->OnFocusLost();
         inventory->Stop();
     }
-    // The panel's script ran meanwhile and may have ended flights.
-    const std::vector<SFlight> flights = m_flights;
-    for (const SFlight& flight : flights)
-        if (CGameObject* object = flight.object.Get())
-            object->Stop();
+    SetFlightsRunning(false);
     GetTimer().SetPaused(true);
 }
 
@@ -413,10 +409,20 @@ void CLevelScreen::ResumeLevel()
         panel->Go();
     if (CInventory* inventory = GetInventory())
         inventory->Go();
-    const std::vector<SFlight> flights = m_flights;
-    for (const SFlight& flight : flights)
-        if (CGameObject* object = flight.object.Get())
-            object->Go();
+    SetFlightsRunning(true);
+}
+
+void CLevelScreen::SetFlightsRunning(bool running)
+{
+    // Only the objects' paused flags change: nothing here can end a flight.
+    for (const SFlight& flight : m_flights) {
+        if (CGameObject* object = flight.object.Get()) {
+            if (running)
+                object->Go();
+            else
+                object->Stop();
+        }
+    }
 }
 
 // ---- Buttons and requests ----

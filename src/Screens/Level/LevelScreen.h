@@ -124,6 +124,7 @@ private:
     void PauseLevel();
     void ResumeLevel();
     void UpdatePauseState();
+    void SetFlightsRunning(bool running);
 
     TaskIndex m_taskIndex;
     std::vector<SFlight> m_flights;
