@@ -260,14 +260,6 @@ protected:
                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
-    static int Occurrences(const std::string& text, const std::string& needle)
-    {
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
-    }
-
     std::filesystem::path previousFolder = std::filesystem::current_path();
     TempDir folder;
     LogInTempFolder log;
