@@ -354,8 +354,6 @@ void CLevelScreen::Update(float dt)
         CallScriptMethod(m_scriptObject, "OnAllItemsFound");
 }
 
-void CLevelScreen::Render() {}
-
 // ---- Focus and pause ----
 
 void CLevelScreen::OnFocusLost()
