@@ -212,9 +212,11 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
     const palVector start(object->GetScrX(), object->GetScrY());
     const palVector end = panel ? panel->GetTaskTextPos(task->GetTextSingular()) : start;
     Norvane::PlatformReference pal;
-    const float r1 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
-    const float r2 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
-    const float r3 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
+    const auto stray = [&pal] { return pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f; };
+    // Drawn in this order, one statement each.
+    const float r1 = stray();
+    const float r2 = stray();
+    const float r3 = stray();
     const palVector nearPanel(end.x + r1, end.y - kControlLift);
     const palVector nearStart(start.x + r3, start.y + r2);
     TIRQFramework::MakeBezierKeys(effector, start, nearStart, end, nearPanel, kFlightSteps,
