@@ -169,16 +169,15 @@ protected:
     }
 
     // A level screen of the test's level script whose panel holds the
-    // panel's objects; the script global "test_level" names it.
+    // panel's objects (its panel script makes them); the script global
+    // "test_level" names it.
     Norvane::CEntityRef<CLevelScreen> MakeLevel()
     {
         auto* made = new CLevelScreen("TestLevel", kLevelScriptFile);
-        if (CPanel* panel = made->GetPanel())
-            if (!panel->HasObject("background"))
-                for (const PanelPart& part : kPanelParts)
-                    if (Norvane::CGameObjectBase* object =
-                            panel->CreateObject(part.name, nullptr, part.x, part.y, part.z, 0, 1, 1))
-                        object->SetLayer(part.layer);
+        CPanel* panel = made->GetPanel();
+        EXPECT_TRUE(panel != nullptr);
+        for (const PanelPart& part : kPanelParts)
+            EXPECT_TRUE(panel && panel->HasObject(part.name)) << "the panel script makes \"" << part.name << '"';
         luabind::globals(Norvane::CScriptManager::Instance()->GetState())["test_level"] = made;
         if (!level.Get())
             level = made;
@@ -259,14 +258,6 @@ protected:
     {
         return std::any_of(lines.begin(), lines.end(),
                            [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    static int Occurrences(const std::string& text, const std::string& needle)
-    {
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
     }
 
     std::filesystem::path previousFolder = std::filesystem::current_path();

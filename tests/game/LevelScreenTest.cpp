@@ -29,6 +29,7 @@
 #include "src/Screens/MenuScreen.h"
 #include "src/Screens/PauseScreen.h"
 #include "game/LevelFixture.h"
+#include "support/CountOf.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_P(LevelRejectionTest, NamesNoTaskHoldsAreRejectedWithAWarningRow)
 {
     CGameObject* stranger = SceneObject("stranger", 10, 10);
     GetParam().call(Level(), stranger, cup);
-    EXPECT_EQ(1, Occurrences(log.Text(), GetParam().warning)) << log.Text();
+    EXPECT_EQ(1, CountOf(log.Text(), GetParam().warning)) << log.Text();
     EXPECT_EQ(nullptr, FlightEffector(stranger)) << "no flight";
     RunFor(3.0f);
     EXPECT_EQ(0, Level().GetFlyingCount()) << "the count stays true";

@@ -212,9 +212,11 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
     const palVector start(object->GetScrX(), object->GetScrY());
     const palVector end = panel ? panel->GetTaskTextPos(task->GetTextSingular()) : start;
     Norvane::PlatformReference pal;
-    const float r1 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
-    const float r2 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
-    const float r3 = pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f;
+    const auto stray = [&pal] { return pal ? pal->Random_Float(-kControlSpread, kControlSpread) : 0.0f; };
+    // Drawn in this order, one statement each.
+    const float r1 = stray();
+    const float r2 = stray();
+    const float r3 = stray();
     const palVector nearPanel(end.x + r1, end.y - kControlLift);
     const palVector nearStart(start.x + r3, start.y + r2);
     TIRQFramework::MakeBezierKeys(effector, start, nearStart, end, nearPanel, kFlightSteps,
@@ -354,8 +356,6 @@ void CLevelScreen::Update(float dt)
         CallScriptMethod(m_scriptObject, "OnAllItemsFound");
 }
 
-void CLevelScreen::Render() {}
-
 // ---- Focus and pause ----
 
 void CLevelScreen::OnFocusLost()
@@ -396,11 +396,7 @@ void CLevelScreen::PauseLevel()
         inventory->OnFocusLost();
         inventory->Stop();
     }
-    // The panel's script ran meanwhile and may have ended flights.
-    const std::vector<SFlight> flights = m_flights;
-    for (const SFlight& flight : flights)
-        if (CGameObject* object = flight.object.Get())
-            object->Stop();
+    SetFlightsRunning(false);
     GetTimer().SetPaused(true);
 }
 
@@ -413,10 +409,20 @@ void CLevelScreen::ResumeLevel()
         panel->Go();
     if (CInventory* inventory = GetInventory())
         inventory->Go();
-    const std::vector<SFlight> flights = m_flights;
-    for (const SFlight& flight : flights)
-        if (CGameObject* object = flight.object.Get())
-            object->Go();
+    SetFlightsRunning(true);
+}
+
+void CLevelScreen::SetFlightsRunning(bool running)
+{
+    // Only the objects' paused flags change: nothing here can end a flight.
+    for (const SFlight& flight : m_flights) {
+        if (CGameObject* object = flight.object.Get()) {
+            if (running)
+                object->Go();
+            else
+                object->Stop();
+        }
+    }
 }
 
 // ---- Buttons and requests ----

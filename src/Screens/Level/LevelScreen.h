@@ -78,7 +78,6 @@ public:
     void RemoveTasksActiveStates(const std::string& tag);
 
     void Update(float dt) override;
-    void Render() override;
     void OnFocusGain() override;
     void OnFocusLost() override;
     void ButtonPress(const std::string& name) override;
@@ -124,6 +123,7 @@ private:
     void PauseLevel();
     void ResumeLevel();
     void UpdatePauseState();
+    void SetFlightsRunning(bool running);
 
     TaskIndex m_taskIndex;
     std::vector<SFlight> m_flights;
