@@ -87,12 +87,6 @@ namespace {
 
 constexpr int kReadSize = 4096;
 
-Norvane::CAudioManager* AudioManager()
-{
-    CEngine* engine = CEngine::Instance();
-    return engine ? engine->GetAudioManager() : nullptr;
-}
-
 }  // namespace
 
 CMovieEntity::Stream::Stream(int serialNumber) : serial(serialNumber)
@@ -157,7 +151,7 @@ void CMovieEntity::ApplySoundVolume()
 {
     if (!m_sound)
         return;
-    if (Norvane::CAudioManager* manager = AudioManager())
+    if (Norvane::CAudioManager* manager = Norvane::EngineAudio())
         m_sound->SetVolume(m_useSfxVolume ? manager->GetSoundVolume() : manager->GetMusicVolume());
 }
 
@@ -364,7 +358,7 @@ void CMovieEntity::OpenSound(const std::string& soundFile)
 {
     if (soundFile.empty())
         return;
-    Norvane::CAudioManager* manager = AudioManager();
+    Norvane::CAudioManager* manager = Norvane::EngineAudio();
     const host::AudioDevicePtr device = manager ? manager->GetDevice() : nullptr;
     if (!device)
         return;

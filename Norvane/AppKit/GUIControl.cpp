@@ -197,11 +197,8 @@ void CGUIControl::FireAction()
 {
     if (!m_enabled)
         return;
-    if (!m_actionSound.empty()) {
-        TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-        if (engine && engine->GetAudioManager())
-            engine->GetAudioManager()->PlaySound(m_actionSound, false);
-    }
+    if (!m_actionSound.empty())
+        PlayEngineSound(m_actionSound);
     if (m_action.empty())
         return;
     // Copies: the call may set another action or delete this control.

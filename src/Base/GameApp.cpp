@@ -77,12 +77,12 @@ void SetScriptGlobal(const char* name, float value)
     luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
 }
 
+}  // namespace
+
 GameApp* TheGameApp()
 {
-    return static_cast<GameApp*>(TIRQFramework::CEngine::Instance());
+    return dynamic_cast<GameApp*>(TIRQFramework::CEngine::Instance());
 }
-
-}  // namespace
 
 GameApp::GameApp()
 {

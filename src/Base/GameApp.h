@@ -56,3 +56,7 @@ private:
     bool m_started = false;
     std::map<std::string, std::shared_ptr<Norvane::CCursor>> m_cursors;
 };
+
+// The running application when it is the game's (null otherwise, as in
+// programs that run the engine alone).
+GameApp* TheGameApp();

@@ -47,12 +47,6 @@ Norvane::CApplication* Application()
     return dynamic_cast<Norvane::CApplication*>(TIRQFramework::CEngine::Instance());
 }
 
-Norvane::CAudioManager* AudioManager()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetAudioManager() : nullptr;
-}
-
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && Norvane::LowerCaseAscii(a) == Norvane::LowerCaseAscii(b);
@@ -423,7 +417,7 @@ float CGameManager::GetMusicVolume() const
 
 void CGameManager::SetMusicVolume(float volume)
 {
-    if (Norvane::CAudioManager* audio = AudioManager())
+    if (Norvane::CAudioManager* audio = Norvane::EngineAudio())
         audio->SetMusicVolume(volume);
     if (m_currentPlayer)
         m_currentPlayer->preferences.musicVolume = volume;
@@ -436,7 +430,7 @@ float CGameManager::GetSoundVolume() const
 
 void CGameManager::SetSoundVolume(float volume)
 {
-    if (Norvane::CAudioManager* audio = AudioManager())
+    if (Norvane::CAudioManager* audio = Norvane::EngineAudio())
         audio->SetSoundVolume(volume);
     if (m_currentPlayer)
         m_currentPlayer->preferences.soundVolume = volume;

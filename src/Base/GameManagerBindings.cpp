@@ -41,54 +41,42 @@ bool IsDebugTasksMode(const CGameManager&)
     return false;
 }
 
-CAudioManager* Audio()
-{
-    CEngine* engine = CEngine::Instance();
-    return engine ? engine->GetAudioManager() : nullptr;
-}
-
-void PlaySoundOnce(const std::string& name)
-{
-    if (CAudioManager* audio = Audio())
-        audio->PlaySound(name, false);
-}
-
 void PlaySoundCyclic(const std::string& name)
 {
-    if (CAudioManager* audio = Audio())
+    if (CAudioManager* audio = EngineAudio())
         audio->PlaySound(name, true);
 }
 
 void StopSound(const std::string& name)
 {
-    if (CAudioManager* audio = Audio())
+    if (CAudioManager* audio = EngineAudio())
         audio->StopSound(name);
 }
 
 void LoadSound(const std::string& name, const std::string& file)
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     if (audio && audio->GetDevice() && !audio->IsSoundLoaded(name))
         audio->LoadSound(name, file, 1.0f);
 }
 
 void LoadMusic(const std::string& name, const std::string& file)
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     if (audio && audio->GetDevice() && !audio->IsMusicLoaded(name))
         audio->LoadMusic(name, file, 1.0f);
 }
 
 void PlayMusic(const std::string& name, bool fade)
 {
-    if (CAudioManager* audio = Audio())
+    if (CAudioManager* audio = EngineAudio())
         audio->PlayMusic(name, fade);
 }
 
 // Without fade the track stops at once and stays the current music by name.
 void StopMusic(const std::string& name, bool fade)
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     if (!audio)
         return;
     if (fade)
@@ -99,13 +87,13 @@ void StopMusic(const std::string& name, bool fade)
 
 void TerminateMusic(const std::string& name)
 {
-    if (CAudioManager* audio = Audio())
+    if (CAudioManager* audio = EngineAudio())
         audio->TerminateMusic(name);
 }
 
 void SetMusicFadeRate(const std::string& name, float rate)
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     if (TIRQFramework::CMusicTrack* track = audio ? audio->FindMusic(name) : nullptr)
         track->SetFadeSpeed(rate);
 }
@@ -114,7 +102,7 @@ void SetMusicFadeRate(const std::string& name, float rate)
 // music by name with fade, whether or not the track was found.
 void RestartMusic(const std::string& name)
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     if (!audio)
         return;
     if (TIRQFramework::CMusicTrack* track = audio->FindMusic(name)) {
@@ -130,7 +118,7 @@ void RestartMusic(const std::string& name)
 // Sample frames over a fixed 44100, whatever the stream's own rate.
 float GetCurrentMusicTrackDuration()
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     TIRQFramework::CMusicTrack* track = audio ? audio->GetCurrentMusic() : nullptr;
     host::OutputStreamPtr stream = track ? track->GetStream() : nullptr;
     return stream ? static_cast<float>(stream->GetLength()) / 44100.0f : 0.0f;
@@ -138,7 +126,7 @@ float GetCurrentMusicTrackDuration()
 
 std::string GetCurrentMusicTrackName()
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = EngineAudio();
     return audio ? audio->GetCurrentMusicName() : std::string();
 }
 
@@ -426,7 +414,7 @@ void RegisterGameManagerBindings()
         class_<CEngine>("Engine")
             .def("SetCursor", &CEngine::SetCursorSpriteName)
             .def("GetCursor", &CEngine::GetCursorSpriteName),
-        def("PlaySound", &PlaySoundOnce),
+        def("PlaySound", &PlayEngineSound),
         def("PlaySoundCyclic", &PlaySoundCyclic),
         def("StopSound", &StopSound),
         def("LoadSound", &LoadSound),

@@ -50,13 +50,6 @@ const RoleSection kSections[] = {
 // Plain ASCII: the game's fonts need not have a copyright sign.
 const char kOwnerLine[] = "Copyright (C) Taldor Game Studios";
 
-void PlayOnce(const char* sound)
-{
-    CEngine* engine = CEngine::Instance();
-    if (engine && engine->GetAudioManager())
-        engine->GetAudioManager()->PlaySound(sound, false);
-}
-
 // The application's screen: the platform layer's, 1024 x 768 without one.
 void ScreenSize(float& w, float& h)
 {
@@ -165,7 +158,7 @@ void CreditsScreen::Render()
 
 void CreditsScreen::ButtonPress(const std::string&)
 {
-    PlayOnce("BtnPress");
+    Norvane::PlayEngineSound("BtnPress");
     Destroy();
     if (Norvane::CEntityManager* manager = Norvane::EngineEntityManager())
         manager->ReleaseFocus(this);
@@ -178,7 +171,7 @@ void CreditsScreen::OnButtonPress(const std::string& name)
 
 void CreditsScreen::OnButtonMouseEnter(const std::string&)
 {
-    PlayOnce("BtnOver");
+    Norvane::PlayEngineSound("BtnOver");
 }
 
 CreditsScreen* CreateCreditsScreen()

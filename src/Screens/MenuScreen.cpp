@@ -24,7 +24,5 @@ void CMenuScreen::OnFocusGain()
 
 void CMenuScreen::OnButtonMouseEnter(const std::string&)
 {
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    if (Norvane::CAudioManager* audio = engine ? engine->GetAudioManager() : nullptr)
-        audio->PlaySound("MouseOver", false);
+    Norvane::PlayEngineSound("MouseOver");
 }

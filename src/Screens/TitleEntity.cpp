@@ -71,8 +71,7 @@ void CTitleEntity::Build(const std::string& text, const std::string& fontFile, i
     Norvane::CEntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
     palFont* font = Norvane::CResourceManager::Instance()->GetFont(fontFile, true, false).GetValue();
     float x = 20.0f - (font ? font->GetStringWidth(text.c_str()) : 0.0f) / 2.0f;
-    if (engine && engine->GetAudioManager())
-        engine->GetAudioManager()->PlaySound("OnTitleLetterAppear", false);
+    Norvane::PlayEngineSound("OnTitleLetterAppear");
 
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto* letter = new CLetterEntity(text[i], fontFile);

@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
+#include "framework/Engine.h"
 #include "host/AudioSampleSource.h"
 
 using TIRQFramework::CAmbientSoundTrack;
@@ -314,6 +315,18 @@ void CAudioManager::Update(float dt)
     for (CTrack* track : m_retired)
         delete track;
     m_retired.clear();
+}
+
+CAudioManager* EngineAudio()
+{
+    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+    return engine ? engine->GetAudioManager() : nullptr;
+}
+
+void PlayEngineSound(const std::string& name)
+{
+    if (CAudioManager* audio = EngineAudio())
+        audio->PlaySound(name, false);
 }
 
 }  // namespace Norvane

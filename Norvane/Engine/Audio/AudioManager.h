@@ -100,4 +100,11 @@ private:
     std::vector<TIRQFramework::CTrack*> m_retired;  // owned
 };
 
+// The running engine's audio manager; null without an engine or sound.
+CAudioManager* EngineAudio();
+
+// Plays the named sound once through the running engine's audio manager;
+// nothing when there is none.
+void PlayEngineSound(const std::string& name);
+
 }  // namespace Norvane

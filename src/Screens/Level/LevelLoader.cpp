@@ -1,7 +1,6 @@
 #include "src/Screens/Level/LevelLoader.h"
 
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "framework/Engine.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "src/Screens/Level/LevelScreen.h"
@@ -23,7 +22,7 @@ void CLevelLoader::DoLoad()
     auto* level = new CLevelScreen(m_levelName, m_scriptFile);
     CGameManager::Instance().SetCurrentScreen(level);
     Norvane::CallScriptMethod(level->GetScriptObject(), "OnLoaded");
-    if (auto* app = dynamic_cast<GameApp*>(TIRQFramework::CEngine::Instance()))
+    if (GameApp* app = TheGameApp())
         app->SetCustomCursor("CursorDefault");
 }
 

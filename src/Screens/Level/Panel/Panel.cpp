@@ -170,9 +170,7 @@ void CPanel::DoNotIgnoreOnTestPoint(const std::string& name)
 
 void CPanel::OnButtonMouseEnter(const std::string&)
 {
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    if (Norvane::CAudioManager* audio = engine ? engine->GetAudioManager() : nullptr)
-        audio->PlaySound("MouseOver", false);
+    Norvane::PlayEngineSound("MouseOver");
 }
 
 void CPanel::ButtonPress(const std::string& name)
@@ -199,7 +197,7 @@ void CPanel::OnAnswer(std::string& text, int)
         CLevelScreen* level = GetLevelScreen();
         if (CPlayField* playField = level ? level->GetPlayField() : nullptr)
             playField->Stop();
-        if (GameApp* app = dynamic_cast<GameApp*>(TIRQFramework::CEngine::Instance()))
+        if (GameApp* app = TheGameApp())
             app->SetCustomCursor("CursorDefault");
     } else if (text == "Resume") {
         Go();

@@ -2,7 +2,6 @@
 // values and the lowered bar's y.
 
 #include <luabind/luabind.hpp>
-#include <luabind/detail/class_registry.hpp>
 
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
@@ -13,16 +12,6 @@
 namespace Norvane {
 
 namespace {
-
-// The level screen's registration declares the listener's script class;
-// the panel's class derives from it, so it must exist first.
-void EnsureQuestionListenerClass(lua_State* L)
-{
-    luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
-    if (registry && registry->find_class(luabind::type_id(typeid(CQuestionListener))))
-        return;
-    luabind::module(L)[luabind::class_<CQuestionListener>("QuestionListener")];
-}
 
 // Answers from the scripts' question dialogs ("Resume", "EXIT_TO_MENU").
 void AnswerPanel(CPanel& panel, const std::string& text, int value)
@@ -35,8 +24,9 @@ void AnswerPanel(CPanel& panel, const std::string& text, int value)
 
 void RegisterPanelBindings()
 {
+    // "QuestionListener", a base of "CPanel", is declared by the level
+    // screen's registration, which runs earlier.
     lua_State* L = CScriptManager::Instance()->GetState();
-    EnsureQuestionListenerClass(L);
     using namespace luabind;
     module(L)[
         EntityScriptClass<CPanel, CGameScreen, CQuestionListener>("CPanel")
