@@ -13,7 +13,7 @@
 #include "support/EngineFrameFixture.h"
 #include "support/LogInTempFolder.h"
 #include "support/TempDir.h"
-#include "swf/SwfActionWriter.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 using TIRQFramework::CFlashEntity;
 using namespace swftest;
