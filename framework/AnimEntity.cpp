@@ -4,7 +4,6 @@
 
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Graphics/Animation.h"
-#include "framework/Engine.h"
 #include "framework/SpriteEntity.h"
 
 namespace TIRQFramework {

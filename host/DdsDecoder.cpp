@@ -38,8 +38,8 @@ std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint3
 // where the first endpoint not above the second selects black transparent.
 void BlockColours(const std::uint8_t* block, bool allowTransparent, std::uint32_t colours[4])
 {
-    const unsigned c0 = block[0] | block[1] << 8;
-    const unsigned c1 = block[2] | block[3] << 8;
+    const unsigned c0 = static_cast<unsigned>(ReadLittleEndian(block, 2));
+    const unsigned c1 = static_cast<unsigned>(ReadLittleEndian(block + 2, 2));
     unsigned r[4], g[4], b[4];
     const unsigned c[2] = {c0, c1};
     for (int i = 0; i < 2; ++i) {
@@ -88,9 +88,7 @@ void DecodeBlock(std::uint32_t fourCC, const std::uint8_t* block, std::uint32_t 
             levels[6] = 0;
             levels[7] = 255;
         }
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 6; ++i)
-            bits |= std::uint64_t(block[2 + i]) << (8 * i);
+        const std::uint64_t bits = ReadLittleEndian(block + 2, 6);
         for (int i = 0; i < 16; ++i)
             alpha[i] = levels[bits >> (3 * i) & 7];
     }
@@ -158,9 +156,8 @@ bool DecodeMasked(const std::uint8_t* header, const std::uint8_t* data, std::siz
     const bool luminance = flags & kLuminance;
     out.pixels.resize(std::size_t(out.width) * out.height);
     for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        std::uint32_t value = 0;
-        for (std::size_t b = 0; b < bytesPerPixel; ++b)
-            value |= std::uint32_t(data[i * bytesPerPixel + b]) << (8 * b);
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(ReadLittleEndian(data + i * bytesPerPixel, static_cast<int>(bytesPerPixel)));
         const std::uint32_t r = red.Read(value, 0);
         out.pixels[i] = Argb(alpha.Read(value, 255), r, luminance ? r : green.Read(value, 0),
                              luminance ? r : blue.Read(value, 0));

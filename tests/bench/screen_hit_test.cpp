@@ -12,10 +12,9 @@
 
 #include "Norvane/AppKit/GameScreen.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
-#include "Norvane/Engine/EntityManager.h"
-#include "framework/Engine.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
+#include "tests/support/EntityTestSupport.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/SharedPal.h"
 #include "tests/support/TempDir.h"
@@ -25,12 +24,6 @@ namespace {
 using namespace Norvane;
 
 const int kSide = 64;
-
-class BenchEngine : public TIRQFramework::CEngine
-{
-public:
-    BenchEngine() { m_pEntityManager = new CEntityManager; }
-};
 
 // Opaque but for a transparent border of 8 pixels.
 std::string WritePicture(const TempDir& folder)
@@ -55,7 +48,7 @@ void ScreenHitTestStacked(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     {
         TempDir folder;
-        BenchEngine engine;
+        testsupport::TestEngine engine;
         const std::string path = WritePicture(folder);
         CGameScreen* screen = new CGameScreen("bench");
         for (int i = 0; i < count; ++i) {

@@ -13,7 +13,7 @@
 #include "support/EngineFrameFixture.h"
 #include "support/LogInTempFolder.h"
 #include "support/TempDir.h"
-#include "swf/SwfActionWriter.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 using TIRQFramework::CFlashEntity;
 using namespace swftest;
@@ -266,8 +266,6 @@ TEST_F(FlashEntityTest, AMoviesEventSoundPlaysOnTheEnginesDevice)
     EXPECT_EQ(0, entity.GetPlayer()->GetPlayingSoundCount());
 }
 
-}  // namespace
-
 TEST_F(FlashEntityTest, AMoviesTextReachesTheLogAsPlainText)
 {
     // The log is a web page: an address the movie asks for must not become mark-up there.
@@ -282,3 +280,5 @@ TEST_F(FlashEntityTest, AMoviesTextReachesTheLogAsPlainText)
     EXPECT_NE(std::string::npos, text.find(HtmlEscape("http://example.invalid/<b>bold</b>&"))) << text;
     EXPECT_EQ(std::string::npos, text.find("<b>bold</b>")) << text;
 }
+
+}  // namespace

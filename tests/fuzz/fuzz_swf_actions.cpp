@@ -7,7 +7,7 @@
 
 #include "swf/Player.h"
 #include "swf/Sound.h"
-#include "tests/swf/SwfActionWriter.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/swf/SwfActionWriter.h"
 #include "tests/swf/SwfTestSupport.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 using namespace swftest;
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tests/swf/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 namespace swftest {
 

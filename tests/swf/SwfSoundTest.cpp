@@ -6,8 +6,8 @@
 
 #include "swf/BitReader.h"
 #include "swf/Sound.h"
-#include "tests/swf/SwfActionWriter.h"
 #include "tests/swf/SwfTestSupport.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 using namespace swftest;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "swf/Player.h"
-#include "tests/swf/SwfWriter.h"
+#include "tools/swfwriter/SwfWriter.h"
 
 namespace swftest {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Assembles action bytecode and writes DoAction, button and clip-action
-// tags for tests and fuzz seeds.
+// Assembles action bytecode and writes DoAction, button, clip-action and
+// sound tags for the sample data, tests and fuzz seeds.
 
 #include <cstdint>
 #include <cstring>
@@ -114,11 +114,7 @@ public:
             const Bytes t = StrBytes(p);
             b.insert(b.end(), t.begin(), t.end());
         }
-        b.push_back(static_cast<uint8_t>(body.code.size()));
-        b.push_back(static_cast<uint8_t>(body.code.size() >> 8));
-        Record(0x9B, b);
-        code.insert(code.end(), body.code.begin(), body.code.end());
-        return *this;
+        return FunctionRecord(0x9B, std::move(b), body);
     }
     // Parameters as (register, name); register 0 makes a local variable.
     Asm& Function2(const std::string& name, const std::vector<std::pair<uint8_t, std::string>>& params,
@@ -135,11 +131,7 @@ public:
             const Bytes t = StrBytes(p.second);
             b.insert(b.end(), t.begin(), t.end());
         }
-        b.push_back(static_cast<uint8_t>(body.code.size()));
-        b.push_back(static_cast<uint8_t>(body.code.size() >> 8));
-        Record(0x8E, b);
-        code.insert(code.end(), body.code.begin(), body.code.end());
-        return *this;
+        return FunctionRecord(0x8E, std::move(b), body);
     }
     Bytes End() const
     {
@@ -156,6 +148,16 @@ public:
     }
 
 private:
+    // A function definition: its header, the body's length, then the body
+    // itself, which follows the record in the code.
+    Asm& FunctionRecord(uint8_t op, Bytes header, const Asm& body)
+    {
+        header.push_back(static_cast<uint8_t>(body.code.size()));
+        header.push_back(static_cast<uint8_t>(body.code.size() >> 8));
+        Record(op, header);
+        code.insert(code.end(), body.code.begin(), body.code.end());
+        return *this;
+    }
     static Bytes Item(uint8_t type, const Bytes& payload)
     {
         Bytes b{type};

@@ -6,7 +6,6 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/EntityManager.h"
-#include "framework/Engine.h"
 
 namespace Norvane {
 

@@ -8,6 +8,7 @@
 #include "Norvane/Engine/Effectors/AnimationEffectorEx.h"
 #include "framework/AnimationEffector.h"
 #include "framework/Engine.h"
+#include "host/VirtualKeys.h"
 #include "platform/PAL.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
@@ -28,7 +29,7 @@ const float kSlotStep = 0.3354959785938263f;
 // where it stood when the slots were made.
 const float kFirstSlotX = 45.0f;
 const float kFirstSlotY = 473.0f;
-const int kLeftButton = 1;
+const int kLeftButton = host::VkLButton;
 
 CGameObject* CheckedField(CGameObject* field, CEntityRef<CGameObject>& ref)
 {

@@ -34,6 +34,18 @@ const int kRightButton = host::VkRButton;
 
 bool s_trackObjectUnderMouse = false;
 
+// The game object a screen lists, or the one a play field's reference still
+// holds; null for any other object and for one that is gone.
+CGameObject* AsGameObject(CGameObjectBase* object)
+{
+    return dynamic_cast<CGameObject*>(object);
+}
+
+CGameObject* AsGameObject(const CEntityRef<CGameObject>& ref)
+{
+    return ref.Get();
+}
+
 // The hit test shared by the play field and the game screens: among the
 // objects in order, those shown and not ignored whose picture has an opaque
 // texel at the position; the one with the greatest screen Z wins, the
@@ -43,8 +55,8 @@ CGameObject* TopObjectAt(const Objects& objects, const palVector& position, cons
 {
     CGameObject* best = nullptr;
     float bestZ = 0.0f;
-    for (CGameObjectBase* candidate : objects) {
-        auto* object = dynamic_cast<CGameObject*>(candidate);
+    for (const auto& candidate : objects) {
+        CGameObject* object = AsGameObject(candidate);
         if (!object || !object->IsVisible() || !(object->GetScrOpacity() > 0.0f) || ignored(object->GetName()))
             continue;
         const float z = object->GetScrZ();
@@ -235,9 +247,13 @@ void CPlayField::DeleteObject(const std::string& name)
         live->Destroy();
 }
 
+// Run every frame under the mouse: the held references are read in place,
+// and the lists are swept only once an object is found gone.
 CGameObject* CPlayField::FindObjectByPos(const palVector& position)
 {
-    return TopObjectAt(GetObjects(), position,
+    if (std::any_of(m_objects.begin(), m_objects.end(), [](const ObjectRef& ref) { return !ref; }))
+        DropLostObjects();
+    return TopObjectAt(m_objects, position,
                        [this](const std::string& name) { return m_ignored.count(name) != 0; });
 }
 

@@ -1,3 +1,0 @@
-#pragma once
-// The action writer lives with the tools beside the SWF writer.
-#include "tools/swfwriter/SwfActionWriter.h"
