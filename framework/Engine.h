@@ -35,6 +35,12 @@ public:
     // The published engine; null before the first construction and after
     // the engine is gone.
     static CEngine* Instance();
+    // The published engine's platform layer; null while there is no engine.
+    static PAL* InstancePAL()
+    {
+        CEngine* engine = Instance();
+        return engine ? engine->GetPAL() : nullptr;
+    }
 
     virtual bool Update(float dt) { return false; }
     virtual bool Render() { return false; }

@@ -7,12 +7,13 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
+#include "host/VirtualKeys.h"
 #include "platform/Sprite.h"
 
 namespace TIRQFramework {
 
 namespace {
-constexpr int kLeftButton = 1;
+constexpr int kLeftButton = host::VkLButton;
 }  // namespace
 
 CFlashEntity::CFlashEntity() : m_pal(palCreate(PAL_VERSION)) {}

@@ -6,7 +6,6 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
-#include "framework/Engine.h"
 #include "framework/FlashSound.h"
 #include "host/FileSystem.h"
 #include "swf/Player.h"
@@ -32,8 +31,7 @@ CFlashPlayer::CFlashPlayer(CFlashListener* listener)
     // that drives the movie from inside one must not re-enter the player.
     m_player->SetFsCommandHandler(
         [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
-    CEngine* engine = CEngine::Instance();
-    Norvane::CAudioManager* audio = engine ? engine->GetAudioManager() : nullptr;
+    Norvane::CAudioManager* audio = Norvane::EngineAudio();
     if (audio && audio->GetDevice()) {
         m_sounds = std::make_unique<CFlashSoundSink>(audio->GetDevice());
         m_sounds->SetVolume(audio->GetSoundVolume());

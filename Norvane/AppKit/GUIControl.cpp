@@ -6,13 +6,14 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/Engine.h"
+#include "host/VirtualKeys.h"
 #include "platform/PAL.h"
 
 namespace Norvane {
 
 namespace {
 
-const int kLeftButton = 1;
+const int kLeftButton = host::VkLButton;
 const int kRightButton = 2;
 
 }  // namespace

@@ -5,27 +5,17 @@
 
 namespace Norvane {
 
-namespace {
-
-PAL* EnginePlatform()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetPAL() : nullptr;
-}
-
-}  // namespace
-
 SPoint GetMousePosition()
 {
     SPoint position{0.0f, 0.0f};
-    if (PAL* pal = EnginePlatform())
+    if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
         pal->Input_GetMousePos(&position.x, &position.y);
     return position;
 }
 
 void SetMousePosition(float x, float y)
 {
-    if (PAL* pal = EnginePlatform())
+    if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
         pal->Input_SetMousePos(x, y);
 }
 

@@ -12,12 +12,6 @@ namespace Norvane {
 
 namespace {
 
-PAL* EnginePlatform()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetPAL() : nullptr;
-}
-
 // Truncated toward zero; values beyond the integer range are clamped to it,
 // and a value that is not a number counts as 0.
 int WholePixels(float value)
@@ -78,7 +72,7 @@ bool CRenderClipper::BeginClipping() const
         w = -1;
     if (h == 0)
         h = -1;
-    if (PAL* pal = EnginePlatform())
+    if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
         pal->Gfx_SetClipping(x, y, w, h);
     return !empty;
 }
@@ -87,7 +81,7 @@ void CRenderClipper::EndClipping() const
 {
     if (!m_clipping)
         return;
-    if (PAL* pal = EnginePlatform())
+    if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
         pal->Gfx_SetClipping(0, 0, 0, 0);
 }
 

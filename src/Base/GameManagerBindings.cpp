@@ -218,21 +218,21 @@ std::string GetLocalizedString(const std::string& key)
 palVector GetMousePos()
 {
     palVector position;
-    if (CEngine* engine = CEngine::Instance())
-        engine->GetPAL()->Input_GetMousePos(&position.x, &position.y);
+    if (PAL* pal = CEngine::InstancePAL())
+        pal->Input_GetMousePos(&position.x, &position.y);
     return position;
 }
 
 bool GetKeyState(int key)
 {
-    CEngine* engine = CEngine::Instance();
-    return engine && engine->GetPAL()->Input_GetKeyState(key);
+    PAL* pal = CEngine::InstancePAL();
+    return pal && pal->Input_GetKeyState(key);
 }
 
 int GetKey()
 {
-    CEngine* engine = CEngine::Instance();
-    return engine ? engine->GetPAL()->Input_GetKey() : 0;
+    PAL* pal = CEngine::InstancePAL();
+    return pal ? pal->Input_GetKey() : 0;
 }
 
 void SetFocusTo(CScreenEx* screen)

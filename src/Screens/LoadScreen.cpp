@@ -94,8 +94,7 @@ void CLoadScreen::Update(float dt)
     if (IsDestroy())
         return;
 
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    PAL* pal = engine ? engine->GetPAL() : nullptr;
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     if (!pal)
         return;
     if (m_progressCount < kFullCount) {

@@ -1,7 +1,6 @@
 #include "src/Screens/MenuScreen.h"
 
 #include "Norvane/Engine/Audio/AudioManager.h"
-#include "framework/Engine.h"
 
 CMenuScreen::CMenuScreen(const std::string& name) : Norvane::CScreenEx(name)
 {

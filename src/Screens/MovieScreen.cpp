@@ -62,8 +62,8 @@ void SetDontSuspend(bool dontSuspend)
 
 bool KeyPressedThisFrame()
 {
-    CEngine* engine = CEngine::Instance();
-    return engine && engine->GetPAL() && engine->GetPAL()->Input_GetKey() != 0;
+    PAL* pal = CEngine::InstancePAL();
+    return pal && pal->Input_GetKey() != 0;
 }
 
 }  // namespace

@@ -55,8 +55,7 @@ CPauseScreen::~CPauseScreen() = default;
 void CPauseScreen::Update(float dt)
 {
     CScreenEx::Update(dt);
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    PAL* pal = engine ? engine->GetPAL() : nullptr;
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     if (!pal || pal->Input_GetKey() == 0 || m_lostFocus)
         return;
     std::string request = "SetPaused";

@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "framework/Engine.h"
+#include "host/VirtualKeys.h"
 #include "platform/PAL.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
@@ -13,7 +14,7 @@ using Norvane::CScriptManager;
 
 namespace {
 
-const int kLeftButton = 1;
+const int kLeftButton = host::VkLButton;
 
 bool HoldsObject(const luabind::object& value)
 {
@@ -56,8 +57,7 @@ void CScriptedGameScreen::Update(float dt)
     CGameScreen::Update(dt);
     CallObjectMethod("OnUpdate", dt);
 
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    PAL* pal = engine ? engine->GetPAL() : nullptr;
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     if (!pal)
         return;
     float x = 0.0f, y = 0.0f;

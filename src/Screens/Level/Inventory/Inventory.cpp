@@ -113,7 +113,7 @@ void CInventory::Update(float dt)
     CScriptManager* scripts = CScriptManager::Instance();
     Norvane::CallScriptFunction<void>(scripts, "InventoryOnUpdate", dt);
 
-    PAL* pal = engine ? engine->GetPAL() : nullptr;
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     // No plain pointer is kept across the script call: ask the reference again.
     CGameObject* object = m_objectUnderMouse.Get();
     if (object && pal && pal->Input_KeyDown(kLeftButton))

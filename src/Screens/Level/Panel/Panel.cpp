@@ -132,7 +132,7 @@ void CPanel::Update(float dt)
             Norvane::CallScriptFunction<void>(scripts, "PanelOnObjectMouseEnter", entered);
     }
 
-    PAL* pal = panel_support::EnginePal();
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     if (!pal)
         return;
     if (pal->Input_KeyDown(host::VkLButton))

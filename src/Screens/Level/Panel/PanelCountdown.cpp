@@ -69,7 +69,7 @@ void CPanel::CutFill(float remaining, float start)
 {
     CGameObjectBase* fill = Part("timer_back2");
     Norvane::CAnimation* animation = fill ? fill->GetAnimation() : nullptr;
-    PAL* pal = panel_support::EnginePal();
+    PAL* pal = TIRQFramework::CEngine::InstancePAL();
     if (!animation || !pal)
         return;
     const HTEXTURE texture = animation->GetTexture();

@@ -7,13 +7,6 @@
 
 namespace panel_support {
 
-// The running engine's platform layer; null while no engine exists.
-inline PAL* EnginePal()
-{
-    TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    return engine ? engine->GetPAL() : nullptr;
-}
-
 // The current player; null before the game manager exists or while no
 // player is current.
 inline Norvane::SPlayer* CurrentPlayer()

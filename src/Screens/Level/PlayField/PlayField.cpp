@@ -323,8 +323,7 @@ void CPlayField::Update(float dt)
         TellLevel("OnObjectMouseEnter", object);
     TellLevel("OnUpdate", dt);
 
-    const TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
-    if (PAL* pal = engine ? engine->GetPAL() : nullptr) {
+    if (PAL* pal = TIRQFramework::CEngine::InstancePAL()) {
         if (pal->Input_KeyDown(kLeftButton))
             MouseButton(1, true);
         if (pal->Input_KeyUp(kLeftButton))
@@ -486,8 +485,7 @@ void CPlayField::ShowHint()
     m_hintTarget = ObjectRef(chosen);
     if (Hint* hint = m_hint.Get())
         hint->Start(chosen);
-    if (Norvane::CAudioManager* audio = TIRQFramework::CEngine::Instance()->GetAudioManager())
-        audio->PlaySound("hint", false);
+    Norvane::PlayEngineSound("hint");
 }
 
 // ---- Pausing ----
