@@ -161,14 +161,14 @@ CScreenLoader::CScreenLoader(bool noBackground, const std::string& backgroundTex
     // Actions due in one update run in the order added: the load step comes
     // before the fade-out and the destruction, also with no fade time.
     Timer& timer = GetTimer();
-    timer.Add([this] { DoLoad(); }, fadeTime, "", false, 0.0f, -1.0f, false);
-    timer.Add(
+    timer.AddOnce([this] { DoLoad(); }, fadeTime);
+    timer.AddOnce(
         [this, fadeTime] {
             if (CGameObjectBase* background = m_background.Get())
                 FadeBackground(background->GetOpacity(), 0.0f, fadeTime);
         },
-        fadeTime, "", false, 0.0f, -1.0f, false);
-    timer.Add([this] { Destroy(); }, 2.0f * fadeTime, "", false, 0.0f, -1.0f, false);
+        fadeTime);
+    timer.AddOnce([this] { Destroy(); }, 2.0f * fadeTime);
 }
 
 CScreenLoader::~CScreenLoader() = default;

@@ -223,12 +223,12 @@ bool GameApp::FocusLost()
         m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
         // One more second of game-manager time before the frames stop; a
         // paused timer keeps the game running until it runs again.
-        CGameManager::Instance().GetTimer().Add(
+        CGameManager::Instance().GetTimer().AddOnce(
             [] {
-                if (TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance())
-                    engine->GetPAL()->System_SetStateBool(PAL_DONTSUSPEND, false);
+                if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
+                    pal->System_SetStateBool(PAL_DONTSUSPEND, false);
             },
-            1.0f, "", false, 0.0f, -1.0f, false);
+            1.0f);
     }
     return false;
 }

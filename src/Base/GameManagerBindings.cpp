@@ -144,7 +144,7 @@ Timer* TimerOrCurrentScreens(const luabind::object& timer)
 void Schedule(Timer* timer, std::function<void()> action, float delay)
 {
     if (timer)
-        timer->Add(std::move(action), delay, "", false, 0.0f, -1.0f, false);
+        timer->AddOnce(std::move(action), delay);
 }
 
 void CallLater(const std::string& function, float delay, const luabind::object& timer)

@@ -128,7 +128,7 @@ void CMovieScreen::Update(float dt)
         return;
     m_endScheduled = true;
     ScreenHide();
-    GetTimer().Add([this] { Finish(); }, kFadeOutTime, "", false, 0.0f, -1.0f, false);
+    GetTimer().AddOnce([this] { Finish(); }, kFadeOutTime);
 }
 
 void CMovieScreen::OnFocusGain()

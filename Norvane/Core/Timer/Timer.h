@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Norvane {
 
@@ -23,6 +24,12 @@ public:
     // again after each `interval`. `name` and `flag` are not used.
     std::shared_ptr<Action> Add(std::function<void()> callback, float delay, const std::string& name, bool repeat,
                                 float interval, float lifetime, bool flag);
+
+    // Calls `callback` once, `delay` seconds from now.
+    std::shared_ptr<Action> AddOnce(std::function<void()> callback, float delay)
+    {
+        return Add(std::move(callback), delay, "", false, 0.0f, -1.0f, false);
+    }
 
     // As above with a callback taking the frame time, called while `duration`
     // runs down; a lifetime of -1 counts as the duration.

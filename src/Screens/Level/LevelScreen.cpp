@@ -224,15 +224,15 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
     StartEffector(effector);
 
     const CEntityRef<CGameObject> ref(object);
-    GetTimer().Add(
+    GetTimer().AddOnce(
         [ref] {
             if (CGameObject* flying = LiveObject(ref))
                 flying->AddParticleSystem(kTailPreset, kTailSprite, true);
         },
-        kFlightStart, "", false, 0.0f, -1.0f, false);
+        kFlightStart);
 
     const SFlight flight{ref, name};
-    GetTimer().Add([this, flight] { Arrive(flight); }, kFlightEnd, "", false, 0.0f, -1.0f, false);
+    GetTimer().AddOnce([this, flight] { Arrive(flight); }, kFlightEnd);
     m_flights.push_back(flight);
 
     if (!HasTaskObjects())
@@ -275,12 +275,12 @@ void CLevelScreen::Arrive(const SFlight& flight)
         m_flights.erase(entry);
     if (object) {
         const CEntityRef<CGameObject> ref = flight.object;
-        GetTimer().Add(
+        GetTimer().AddOnce(
             [ref] {
                 if (CGameObject* arrived = ref.Get())
                     arrived->Destroy();
             },
-            kFadeTime, "", false, 0.0f, -1.0f, false);
+            kFadeTime);
         CallScriptMethod(m_scriptObject, "OnObjectReachPanel", object);
         // The script may have ended the level in its answer; an ended level
         // reports nothing more.

@@ -420,8 +420,7 @@ void CInventory::MoveToolToFreeSlot(const std::string& name, float time)
         const palVector from(icon->GetScrX() - GetScrX(), icon->GetScrY() - GetScrY());
         move.effectors.push_back(AnimatePosition(icon, from, target, time));
     }
-    move.finish = GetTimer().Add([this, name] { OnToolMoveToInventoryFinish(name); }, time, "", false, 0.0f, -1.0f,
-                                 false);
+    move.finish = GetTimer().AddOnce([this, name] { OnToolMoveToInventoryFinish(name); }, time);
 }
 
 void CInventory::OnToolMoveToInventoryFinish(const std::string& name)
@@ -462,13 +461,13 @@ void CInventory::OnToolMoveToInventoryFinish(const std::string& name)
     // meanwhile (moving again, or taken in hand and detached).
     const CEntityRef<CGameObject> toolRef(tool);
     const CEntityRef<TIRQFramework::CEntity> parentRef(tool->GetParent());
-    GetTimer().Add(
+    GetTimer().AddOnce(
         [this, name, toolRef, parentRef, inAnchor] {
             CGameObject* object = toolRef.Get();
             if (object && object->GetParent() == parentRef.Get() && !IsToolMoving(name))
                 object->SetXY(inAnchor.x, inAnchor.y);
         },
-        0.0f, "", false, 0.0f, -1.0f, false);
+        0.0f);
 }
 
 void CInventory::SetToolsVisible(bool visible, float time)

@@ -396,12 +396,12 @@ void CPlayField::OnToolFound(const std::string& name, CGameObject* tool, CGameOb
     // The level script runs before the level's script object exists: the
     // object hears of the tool at the play field's next update.
     const ObjectRef found(tool);
-    m_timer.Add(
+    m_timer.AddOnce(
         [this, found] {
             if (CGameObject* live = found.Get())
                 TellLevel("OnToolFound", live);
         },
-        0.0f, "", false, 0.0f, -1.0f, false);
+        0.0f);
 }
 
 CGameObject* CPlayField::ToolObject(const std::string& toolName) const
