@@ -76,10 +76,7 @@ protected:
     // loaded into the shared font cache, pinned. Null when it does not load.
     palFont* PutScreenFont(const std::string& file, char glyph)
     {
-        const std::string folder = std::filesystem::path(file).parent_path().string();
-        PutPng(folder + "/cell.png", GlyphW, GlyphH, [](int, int) { return 0xFFFFFFFFu; });
-        temp.Put(file, "[PALFONT]\nBitmap = cell.png\nChar = \"" + std::string(1, glyph) + "\", 0, 0, " +
-                           std::to_string(GlyphW) + ", " + std::to_string(GlyphH) + ", 0, 0\n");
+        PutFontAt(file, std::string(1, glyph));
         return Norvane::CResourceManager::Instance()->GetFont(file, true).GetValue();
     }
 

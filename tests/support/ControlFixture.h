@@ -6,6 +6,7 @@
 // pass read back as pixels, script errors collected, and a bitmap font file
 // whose every glyph is a solid white cell.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,12 +55,21 @@ protected:
                         const std::string& chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                    "0123456789 .,!?%-()[]_|")
     {
-        PutPng("fonts/cell.png", GlyphW, GlyphH, [](int, int) { return 0xFFFFFFFFu; });
+        return PutFontAt("fonts/" + name, chars);
+    }
+
+    // As PutFont, at file (relative to the temporary folder), with the glyph
+    // image beside it.
+    std::string PutFontAt(const std::string& file, const std::string& chars)
+    {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        const std::string image = folder.empty() ? "cell.png" : folder + "/cell.png";
+        PutPng(image, GlyphW, GlyphH, [](int, int) { return 0xFFFFFFFFu; });
         std::string description = "[PALFONT]\nBitmap = cell.png\n";
         for (char c : chars)
             description += "Char = \"" + std::string(1, c) + "\", 0, 0, " + std::to_string(GlyphW) + ", " +
                            std::to_string(GlyphH) + ", 0, 0\n";
-        return temp.Put("fonts/" + name, description);
+        return temp.Put(file, description);
     }
 
     Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
