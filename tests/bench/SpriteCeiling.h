@@ -102,21 +102,34 @@ public:
 
     // Draws frames frames and waits for the device; the seconds it took.
     // Under SDL's offscreen driver a swap hands nothing to the device, so
-    // the frames pile up in the driver's queue unless submitEachFrame sends
-    // each one on at its end, as a swap of a real window does.
-    double Run(int frames, bool submitEachFrame = false) {
+    // the frames pile up in the driver's queue and it draws many as one
+    // batch. With oneFrameInFlight each frame instead ends as the platform
+    // layer's does: wait until the last frame is drawn, swap, and hand this
+    // one over behind a fence, so the device never holds more than one.
+    double Run(int frames, bool oneFrameInFlight = false) {
         Keep kept;
         SDL_GL_MakeCurrent(window_.Native(), context_);
+        GLsync lastFrame = nullptr;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             glClear(GL_COLOR_BUFFER_BIT);
             glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+            if (lastFrame) {
+                glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+                glDeleteSync(lastFrame);
+                lastFrame = nullptr;
+            }
             SDL_GL_SwapWindow(window_.Native());
-            if (submitEachFrame)
+            if (oneFrameInFlight) {
+                lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
                 glFlush();
+            }
         }
         glFinish();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (lastFrame)
+            glDeleteSync(lastFrame);
+        return seconds;
     }
 
     // The last frame, row 0 at the top.

@@ -9,8 +9,9 @@
 // alternating the two several times, and prints both frame rates, their
 // medians and the ratio to the ceiling. Options: --sprites=1000,10000
 // --rounds=7 --frames=F (default 200000 / N, at least 20), and
-// --submitted-ceiling, which also runs the ceiling handing each frame to the
-// device at its end (see SpriteCeiling::Run) and prints the ratio to that.
+// --one-frame-ceiling, which also runs the ceiling keeping at most one frame
+// in flight as the platform layer does (see SpriteCeiling::Run) and prints
+// the ratio to that: the most a renderer keeping that rule can reach here.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -255,7 +256,7 @@ double RunPlatform(PAL* pal, const std::vector<palQuad>& quads, int frames) {
 }
 
 // One scene size: the two programs alternated rounds times.
-bool VersusCeiling(int sprites, int rounds, int frames, bool submitted) {
+bool VersusCeiling(int sprites, int rounds, int frames, bool oneFrame) {
     PAL* pal = WindowedPal();
     if (!pal->System_Initiate()) {
         std::fprintf(stderr, "the platform did not start: %s\n", pal->System_GetErrorMessage());
@@ -291,19 +292,19 @@ bool VersusCeiling(int sprites, int rounds, int frames, bool submitted) {
                 static_cast<PAL_Impl*>(pal)->GetDevice()->DrawsIntoWindow() ? "drawn into the window"
                                                                               : "drawn off-screen and copied");
 
-    std::vector<double> ceilingFps, submittedFps, platformFps, ratios, submittedRatios;
+    std::vector<double> ceilingFps, oneFrameFps, platformFps, ratios, oneFrameRatios;
     for (int round = 0; round < rounds; ++round) {
-        double ceilingSeconds = 0, submittedSeconds = 0, platformSeconds = 0;
+        double ceilingSeconds = 0, oneFrameSeconds = 0, platformSeconds = 0;
         // Every other round starts with the other program.
         if (round % 2 == 0) {
             ceilingSeconds = ceiling.Run(frames);
-            if (submitted)
-                submittedSeconds = ceiling.Run(frames, true);
+            if (oneFrame)
+                oneFrameSeconds = ceiling.Run(frames, true);
             platformSeconds = RunPlatform(pal, quads, frames);
         } else {
             platformSeconds = RunPlatform(pal, quads, frames);
-            if (submitted)
-                submittedSeconds = ceiling.Run(frames, true);
+            if (oneFrame)
+                oneFrameSeconds = ceiling.Run(frames, true);
             ceilingSeconds = ceiling.Run(frames);
         }
         ceilingFps.push_back(frames / ceilingSeconds);
@@ -311,10 +312,10 @@ bool VersusCeiling(int sprites, int rounds, int frames, bool submitted) {
         ratios.push_back(platformFps.back() / ceilingFps.back());
         std::printf("  round %d: ceiling %8.2f fps, bench_renderer %8.2f fps, ratio %.3f", round + 1,
                     ceilingFps.back(), platformFps.back(), ratios.back());
-        if (submitted) {
-            submittedFps.push_back(frames / submittedSeconds);
-            submittedRatios.push_back(platformFps.back() / submittedFps.back());
-            std::printf("; submitted ceiling %8.2f fps, ratio %.3f", submittedFps.back(), submittedRatios.back());
+        if (oneFrame) {
+            oneFrameFps.push_back(frames / oneFrameSeconds);
+            oneFrameRatios.push_back(platformFps.back() / oneFrameFps.back());
+            std::printf("; one-frame ceiling %8.2f fps, ratio %.3f", oneFrameFps.back(), oneFrameRatios.back());
         }
         std::printf("\n");
         std::fflush(stdout);
@@ -322,9 +323,9 @@ bool VersusCeiling(int sprites, int rounds, int frames, bool submitted) {
     const double ceilingMedian = Median(ceilingFps), platformMedian = Median(platformFps);
     std::printf("N=%d medians: ceiling %.2f fps, bench_renderer %.2f fps, ratio %.3f (median of round ratios %.3f)\n",
                 sprites, ceilingMedian, platformMedian, platformMedian / ceilingMedian, Median(ratios));
-    if (submitted)
-        std::printf("N=%d medians: submitted ceiling %.2f fps, ratio %.3f (median of round ratios %.3f)\n", sprites,
-                    Median(submittedFps), platformMedian / Median(submittedFps), Median(submittedRatios));
+    if (oneFrame)
+        std::printf("N=%d medians: one-frame ceiling %.2f fps, ratio %.3f (median of round ratios %.3f)\n", sprites,
+                    Median(oneFrameFps), platformMedian / Median(oneFrameFps), Median(oneFrameRatios));
     std::fflush(stdout);
 
     pal->Texture_Free(texture);
@@ -368,10 +369,10 @@ int main(int argc, char** argv) {
         }
         const int rounds = Option(argc, argv, "rounds", value) ? std::max(1, std::atoi(value.c_str())) : 7;
         const int fixedFrames = Option(argc, argv, "frames", value) ? std::atoi(value.c_str()) : 0;
-        const bool submitted = Option(argc, argv, "submitted-ceiling", value);
+        const bool oneFrame = Option(argc, argv, "one-frame-ceiling", value);
         for (int sprites : sizes)
             if (sprites <= 0 || !VersusCeiling(sprites, rounds,
-                                               fixedFrames > 0 ? fixedFrames : std::max(20, 200000 / sprites), submitted))
+                                               fixedFrames > 0 ? fixedFrames : std::max(20, 200000 / sprites), oneFrame))
                 return 1;
         return 0;
     }
