@@ -29,7 +29,7 @@ inline void RunEngineFrame(PAL* pal, const std::function<void()>& inFrame = {})
             (*s_inFrame)();
         return true;
     });
-    EXPECT_TRUE(pal->System_Start());
+    EXPECT_TRUE(pal->System_Start()) << pal->System_GetErrorMessage();
     s_inFrame = nullptr;
 }
 
@@ -49,7 +49,7 @@ inline void RunSteppedEngineFrame(PAL* pal, float dt)
         engine->GetEntityManager()->Update(s_dt);
         return true;
     });
-    EXPECT_TRUE(pal->System_Start());
+    EXPECT_TRUE(pal->System_Start()) << pal->System_GetErrorMessage();
 }
 
 // What a test of engine frames starts and ends with: no input events left
