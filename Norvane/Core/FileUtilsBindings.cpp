@@ -1,6 +1,7 @@
 #include "Norvane/Core/FileUtilsBindings.h"
 
 #include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Script/RegisterOnce.h"
 
 #include <luabind/luabind.hpp>
 
@@ -52,16 +53,8 @@ const ToolList& ToolsWithSuffixes(const std::string& folder, const std::string& 
 
 void RegisterFileUtilsBindings(lua_State* L)
 {
-    // A second registration of the list classes in one state would break
-    // luabind's casts to them: the state remembers that it has them.
-    const char* const kRegisteredKey = "Norvane.FileUtilsBindings";
-    lua_getfield(L, LUA_REGISTRYINDEX, kRegisteredKey);
-    const bool registered = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-    if (registered)
+    if (!FirstRegistration(L, "Norvane.FileUtilsBindings"))
         return;
-    lua_pushboolean(L, 1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kRegisteredKey);
 
     using namespace luabind;
     module(L)[

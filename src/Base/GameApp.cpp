@@ -7,6 +7,7 @@
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
+#include "Norvane/Core/Script/RegisterOnce.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
@@ -143,8 +144,11 @@ bool GameApp::Initiate()
 
 void GameApp::RegisterScriptInterface()
 {
+    lua_State* L = CScriptManager::Instance()->GetState();
+    if (!Norvane::FirstRegistration(L, "GameApp"))
+        return;
     using namespace luabind;
-    module(CScriptManager::Instance()->GetState())[
+    module(L)[
         class_<GameApp>("GameApp")
             .def("SetCustomCursor", static_cast<void (GameApp::*)(const std::string&)>(&GameApp::SetCustomCursor))
             .def("SetCustomCursor", &GameApp::SetCustomCursorLater)

@@ -48,6 +48,7 @@ public:
     bool IsStarted() const { return m_started; }
 
 private:
+    // Binds the application class and "GetGameApp" (once per script state).
     void RegisterScriptInterface();
     void ToggleConsole();
 

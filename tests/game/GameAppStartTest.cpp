@@ -87,6 +87,18 @@ TEST_F(GameAppStartTest, StartsInOrderAndReportsToTheScriptsOnceStarted)
     EXPECT_EQ("DisplayMessage Title/" + refusal + "/57;DisplayMessage Title/Other/-1", TakeCalls());
 }
 
+// The script host lives as long as the process: an application made after
+// another one has gone finds the scripts' view of it as the first did.
+TEST_F(GameAppStartTest, ASecondApplicationStartsAsTheFirstDid)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first" : "second");
+        GameApp app;
+        ASSERT_TRUE(app.Initiate());
+        EXPECT_EQ("RegisterConsoleCommands;PreloadSounds;StartApplication 1024x768 true", TakeCalls());
+    }
+}
+
 TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
 {
     GameApp app;
