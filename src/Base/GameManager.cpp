@@ -111,6 +111,7 @@ CGameManager& CGameManager::Instance()
     std::unique_ptr<CGameManager>& instance = TheInstance();
     if (!instance) {
         instance.reset(new CGameManager(Unstarted{}));
+        instance->m_isGameManager = true;
         instance->Start();
     }
     return *instance;
@@ -138,11 +139,17 @@ void CGameManager::Start()
 
 CGameManager::~CGameManager()
 {
-    // Scripts must not reach a manager that is gone.
-    Norvane::GuardedScriptCall<void>("GM", [this](lua_State* L) {
+    // Scripts must not reach a manager that is gone; when one of its own goes
+    // while the game's manager lives, "GM" names the game's manager again.
+    CGameManager* const game = m_isGameManager ? nullptr : InstanceIfMade();
+    Norvane::GuardedScriptCall<void>("GM", [this, game](lua_State* L) {
         luabind::object globals = luabind::globals(L);
         const auto named = luabind::object_cast_nothrow<CGameManager*>(globals["GM"]);
-        if (named && *named == this)
+        if (!named || *named != this)
+            return;
+        if (game)
+            globals["GM"] = game;
+        else
             globals["GM"] = luabind::object();
     });
 }

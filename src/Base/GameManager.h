@@ -43,7 +43,8 @@ public:
     // "data/Scripts/GameInit.lua". The game uses Instance(); a manager of
     // its own is for tests.
     CGameManager();
-    // Clears "GM" when it still names this manager.
+    // When "GM" still names this manager: names the game's manager again, or
+    // clears it when this is the game's manager or there is none.
     ~CGameManager() override;
 
     CGameManager(const CGameManager&) = delete;
@@ -142,5 +143,6 @@ private:
     std::string m_usersFile;
     std::string m_playersFolder;
     bool m_exiting = false;
+    bool m_isGameManager = false;  // made by Instance
     Norvane::Timer m_timer;
 };

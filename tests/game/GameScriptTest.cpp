@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST_F(GameScriptTest, VectorsRectsAnglesAndConstants)
         " Note(tostring(IsDebugMode())) Note(tostring(IsBuildForCustomerMode())) Note(tostring(UnicodeFontsUsed()))"
         " Note(tostring(GetGameManager() == GM)) Note(tostring(GM:IsDebugTasksMode()))");
     EXPECT_EQ("5;4;2;6;2;-3;true;false;3;7;false;true;true;true;false", Calls());
+}
+
+// A manager of its own (as player-file tests make) names itself "GM" while
+// it lives and hands the name back to the game's manager when it goes.
+TEST_F(GameScriptTest, GMNamesTheGameManagerAgainWhenAManagerOfItsOwnGoes)
+{
+    const TempDir folder;
+    folder.Put("data/Scripts/GameInit.lua", "Note('init')");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    {
+        CGameManager own;
+        Run("Note(tostring(GM == GetGameManager()))");
+        EXPECT_EQ("init;false", Calls());
+    }
+    std::filesystem::current_path(previous);
+    Run("Note(tostring(GM ~= nil and GM == GetGameManager()))");
+    EXPECT_EQ("true", Calls());
 }
 
 TEST_F(GameScriptTest, CreateAnimationGivesAnAnimationAlsoForShortNamesItCannotLoad)
