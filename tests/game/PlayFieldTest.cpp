@@ -16,6 +16,7 @@
 
 #include "Norvane/AppKit/GameScreen.h"
 #include "Norvane/Core/Console/Console.h"
+#include "Norvane/Core/Script/RegisterOnce.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "framework/MovieEntity.h"
@@ -488,7 +489,8 @@ TEST_F(PlayFieldTest, ClickingTheHintedObjectEndsTheHintBeforeTheScriptHearsOfIt
 {
     Load(kScene);
     s_hintedField = PlayField();
-    luabind::module(scripts->GetState())[luabind::def("HintCountdown", &HintCountdown)];
+    if (Norvane::FirstRegistration(scripts->GetState(), "PlayFieldTest.HintCountdown"))
+        luabind::module(scripts->GetState())[luabind::def("HintCountdown", &HintCountdown)];
     Run("hint_objects = {'second'} function level:OnObjectMouseDown(o, b) Note('Down', HintCountdown()) end");
     PlayField()->ShowHint();
     MoveMouse(10, 16);
@@ -548,7 +550,8 @@ TEST_F(PlayFieldTest, ObjectsAScriptDestroysAreDroppedWhereverThePlayFieldHoldsT
     // object under its name: the new one stays.
     MoveMouse(27, 16);
     CGameObject* old = Object("second");
-    Run("function level:OnObjectMouseLeave(o) if not replaced then replaced = true play_field:DeleteObject('second')"
+    Run("local replaced = false"
+        " function level:OnObjectMouseLeave(o) if not replaced then replaced = true play_field:DeleteObject('second')"
         " play_field:CreateObject('second', CreateAnimationByTextureName(box), 22, 16, 5, 0, 1, 1) end end");
     PlayField()->RemoveObject("second");
     EXPECT_TRUE(old->IsDestroyed());
