@@ -54,6 +54,8 @@ CEngine::CEngine()
 
 CEngine::~CEngine()
 {
+    if (m_initiated)
+        ForgetCallbacks();
     DeleteManagers();
     if (m_initiated) {
         m_pPAL->System_Shutdown();
@@ -188,6 +190,17 @@ void CEngine::RegisterCallbacks()
     m_pPAL->System_SetStateFunc(PAL_EXITFUNC, &ExitFunc);
     m_pPAL->System_SetStateFunc(PAL_SESSIONLOCKFUNC, &SessionLockFunc);
     m_pPAL->System_SetStateFunc(PAL_SESSIONUNLOCKFUNC, &SessionUnlockFunc);
+}
+
+void CEngine::ForgetCallbacks()
+{
+    // The platform layer outlives the engine when something else holds it
+    // (the resource cache does); its callbacks would reach whatever engine is
+    // published next, or none. The shell's window-mode callbacks go too.
+    for (palFuncState state : {PAL_FRAMEFUNC, PAL_RENDERFUNC, PAL_GFXRESTOREFUNC, PAL_FOCUSLOSTFUNC,
+                               PAL_FOCUSGAINFUNC, PAL_EXITFUNC, PAL_SESSIONLOCKFUNC, PAL_SESSIONUNLOCKFUNC,
+                               PAL_MODECHANGEDFUNC, PAL_MODECHANGINGFUNC})
+        m_pPAL->System_SetStateFunc(state, nullptr);
 }
 
 void CEngine::ApplySettings()

@@ -108,6 +108,8 @@ private:
     void OpenAudioDevice();
     void StartGameLog();
     void RegisterCallbacks();
+    // Clears every callback of the platform layer, the shell's as well.
+    void ForgetCallbacks();
     void ApplySettings();
     void StartAudioVolumes();
     void LoadResourceScript();

@@ -14,8 +14,10 @@
 #include "platform/PAL.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
+#include "support/EntityTestSupport.h"
 #include "support/FileContents.h"
 #include "support/ScopedEnv.h"
+#include "support/SharedPal.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -97,6 +99,32 @@ TEST_F(GameAppStartTest, ASecondApplicationStartsAsTheFirstDid)
         ASSERT_TRUE(app.Initiate());
         EXPECT_EQ("RegisterConsoleCommands;PreloadSounds;StartApplication 1024x768 true", TakeCalls());
     }
+}
+
+// The platform layer is the process's one instance and outlives an
+// application when something else holds it (the resource cache does): the
+// application's callbacks, which reach whatever engine is published later,
+// go with it.
+TEST_F(GameAppStartTest, AReleasedApplicationLeavesNoCallbacksInThePlatformLayer)
+{
+    PAL* const held = palCreate(PAL_VERSION);
+    {
+        GameApp app;
+        ASSERT_TRUE(app.Initiate());
+        TakeCalls();
+    }
+    for (palFuncState state : {PAL_FRAMEFUNC, PAL_RENDERFUNC, PAL_FOCUSLOSTFUNC, PAL_FOCUSGAINFUNC, PAL_EXITFUNC})
+        EXPECT_EQ(nullptr, held->System_GetStateFunc(state)) << "callback state " << state;
+
+    // Started again under an engine that is no application, switching the
+    // window mode asks no application.
+    testsupport::TestEngine engine;
+    PAL* const pal = testsupport::SharedStartedPal();
+    ASSERT_NE(nullptr, pal);
+    EXPECT_TRUE(pal->System_ToggleFullscreen());
+    EXPECT_TRUE(pal->System_ToggleFullscreen());
+    EXPECT_TRUE(pal->System_GetStateBool(PAL_WINDOWED));
+    held->Release();
 }
 
 TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
