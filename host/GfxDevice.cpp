@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "host/GfxDeviceState.h"
 #include "host/GlProgram.h"
@@ -175,6 +176,7 @@ bool ShownOneToOne(const Window& window, int width, int height) {
 
 GfxDevice::~GfxDevice() {
     Destroy();
+    delete retired_;
 }
 
 bool GfxDevice::Create(Window& window, int width, int height, bool depthBuffer, bool syncToRetrace) {
@@ -195,7 +197,8 @@ bool GfxDevice::Create(Window& window, int width, int height, bool depthBuffer, 
     }
     window_ = &window;
     context_ = context;
-    impl_ = new Impl();
+    impl_ = retired_ ? retired_ : new Impl();
+    retired_ = nullptr;
     std::memcpy(impl_->projection, IdentityMatrix, sizeof(IdentityMatrix));
     std::memcpy(impl_->view, IdentityMatrix, sizeof(IdentityMatrix));
     if (!Reset(width, height, depthBuffer, syncToRetrace)) {
@@ -214,8 +217,18 @@ void GfxDevice::Destroy() {
     for (StageProgram& program : impl_->programs)
         glDeleteProgram(program.name);
     glDeleteSamplers(2, impl_->samplers);
+    // The next device goes on from these tables: an id kept from this one
+    // (a process-wide cache may keep textures) is refused there instead of
+    // naming one of its textures.
+    impl_->textures.Clear();
+    impl_->targets.Clear();
+    Impl* const next = new Impl();
+    next->textures = std::move(impl_->textures);
+    next->targets = std::move(impl_->targets);
     delete impl_;
     impl_ = nullptr;
+    delete retired_;
+    retired_ = next;
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     window_ = nullptr;

@@ -27,7 +27,8 @@
 // drawing a frame allocates nothing.
 //
 // Textures and render targets are 32-bit ids with a generation count (0:
-// none); a freed id is refused by every call. These ids are the platform
+// none); a freed id is refused by every call, also once the device has been
+// destroyed and created again. These ids are the platform
 // layer's HTEXTURE and HTARGET values. Texture pixels are A8R8G8B8 words, row
 // 0 at the top. Texture creation and loading, locking with a CPU copy, and
 // render-target bookkeeping are built on the texture calls below:
@@ -175,6 +176,9 @@ private:
     Window* window_ = nullptr;
     void* context_ = nullptr;
     Impl* impl_ = nullptr;
+    // Between Destroy and the next Create: a fresh state that holds only the
+    // id tables, so that the ids of a destroyed device stay refused.
+    Impl* retired_ = nullptr;
     GfxStats stats_;
     std::string lastError_;
 };

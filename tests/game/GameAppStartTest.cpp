@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Localization/Localization.h"
@@ -125,6 +127,37 @@ TEST_F(GameAppStartTest, AReleasedApplicationLeavesNoCallbacksInThePlatformLayer
     EXPECT_TRUE(pal->System_ToggleFullscreen());
     EXPECT_TRUE(pal->System_GetStateBool(PAL_WINDOWED));
     held->Release();
+}
+
+// A texture goes with the device of the application that made it. An id
+// kept from then (the resource cache keeps its textures for the whole run)
+// is refused afterwards and never names a texture of the next application,
+// so that freeing it frees nothing of the next one's.
+TEST_F(GameAppStartTest, TexturesOfAReleasedApplicationNeverNameTexturesOfTheNext)
+{
+    PAL* const pal = palCreate(PAL_VERSION);
+    HTEXTURE kept = 0;
+    {
+        GameApp first;
+        ASSERT_TRUE(first.Initiate());
+        kept = pal->Texture_Create(8, 8);
+        ASSERT_NE(0u, kept);
+        TakeCalls();
+    }
+    GameApp second;
+    ASSERT_TRUE(second.Initiate());
+    TakeCalls();
+    std::vector<HTEXTURE> made;
+    for (int i = 0; i < 64; ++i)
+        made.push_back(pal->Texture_Create(16, 16));
+    EXPECT_EQ(made.end(), std::find(made.begin(), made.end(), kept));
+    EXPECT_EQ(0, pal->Texture_GetWidth(kept));
+    pal->Texture_Free(kept);
+    for (HTEXTURE texture : made) {
+        EXPECT_EQ(16, pal->Texture_GetWidth(texture));
+        pal->Texture_Free(texture);
+    }
+    pal->Release();
 }
 
 TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
