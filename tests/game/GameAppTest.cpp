@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Base/GameApp.h"
 #include "support/EntityTestSupport.h"
 #include "support/ScopedEnv.h"
@@ -23,7 +24,13 @@ protected:
         m_folder.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = " + edition + "\n");
         std::filesystem::current_path(m_folder.Path());
     }
-    ~GameAppTest() override { std::filesystem::current_path(m_previous); }
+    ~GameAppTest() override
+    {
+        // The script host outlives the test: the next application's start-up
+        // script may leave the constant unset.
+        Norvane::CScriptManager::Instance()->DoString("IS_COLLECTORS_EDITION = nil");
+        std::filesystem::current_path(m_previous);
+    }
 
     std::string CursorName(const GameApp& app) const
     {
