@@ -177,10 +177,14 @@ TEST_F(GameAppStartTest, PerformExitSavesThePlayers)
     GameApp app;
     ASSERT_TRUE(app.Initiate());
     CGameManager& manager = CGameManager::Instance();
-    ASSERT_TRUE(manager.AddPlayer("Exiting" + std::to_string(reinterpret_cast<std::uintptr_t>(&app))));
+    const std::string player = "Exiting" + std::to_string(reinterpret_cast<std::uintptr_t>(&app));
+    ASSERT_TRUE(manager.AddPlayer(player));
     app.PerformExit();
     EXPECT_TRUE(manager.IsExiting());
     EXPECT_NE(std::string::npos, FileContents(m_folder.Path() + "/data-home/Taldor Game Studios/Vantrel Quillmere/SE/data/users.xml").find("Exiting"));
+    // The game's manager lives on in the process.
+    manager.DeletePlayer(player);
+    manager.SetExiting(false);
 }
 
 TEST_F(GameAppStartTest, FramesGoOnForOneSecondOfGameManagerTimeAfterTheFocusIsLost)
