@@ -62,6 +62,11 @@ bool PAL_Impl::System_IsActive() {
 }
 
 bool PAL_Impl::System_Initiate() {
+    // Every user of the one instance may start it. Starting again begins
+    // afresh: making a new window under the device that still draws into
+    // the old one would leave the device without its surface.
+    if (window_->IsOpen())
+        System_Shutdown();
     host::KeepHeapForReuse();
     const std::time_t now = std::time(nullptr);
     std::tm local = {};
