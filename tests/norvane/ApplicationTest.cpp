@@ -25,9 +25,19 @@ class RecordingApplication : public CApplication
 {
 public:
     RecordingApplication()
+        : m_windowedBefore(GetPAL()->System_GetStateBool(PAL_WINDOWED)),
+          m_mouseHiddenBefore(GetPAL()->System_GetStateBool(PAL_HIDEMOUSE))
     {
         m_screenWidth = 1024;
         m_screenHeight = 768;
+    }
+    // The platform layer is one per process; when an earlier test of the
+    // program started it, switching modes here changes the window that the
+    // later tests draw into and send their mouse events to.
+    ~RecordingApplication()
+    {
+        GetPAL()->System_SetStateBool(PAL_WINDOWED, m_windowedBefore);
+        GetPAL()->System_SetStateBool(PAL_HIDEMOUSE, m_mouseHiddenBefore);
     }
     void ShowMessage(const std::string& title, const std::string& text) override
     {
@@ -42,6 +52,10 @@ public:
     bool Windowed() { return GetPAL()->System_GetStateBool(PAL_WINDOWED); }
 
     std::vector<std::pair<std::string, std::string>> messages;
+
+private:
+    const bool m_windowedBefore;
+    const bool m_mouseHiddenBefore;
 };
 
 std::string Text(const char* key)
