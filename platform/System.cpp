@@ -62,11 +62,12 @@ bool PAL_Impl::System_IsActive() {
 }
 
 bool PAL_Impl::System_Initiate() {
-    // Every user of the one instance may start it. Starting again begins
-    // afresh: making a new window under the device that still draws into
-    // the old one would leave the device without its surface.
+    // Every user of the one counted instance may start it; a start while it
+    // runs joins the running layer. A new window would pull the surface from
+    // under the device, and a new device would take every texture and target
+    // the other users hold.
     if (window_->IsOpen())
-        System_Shutdown();
+        return true;
     host::KeepHeapForReuse();
     const std::time_t now = std::time(nullptr);
     std::tm local = {};

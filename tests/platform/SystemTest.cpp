@@ -1,5 +1,7 @@
 // The instance's life, its states and the plain log.
 
+#include <algorithm>
+
 #include "PalFixture.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
@@ -104,32 +106,37 @@ TEST_F(PalLifecycleTest, StartUpAndShutdownAreLogged) {
     EXPECT_LT(text.find("Init done."), text.find("Finishing.."));
 }
 
-// Two users of the one counted instance may each start it: the second start
-// begins afresh on a new window and device instead of pulling the window
-// from under the device that still draws into it.
-TEST_F(PalLifecycleTest, StartingAgainWhileStartedShutsDownFirst) {
-    const HTEXTURE before = SolidTexture(4, 4, 0xFF00FF00);
-    ASSERT_NE(before, 0u);
+// Two users of the one counted instance may each start it: the second
+// start joins the running layer, whose window, device and textures stay.
+TEST_F(PalLifecycleTest, StartingAgainWhileStartedKeepsTheRunningLayer) {
+    const HTEXTURE green = pal->Texture_Create(4, 4);
+    ASSERT_NE(green, 0u);
+    uint32_t* pixels = pal->Texture_Lock(green, false);
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 16, 0xFF00FF00u);
+    pal->Texture_Unlock(green);
+    const HWINDOW window = pal->System_GetStateHwnd(PAL_HWND);
+
+    PAL* second = palCreate(PAL_VERSION);
+    ASSERT_EQ(second, pal);
     for (int start = 0; start < 2; ++start) {
-        ASSERT_TRUE(pal->System_Initiate()) << pal->System_GetErrorMessage();
-        device = pal->GetDevice();
-        const palQuad red = Quad(8, 8, 16, 16, 0xFFFF0000);
-        const std::vector<uint32_t> frame = DrawFrame(0xFF0000FF, [&] { pal->Gfx_RenderQuad(&red); });
-        EXPECT_EQ(Pixel(frame, 12, 12), 0xFFFF0000u);
+        ASSERT_TRUE(second->System_Initiate()) << second->System_GetErrorMessage();
+        EXPECT_EQ(second->System_GetStateHwnd(PAL_HWND), window);
+        const palQuad quad = Quad(8, 8, 16, 16, 0xFFFFFFFF, green);
+        const std::vector<uint32_t> frame = DrawFrame(0xFF0000FF, [&] { pal->Gfx_RenderQuad(&quad); });
+        EXPECT_EQ(Pixel(frame, 12, 12), 0xFF00FF00u);
         EXPECT_EQ(Pixel(frame, 40, 40), 0xFF0000FFu);
     }
-    int w = 0, h = 0;
-    EXPECT_FALSE(device->TextureSize(before, w, h)) << "the first device's texture went with it";
+    second->Release();
+    EXPECT_NE(pal->System_GetStateHwnd(PAL_HWND), 0u);
 
+    size_t starts = 0;
     const std::string text = FileContents(log);
-    size_t starts = 0, ends = 0;
     for (size_t at = text.find("Init done."); at != std::string::npos; at = text.find("Init done.", at + 1))
         ++starts;
-    for (size_t at = text.find("The End."); at != std::string::npos; at = text.find("The End.", at + 1))
-        ++ends;
-    EXPECT_EQ(starts, 3u);
-    EXPECT_EQ(ends, 2u);
-    EXPECT_LT(text.rfind("The End."), text.rfind("PAL Started.."));
+    EXPECT_EQ(starts, 1u);
+    EXPECT_EQ(text.find("The End."), std::string::npos);
+    pal->Texture_Free(green);
 }
 
 TEST_F(PalLifecycleTest, ErrorsAreLoggedAndKeptAsTheLastMessage) {
