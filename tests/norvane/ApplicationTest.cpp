@@ -186,6 +186,21 @@ TEST_F(ApplicationTest, SettingTheSameCursorModeAgainChangesNothing)
     EXPECT_FALSE(app.GetPAL()->System_GetStateBool(PAL_HIDEMOUSE));
 }
 
+// The mouse leaving the client area belongs to the application that saw it:
+// the next application of the program starts with the mouse inside.
+TEST(ApplicationMouseOutside, EachApplicationSeesTheMouseLeaveOnItsOwn)
+{
+    testsupport::LogInTempFolder log;
+    for (int run = 0; run < 2; ++run) {
+        RecordingApplication app;
+        ASSERT_FALSE(app.GetPAL()->Input_IsMouseOver());
+        app.SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
+        app.TrackMouseOutside();
+        EXPECT_EQ(Norvane::CURSOR_MODE_NONE, app.GetCursorMode()) << "application " << run;
+        EXPECT_FALSE(app.GetPAL()->System_GetStateBool(PAL_HIDEMOUSE)) << "the arrow over the frame";
+    }
+}
+
 TEST_F(ApplicationTest, FocusResumesOnlyTheMoviesItStopped)
 {
     using TIRQFramework::CEntity;
