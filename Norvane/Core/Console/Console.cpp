@@ -103,7 +103,7 @@ CConsole* CConsole::Instance()
 
     CScriptManager* scripts = CScriptManager::Instance();
     lua_State* L = scripts->GetState();
-    luabind::registry(L)[kGlobalBeforeConsole] = luabind::globals(L)["Console"];
+    luabind::registry(L)[kGlobalBeforeConsole] = luabind::rawget(luabind::globals(L), "Console");
     luabind::globals(L)["Console"] = console;
     scripts->CallFunction("RegisterConsoleCommands");
     return s_console;
