@@ -62,6 +62,12 @@ bool PAL_Impl::System_IsActive() {
 }
 
 bool PAL_Impl::System_Initiate() {
+    // Every user of the one counted instance may start it; a start while it
+    // runs joins the running layer. A new window would pull the surface from
+    // under the device, and a new device would take every texture and target
+    // the other users hold.
+    if (window_->IsOpen())
+        return true;
     host::KeepHeapForReuse();
     const std::time_t now = std::time(nullptr);
     std::tm local = {};

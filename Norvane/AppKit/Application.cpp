@@ -75,6 +75,10 @@ CApplication::CApplication()
 
 CApplication::~CApplication()
 {
+    // The mouse-outside state is the program's, but it describes this
+    // application's window: a later application starts with the mouse inside.
+    s_mouseOutside = false;
+    s_modeBeforeLeaving = CURSOR_MODE_ARROW;
     delete CRenderContext::GetDefault();
     CRenderContext::SetDefault(nullptr);
     if (m_preloadManager)

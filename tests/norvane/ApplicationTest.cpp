@@ -25,9 +25,19 @@ class RecordingApplication : public CApplication
 {
 public:
     RecordingApplication()
+        : m_windowedBefore(GetPAL()->System_GetStateBool(PAL_WINDOWED)),
+          m_mouseHiddenBefore(GetPAL()->System_GetStateBool(PAL_HIDEMOUSE))
     {
         m_screenWidth = 1024;
         m_screenHeight = 768;
+    }
+    // The platform layer is one per process; when an earlier test of the
+    // program started it, switching modes here changes the window that the
+    // later tests draw into and send their mouse events to.
+    ~RecordingApplication()
+    {
+        GetPAL()->System_SetStateBool(PAL_WINDOWED, m_windowedBefore);
+        GetPAL()->System_SetStateBool(PAL_HIDEMOUSE, m_mouseHiddenBefore);
     }
     void ShowMessage(const std::string& title, const std::string& text) override
     {
@@ -42,6 +52,10 @@ public:
     bool Windowed() { return GetPAL()->System_GetStateBool(PAL_WINDOWED); }
 
     std::vector<std::pair<std::string, std::string>> messages;
+
+private:
+    const bool m_windowedBefore;
+    const bool m_mouseHiddenBefore;
 };
 
 std::string Text(const char* key)
@@ -170,6 +184,21 @@ TEST_F(ApplicationTest, SettingTheSameCursorModeAgainChangesNothing)
     app.GetPAL()->System_SetStateBool(PAL_HIDEMOUSE, false);
     app.SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
     EXPECT_FALSE(app.GetPAL()->System_GetStateBool(PAL_HIDEMOUSE));
+}
+
+// The mouse leaving the client area belongs to the application that saw it:
+// the next application of the program starts with the mouse inside.
+TEST(ApplicationMouseOutside, EachApplicationSeesTheMouseLeaveOnItsOwn)
+{
+    testsupport::LogInTempFolder log;
+    for (int run = 0; run < 2; ++run) {
+        RecordingApplication app;
+        ASSERT_FALSE(app.GetPAL()->Input_IsMouseOver());
+        app.SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
+        app.TrackMouseOutside();
+        EXPECT_EQ(Norvane::CURSOR_MODE_NONE, app.GetCursorMode()) << "application " << run;
+        EXPECT_FALSE(app.GetPAL()->System_GetStateBool(PAL_HIDEMOUSE)) << "the arrow over the frame";
+    }
 }
 
 TEST_F(ApplicationTest, FocusResumesOnlyTheMoviesItStopped)

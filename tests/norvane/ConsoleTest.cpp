@@ -159,6 +159,32 @@ TEST_F(ConsoleTest, IsMadePausedAndUnseenWithTheScriptsCommands)
     EXPECT_EQ(300u, console->GetHeight());
 }
 
+// The global "Console" names the script class until a console takes it, and
+// names it again once that console is gone; the script state outlives every
+// console of the program.
+TEST_F(ConsoleTest, TheGlobalNamesTheScriptClassAgainOnceTheConsoleIsGone)
+{
+    lua_State* L = CScriptManager::Instance()->GetState();
+    const void* consoleClass =
+        luabind::detail::class_registry::get_registry(L)->find_class(luabind::type_id(typeid(CConsole)));
+    ASSERT_NE(nullptr, consoleClass);
+    auto global = [L] {
+        lua_getglobal(L, "Console");
+        const void* value = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        return value;
+    };
+    for (int run = 0; run < 2; ++run) {
+        Stop();
+        EXPECT_EQ(consoleClass, global()) << "after console " << run;
+        Start();
+        EXPECT_NE(consoleClass, global());
+        CScriptManager::Instance()->DoString("Console:Log('run')");
+        ASSERT_FALSE(console->GetOutputLines().empty());
+        EXPECT_EQ("run", console->GetOutputLines().front());
+    }
+}
+
 TEST_F(ConsoleTest, TypedLineRunsAsScriptTextAndItsAnswerIsPrinted)
 {
     EnterLine("typed_result = 6 * 7");

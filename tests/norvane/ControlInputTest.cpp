@@ -72,10 +72,13 @@ protected:
     void SetUp() override
     {
         ControlFixture::SetUp();
+        // The script state lives as long as the program, and a second
+        // function bound under a name another test file binds makes every
+        // call of that name ambiguous: this helper has a name of its own.
         static bool bound = false;
         if (!bound) {
             bound = true;
-            luabind::module(scripts->GetState())[luabind::def("TestRegister", &RegisterForScript)];
+            luabind::module(scripts->GetState())[luabind::def("TestRegisterMadeControl", &RegisterForScript)];
         }
         scripts->DoString("actions = 0 function TestAction() actions = actions + 1 end");
         // 16 x 16 pictures whose four left columns are transparent.
@@ -442,7 +445,7 @@ TEST_F(ControlInputTest, ScriptMadeProgressBarBelongsToItsScriptUntilRegistered)
     scripts->DoString("collectgarbage() collectgarbage()");
     EXPECT_EQ(LiveControls(), before);  // not leaked, not left in the control list
 
-    scripts->DoString("shown = CreateProgressBar() TestRegister(shown)");
+    scripts->DoString("shown = CreateProgressBar() TestRegisterMadeControl(shown)");
     scripts->DoString("shown = nil collectgarbage() collectgarbage()");
     EXPECT_EQ(LiveControls(), before + 1);  // the manager has it now
     RunFrame();

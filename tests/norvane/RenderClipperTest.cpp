@@ -190,6 +190,9 @@ TEST_F(RenderClipperTest, ScriptNames)
         "assert(b:GetClippingRect().x2 == 300, 'AssignClippingRect')\n"
         "a:ResetClippingRect()\n"
         "assert(a:GetClippingRect().y2 == 130, 'ResetClippingRect keeps the rectangle')\n");
+    // The probes belong to their script objects: collected here, they go with
+    // this test and not in the middle of a later one that counts entities.
+    scripts->DoString("collectgarbage('collect')");
     Norvane::CScriptManager::SetConsole(nullptr, nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

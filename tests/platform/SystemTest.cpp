@@ -1,5 +1,7 @@
 // The instance's life, its states and the plain log.
 
+#include <algorithm>
+
 #include "PalFixture.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
@@ -102,6 +104,39 @@ TEST_F(PalLifecycleTest, StartUpAndShutdownAreLogged) {
                              "Init done.\r\n\r\n", "\r\nFinishing..\r\n", "The End.\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_LT(text.find("Init done."), text.find("Finishing.."));
+}
+
+// Two users of the one counted instance may each start it: the second
+// start joins the running layer, whose window, device and textures stay.
+TEST_F(PalLifecycleTest, StartingAgainWhileStartedKeepsTheRunningLayer) {
+    const HTEXTURE green = pal->Texture_Create(4, 4);
+    ASSERT_NE(green, 0u);
+    uint32_t* pixels = pal->Texture_Lock(green, false);
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 16, 0xFF00FF00u);
+    pal->Texture_Unlock(green);
+    const HWINDOW window = pal->System_GetStateHwnd(PAL_HWND);
+
+    PAL* second = palCreate(PAL_VERSION);
+    ASSERT_EQ(second, pal);
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_TRUE(second->System_Initiate()) << second->System_GetErrorMessage();
+        EXPECT_EQ(second->System_GetStateHwnd(PAL_HWND), window);
+        const palQuad quad = Quad(8, 8, 16, 16, 0xFFFFFFFF, green);
+        const std::vector<uint32_t> frame = DrawFrame(0xFF0000FF, [&] { pal->Gfx_RenderQuad(&quad); });
+        EXPECT_EQ(Pixel(frame, 12, 12), 0xFF00FF00u);
+        EXPECT_EQ(Pixel(frame, 40, 40), 0xFF0000FFu);
+    }
+    second->Release();
+    EXPECT_NE(pal->System_GetStateHwnd(PAL_HWND), 0u);
+
+    size_t starts = 0;
+    const std::string text = FileContents(log);
+    for (size_t at = text.find("Init done."); at != std::string::npos; at = text.find("Init done.", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u);
+    EXPECT_EQ(text.find("The End."), std::string::npos);
+    pal->Texture_Free(green);
 }
 
 TEST_F(PalLifecycleTest, ErrorsAreLoggedAndKeptAsTheLastMessage) {

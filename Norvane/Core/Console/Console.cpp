@@ -38,6 +38,11 @@ const int kCharEnter = 13;
 CConsole* s_console = nullptr;
 palCallback s_savedFrameFunc = nullptr;
 
+// Where the script registry keeps what the global "Console" held before the
+// console took the name (the script class), so that the console gives it
+// back when it goes.
+const char kGlobalBeforeConsole[] = "Norvane.GlobalBeforeConsole";
+
 std::string TrimmedInCLocale(const std::string& text)
 {
     auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -97,7 +102,9 @@ CConsole* CConsole::Instance()
     CScriptManager::SetConsole([](const std::string& text) { PrintToConsole(text); }, [] { ShowConsole(); });
 
     CScriptManager* scripts = CScriptManager::Instance();
-    luabind::globals(scripts->GetState())["Console"] = console;
+    lua_State* L = scripts->GetState();
+    luabind::registry(L)[kGlobalBeforeConsole] = luabind::rawget(luabind::globals(L), "Console");
+    luabind::globals(L)["Console"] = console;
     scripts->CallFunction("RegisterConsoleCommands");
     return s_console;
 }
@@ -115,11 +122,14 @@ CConsole::~CConsole()
     SaveConsoleHistory(m_historyPath, m_history);
     if (s_console == this) {
         // Script errors after this reach the log only, and scripts no
-        // longer find the deleted console.
+        // longer find the deleted console: the name is the script class's
+        // again, as before the console was made.
         s_console = nullptr;
         CScriptManager::SetConsole(nullptr, nullptr);
-        CScriptManager* scripts = CScriptManager::Instance();
-        luabind::globals(scripts->GetState())["Console"] = luabind::object();
+        lua_State* L = CScriptManager::Instance()->GetState();
+        luabind::object registry = luabind::registry(L);
+        luabind::globals(L)["Console"] = registry[kGlobalBeforeConsole];
+        registry[kGlobalBeforeConsole] = luabind::object();
     }
     if (m_pal)
         m_pal->Release();
