@@ -14,7 +14,7 @@ endfunction()
 
 # game_test(NAME DIR LIBS...): one GoogleTest program of every *.cpp in DIR.
 # Tests run with SDL's offscreen video and dummy audio drivers, so no display
-# or sound card is needed.
+# or sound card is needed. Each case runs alone, and the whole program once.
 function(game_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -29,6 +29,14 @@ function(game_test name dir)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1"
     DISCOVERY_TIMEOUT 60)
+  # The whole program in one process as well, in a folder of its own: a case
+  # that leaves state behind for a later one passes alone but fails here.
+  set(whole_dir "${CMAKE_CURRENT_BINARY_DIR}/whole/${name}")
+  file(MAKE_DIRECTORY "${whole_dir}")
+  add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY "${whole_dir}")
+  # A high cost starts these long runs first when ctest runs in parallel.
+  set_tests_properties(${name}.whole PROPERTIES COST 1000
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
 endfunction()
 
 # game_add_to_every_program(SOURCE): compile SOURCE into every executable
