@@ -143,6 +143,8 @@ private:
     std::string m_usersFile;
     std::string m_playersFolder;
     bool m_exiting = false;
-    bool m_isGameManager = false;  // made by Instance
+    // Made by Instance. Kept, not derived from InstanceIfMade: the game's
+    // manager is destroyed from inside the static that holds it.
+    bool m_isGameManager = false;
     Norvane::Timer m_timer;
 };
