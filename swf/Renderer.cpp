@@ -1,6 +1,7 @@
 #include "swf/Renderer.h"
 
 #include "swf/Button.h"
+#include "swf/Gradient.h"
 
 #include <cairo.h>
 
@@ -347,46 +348,28 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
     }
 }
 
-bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color)
+bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke)
 {
     cairo_t* cr = cx.cr;
     if (fill.kind == FillKind::Solid) {
         SetColor(cr, color.Apply(fill.color));
         return true;
     }
+    if (fill.kind != FillKind::Bitmap)
+        return SetGradientSource(cr, fill, color, stroke);
     Matrix inverse;
     if (!Inverse(fill.matrix, inverse))
         return false;
-    cairo_pattern_t* pattern = nullptr;
-    if (fill.kind == FillKind::Bitmap) {
-        const Character* c = cx.movie->Find(fill.bitmapId);
-        if (!c || c->kind != Character::Kind::Bitmap)
-            return false;
-        cairo_surface_t* surface = BitmapSurface(static_cast<const BitmapCharacter&>(*c), color);
-        if (!surface)
-            return false;
-        pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, cx.quality == Quality::High && fill.smooth ? CAIRO_FILTER_GOOD
-                                                                                      : CAIRO_FILTER_NEAREST);
-    } else {
-        if (fill.stops.empty())
-            return false;
-        if (fill.kind == FillKind::Linear) {
-            pattern = cairo_pattern_create_linear(-16384, 0, 16384, 0);
-        } else {
-            const double focal = fill.kind == FillKind::Focal ? std::max(-1.0, std::min(1.0, fill.focal)) : 0;
-            pattern = cairo_pattern_create_radial(focal * 16384, 0, 0, 0, 0, 16384);
-        }
-        for (const GradientStop& s : fill.stops) {
-            const Rgba c = color.Apply(s.color);
-            cairo_pattern_add_color_stop_rgba(pattern, s.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0,
-                                              c.a / 255.0);
-        }
-        cairo_pattern_set_extend(pattern, fill.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
-                                          : fill.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
-                                                                          : CAIRO_EXTEND_PAD);
-    }
+    const Character* c = cx.movie->Find(fill.bitmapId);
+    if (!c || c->kind != Character::Kind::Bitmap)
+        return false;
+    cairo_surface_t* surface = BitmapSurface(static_cast<const BitmapCharacter&>(*c), color);
+    if (!surface)
+        return false;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, cx.quality == Quality::High && fill.smooth ? CAIRO_FILTER_GOOD
+                                                                                  : CAIRO_FILTER_NEAREST);
     const cairo_matrix_t pm = ToCairo(inverse);
     cairo_pattern_set_matrix(pattern, &pm);
     const bool ok = cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS;
@@ -449,11 +432,12 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
     for (size_t set = 0; set < shape.styles.size(); ++set) {
         for (; fill < shape.fills.size() && shape.fills[fill].set == set; ++fill) {
             const StyledOutline& f = shape.fills[fill];
+            // The path first: gradients are painted over its extents.
+            AppendOutline(cx, f.outline, cache);
             if (mask)
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else if (!SetSource(cx, shape.styles[set].fills[f.index], color))
+            else if (!SetSource(cx, shape.styles[set].fills[f.index], color, false))
                 continue;
-            AppendOutline(cx, f.outline, cache);
             cairo_fill(cr);
         }
         for (; line < shape.lines.size() && shape.lines[line].set == set; ++line) {
@@ -461,10 +445,6 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
                 continue;
             const StyledOutline& l = shape.lines[line];
             const LineStyle& style = shape.styles[set].lines[l.index];
-            if (!style.hasFill)
-                SetColor(cr, color.Apply(style.color));
-            else if (!SetSource(cx, style.fill, color))
-                continue;
             cairo_set_line_width(cr, pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width);
             cairo_set_line_cap(cr, style.cap == Cap::None     ? CAIRO_LINE_CAP_BUTT
                                    : style.cap == Cap::Square ? CAIRO_LINE_CAP_SQUARE
@@ -474,6 +454,10 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
                                                                 : CAIRO_LINE_JOIN_ROUND);
             cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
             AppendOutline(cx, l.outline, cache);
+            if (!style.hasFill)
+                SetColor(cr, color.Apply(style.color));
+            else if (!SetSource(cx, style.fill, color, true))
+                continue;
             cairo_stroke(cr);
         }
     }

@@ -46,7 +46,7 @@ private:
                    bool cache);
     void DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,
                   bool mask);
-    bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color);
+    bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke);
     void AppendOutline(Context& cx, const Outline& outline, bool cache);
     cairo_surface_t* BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color);
 

@@ -25,7 +25,7 @@ void ReadGradient(BitReader& in, int version, FillStyle& f)
 {
     in.Align();
     const uint32_t spread = in.UB(2);
-    in.UB(2); // interpolation mode: always drawn in sRGB
+    f.linearRgb = in.UB(2) == 1;
     const uint32_t count = in.UB(4);
     f.spread = spread == 1 ? Spread::Reflect : spread == 2 ? Spread::Repeat : Spread::Pad;
     for (uint32_t i = 0; i < count; ++i) {
@@ -255,12 +255,13 @@ FillStyle ReadMorphFill(BitReader& in, FillStyle& end)
     case 0x10:
     case 0x12:
     case 0x13: {
-        start.kind = end.kind = type == 0x10 ? FillKind::Linear : FillKind::Radial;
+        start.kind = end.kind = type == 0x10 ? FillKind::Linear : type == 0x12 ? FillKind::Radial : FillKind::Focal;
         start.matrix = in.ReadMatrix();
         end.matrix = in.ReadMatrix();
         const uint8_t head = in.U8();
         const Spread spread = (head >> 6) == 1 ? Spread::Reflect : (head >> 6) == 2 ? Spread::Repeat : Spread::Pad;
         start.spread = end.spread = spread;
+        start.linearRgb = end.linearRgb = ((head >> 4) & 3) == 1;
         for (unsigned i = 0, n = head & 0x0F; i < n; ++i) {
             GradientStop s, e;
             s.ratio = in.U8();
@@ -269,6 +270,10 @@ FillStyle ReadMorphFill(BitReader& in, FillStyle& end)
             e.color = in.ReadRgba();
             start.stops.push_back(s);
             end.stops.push_back(e);
+        }
+        if (type == 0x13) {
+            start.focal = in.S16() / 256.0;
+            end.focal = in.S16() / 256.0;
         }
         break;
     }

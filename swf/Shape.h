@@ -25,6 +25,7 @@ struct FillStyle {
     Matrix matrix; // gradient square or bitmap pixels into shape space
     std::vector<GradientStop> stops;
     Spread spread = Spread::Pad;
+    bool linearRgb = false; // interpolate in linear light rather than sRGB
     double focal = 0; // -1..1 along the gradient's x axis
     uint16_t bitmapId = 0;
     bool repeat = true;

@@ -208,14 +208,15 @@ public:
         Col(b, c);
         return AddFill(b);
     }
+    // Spread 0 pad, 1 reflect, 2 repeat; interpolation 0 sRGB, 1 linear RGB.
     int Gradient(uint8_t type, const Mat& m, const std::vector<std::pair<uint8_t, Color>>& stops, int spread = 0,
-                 double focal = 0)
+                 double focal = 0, int interpolation = 0)
     {
         Bits b;
         b.U8(type);
         b.Matrix(m);
         b.UB(static_cast<uint32_t>(spread), 2);
-        b.UB(0, 2);
+        b.UB(static_cast<uint32_t>(interpolation), 2);
         b.UB(static_cast<uint32_t>(stops.size()), 4);
         for (auto& s : stops) {
             b.U8(s.first);
@@ -825,20 +826,47 @@ inline Bytes Jpeg3Tag(uint16_t id, const Bytes& jpeg, const Bytes& alpha, bool v
     return Tag(version4 ? 90 : 35, b.bytes, true);
 }
 
-// DefineMorphShape (or 2) with solid fills going from one colour to another
-// and the same edges in both shapes at different places.
-inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
-                      const std::vector<std::pair<Color, Color>>& fills, bool version2 = false)
+// A morph gradient fill: matrices and stops for both ends, focal points for type 0x13.
+struct MorphStop {
+    uint8_t startRatio;
+    Color start;
+    uint8_t endRatio;
+    Color end;
+};
+inline Bytes MorphGradientFill(uint8_t type, const Mat& startMatrix, const Mat& endMatrix,
+                               const std::vector<MorphStop>& stops, int spread = 0, int interpolation = 0,
+                               double startFocal = 0, double endFocal = 0)
+{
+    Bits b;
+    b.U8(type);
+    b.Matrix(startMatrix);
+    b.Matrix(endMatrix);
+    b.UB(static_cast<uint32_t>(spread), 2);
+    b.UB(static_cast<uint32_t>(interpolation), 2);
+    b.UB(static_cast<uint32_t>(stops.size()), 4);
+    for (const MorphStop& s : stops) {
+        b.U8(s.startRatio);
+        b.Rgba(s.start);
+        b.U8(s.endRatio);
+        b.Rgba(s.end);
+    }
+    if (type == 0x13) {
+        b.U16(static_cast<uint16_t>(static_cast<int16_t>(startFocal * 256)));
+        b.U16(static_cast<uint16_t>(static_cast<int16_t>(endFocal * 256)));
+    }
+    return b.bytes;
+}
+
+// DefineMorphShape (or 2) with the given encoded fill styles and no lines.
+inline Bytes MorphTagWithFills(uint16_t id, ShapeBuilder start, ShapeBuilder end, const std::vector<Bytes>& fills,
+                               bool version2 = false)
 {
     start.Counts(fills.size(), 0);
     end.Counts(fills.size(), 0);
     Bits styles;
     styles.U8(static_cast<uint8_t>(fills.size()));
-    for (const auto& f : fills) {
-        styles.U8(0);
-        styles.Rgba(f.first);
-        styles.Rgba(f.second);
-    }
+    for (const Bytes& f : fills)
+        styles.Raw(f);
     styles.U8(0);
     const Bytes startEdges = start.Encode(false), endEdges = end.Encode(false);
     Bits b;
@@ -855,6 +883,22 @@ inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
     b.Raw(startEdges);
     b.Raw(endEdges);
     return Tag(version2 ? 84 : 46, b.bytes, true);
+}
+
+// DefineMorphShape (or 2) with solid fills going from one colour to another
+// and the same edges in both shapes at different places.
+inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
+                      const std::vector<std::pair<Color, Color>>& fills, bool version2 = false)
+{
+    std::vector<Bytes> encoded;
+    for (const auto& f : fills) {
+        Bits b;
+        b.U8(0);
+        b.Rgba(f.first);
+        b.Rgba(f.second);
+        encoded.push_back(b.bytes);
+    }
+    return MorphTagWithFills(id, std::move(start), std::move(end), encoded, version2);
 }
 
 // ---- fonts and text ----
