@@ -79,6 +79,12 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         to.clipDepth = from.clipDepth;
     if (op.hasVisible)
         to.visible = from.visible;
+    if (op.hasFilters)
+        to.filters = from.filters;
+    if (op.hasBlend)
+        to.blendMode = from.blendMode;
+    if (op.hasCache)
+        to.cacheAsBitmap = from.cacheAsBitmap;
     return true;
 }
 

@@ -258,6 +258,36 @@ void ReadSoundInfo(BitReader& in, SoundStart& start)
         start.loops = std::max<int>(1, in.U16());
 }
 
+// PlaceObject3's filters, blend mode, caching, visibility and background,
+// in that order. A broken filter list drops all of them but the placement
+// stands.
+bool ReadPlaceEffects(BitReader& in, uint8_t flags2, DisplayOp& op)
+{
+    try {
+        if (flags2 & 0x01)
+            op.place.filters = std::make_shared<const std::vector<Filter>>(ReadFilters(in));
+        if (flags2 & 0x02)
+            op.place.blendMode = in.U8();
+        if (flags2 & 0x04)
+            op.place.cacheAsBitmap = in.U8() != 0;
+        if (flags2 & 0x20)
+            op.place.visible = in.U8() != 0;
+        if (flags2 & 0x40)
+            in.ReadRgba(); // the cached bitmap's opaque background: not drawn
+    } catch (const FormatError&) {
+        op.place.filters.reset();
+        op.place.blendMode = 0;
+        op.place.cacheAsBitmap = false;
+        op.place.visible = true;
+        return false;
+    }
+    op.hasFilters = (flags2 & 0x01) != 0;
+    op.hasBlend = (flags2 & 0x02) != 0;
+    op.hasCache = (flags2 & 0x04) != 0;
+    op.hasVisible = (flags2 & 0x20) != 0;
+    return true;
+}
+
 void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
 {
     if (code == kPlaceObject) {
@@ -299,41 +329,10 @@ void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
         op.place.name = in.String();
     if (op.hasClip)
         op.place.clipDepth = in.U16();
-    // Handlers are read where nothing of PlaceObject3's extras stands before them.
-    if ((flags & 0x80) && (code == kPlaceObject2 || (flags2 & 0x67) == 0))
+    if (code == kPlaceObject3 && !ReadPlaceEffects(in, flags2, op))
+        return; // the handlers lie beyond what could not be read
+    if (flags & 0x80)
         op.place.clipActions = ReadClipActions(in, version);
-    if (code != kPlaceObject3 || (flags2 & 0x20) == 0)
-        return;
-    // Visibility comes after the filters, blend mode and caching byte;
-    // those are not drawn, but must be stepped over to reach it.
-    try {
-        if (flags2 & 0x01) {
-            const unsigned count = in.U8();
-            for (unsigned i = 0; i < count; ++i) {
-                const uint8_t type = in.U8();
-                static const size_t kFixed[8] = {23, 9, 15, 27, 0, 0, 80, 0};
-                if (type == 4 || type == 7) {
-                    const size_t colors = in.U8();
-                    in.Skip(colors * 5 + 19);
-                } else if (type == 5) {
-                    const size_t x = in.U8(), y = in.U8();
-                    in.Skip(8 + x * y * 4 + 5);
-                } else if (type < 8) {
-                    in.Skip(kFixed[type]);
-                } else {
-                    return;
-                }
-            }
-        }
-        if (flags2 & 0x02)
-            in.U8();
-        if (flags2 & 0x04)
-            in.U8();
-        op.hasVisible = true;
-        op.place.visible = in.U8() != 0;
-    } catch (const FormatError&) {
-        op.hasVisible = false;
-    }
 }
 
 } // namespace

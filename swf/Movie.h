@@ -11,6 +11,7 @@
 
 #include "swf/ActionCode.h"
 #include "swf/Bitmap.h"
+#include "swf/Filters.h"
 #include "swf/Shape.h"
 #include "swf/Types.h"
 
@@ -31,6 +32,10 @@ struct Placement {
     uint16_t clipDepth = 0;
     bool visible = true;
     ClipActionList clipActions; // a sprite's event handlers, from PlaceObject 2-3
+    // PlaceObject3's effects: drawn as a layer of its own when any is set.
+    uint8_t blendMode = 0; // the file's value; 0 and 1 are normal
+    bool cacheAsBitmap = false;
+    std::shared_ptr<const std::vector<Filter>> filters;
 };
 
 // One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
@@ -39,7 +44,7 @@ struct DisplayOp {
     uint16_t depth = 0;
     bool move = false; // modifies the object at depth (with a character: replaces it)
     bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
-         hasClip = false, hasVisible = false;
+         hasClip = false, hasVisible = false, hasFilters = false, hasBlend = false, hasCache = false;
     Placement place;
 };
 

@@ -1,5 +1,6 @@
 #include "swf/Renderer.h"
 
+#include "swf/Blend.h"
 #include "swf/Button.h"
 #include "swf/Gradient.h"
 
@@ -56,6 +57,7 @@ struct Renderer::Context {
     cairo_t* cr = nullptr;
     const Movie* movie = nullptr;
     Quality quality = Quality::High;
+    double pixelScale = 1; // device pixels per stage pixel
 };
 
 Renderer::Renderer()
@@ -117,6 +119,7 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
     const double scale = std::min(width / sw, height / sh);
     const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
+    cx.pixelScale = scale;
     cairo_rectangle(cx.cr, ox, oy, sw * scale, sh * scale);
     cairo_clip(cx.cr);
     const Matrix base = Matrix::Translate(ox, oy) * Matrix::Scale(scale / 20, scale / 20) *
@@ -189,6 +192,60 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
         return;
     const Matrix m = parent * o.place.matrix;
     const ColorTransform color = parentColor * o.place.color;
+    const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
+                         o.place.cacheAsBitmap;
+    if (effects && !mask)
+        DrawLayer(cx, o, m, color, nesting);
+    else
+        DrawContent(cx, o, m, color, nesting, mask);
+}
+
+void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
+{
+    cairo_push_group(cx.cr);
+    DrawContent(cx, o, m, color, nesting, false);
+    cairo_pattern_t* layer = cairo_pop_group(cx.cr);
+    cairo_surface_t* src = nullptr;
+    if (cairo_pattern_get_surface(layer, &src) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(src) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_pattern_destroy(layer);
+        return;
+    }
+    cairo_surface_flush(src);
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
+    const int sRow = cairo_image_surface_get_stride(src) / 4;
+    if (o.place.filters)
+        ApplyFilters(*o.place.filters, cx.pixelScale, sp, sw, sh, sRow);
+    cairo_surface_mark_dirty(src);
+    const BlendMode mode = BlendModeOf(o.place.blendMode);
+    cairo_surface_t* dst = cairo_get_group_target(cx.cr);
+    if (mode == BlendMode::Normal || mode == BlendMode::Layer || cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_set_source(cx.cr, layer);
+        cairo_paint(cx.cr);
+        cairo_pattern_destroy(layer);
+        return;
+    }
+    // Both surfaces map device point p to their pixel p + offset.
+    double sx, sy, dx, dy;
+    cairo_surface_get_device_offset(src, &sx, &sy);
+    cairo_surface_get_device_offset(dst, &dx, &dy);
+    cairo_surface_flush(dst);
+    const int dw = cairo_image_surface_get_width(dst), dh = cairo_image_surface_get_height(dst);
+    uint32_t* dp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(dst));
+    const int dRow = cairo_image_surface_get_stride(dst) / 4;
+    const int shiftX = static_cast<int>(std::lround(dx - sx)), shiftY = static_cast<int>(std::lround(dy - sy));
+    const int x0 = std::max(0, -shiftX), x1 = std::min(sw, dw - shiftX);
+    for (int y = std::max(0, -shiftY); y < std::min(sh, dh - shiftY) && x1 > x0; ++y)
+        BlendPixels(mode, sp + static_cast<size_t>(y) * sRow + x0,
+                    dp + static_cast<size_t>(y + shiftY) * dRow + x0 + shiftX, x1 - x0);
+    cairo_surface_mark_dirty(dst);
+    cairo_pattern_destroy(layer);
+}
+
+void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
+                           int nesting, bool mask)
+{
     switch (o.character->kind) {
     case Character::Kind::Shape:
         DrawShape(cx, static_cast<const ShapeCharacter&>(*o.character).shape, m, color, mask, true);

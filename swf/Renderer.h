@@ -42,6 +42,10 @@ private:
                    int nesting, bool mask);
     void DrawObject(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
                     bool mask);
+    void DrawContent(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
+                     bool mask);
+    // Draws the object into a layer of its own, filters it and blends it down.
+    void DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,
                    bool cache);
     void DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -413,7 +414,131 @@ struct Place {
     std::string name;
     uint16_t clipDepth = 0;
     int visible = -1; // PlaceObject3 visibility when >= 0
+    // PlaceObject3 effects: a FILTERLIST body (see Filters), a blend mode
+    // and the cache-as-bitmap byte, each written when set.
+    Bytes filters;
+    int blendMode = -1;
+    int cacheAsBitmap = -1;
 };
+
+// ---- PlaceObject3 filters: each returns one encoded filter ----
+namespace Filters {
+inline void Fixed(Bits& b, double v) { b.U32(static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536)))); }
+inline void Fixed8(Bits& b, double v) { b.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 256)))); }
+inline void Float(Bits& b, float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    b.U32(u);
+}
+struct Flags {
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    int passes = 1;
+};
+inline Bytes DropShadow(Color c, double blurX, double blurY, double angle, double distance, double strength,
+                        Flags f = {})
+{
+    Bits b;
+    b.U8(0);
+    b.Rgba(c);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed(b, angle);
+    Fixed(b, distance);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 5);
+    return b.bytes;
+}
+inline Bytes Blur(double blurX, double blurY, int passes = 1)
+{
+    Bits b;
+    b.U8(1);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    b.UB(static_cast<uint32_t>(passes), 5);
+    b.UB(0, 3);
+    return b.bytes;
+}
+inline Bytes Glow(Color c, double blurX, double blurY, double strength, Flags f = {})
+{
+    Bits b;
+    b.U8(2);
+    b.Rgba(c);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 5);
+    return b.bytes;
+}
+// Bevel (type 3) with shadow and highlight colours, or gradient glow (4) and
+// gradient bevel (7) with a colour ramp.
+inline Bytes BevelLike(int type, Color shadow, Color highlight, const std::vector<std::pair<uint8_t, Color>>& ramp,
+                       double blurX, double blurY, double angle, double distance, double strength, Flags f = {})
+{
+    Bits b;
+    b.U8(static_cast<uint8_t>(type));
+    if (type == 3) {
+        b.Rgba(shadow);
+        b.Rgba(highlight);
+    } else {
+        b.U8(static_cast<uint8_t>(ramp.size()));
+        for (const auto& s : ramp)
+            b.Rgba(s.second);
+        for (const auto& s : ramp)
+            b.U8(s.first);
+    }
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed(b, angle);
+    Fixed(b, distance);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(f.onTop, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 4);
+    return b.bytes;
+}
+inline Bytes Convolution(int columns, int rows, float divisor, float bias, const std::vector<float>& matrix,
+                         Color fallback, bool clamp, bool preserveAlpha)
+{
+    Bits b;
+    b.U8(5);
+    b.U8(static_cast<uint8_t>(columns));
+    b.U8(static_cast<uint8_t>(rows));
+    Float(b, divisor);
+    Float(b, bias);
+    for (float v : matrix)
+        Float(b, v);
+    b.Rgba(fallback);
+    b.UB(0, 6);
+    b.UB(clamp, 1);
+    b.UB(preserveAlpha, 1);
+    return b.bytes;
+}
+inline Bytes ColorMatrix(const std::vector<float>& m)
+{
+    Bits b;
+    b.U8(6);
+    for (float v : m)
+        Float(b, v);
+    return b.bytes;
+}
+inline Bytes List(const std::vector<Bytes>& filters)
+{
+    Bits b;
+    b.U8(static_cast<uint8_t>(filters.size()));
+    for (const Bytes& f : filters)
+        b.Raw(f);
+    return b.bytes;
+}
+} // namespace Filters
 
 enum class Container { Plain, Zlib, Lzma };
 
@@ -478,7 +603,8 @@ public:
             flags |= 0x01;
         b.U8(flags);
         if (v3)
-            b.U8(p.visible >= 0 ? 0x20 : 0);
+            b.U8(static_cast<uint8_t>((p.visible >= 0 ? 0x20 : 0) | (p.cacheAsBitmap >= 0 ? 0x04 : 0) |
+                                      (p.blendMode >= 0 ? 0x02 : 0) | (!p.filters.empty() ? 0x01 : 0)));
         b.U16(p.depth);
         if (p.character >= 0)
             b.U16(static_cast<uint16_t>(p.character));
@@ -492,6 +618,12 @@ public:
             b.Str(p.name);
         if (p.clipDepth)
             b.U16(p.clipDepth);
+        if (v3 && !p.filters.empty())
+            b.Raw(p.filters);
+        if (v3 && p.blendMode >= 0)
+            b.U8(static_cast<uint8_t>(p.blendMode));
+        if (v3 && p.cacheAsBitmap >= 0)
+            b.U8(static_cast<uint8_t>(p.cacheAsBitmap));
         if (v3 && p.visible >= 0)
             b.U8(static_cast<uint8_t>(p.visible));
         return b.bytes;
