@@ -50,6 +50,7 @@ enum Tag {
     kDefineButton2 = 34,
     kDefineSound = 14,
     kDefineButtonSound = 17,
+    kDefineButtonCxform = 23,
     kStartSound = 15,
     kSoundStreamHead = 18,
     kSoundStreamBlock = 19,
@@ -94,26 +95,87 @@ bool Harmless(int code)
 const char* TagName(int code)
 {
     switch (code) {
+    case 0: return "End";
+    case 1: return "ShowFrame";
+    case 2: return "DefineShape";
+    case 3: return "FreeCharacter";
+    case 4: return "PlaceObject";
+    case 5: return "RemoveObject";
+    case 6: return "DefineBits";
     case 7: return "DefineButton";
+    case 8: return "JPEGTables";
+    case 9: return "SetBackgroundColor";
+    case 10: return "DefineFont";
+    case 11: return "DefineText";
     case 12: return "DoAction";
+    case 13: return "DefineFontInfo";
     case 14: return "DefineSound";
     case 15: return "StartSound";
+    case 16: return "StopSound";
     case 17: return "DefineButtonSound";
     case 18: return "SoundStreamHead";
     case 19: return "SoundStreamBlock";
+    case 20: return "DefineBitsLossless";
+    case 21: return "DefineBitsJPEG2";
+    case 22: return "DefineShape2";
     case 23: return "DefineButtonCxform";
+    case 24: return "Protect";
+    case 25: return "PathsArePostScript";
+    case 26: return "PlaceObject2";
+    case 28: return "RemoveObject2";
+    case 29: return "SyncFrame";
+    case 31: return "FreeAll";
+    case 32: return "DefineShape3";
+    case 33: return "DefineText2";
     case 34: return "DefineButton2";
+    case 35: return "DefineBitsJPEG3";
+    case 36: return "DefineBitsLossless2";
+    case 37: return "DefineEditText";
+    case 38: return "DefineVideo";
+    case 39: return "DefineSprite";
+    case 40: return "NameCharacter";
+    case 41: return "ProductInfo";
+    case 42: return "DefineTextFormat";
+    case 43: return "FrameLabel";
     case 45: return "SoundStreamHead2";
+    case 46: return "DefineMorphShape";
+    case 47: return "GenerateFrame";
+    case 48: return "DefineFont2";
+    case 49: return "GeneratorCommand";
+    case 50: return "DefineCommandObject";
+    case 51: return "CharacterSet";
+    case 52: return "ExternalFont";
+    case 56: return "ExportAssets";
     case 57: return "ImportAssets";
+    case 58: return "EnableDebugger";
     case 59: return "DoInitAction";
     case 60: return "DefineVideoStream";
     case 61: return "VideoFrame";
+    case 62: return "DefineFontInfo2";
+    case 63: return "DebugID";
+    case 64: return "EnableDebugger2";
+    case 65: return "ScriptLimits";
+    case 66: return "SetTabIndex";
+    case 69: return "FileAttributes";
+    case 70: return "PlaceObject3";
     case 71: return "ImportAssets2";
     case 72: return "DoABC";
+    case 73: return "DefineFontAlignZones";
+    case 74: return "CSMTextSettings";
+    case 75: return "DefineFont3";
+    case 76: return "SymbolClass";
+    case 77: return "Metadata";
+    case 78: return "DefineScalingGrid";
     case 82: return "DoABC";
+    case 83: return "DefineShape4";
+    case 84: return "DefineMorphShape2";
+    case 86: return "DefineSceneAndFrameLabelData";
     case 87: return "DefineBinaryData";
+    case 88: return "DefineFontName";
     case 89: return "StartSound2";
+    case 90: return "DefineBitsJPEG4";
     case 91: return "DefineFont4";
+    case 93: return "EnableTelemetry";
     default: return "unknown";
     }
 }
@@ -520,7 +582,10 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     }
     switch (code) {
     case kSetBackgroundColor:
-        background_ = in.ReadRgb();
+        // Later ones change nothing.
+        if (!backgroundSet_)
+            background_ = in.ReadRgb();
+        backgroundSet_ = true;
         return;
     case kDefineShape:
     case kDefineShape2:
@@ -697,6 +762,16 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
             if (sound.soundId)
                 ReadSoundInfo(in, sound);
         }
+        return;
+    }
+    case kDefineButtonCxform: {
+        const uint16_t id = in.U16();
+        auto it = dictionary_.find(id);
+        if (it == dictionary_.end() || it->second->kind != Character::Kind::Button)
+            return;
+        const ColorTransform color = in.ReadColorTransform(false);
+        for (ButtonRecord& r : static_cast<ButtonCharacter&>(*it->second).records)
+            r.color = color;
         return;
     }
     case kDefineButton:

@@ -174,6 +174,7 @@ private:
     double frameRate_ = 12;
     int declaredFrames_ = 0;
     Rgba background_{255, 255, 255, 255};
+    bool backgroundSet_ = false;
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
     std::vector<uint8_t> jpegTables_;
