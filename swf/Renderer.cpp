@@ -3,6 +3,7 @@
 #include "swf/Blend.h"
 #include "swf/Button.h"
 #include "swf/Gradient.h"
+#include "swf/StrokeCaps.h"
 
 #include <cairo.h>
 
@@ -363,7 +364,7 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
     cairo_identity_matrix(cx.cr);
 }
 
-void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
+void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache, bool closeLoops)
 {
     cairo_new_path(cx.cr);
     if (cache) {
@@ -377,11 +378,20 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
     if (cache)
         cairo_new_path(cr);
     size_t p = 0;
-    Point cur;
+    Point cur, first;
+    bool drawn = false;
+    const auto close = [&]() {
+        if (closeLoops && drawn && cur.x == first.x && cur.y == first.y)
+            cairo_close_path(cr);
+    };
     for (Outline::Op op : outline.ops) {
+        if (op != Outline::Op::Move)
+            drawn = true;
         switch (op) {
         case Outline::Op::Move:
-            cur = outline.points[p++];
+            close();
+            cur = first = outline.points[p++];
+            drawn = false;
             cairo_move_to(cr, cur.x, cur.y);
             break;
         case Outline::Op::Line:
@@ -397,6 +407,7 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
         }
         }
     }
+    close();
     if (cache) {
         cairo_path_t* path = cairo_copy_path(cr);
         cairo_new_path(cr);
@@ -502,20 +513,52 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
                 continue;
             const StyledOutline& l = shape.lines[line];
             const LineStyle& style = shape.styles[set].lines[l.index];
-            cairo_set_line_width(cr, pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width);
-            cairo_set_line_cap(cr, style.cap == Cap::None     ? CAIRO_LINE_CAP_BUTT
-                                   : style.cap == Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                              : CAIRO_LINE_CAP_ROUND);
+            // Without scaling the pen is drawn in device space, its width
+            // following only the axes that do scale.
+            const bool fixedWidth = style.noHScale || style.noVScale;
+            double width = pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width;
+            double deviceWidth = 0;
+            if (fixedWidth) {
+                const double stageTwip = cx.pixelScale / 20;
+                const double sx = std::hypot(m.a, m.b) / stageTwip, sy = std::hypot(m.c, m.d) / stageTwip;
+                deviceWidth = std::max(1.0, style.width * stageTwip * (style.noHScale && style.noVScale ? 1
+                                                                       : style.noHScale               ? sy
+                                                                                                      : sx));
+                if (pixelsPerTwip > 0)
+                    width = deviceWidth / pixelsPerTwip;
+            }
+            cairo_set_line_width(cr, width);
+            const auto capOf = [](Cap c) {
+                return c == Cap::None ? CAIRO_LINE_CAP_BUTT : c == Cap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND;
+            };
+            const bool ownCaps = style.cap != style.endCap;
+            cairo_set_line_cap(cr, ownCaps ? CAIRO_LINE_CAP_BUTT : capOf(style.cap));
             cairo_set_line_join(cr, style.join == Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
                                     : style.join == Join::Miter ? CAIRO_LINE_JOIN_MITER
                                                                 : CAIRO_LINE_JOIN_ROUND);
-            cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
-            AppendOutline(cx, l.outline, cache);
+            // The file's limit is how far the miter may reach from the
+            // corner point, in line widths; the rasteriser's is the miter's
+            // length over the width, twice that.
+            cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
+            AppendOutline(cx, l.outline, cache, !style.noClose);
             if (!style.hasFill)
                 SetColor(cr, color.Apply(style.color));
             else if (!SetSource(cx, style.fill, color, true))
                 continue;
+            if (fixedWidth) {
+                cairo_identity_matrix(cr);
+                cairo_set_line_width(cr, deviceWidth);
+            }
             cairo_stroke(cr);
+            cairo_set_matrix(cr, &cm);
+            if (ownCaps) {
+                cairo_new_path(cr);
+                AppendCaps(cr, l.outline, style.cap, style.endCap, width / 2, !style.noClose);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+                if (!style.hasFill || SetSource(cx, style.fill, color, false))
+                    cairo_fill(cr);
+                cairo_set_fill_rule(cr, shape.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            }
         }
     }
     cairo_identity_matrix(cr);

@@ -51,7 +51,8 @@ private:
     void DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,
                   bool mask);
     bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke);
-    void AppendOutline(Context& cx, const Outline& outline, bool cache);
+    // Subpaths whose ends meet are closed unless `closeLoops` is false.
+    void AppendOutline(Context& cx, const Outline& outline, bool cache, bool closeLoops = true);
     cairo_surface_t* BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color);
 
     cairo_surface_t* target_ = nullptr;

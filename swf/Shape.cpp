@@ -39,6 +39,21 @@ void ReadGradient(BitReader& in, int version, FillStyle& f)
 Cap CapOf(uint32_t v) { return v == 1 ? Cap::None : v == 2 ? Cap::Square : Cap::Round; }
 Join JoinOf(uint32_t v) { return v == 1 ? Join::Bevel : v == 2 ? Join::Miter : Join::Round; }
 
+// The two bytes of flags of a LINESTYLE2 (and MORPHLINESTYLE2).
+void ReadLineFlags(BitReader& in, LineStyle& l)
+{
+    l.cap = CapOf(in.UB(2));
+    l.join = JoinOf(in.UB(2));
+    l.hasFill = in.Flag();
+    l.noHScale = in.Flag();
+    l.noVScale = in.Flag();
+    in.UB(1); // pixel hinting
+    in.UB(5);
+    l.noClose = in.Flag();
+    l.endCap = CapOf(in.UB(2));
+    in.Align();
+}
+
 struct Edge {
     Point p0, c, p1;
     bool curve = false;
@@ -343,14 +358,7 @@ void ReadLineStyleArray(BitReader& in, int version, std::vector<LineStyle>& out)
         LineStyle l;
         l.width = in.U16();
         if (version >= 4) {
-            l.cap = CapOf(in.UB(2));
-            l.join = JoinOf(in.UB(2));
-            l.hasFill = in.Flag();
-            in.UB(3); // no-scale flags and pixel hinting
-            in.UB(5);
-            in.UB(1); // no-close
-            in.UB(2); // end cap: one cap style is used for both ends
-            in.Align();
+            ReadLineFlags(in, l);
             if (l.join == Join::Miter)
                 l.miterLimit = in.U16() / 256.0;
             if (l.hasFill)
@@ -458,14 +466,10 @@ void ReadMorph(BitReader& in, int version, MorphSource& morph)
         l.start.width = in.U16();
         l.end.width = in.U16();
         if (version >= 2) {
-            l.start.cap = l.end.cap = CapOf(in.UB(2));
-            l.start.join = l.end.join = JoinOf(in.UB(2));
-            l.start.hasFill = l.end.hasFill = in.Flag();
-            in.UB(3);
-            in.UB(5);
-            in.UB(1);
-            in.UB(2);
-            in.Align();
+            ReadLineFlags(in, l.start);
+            const double endWidth = l.end.width;
+            l.end = l.start;
+            l.end.width = endWidth;
             if (l.start.join == Join::Miter)
                 l.start.miterLimit = l.end.miterLimit = in.U16() / 256.0;
             if (l.start.hasFill) {

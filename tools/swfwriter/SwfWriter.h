@@ -235,8 +235,11 @@ public:
         b.Matrix(m);
         return AddFill(b);
     }
-    // Caps and joins (DefineShape4 only): 0 round, 1 none/bevel, 2 square/miter.
-    int Line(uint16_t width, Color c, int cap = 0, int join = 0)
+    // Caps and joins (DefineShape4 only): 0 round, 1 none/bevel, 2 square/miter;
+    // an end cap of -1 is the start cap. Flags: kNoHScale, kNoVScale, kNoClose.
+    static constexpr unsigned kNoHScale = 1, kNoVScale = 2, kNoClose = 4;
+    int Line(uint16_t width, Color c, int cap = 0, int join = 0, int endCap = -1, double miterLimit = 3,
+             unsigned flags = 0)
     {
         Bits b;
         b.U16(width);
@@ -244,12 +247,14 @@ public:
             b.UB(static_cast<uint32_t>(cap), 2);
             b.UB(static_cast<uint32_t>(join), 2);
             b.UB(0, 1);
-            b.UB(0, 3);
-            b.UB(0, 5);
+            b.UB((flags & kNoHScale) ? 1 : 0, 1);
+            b.UB((flags & kNoVScale) ? 1 : 0, 1);
             b.UB(0, 1);
-            b.UB(static_cast<uint32_t>(cap), 2);
+            b.UB(0, 5);
+            b.UB((flags & kNoClose) ? 1 : 0, 1);
+            b.UB(static_cast<uint32_t>(endCap >= 0 ? endCap : cap), 2);
             if (join == 2)
-                b.U16(3 << 8);
+                b.U16(static_cast<uint16_t>(std::lround(miterLimit * 256)));
             b.Rgba(c);
         } else {
             Col(b, c);
