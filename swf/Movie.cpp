@@ -9,6 +9,7 @@
 #include "swf/BitReader.h"
 #include "swf/Button.h"
 #include "swf/Sound.h"
+#include "swf/SoundEnvelope.h"
 #include "swf/Text.h"
 
 namespace swf {
@@ -306,18 +307,30 @@ std::string StripHtml(const std::string& html)
     return out;
 }
 
-// The flags, points and loop count after a sound's id; envelopes are not applied.
-void ReadSoundInfo(BitReader& in, SoundStart& start)
+// The flags, points, loop count and envelope after a sound's id.
+void ReadSoundInfo(BitReader& in, SoundStart& start, SoundShaping& shaping)
 {
     const uint8_t flags = in.U8();
     start.stop = (flags & 0x20) != 0;
     start.noMultiple = (flags & 0x10) != 0;
-    if (flags & 0x01)
-        in.U32(); // in point: played from the start
-    if (flags & 0x02)
-        in.U32(); // out point: played to the end
+    shaping.hasIn = (flags & 0x01) != 0;
+    if (shaping.hasIn)
+        shaping.in44 = in.U32();
+    shaping.hasOut = (flags & 0x02) != 0;
+    if (shaping.hasOut)
+        shaping.out44 = in.U32();
     if (flags & 0x04)
         start.loops = std::max<int>(1, in.U16());
+    if (flags & 0x08) {
+        const unsigned points = in.U8();
+        for (unsigned i = 0; i < points; ++i) {
+            EnvelopePoint p;
+            p.pos44 = in.U32();
+            p.left = in.U16();
+            p.right = in.U16();
+            shaping.envelope.push_back(p);
+        }
+    }
 }
 
 // PlaceObject3's filters, blend mode, caching, visibility and background,
@@ -455,6 +468,14 @@ void Movie::FinishStream(Timeline& timeline, StreamBuild& build)
     timeline.streamFrame = build.firstFrame;
 }
 
+std::shared_ptr<const SoundCharacter> Movie::Shaped(uint16_t soundId, const SoundShaping& shaping) const
+{
+    const Character* c = Find(soundId);
+    if (!shaping.Any() || !c || c->kind != Character::Kind::Sound)
+        return nullptr;
+    return ShapeSound(static_cast<const SoundCharacter&>(*c), shaping);
+}
+
 void Movie::Define(uint16_t id, std::unique_ptr<Character> c)
 {
     if (!dictionary_.emplace(id, std::move(c)).second)
@@ -567,7 +588,9 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kStartSound: {
         SoundStart start;
         start.soundId = in.U16();
-        ReadSoundInfo(in, start);
+        SoundShaping shaping;
+        ReadSoundInfo(in, start, shaping);
+        start.shaped = Shaped(start.soundId, shaping);
         frame.sounds.push_back(start);
         return;
     }
@@ -759,8 +782,10 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         for (SoundStart& sound : button.sounds) {
             sound = SoundStart();
             sound.soundId = in.U16();
+            SoundShaping shaping;
             if (sound.soundId)
-                ReadSoundInfo(in, sound);
+                ReadSoundInfo(in, sound, shaping);
+            sound.shaped = Shaped(sound.soundId, shaping);
         }
         return;
     }

@@ -49,11 +49,17 @@ struct DisplayOp {
 };
 
 // A StartSound request of a frame.
+struct SoundCharacter;
+struct SoundShaping;
+
 struct SoundStart {
     uint16_t soundId = 0;
     bool stop = false;
     bool noMultiple = false;
     int loops = 1;
+    // The sound cut to its in and out points and shaped by its envelope,
+    // when the request has any of them.
+    std::shared_ptr<const SoundCharacter> shaped;
 };
 
 struct Frame {
@@ -63,7 +69,6 @@ struct Frame {
     std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
 
-struct SoundCharacter;
 
 struct Timeline {
     std::vector<Frame> frames; // at least one
@@ -163,6 +168,7 @@ private:
     void ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int nesting);
     void ReadTag(int code, const uint8_t* body, size_t length, Timeline& timeline, int nesting);
     void Define(uint16_t id, std::unique_ptr<Character> c);
+    std::shared_ptr<const SoundCharacter> Shaped(uint16_t soundId, const SoundShaping& shaping) const;
     void Note(const std::string& line);
     void Skipped(int code);
 

@@ -150,7 +150,9 @@ void Player::StartSounds(const Timeline& timeline, int frameIndex)
             continue;
         }
         const Character* c = movie_->Find(start.soundId);
-        if (c && c->kind == Character::Kind::Sound)
+        if (start.shaped)
+            sounds_->StartSound(start.soundId, *start.shaped, start.loops, start.noMultiple);
+        else if (c && c->kind == Character::Kind::Sound)
             sounds_->StartSound(start.soundId, static_cast<const SoundCharacter&>(*c), start.loops, start.noMultiple);
     }
 }
@@ -235,6 +237,8 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
         const Character* c = movie_->Find(sound.soundId);
         if (sound.stop)
             sounds_->StopSound(sound.soundId);
+        else if (sound.shaped)
+            sounds_->StartSound(sound.soundId, *sound.shaped, sound.loops, sound.noMultiple);
         else if (c && c->kind == Character::Kind::Sound)
             sounds_->StartSound(sound.soundId, static_cast<const SoundCharacter&>(*c), sound.loops, sound.noMultiple);
     }
