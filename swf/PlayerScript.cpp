@@ -124,7 +124,7 @@ void Player::RunScripts(uint32_t clipEvent)
             const int frame = t->CurrentFrame();
             if (frame < 0 || frame >= t->FrameCount())
                 continue;
-            StartSounds(t->GetTimeline(), frame);
+            StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_);
             // Copies: the actions may replace the list they came from.
             const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
             for (const ActionCode& code : blocks) {
@@ -137,12 +137,11 @@ void Player::RunScripts(uint32_t clipEvent)
     }
 }
 
-void Player::StartSounds(const Timeline& timeline, int frameIndex)
+void Player::StartSounds(const Timeline& timeline, int frameIndex, bool playing)
 {
     if (!sounds_ || !movie_)
         return;
-    if (timeline.stream && timeline.streamFrame == frameIndex)
-        sounds_->StartSound(kStreamSoundId, *timeline.stream, 1, true);
+    SyncStream(timeline, frameIndex, playing);
     const Frame& frame = timeline.frames[static_cast<size_t>(frameIndex)];
     for (const SoundStart& start : frame.sounds) {
         if (start.stop) {

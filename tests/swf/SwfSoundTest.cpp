@@ -163,6 +163,51 @@ TEST(SwfSound, AStreamStartsWithTheFrameOfItsFirstBlockHoldingEveryBlock)
     }
 }
 
+TEST(SwfSound, AStreamFollowsItsTimeline)
+{
+    // 5512 Hz at 8 frames a second: 689 samples a frame, sample i holding i.
+    constexpr int kPerFrame = 689, kFrames = 4;
+    MovieWriter w(10, 10, 8);
+    StreamHead(w, 3, 0, true, false);
+    for (int f = 0; f < kFrames; ++f) {
+        Bytes block;
+        for (int i = f * kPerFrame; i < (f + 1) * kPerFrame; ++i) {
+            block.push_back(static_cast<uint8_t>(i & 0xFF));
+            block.push_back(static_cast<uint8_t>(i >> 8));
+        }
+        StreamBlock(w, block);
+        w.ShowFrame();
+    }
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    const auto lastStartsAt = [&](int frame) {
+        ASSERT_FALSE(sink.calls.empty());
+        const Played& p = sink.calls.back();
+        EXPECT_EQ(p.what, "start");
+        EXPECT_EQ(p.id, swf::kStreamSoundId);
+        ASSERT_EQ(p.samples.size(), static_cast<size_t>((kFrames - frame) * kPerFrame));
+        EXPECT_EQ(p.samples.front(), frame * kPerFrame);
+    };
+    lastStartsAt(0);
+    player.Advance(1.0 / 8);
+    EXPECT_EQ(sink.calls.size(), 1u) << "frame 1 in step: nothing new";
+    player.StopPlay();
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls[1].what, "stop") << "the timeline stands: so does its stream";
+    player.Play();
+    player.Advance(1.0 / 8);
+    lastStartsAt(2);
+    player.Advance(1.0 / 8);
+    const size_t before = sink.calls.size();
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), before + 2) << "looping back restarts it";
+    EXPECT_EQ(sink.calls[before].what, "stop");
+    lastStartsAt(0);
+}
+
 } // namespace
 
 namespace {
