@@ -137,6 +137,7 @@ void Player::Tick()
     if (!playing_)
         SyncStream(root_->GetTimeline(), root_->CurrentFrame(), false);
     changed |= root_->TickChildren(tick_);
+    StopStandingStreams();
     if (changed)
         needsRedraw_ = true;
     RunScripts(kClipEnterFrame);

@@ -113,6 +113,8 @@ private:
     // while the timeline stands, started again where a frame entered out
     // of turn lies in it.
     void SyncStream(const Timeline& timeline, int frame, bool playing);
+    // Stops the streams of sprites that stand stopped or are gone.
+    void StopStandingStreams();
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;

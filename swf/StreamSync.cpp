@@ -1,6 +1,8 @@
 #include "swf/Player.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "swf/Sound.h"
 
@@ -39,6 +41,37 @@ void Player::SyncStream(const Timeline& timeline, int frame, bool playing)
         sounds_->StartSound(kStreamSoundId, rest, 1, true);
     }
     streamNext_[&timeline] = frame + 1;
+}
+
+void Player::StopStandingStreams()
+{
+    if (!root_ || !sounds_)
+        return;
+    bool sprites = false;
+    for (const auto& entry : streamNext_)
+        sprites = sprites || entry.first != &root_->GetTimeline();
+    if (!sprites)
+        return;
+    std::set<const Timeline*> playing;
+    std::vector<const TimelineState*> todo{root_.get()};
+    while (!todo.empty()) {
+        const TimelineState* t = todo.back();
+        todo.pop_back();
+        for (const auto& entry : t->Objects())
+            if (entry.second.sprite) {
+                if (entry.second.sprite->playing)
+                    playing.insert(&entry.second.sprite->GetTimeline());
+                todo.push_back(entry.second.sprite.get());
+            }
+    }
+    for (auto it = streamNext_.begin(); it != streamNext_.end();) {
+        if (it->first != &root_->GetTimeline() && !playing.count(it->first)) {
+            sounds_->StopSound(kStreamSoundId);
+            it = streamNext_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 } // namespace swf

@@ -208,6 +208,33 @@ TEST(SwfSound, AStreamFollowsItsTimeline)
     lastStartsAt(0);
 }
 
+TEST(SwfSound, ASpritesStreamStopsWhenTheSpriteGoes)
+{
+    MovieWriter inner(10, 10, 8);
+    StreamHead(inner, 3, 0, true, false);
+    for (int f = 0; f < 3; ++f) {
+        StreamBlock(inner, Bytes(2 * 689, 0));
+        inner.ShowFrame();
+    }
+    MovieWriter w(10, 10, 8);
+    w.Sprite(4, inner);
+    w.PlaceNew(4);
+    w.ShowFrame();
+    w.Remove(1);
+    w.ShowFrame();
+    w.ShowFrame();
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].what, "start");
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls[1].what, "stop");
+    EXPECT_EQ(sink.calls[1].id, swf::kStreamSoundId);
+}
+
 } // namespace
 
 namespace {
