@@ -115,15 +115,30 @@ int SpreadIndex(Spread spread, double position)
 void PaintGradient(const FillStyle& fill, const GradientRamp& ramp, const Matrix& toGradient, int x0, int y0, int w,
                    int h, uint32_t* pixels, int rowPixels)
 {
+    // Linear gradients step by a constant along each row; the others
+    // step their point in the gradient square.
+    const bool linear = fill.kind == FillKind::Linear;
+    const double step = toGradient.a / (2 * kHalfSquare);
     for (int y = 0; y < h; ++y) {
         uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(rowPixels);
-        const double py = y0 + y + 0.5;
-        for (int x = 0; x < w; ++x) {
-            const double px = x0 + x + 0.5;
-            const double gx = toGradient.a * px + toGradient.c * py + toGradient.tx;
-            const double gy = toGradient.b * px + toGradient.d * py + toGradient.ty;
-            row[x] = ramp[SpreadIndex(fill.spread, RampPosition(fill, gx, gy))];
+        const double px = x0 + 0.5, py = y0 + y + 0.5;
+        double gx = toGradient.a * px + toGradient.c * py + toGradient.tx;
+        double gy = toGradient.b * px + toGradient.d * py + toGradient.ty;
+        if (linear) {
+            double pos = (gx + kHalfSquare) / (2 * kHalfSquare);
+            if (fill.spread == Spread::Pad) {
+                for (int x = 0; x < w; ++x, pos += step) {
+                    const double i = std::floor(pos * 255 + 0.5);
+                    row[x] = ramp[i <= 0 ? 0 : i >= 255 ? 255 : static_cast<int>(i)];
+                }
+            } else {
+                for (int x = 0; x < w; ++x, pos += step)
+                    row[x] = ramp[SpreadIndex(fill.spread, pos)];
+            }
+            continue;
         }
+        for (int x = 0; x < w; ++x, gx += toGradient.a, gy += toGradient.b)
+            row[x] = ramp[SpreadIndex(fill.spread, RampPosition(fill, gx, gy))];
     }
 }
 
