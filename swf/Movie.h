@@ -69,7 +69,6 @@ struct Frame {
     std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
 
-
 struct Timeline {
     std::vector<Frame> frames; // at least one
     // Stream sound: its samples, started with the frame of its first block.
