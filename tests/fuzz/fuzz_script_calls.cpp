@@ -1,0 +1,290 @@
+// Arbitrary bytes as a sequence of calls on the bound script interface of the
+// sample game, running on the offscreen device with stepped frames. The calls
+// are made from what is registered: the global C functions and the methods of
+// every luabind class, listed when the game has started. Arguments are nil,
+// booleans, awkward numbers, strings, and objects earlier calls returned
+// (entities among them, live or deleted). Script errors are expected; a crash,
+// a sanitizer report or a hang is a finding.
+//
+// With FUZZ_SHOW_SCRIPT set, each call is written to stderr as the Lua line
+// that makes it, frames as "-- frames N": the input as a script.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
+#include <luabind/detail/object_rep.hpp>
+#include <luabind/luabind.hpp>
+#include <lua.hpp>
+
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Engine/EntityManager.h"
+#include "framework/Engine.h"
+#include "platform/PAL.h"
+#include "src/Base/GameApp.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Calls kept out on purpose: each ends the process or reaches outside it.
+const std::map<std::string, const char*> kKeptOut = {
+    {"Exit", "ends the game's run"},
+    {"PerformExit", "ends the game's run"},
+    {"OpenUrlFromFile", "opens a web page in the desktop's browser"},
+    {"SetSystemWallpaper", "changes the desktop's wallpaper"},
+    {"SetSystemScreenSaver", "changes the desktop's screen saver"},
+    {"SaveResourceIntoMyDocumetsFolder", "writes into the user's documents folder"},
+};
+
+constexpr int kMaxCalls = 48;
+constexpr int kMaxFramesPerStep = 4;
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr int kPoolSize = 16;
+
+struct Catalogue {
+    std::vector<std::string> functions;                        // global C functions and class constructors
+    std::map<std::string, std::vector<std::string>> methods;  // class name: its callable members
+};
+
+// The bytes of one input, read from the front; zeros once used up.
+class Bytes
+{
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Empty() const { return m_at >= m_size; }
+    unsigned Next() { return m_at < m_size ? m_data[m_at++] : 0u; }
+    unsigned Pick(std::size_t count) { return count ? (Next() | Next() << 8) % count : 0; }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+// The names of a plain Lua state's globals: the language's own library,
+// which is not the game's interface.
+std::set<std::string> LanguageGlobals()
+{
+    std::set<std::string> names;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        if (lua_type(L, -2) == LUA_TSTRING)
+            names.insert(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    return names;
+}
+
+bool Identifier(const std::string& name)
+{
+    if (name.empty() || !(isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
+    for (char c : name)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+Catalogue ListInterface(lua_State* L)
+{
+    Catalogue catalogue;
+    const std::set<std::string> language = LanguageGlobals();
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        if (lua_type(L, -2) == LUA_TSTRING) {
+            const std::string name = lua_tostring(L, -2);
+            const bool callable = lua_iscfunction(L, -1) || luabind::detail::is_class_rep(L, -1);
+            if (callable && Identifier(name) && !language.count(name) && !kKeptOut.count(name))
+                catalogue.functions.push_back(name);
+        }
+        lua_pop(L, 1);
+    }
+    for (const auto& entry : luabind::detail::class_registry::get_registry(L)->get_classes()) {
+        luabind::detail::class_rep* rep = entry.second;
+        std::vector<std::string>& members = catalogue.methods[rep->name()];
+        rep->get_table(L);
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1)) {
+                const std::string name = lua_tostring(L, -2);
+                if (Identifier(name) && name.compare(0, 2, "__") != 0 && !kKeptOut.count(name))
+                    members.push_back(name);
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    return catalogue;
+}
+
+// The game started as a player starts it, on the sample's data, in a
+// temporary folder that also holds the user's folders.
+struct Game {
+    Game()
+    {
+        namespace fs = std::filesystem;
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("HOME", (folder.Path() + "/home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder.Path() + "/data-home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder.Path() + "/config-home").c_str(), 1);
+        fs::create_directory_symlink(fs::path(SAMPLE_FOLDER) / "data", fs::path(folder.Path()) / "data");
+        fs::copy_file(fs::path(SAMPLE_FOLDER) / "app.ini", fs::path(folder.Path()) / "app.ini");
+        fs::current_path(folder.Path());
+        app = new GameApp;
+        if (!app->Initiate())
+            std::abort();
+        L = Norvane::CScriptManager::Instance()->GetState();
+        catalogue = ListInterface(L);
+        Frames(3);
+        if (std::getenv("FUZZ_SHOW_CATALOGUE")) {
+            for (const std::string& f : catalogue.functions)
+                std::fprintf(stderr, "function %s\n", f.c_str());
+            for (const auto& c : catalogue.methods)
+                std::fprintf(stderr, "class %s: %zu methods\n", c.first.c_str(), c.second.size());
+        }
+    }
+
+    // Frames of a fixed length: the entity manager's pass, then drawing.
+    void Frames(int count)
+    {
+        PAL* pal = TIRQFramework::CEngine::InstancePAL();
+        for (int i = 0; i < count; ++i) {
+            pal->System_SetStateFunc(PAL_FRAMEFUNC, [] {
+                TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
+                float x = 0.0f, y = 0.0f;
+                engine->GetPAL()->Input_GetMousePos(&x, &y);
+                engine->SetMousePos(x, y);
+                engine->GetEntityManager()->Update(kFrame);
+                TIRQFramework::CEngine::RenderFunc();
+                return true;
+            });
+            pal->System_Start();
+        }
+    }
+
+    TempDir folder;
+    GameApp* app = nullptr;  // lives as long as the process
+    lua_State* L = nullptr;
+    Catalogue catalogue;
+};
+
+const char* const kNumbers[] = {"0",        "1",         "-1",     "0.5",       "3",          "100",
+                                "1e308",    "-1e308",    "1/0",    "-1/0",      "0/0",        "2^31",
+                                "-2^31",    "2^32",      "2^53",   "2^27",      "-2^63",      "1e-320"};
+const char* const kStrings[] = {"''",          "'a'",           "'Game'",         "'%s%s%n'", "'data'",
+                                "'menu'",      "string.rep('x', 5000)", "'\\0'",   "'0'",      "'1e999'",
+                                "'nil'",       "'CursorDefault'"};
+
+// One argument in Lua.
+std::string Argument(Bytes& in, const std::vector<std::string>& pool)
+{
+    switch (in.Next() % 8) {
+    case 0:
+        return "nil";
+    case 1:
+        return in.Next() % 2 ? "true" : "false";
+    case 2:
+        return kNumbers[in.Pick(sizeof kNumbers / sizeof *kNumbers)];
+    case 3:
+        return std::to_string(static_cast<int>(in.Next()) - 16);
+    case 4:
+        return kStrings[in.Pick(sizeof kStrings / sizeof *kStrings)];
+    case 5: {
+        std::string text = "'";
+        for (unsigned n = in.Next() % 12; n > 0; --n)
+            text += static_cast<char>('a' + in.Next() % 26);
+        return text + "'";
+    }
+    case 6:
+        return "{}";
+    default:
+        return pool.empty() ? "nil" : "P[" + std::to_string(in.Pick(kPoolSize) + 1) + "]";
+    }
+}
+
+std::string Arguments(Bytes& in, const std::vector<std::string>& pool)
+{
+    std::string text;
+    for (unsigned n = in.Next() % 5; n > 0; --n)
+        text += (text.empty() ? "" : ", ") + Argument(in, pool);
+    return text;
+}
+
+// The luabind class of the value at the top of the stack, or "".
+std::string ClassOf(lua_State* L)
+{
+    if (lua_type(L, -1) != LUA_TUSERDATA)
+        return "";
+    luabind::detail::object_rep* object = luabind::detail::get_instance(L, -1);
+    return object && object->crep() ? object->crep()->name() : "";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Game game;
+    static const bool show = std::getenv("FUZZ_SHOW_SCRIPT") != nullptr;
+    lua_State* L = game.L;
+    const Catalogue& catalogue = game.catalogue;
+
+    // The pool: objects earlier calls returned, by their class; P in Lua.
+    std::vector<std::string> pool(kPoolSize);
+    luaL_dostring(L, "P = {APP, GetGameManager and GetGameManager() or nil}");
+    for (int slot = 0; slot < 2; ++slot) {
+        lua_getglobal(L, "P");
+        lua_rawgeti(L, -1, slot + 1);
+        pool[slot] = ClassOf(L);
+        lua_pop(L, 2);
+    }
+
+    Bytes in(data, size);
+    for (int call = 0; call < kMaxCalls && !in.Empty(); ++call) {
+        const unsigned kind = in.Next() % 8;
+        if (kind == 0) {
+            const int frames = 1 + in.Next() % kMaxFramesPerStep;
+            if (show)
+                std::fprintf(stderr, "-- frames %d\n", frames);
+            game.Frames(frames);
+            continue;
+        }
+        const int target = in.Pick(kPoolSize);
+        std::string line = "P[" + std::to_string(target + 1) + "] = ";
+        const unsigned onObject = in.Next() % 2;
+        const int self = in.Pick(kPoolSize);
+        const auto members = catalogue.methods.find(pool[self]);
+        if (onObject && members != catalogue.methods.end() && !members->second.empty()) {
+            const std::string& method = members->second[in.Pick(members->second.size())];
+            const std::string args = Arguments(in, pool);
+            line += "P[" + std::to_string(self + 1) + "]:" + method + "(" + args + ")";
+        } else {
+            if (catalogue.functions.empty())
+                break;
+            line += catalogue.functions[in.Pick(catalogue.functions.size())] + "(" + Arguments(in, pool) + ")";
+        }
+        if (show)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        // Script errors are expected: the game goes on.
+        if (luaL_loadstring(L, line.c_str()) == 0)
+            lua_pcall(L, 0, 0, 0);
+        lua_settop(L, 0);
+        lua_getglobal(L, "P");
+        lua_rawgeti(L, -1, target + 1);
+        pool[target] = ClassOf(L);
+        lua_settop(L, 0);
+    }
+    luaL_dostring(L, "P = nil");
+    lua_settop(L, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
