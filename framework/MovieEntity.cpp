@@ -7,6 +7,8 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
+#include "framework/MoviePicture.h"
+#include "framework/RowBands.h"
 #include "host/AudioDevice.h"
 #include "host/AudioSampleSource.h"
 #include "host/FileSystem.h"
@@ -460,48 +462,24 @@ void CMovieEntity::ShowFrame()
     if (th_decode_ycbcr_out(m_video->decoder, planes) != 0)
         return;
     const th_info& info = m_video->info;
-    const int w = static_cast<int>(info.pic_width);
-    const int h = static_cast<int>(info.pic_height);
-    const int left = static_cast<int>(info.pic_x);
-    const int top = static_cast<int>(info.pic_y);
-    m_frame.resize(static_cast<size_t>(w) * h);
-    uint32_t* out = m_frame.data();
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* luma = planes[0].data + static_cast<ptrdiff_t>(top + y) * planes[0].stride + left;
-        const unsigned char* cb = planes[1].data + static_cast<ptrdiff_t>((top + y) >> 1) * planes[1].stride;
-        const unsigned char* cr = planes[2].data + static_cast<ptrdiff_t>((top + y) >> 1) * planes[2].stride;
-        for (int x = 0; x < w; ++x) {
-            const int chroma = (left + x) >> 1;
-            *out++ = MovieColor::PackYCbCr(luma[x], cb[chroma], cr[chroma]);
-        }
-    }
-
-    uint32_t* texels = m_pal->Texture_Lock(m_texture, false);
+    MoviePictureRect picture;
+    picture.x = static_cast<int>(info.pic_x);
+    picture.y = static_cast<int>(info.pic_y);
+    picture.width = static_cast<int>(info.pic_width);
+    picture.height = static_cast<int>(info.pic_height);
+    // Only the picture's rectangle goes to the device.
+    uint32_t* texels = m_pal->Texture_Lock(m_texture, false, 0, 0, picture.width, picture.height);
     if (!texels) {
         CLog::Instance().Warning("Theora: Can't lock texture");
         return;
     }
-    const int pitch = m_pal->Texture_GetWidth(m_texture, false);
-    // Keyed backgrounds come in long runs of one value.
-    bool cached = false;
-    uint32_t lastSource = 0, lastConverted = 0;
-    const uint32_t* source = m_frame.data();
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = texels + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t value = *source++;
-            if (!cached || value != lastSource) {
-                lastConverted = MovieColor::ToArgb(value);
-                if (m_keyOn)
-                    lastConverted = MovieColor::ApplyKey(lastConverted, m_key);
-                lastSource = value;
-                cached = true;
-            }
-            row[x] = m_softEdges
-                         ? MovieColor::ApplySoftEdge(lastConverted, x, y, w, h, m_softWidthX, m_softWidthY)
-                         : lastConverted;
-        }
-    }
+    MoviePictureStyle style;
+    style.keyOn = m_keyOn;
+    style.key = m_key;
+    style.softEdges = m_softEdges;
+    style.softWidthX = m_softWidthX;
+    style.softWidthY = m_softWidthY;
+    ConvertMoviePicture(planes, picture, style, texels, m_pal->Texture_GetWidth(m_texture, false), RowBandThreads());
     m_pal->Texture_Unlock(m_texture);
 }
 

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -135,7 +134,6 @@ private:
     bool m_soundEnded = false;
     double m_soundEndClock = 0.0;
     std::string m_refusal;
-    std::vector<uint32_t> m_frame;
     bool m_stoppedForFocusLoss = false;
     PAL* m_pal;
 };
