@@ -148,8 +148,10 @@ void GameApp::RegisterScriptInterface()
     if (!Norvane::FirstRegistration(L, "GameApp"))
         return;
     using namespace luabind;
+    // With the engine as its script base, the object that "GetEngine" gives
+    // answers the engine's methods and the application's alike.
     module(L)[
-        class_<GameApp>("GameApp")
+        class_<GameApp, bases<TIRQFramework::CEngine>>("GameApp")
             .def("SetCustomCursor", static_cast<void (GameApp::*)(const std::string&)>(&GameApp::SetCustomCursor))
             .def("SetCustomCursor", &GameApp::SetCustomCursorLater)
             .def("SetCursorMode", +[](GameApp& app, int mode) {

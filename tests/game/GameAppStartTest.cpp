@@ -160,6 +160,72 @@ TEST_F(GameAppStartTest, TexturesOfAReleasedApplicationNeverNameTexturesOfTheNex
     pal->Release();
 }
 
+// Runs the chunk and tells whether it ran to its end without a script error.
+bool RunsThrough(const std::string& chunk)
+{
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    scripts->DoString("ranThrough = false " + chunk + " ranThrough = true");
+    return luabind::object_cast<bool>(luabind::globals(scripts->GetState())["ranThrough"]);
+}
+
+template <class T>
+T ScriptGlobal(const char* name)
+{
+    return luabind::object_cast<T>(luabind::globals(Norvane::CScriptManager::Instance()->GetState())[name]);
+}
+
+TEST_F(GameAppStartTest, TheEngineObjectAnswersTheEngineMethodsAndTheApplicationMethods)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+
+    ASSERT_TRUE(RunsThrough("local engine = GetEngine()"
+                            " engine:SetCursor('Pointer') engineCursor = engine:GetCursor()"
+                            " engine:SetCursorMode(3) engineMode = engine:GetCursorMode()"));
+    EXPECT_EQ("Pointer", ScriptGlobal<std::string>("engineCursor"));
+    EXPECT_EQ("Pointer", app.GetCursorSpriteName());
+    EXPECT_EQ(3, ScriptGlobal<int>("engineMode"));
+    EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, app.GetCursorMode());
+}
+
+TEST_F(GameAppStartTest, ScriptsReachTheApplicationThroughItsMethods)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+    auto cursorName = [&app] { return app.GetCustomCursor() ? app.GetCustomCursor()->name : std::string(); };
+
+    ASSERT_TRUE(RunsThrough("APP:SetCustomCursor('CursorActive')"));
+    EXPECT_EQ("CursorActive", cursorName());
+    ASSERT_TRUE(RunsThrough("APP:SetCustomCursor('CursorGlass', 0.5)"));
+    app.Update(0.4f);
+    EXPECT_EQ("CursorActive", cursorName());
+    app.Update(0.2f);
+    EXPECT_EQ("CursorGlass", cursorName());
+
+    ASSERT_TRUE(RunsThrough("APP:SetCursorMode(4) mode = APP:GetCursorMode()"));
+    EXPECT_EQ(4, ScriptGlobal<int>("mode"));
+    EXPECT_EQ(Norvane::CURSOR_MODE_ARROW_AND_SMALL, app.GetCursorMode());
+
+    ASSERT_TRUE(RunsThrough("now = APP:GetCurrentTime()"));
+    EXPECT_NEAR(app.GetPAL()->Timer_GetTime(), ScriptGlobal<float>("now"), 0.5f);
+
+    ASSERT_TRUE(RunsThrough("full = APP:IsFullScreen()"));
+    EXPECT_EQ(app.IsFullScreen(), ScriptGlobal<bool>("full"));
+    EXPECT_TRUE(RunsThrough("APP:SetTrackMouseNotOverWindow(false) APP:SetTrackMouseNotOverWindow(true)"));
+    EXPECT_TRUE(RunsThrough("APP:OpenUrlFromFile('no such file.url')")) << "a missing file opens nothing";
+    EXPECT_TRUE(RunsThrough("same = GetGameApp() == APP"));
+    EXPECT_TRUE(ScriptGlobal<bool>("same"));
+
+    ASSERT_TRUE(RunsThrough("closing = APP:Exit()"));
+    EXPECT_TRUE(ScriptGlobal<bool>("closing"));
+    EXPECT_TRUE(CGameManager::Instance().IsExiting());
+    EXPECT_TRUE(TIRQFramework::CEngine::FrameFunc()) << "the next frame callback asks to leave the loop";
+    // The game's manager lives on in the process.
+    CGameManager::Instance().SetExiting(false);
+}
+
 TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
 {
     GameApp app;
