@@ -9,6 +9,7 @@
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/RegisterOnce.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
 #include "src/Base/Factory.h"
@@ -76,6 +77,19 @@ luabind::object ScriptGlobalIfSet(const std::string& name)
 void SetScriptGlobal(const char* name, float value)
 {
     luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
+}
+
+// The last focus loss's action that lets the frames stop (one application
+// runs at a time).
+std::weak_ptr<Norvane::Action> suspendLater;
+
+// Left pending, the last loss's action would stop the frames of a later
+// loss before that loss's own second has run out.
+void CancelSuspendLater()
+{
+    if (std::shared_ptr<Norvane::Action> pending = suspendLater.lock())
+        pending->Finish();
+    suspendLater.reset();
 }
 
 }  // namespace
@@ -229,7 +243,8 @@ bool GameApp::FocusLost()
         m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
         // One more second of game-manager time before the frames stop; a
         // paused timer keeps the game running until it runs again.
-        CGameManager::Instance().GetTimer().AddOnce(
+        CancelSuspendLater();
+        suspendLater = CGameManager::Instance().GetTimer().AddOnce(
             [] {
                 if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
                     pal->System_SetStateBool(PAL_DONTSUSPEND, false);
@@ -242,6 +257,7 @@ bool GameApp::FocusLost()
 bool GameApp::FocusGain()
 {
     CApplication::FocusGain();
+    CancelSuspendLater();
     if (m_started)
         CScriptManager::Instance()->CallFunction("AppFocusGain");
     return false;

@@ -275,4 +275,31 @@ TEST_F(GameAppStartTest, FramesGoOnForOneSecondOfGameManagerTimeAfterTheFocusIsL
     TakeCalls();
 }
 
+// A regained focus lets the frames go on: the last loss's second no longer
+// runs, and a new loss has a whole second of its own.
+TEST_F(GameAppStartTest, AFocusRegainedCancelsTheStopOfTheFrames)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+
+    app.FocusLost();
+    app.Update(0.6f);
+    app.FocusGain();
+    app.Update(0.6f);
+    app.Update(0.6f);
+    EXPECT_TRUE(app.GetDontSuspend()) << "active again";
+
+    app.FocusLost();
+    app.Update(0.5f);
+    app.FocusGain();
+    app.FocusLost();
+    app.Update(0.6f);
+    app.Update(0.01f);
+    EXPECT_TRUE(app.GetDontSuspend()) << "1.1 s after the first loss, 0.6 s after the second";
+    app.Update(0.5f);
+    app.Update(0.01f);
+    EXPECT_FALSE(app.GetDontSuspend()) << "the second loss's own second has run out";
+    TakeCalls();
+}
+
 }  // namespace
