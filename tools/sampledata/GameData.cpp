@@ -545,6 +545,31 @@ void Arrows(const Canvas& c, double x, double y, Colour fill)
     c.FillAndOutline(fill, kInk, 2);
 }
 
+// The countdown's gauge beside the hint (or skip) button: an empty tube,
+// the fill that rises in it and the tube once the wait is over, each
+// kGaugeW x kGaugeH. The fill is a picture of its own: the countdown cuts
+// it by its whole image's height.
+const int kGaugeW = 20;
+const int kGaugeH = 56;
+const Colour kGaugeEmpty = {0.12, 0.08, 0.06};
+const Colour kGaugeRim = {0.30, 0.18, 0.08};
+const Colour kGaugeFill = {0.98, 0.78, 0.22};
+const Colour kGaugeDone = {1.0, 0.95, 0.60};
+
+void GaugeTube(const Canvas& c, double x, double y, Colour inside, Colour rim)
+{
+    c.RoundRect(x + 1.5, y + 1.5, kGaugeW - 3, kGaugeH - 3, 6);
+    c.FillAndOutline(inside, rim, 3);
+}
+
+bool WriteGaugeFill(const fs::path& path)
+{
+    Canvas c(kGaugeW, kGaugeH);
+    c.RoundRect(3, 3, kGaugeW - 6, kGaugeH - 6, 4);
+    c.Fill(kGaugeFill);
+    return c.Write(path);
+}
+
 bool WritePanel(const fs::path& path)
 {
     Canvas c(1024, 432);
@@ -573,12 +598,8 @@ bool WritePanel(const fs::path& path)
     RoundButton(c, 720, 240, 40, {0.85, 0.85, 0.90}, {0.30, 0.30, 0.40});  // button_help
     Plate(c, 760, 240, 120, 28, {0.55, 0.40, 0.20});   // button_down_l
     Plate(c, 760, 270, 120, 28, {0.55, 0.40, 0.20});   // button_down_r
-    c.Circle(916, 276, 33);                             // timer_back1
-    c.Stroke({0.15, 0.10, 0.10, 0.8}, 6);
-    c.Circle(988, 276, 30);                             // timer_back2
-    c.Fill({0.95, 0.75, 0.20, 0.75});
-    c.Circle(36, 396, 33);                              // timer_filled
-    c.Stroke({1.0, 0.95, 0.55}, 6);
+    GaugeTube(c, 880, 240, kGaugeEmpty, kGaugeRim);     // timer_back1
+    GaugeTube(c, 0, 360, kGaugeDone, kGold);            // timer_filled
     Lamp(c, 72, 364, {1.0, 0.9, 0.5, 0.0});             // hint
     Lamp(c, 136, 364, {1.0, 0.9, 0.5, 0.6});            // hint_mouse_over
     Lamp(c, 200, 364, {1.0, 0.6, 0.2, 0.8});            // hint_mouse_pressed
@@ -784,6 +805,7 @@ bool WriteGameData(const fs::path& data)
     written = WriteCourtyard(res / "courtyard.png") && written;
     written = WriteObjects(res / "objects.png") && written;
     written = WritePanel(res / "panel.png") && written;
+    written = WriteGaugeFill(res / "timer_fill.png") && written;
     written = WriteLogo(res / "logo.png") && written;
     written = WriteParticles(res / "particles.png") && written;
     written = WritePreset(data / "ParticleSystem" / "HintNew.psi", HintSparkles()) && written;
