@@ -13,6 +13,7 @@
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
 #include "src/Base/Factory.h"
+#include "src/Base/GameCursors.h"
 #include "src/Base/GameManager.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -316,9 +317,7 @@ void GameApp::SetCustomCursor(const std::string& name)
             if (cursor->animation)
                 cursor->animation->Play();
         }
-        // The platform layer has the arrow only, so every named cursor shows
-        // the arrow as its system cursor.
-        cursor->systemCursor = PAL_CURSOR_ARROW;
+        cursor->systemCursor = GameSystemCursor(name);
     }
     CApplication::SetCustomCursor(cursor);
 }

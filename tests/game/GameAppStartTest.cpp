@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <cstdint>
@@ -13,12 +15,18 @@
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "host/Cursors.h"
+#include "host/Window.h"
 #include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "support/EntityTestSupport.h"
+#include "support/EngineFrame.h"
 #include "support/FileContents.h"
+#include "support/ImageFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/SdlEvents.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
 
@@ -273,6 +281,28 @@ TEST_F(GameAppStartTest, FramesGoOnForOneSecondOfGameManagerTimeAfterTheFocusIsL
     app.Update(0.01f);  // the frame after the second has run out
     EXPECT_FALSE(app.GetDontSuspend());
     TakeCalls();
+}
+
+// Cursor mode 3 shows the named cursor's own system cursor in the window:
+// here the game's colour image of the glass.
+TEST_F(GameAppStartTest, CursorModeThreeShowsTheNamedCursorInTheWindow)
+{
+    const std::string glass = m_folder.Put("data/Cursors/107.png");
+    ASSERT_TRUE(image_files::WritePng(glass, 24, 24, std::vector<uint32_t>(24 * 24, 0xFF3060A0u)));
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+
+    app.SetCursorMode(Norvane::CURSOR_MODE_SYSTEM_CUSTOM);
+    app.SetCustomCursor("CursorGlass");
+    const HCURSOR handle = app.GetCustomCursor()->systemCursor;
+    EXPECT_EQ(host::ImageCursorHandle(glass), handle);
+    sdl_events::PushMotion(20, 20);
+    testsupport::RunSteppedEngineFrame(app.GetPAL(), 0.016f);
+    host::Window* window = static_cast<PAL_Impl*>(app.GetPAL())->GetWindow();
+    EXPECT_EQ(handle, window->ShownCursor());
+    if (host::CursorFor(handle))  // where the video driver makes cursors
+        EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
 }
 
 // A regained focus lets the frames go on: the last loss's second no longer

@@ -622,6 +622,49 @@ bool WritePanel(const fs::path& path)
     return c.Write(path);
 }
 
+// ---- The system cursors the game ships (shown with custom cursors off) ----
+
+// Each is 32 x 32 with its hot spot at the centre, named by the cursor's
+// resource number.
+const int kCursorSide = 32;
+
+bool WriteGlassCursor(const fs::path& path)
+{
+    Canvas c(kCursorSide, kCursorSide);
+    cairo_move_to(c.Get(), 22, 22);
+    cairo_line_to(c.Get(), 30, 30);
+    c.Stroke({0.40, 0.22, 0.08}, 5);
+    c.Circle(16, 16, 9);
+    c.FillAndOutline({0.70, 0.88, 1.0, 0.45}, kGold, 3);
+    return c.Write(path);
+}
+
+// An arrow from the centre towards the angle (radians, 0 to the right,
+// counted clockwise on the screen).
+bool WriteArrowCursor(const fs::path& path, double angle)
+{
+    Canvas c(kCursorSide, kCursorSide);
+    cairo_translate(c.Get(), kCursorSide / 2.0, kCursorSide / 2.0);
+    cairo_rotate(c.Get(), angle);
+    c.Polygon({{-12, -4}, {2, -4}, {2, -10}, {14, 0}, {2, 10}, {2, 4}, {-12, 4}});
+    c.FillAndOutline({1.0, 0.95, 0.70}, kInk, 2);
+    return c.Write(path);
+}
+
+bool WriteCursors(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    bool written = WriteGlassCursor(folder / "107.png");
+    const struct {
+        int resource;
+        double eighths;  // of a turn, clockwise from the right
+    } arrows[] = {{108, 0}, {109, 1}, {102, 2}, {105, 3}, {104, 4}, {106, 5}, {111, 6}, {110, 7}};
+    for (const auto& arrow : arrows)
+        written = WriteArrowCursor(folder / (std::to_string(arrow.resource) + ".png"), arrow.eighths * kPi / 4) &&
+                  written;
+    return written;
+}
+
 // ---- The logo, the loading bar and the particles ----
 
 bool WriteLogo(const fs::path& path)
@@ -806,6 +849,7 @@ bool WriteGameData(const fs::path& data)
     written = WriteObjects(res / "objects.png") && written;
     written = WritePanel(res / "panel.png") && written;
     written = WriteGaugeFill(res / "timer_fill.png") && written;
+    written = WriteCursors(data / "Cursors") && written;
     written = WriteLogo(res / "logo.png") && written;
     written = WriteParticles(res / "particles.png") && written;
     written = WritePreset(data / "ParticleSystem" / "HintNew.psi", HintSparkles()) && written;
