@@ -185,6 +185,16 @@ const char* const kStrings[] = {"''",          "'a'",           "'Game'",       
                                 "'menu'",      "string.rep('x', 5000)", "'\\0'",   "'0'",      "'1e999'",
                                 "'nil'",       "'CursorDefault'"};
 
+// The pool's slots that hold an object of a bound class.
+std::vector<int> Held(const std::vector<std::string>& pool)
+{
+    std::vector<int> held;
+    for (std::size_t slot = 0; slot < pool.size(); ++slot)
+        if (!pool[slot].empty())
+            held.push_back(static_cast<int>(slot));
+    return held;
+}
+
 // One argument in Lua.
 std::string Argument(Bytes& in, const std::vector<std::string>& pool)
 {
@@ -207,8 +217,10 @@ std::string Argument(Bytes& in, const std::vector<std::string>& pool)
     }
     case 6:
         return "{}";
-    default:
-        return pool.empty() ? "nil" : "P[" + std::to_string(in.Pick(kPoolSize) + 1) + "]";
+    default: {
+        const std::vector<int> held = Held(pool);
+        return held.empty() ? "nil" : "P[" + std::to_string(held[in.Pick(held.size())] + 1) + "]";
+    }
     }
 }
 
@@ -258,10 +270,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             game.Frames(frames);
             continue;
         }
+        // A result is kept in the pool; nil leaves the slot as it was, so
+        // objects outlive their owners' deletion there.
         const int target = in.Pick(kPoolSize);
-        std::string line = "P[" + std::to_string(target + 1) + "] = ";
+        std::string line = "local r = ";
         const unsigned onObject = in.Next() % 2;
-        const int self = in.Pick(kPoolSize);
+        const std::vector<int> held = Held(pool);
+        const int self = held.empty() ? 0 : held[in.Pick(held.size())];
         const auto members = catalogue.methods.find(pool[self]);
         if (onObject && members != catalogue.methods.end() && !members->second.empty()) {
             const std::string& method = members->second[in.Pick(members->second.size())];
@@ -272,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             line += catalogue.functions[in.Pick(catalogue.functions.size())] + "(" + Arguments(in, pool) + ")";
         }
+        line += " if r ~= nil then P[" + std::to_string(target + 1) + "] = r end";
         if (show)
             std::fprintf(stderr, "%s\n", line.c_str());
         // Script errors are expected: the game goes on.
