@@ -157,6 +157,17 @@ TEST_F(ScriptHeldValuesTest, SplineKeysWithoutAnEffectorAreAScriptError)
     scriptErrors.clear();
 }
 
+TEST_F(ScriptHeldValuesTest, ARotatedVectorIsTheScriptsOwnVector)
+{
+    Load("");
+    Run("local v = Vector(1, 0) same = v:Rotate(0) == v"
+        " rotated = Vector(0, 2):Rotate(0) collectgarbage('collect') x = rotated.x + rotated.y");
+    lua_State* L = scripts->GetState();
+    EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["same"]));
+    EXPECT_FLOAT_EQ(2.0f, luabind::object_cast<float>(luabind::globals(L)["x"]));
+    Run("rotated = nil");
+}
+
 TEST_F(ScriptHeldValuesTest, FixAngleReturnsForEveryNumberAndRefusesNonFiniteOnes)
 {
     Load("");
