@@ -129,6 +129,9 @@ GameApp::~GameApp()
 {
     if (CGameManager* manager = CGameManager::InstanceIfMade())
         manager->ReleaseScreens();
+    // Screens still alive end after the application part: a script they
+    // call then finds no "APP" rather than a half-destroyed application.
+    luabind::globals(CScriptManager::Instance()->GetState())["APP"] = luabind::object();
 }
 
 bool GameApp::Initiate()

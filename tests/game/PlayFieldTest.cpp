@@ -337,6 +337,10 @@ TEST_F(PlayFieldTest, StoppingTheFieldStopsItsMoviesAndSoundsOnly)
 TEST_F(PlayFieldTest, AFoundObjectIsToldLeavesTheSceneAndLivesOn)
 {
     Load(kScene);
+    // Finds of objects a task holds (the level refuses any other); one name
+    // stays to find, so the level is not complete.
+    Run("local task = CTask('TASK_CUP') for _, name in ipairs({'first', 'ring', 'never'}) do task:AddObject(name) end"
+        " play_field:GetLevelScreen():AddTask(task)");
     MoveMouse(10, 16);
     Calls();
     CGameObject* first = Object("first");
