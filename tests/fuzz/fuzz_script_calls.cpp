@@ -6,8 +6,12 @@
 // (entities among them, live or deleted). Script errors are expected; a crash,
 // a sanitizer report or a hang is a finding.
 //
-// With FUZZ_SHOW_SCRIPT set, each call is written to stderr as the Lua line
-// that makes it, frames as "-- frames N": the input as a script.
+// One game serves every input (starting it takes seconds), so what an input
+// leaves behind, such as a screen made current, carries over to the next.
+// Inputs need room for several calls: run with -len_control=0 -max_len=400
+// and a -timeout for hangs. With FUZZ_SHOW_SCRIPT set, each call is written
+// to stderr as the Lua line that makes it, frames as "-- frames N": the
+// input as a script.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
