@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/FlashSound.h"
 #include "host/FileSystem.h"
@@ -21,10 +22,11 @@ constexpr int kMaxDeliveryRounds = 16;
 }  // namespace
 
 // The player's log lines quote the movie's own text (addresses, names,
-// traces), so they are escaped for the log page.
+// traces), so they are escaped for the log page; each names the movie file.
 CFlashPlayer::CFlashPlayer(CFlashListener* listener)
-    : m_player(std::make_unique<swf::Player>(
-          [](const std::string& line) { CLog::Instance().Warning(HtmlEscape(line)); })),
+    : m_player(std::make_unique<swf::Player>([this](const std::string& line) {
+          CLog::Instance().Warning(HtmlEscape(line) + " (file " + LogPath(m_movieFile) + ")");
+      })),
       m_listener(listener)
 {
     // Commands are held until the player has finished its step: a listener
@@ -55,6 +57,7 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
     std::string data;
     if (!host::ReadFile(path, data) || data.empty() || data.size() > kMaxFileBytes)
         return false;
+    m_movieFile = path;
     if (!m_player->Load(reinterpret_cast<const uint8_t*>(data.data()), data.size()))
         return false;
     if (m_pauseCount > 0)

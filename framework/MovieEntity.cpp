@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
@@ -195,14 +196,14 @@ int CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& sou
     Close();
     m_file.open(host::ResolvePath(movieFile), std::ios::in | std::ios::binary);
     if (!m_file.is_open()) {
-        CLog::Instance().Warning("Can't open movie file: " + movieFile);
+        CLog::Instance().Warning("Can't open movie file: " + LogPath(movieFile));
         return 0;
     }
     m_movieFile = movieFile;
     m_soundFile = soundFile;
     ResetSync();
     if (!FindVideoStream()) {
-        CLog::Instance().Warning("Can't find theora stream in file: " + movieFile);
+        CLog::Instance().Warning("Can't find theora stream in file: " + LogPath(movieFile));
         Close();
         return 0;
     }
@@ -387,13 +388,13 @@ bool CMovieEntity::Restart()
     m_file.clear();
     m_file.seekg(0);
     if (!m_file.is_open()) {
-        CLog::Instance().Warning("Can't open movie file: " + m_movieFile);
+        CLog::Instance().Warning("Can't open movie file: " + LogPath(m_movieFile));
         StopMovie();
         return false;
     }
     ResetSync();
     if (!FindVideoStream()) {
-        CLog::Instance().Warning("Can't find theora stream in file: " + m_movieFile);
+        CLog::Instance().Warning("Can't find theora stream in file: " + LogPath(m_movieFile));
         StopMovie();
         return false;
     }

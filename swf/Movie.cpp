@@ -347,6 +347,12 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         Note("SWF: " + error);
         return false;
     }
+    // A compressed file cut short plays the part that inflated; say so.
+    const size_t declared = static_cast<size_t>(data[4]) | (static_cast<size_t>(data[5]) << 8) |
+                            (static_cast<size_t>(data[6]) << 16) | (static_cast<size_t>(data[7]) << 24);
+    if (data[0] != 'F' && body.size() + 8 < declared)
+        Note("SWF: compressed data cut short: " + std::to_string(body.size() + 8) + " of " + std::to_string(declared) +
+             " bytes inflated");
     version_ = data[3];
     try {
         BitReader in(body.data(), body.size());
