@@ -13,6 +13,7 @@ struct GameSlot {
 
 const GameSlot kGameSlots[] = {
     {"RegisterMovieScreenBindings", &Norvane::RegisterMovieScreenBindings},
+    {"RegisterLogoScreenBindings", &Norvane::RegisterLogoScreenBindings},
     {"RegisterMenuScreenBindings", &Norvane::RegisterMenuScreenBindings},
     {"RegisterCreditsScreenBindings", &Norvane::RegisterCreditsScreenBindings},
     {"RegisterLoadScreenBindings", &Norvane::RegisterLoadScreenBindings},

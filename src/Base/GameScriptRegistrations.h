@@ -7,6 +7,7 @@
 namespace Norvane {
 
 void RegisterMovieScreenBindings();
+void RegisterLogoScreenBindings();
 void RegisterMenuScreenBindings();
 void RegisterCreditsScreenBindings();
 void RegisterLoadScreenBindings();

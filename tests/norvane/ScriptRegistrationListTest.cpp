@@ -25,7 +25,7 @@ TEST(ScriptRegistrationList, AHookFillsOnlyTheSlotsTheEngineLeavesEmpty)
     int empty = 0;
     for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot)
         empty += ScriptRegistrationFor(*slot) == nullptr;
-    EXPECT_EQ(14, empty) << "without a hook the game's slots stay empty";
+    EXPECT_EQ(15, empty) << "without a hook the game's slots stay empty";
 
     SetScriptRegistrationHook(&MenuAndTimer);
     for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot) {

@@ -37,7 +37,7 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterScreenBindings", &RegisterScreenBindings},
     {"RegisterConsoleBindings", &RegisterConsoleBindings},
     {"RegisterMovieScreenBindings", nullptr},
-    {"RegisterLogoScreenBindings", &RegisterLogoScreenBindings},
+    {"RegisterLogoScreenBindings", nullptr},
     {"RegisterScreenControllerBindings", &RegisterScreenControllerBindings},
     {"RegisterMenuScreenBindings", nullptr},
     {"RegisterCreditsScreenBindings", nullptr},
