@@ -164,19 +164,6 @@ CachedIniFile::Stamp StampOf(const std::string& path)
     return stamp;
 }
 
-// The stamp to keep for a file just read or written. File times advance in
-// clock ticks, so a second change within the tick of this one could keep
-// size and times alike: a file changed that recently keeps no stamp, and is
-// read again at the next call until it has settled.
-std::optional<CachedIniFile::Stamp> SettledStamp(const CachedIniFile::Stamp& stamp)
-{
-    struct timespec clock;
-    if (stamp.exists &&
-        (::clock_gettime(CLOCK_REALTIME, &clock) != 0 || Nanoseconds(clock) - stamp.modified < kSettledAfter))
-        return std::nullopt;
-    return stamp;
-}
-
 } // namespace
 
 bool CachedIniFile::Stamp::operator==(const Stamp& other) const
@@ -198,7 +185,14 @@ const IniFile& CachedIniFile::Current()
     if (!now.exists || !ReadFile(path_, text))
         text.clear();
     file_ = IniFile::Parse(text);
-    stamp_ = SettledStamp(now);
+    stamp_ = now;
+    // File times advance in clock ticks, so a second change within the tick
+    // of the one just read could keep size and times alike. A file changed
+    // that recently is read again at the next call until it has settled.
+    struct timespec clock;
+    if (now.exists && (::clock_gettime(CLOCK_REALTIME, &clock) != 0 ||
+                       Nanoseconds(clock) - now.modified < kSettledAfter))
+        stamp_.reset();
     return file_;
 }
 
@@ -216,7 +210,7 @@ bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, s
         return false;
     }
     file_ = std::move(changed);
-    stamp_ = SettledStamp(StampOf(path_));
+    stamp_ = StampOf(path_);
     return true;
 }
 

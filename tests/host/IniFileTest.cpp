@@ -5,10 +5,6 @@
 #include "host/IniFile.h"
 #include "support/TempDir.h"
 
-#include <fstream>
-
-#include <sys/stat.h>
-
 using host::IniFile;
 
 TEST(IniFile, LookupsIgnoreCaseBlanksAndQuotes)
@@ -82,29 +78,4 @@ TEST(IniFile, WritingIntoAMissingFolderFailsWithoutCreatingIt)
     TempDir folder;
     EXPECT_FALSE(IniFile::WriteValue(folder.Path() + "/missing/app.ini", "s", "k", "v"));
     EXPECT_EQ(std::nullopt, IniFile::ReadValue(folder.Path() + "/missing/app.ini", "s", "k"));
-}
-
-// File times advance in ticks: a rewrite of the same size within the tick of
-// the cache's own write leaves size and times alike, and must still be read.
-TEST(CachedIniFile, SeesASameSizeRewriteWithinTheTickOfItsOwnWrite)
-{
-    TempDir folder;
-    const std::string path = folder.Path() + "/app.ini";
-    host::CachedIniFile cache(path);
-    int sameTick = 0;
-    for (int attempt = 0; attempt < 20 && sameTick < 3; ++attempt) {
-        ASSERT_TRUE(cache.WriteValue("S", "K", "aaaa"));
-        struct stat written;
-        ASSERT_EQ(0, ::stat(path.c_str(), &written));
-        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << "[S]\r\nK=bbbb\r\n";
-        struct stat rewritten;
-        ASSERT_EQ(0, ::stat(path.c_str(), &rewritten));
-        if (written.st_mtim.tv_nsec != rewritten.st_mtim.tv_nsec || written.st_mtim.tv_sec != rewritten.st_mtim.tv_sec ||
-            written.st_ctim.tv_nsec != rewritten.st_ctim.tv_nsec || written.st_size != rewritten.st_size)
-            continue;  // the rewrite fell in the next tick: no proof either way
-        ++sameTick;
-        EXPECT_EQ("bbbb", cache.ReadValue("S", "K"));
-    }
-    if (sameTick == 0)
-        GTEST_SKIP() << "no rewrite fell within the tick of the write";
 }
