@@ -92,7 +92,7 @@ public:
     bool framePending = false; // entered a frame whose actions have not run
     bool loadPending = false;  // placed; its load handlers have not run
     ClipActionList clipActions;
-    std::map<std::string, Value> variables;
+    Object* members = nullptr; // its script variables; the interpreter's heap owns it
 
 private:
     bool ApplyFrame(int f, uint64_t tick);

@@ -356,6 +356,8 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         const size_t start = in.Position();
         main_.frames.assign(1, Frame());
         ReadTags(body.data() + start, body.size() - start, main_, 0);
+        if (laterScripts_)
+            return false;
     } catch (const FormatError& e) {
         Note(std::string("SWF: broken header: ") + e.what());
         return false;
@@ -421,6 +423,10 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
         in.Skip(length);
         if (code == kEnd)
             break;
+        if ((code == 69 && length > 0 && (body[0] & 0x08)) || code == 72 || code == 82) {
+            laterScripts_ = true;
+            return;
+        }
         if (code == kShowFrame) {
             if (timeline.frames.size() < kMaxFrames)
                 timeline.frames.emplace_back();

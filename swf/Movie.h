@@ -143,6 +143,9 @@ public:
     bool Load(const uint8_t* data, size_t size, const LogFunction& log);
 
     int Version() const { return version_; }
+    // Set when Load failed because the file's scripts are of the later
+    // format (DoABC, or the flag in FileAttributes), which is not played.
+    bool NeedsLaterScripts() const { return laterScripts_; }
     Rect StageRect() const { return stage_; }
     double FrameRate() const { return frameRate_; }
     int DeclaredFrameCount() const { return declaredFrames_; }
@@ -165,6 +168,7 @@ private:
     std::set<int> skippedKinds_;
     std::set<std::string> notes_;
     int version_ = 0;
+    bool laterScripts_ = false;
     Rect stage_;
     double frameRate_ = 12;
     int declaredFrames_ = 0;

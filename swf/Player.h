@@ -32,8 +32,12 @@ public:
     Player& operator=(const Player&) = delete;
 
     // Replaces any movie with this file's; it starts at frame 0, playing.
-    // False (with a log line) when the bytes are no usable movie.
+    // False (with a log line) when the bytes are no usable movie, or a
+    // movie whose scripts are of the later format, which is not played.
     bool Load(const uint8_t* data, size_t size);
+    // The movie's name in log lines (its file, as the caller knows it).
+    void SetName(const std::string& name) { name_ = name; }
+    const std::string& Name() const { return name_; }
     bool IsLoaded() const { return root_ != nullptr; }
 
     void Play();
@@ -78,6 +82,11 @@ public:
     using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
     void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
 
+    // Receives the text of each `trace` of the movie's scripts; the same
+    // rule as for FSCommand holds.
+    using TraceHandler = std::function<void(const std::string& text)>;
+    void SetTraceHandler(TraceHandler handler) { trace_ = std::move(handler); }
+
     // The mouse in bitmap pixels, as last drawn (the stage size before any
     // drawing). `buttonDown` tells whether the left button is held.
     void MouseMove(int x, int y, bool buttonDown);
@@ -98,6 +107,7 @@ private:
     };
 
     void Tick();
+    void ResetScripts();
     void Seek(int frame);
     // Runs the handlers of `clipEvent` (0: none) of every placed sprite,
     // then the actions of frames just entered and of sprites just placed.
@@ -119,10 +129,13 @@ private:
     bool loop_ = true;
     bool needsRedraw_ = true;
     double clock_ = 0;
+    double elapsed_ = 0; // seconds played since the movie was loaded
     uint64_t tick_ = 0;
     std::unique_ptr<ScriptHost> scriptHost_;
     std::unique_ptr<ActionInterpreter> interpreter_;
     FsCommandHandler fsCommand_;
+    TraceHandler trace_;
+    std::string name_ = "movie";
     SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;

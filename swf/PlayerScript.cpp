@@ -14,6 +14,18 @@ namespace {
 // Passes over newly entered frames per step; a frame that keeps jumping to
 // another frame's jump cannot hold the player.
 constexpr int kMaxScriptPasses = 8;
+
+const char* HandlerName(uint32_t event)
+{
+    switch (event) {
+    case kClipLoad: return "onLoad";
+    case kClipEnterFrame: return "onEnterFrame";
+    case kClipMouseMove: return "onMouseMove";
+    case kClipMouseDown: return "onMouseDown";
+    case kClipMouseUp: return "onMouseUp";
+    default: return nullptr;
+    }
+}
 } // namespace
 
 class Player::ScriptHost : public ActionHost {
@@ -49,6 +61,12 @@ public:
         if (player_.log_)
             player_.log_(line);
     }
+    void Trace(const std::string& text) override
+    {
+        if (player_.trace_)
+            player_.trace_(text);
+    }
+    double Timer() const override { return player_.elapsed_ * 1000; }
     void StopSounds() override
     {
         if (player_.sounds_)
@@ -64,6 +82,8 @@ Player::Player(LogFunction log) : log_(std::move(log))
     scriptHost_ = std::make_unique<ScriptHost>(*this);
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
 }
+
+void Player::ResetScripts() { interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_); }
 
 Player::~Player()
 {
@@ -93,15 +113,19 @@ void Player::RunScripts(uint32_t clipEvent)
     };
     const auto runClip = [&](uint64_t id, uint32_t event) {
         TimelineState* t = interpreter_->FindClip(id);
-        if (!t || !t->clipActions)
+        if (!t)
             return;
-        const ClipActionList handlers = t->clipActions;
-        for (const ClipAction& a : *handlers)
-            if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
-                interpreter_->Run(a.code, *t);
+        if (const ClipActionList handlers = t->clipActions)
+            for (const ClipAction& a : *handlers)
+                if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
+                    interpreter_->Run(a.code, *t);
+        // Then the handler a script assigned, such as onEnterFrame.
+        if (t && t->members)
+            if (const char* name = HandlerName(event))
+                interpreter_->CallHandler(*t, name);
     };
     if (clipEvent) {
-        for (uint64_t id : collect([](const TimelineState& t) { return t.clipActions && !t.loadPending; }))
+        for (uint64_t id : collect([](const TimelineState& t) { return (t.clipActions || t.members) && !t.loadPending; }))
             runClip(id, clipEvent);
     }
     for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
