@@ -58,7 +58,7 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
     cx.callee = callee;
     cx.constants = f.constants;
     cx.activation = heap_.Make(Object::Kind::Activation, nullptr);
-    ++made_;
+    Made(kObjectUnits);
     cx.scope = f.scope;
     cx.scope.push_back(cx.activation);
     cx.ownRegisters.resize(f.v2 ? static_cast<size_t>(f.registerCount) + 1 : 4);

@@ -72,6 +72,8 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
     std::vector<Value>& registers = *cx.registers;
     size_t pc = begin;
     const auto push = [&](Value v) {
+        if (v.string.size() >= kUnitBytes)
+            Made(v.string.size() / kUnitBytes);
         if (cx.stack.size() < kMaxStack)
             cx.stack.push_back(std::move(v));
         else

@@ -55,7 +55,7 @@ std::string ActionInterpreter::Capped(std::string s)
         Note("SWF: a script made a string longer than the limit; it was cut");
         s.resize(kMaxString);
     }
-    made_ += s.size() / 1024;
+    Made(s.size() / kUnitBytes);
     return s;
 }
 
@@ -65,7 +65,7 @@ Object* ActionInterpreter::NewObject(Object* proto)
         Note("SWF: a script made too many objects and was stopped");
         aborted_ = true;
     }
-    ++made_;
+    Made(kObjectUnits);
     return heap_.Make(Object::Kind::Plain, proto ? proto : classes_.object);
 }
 
@@ -73,7 +73,7 @@ Object* ActionInterpreter::NewArray(std::vector<Value> items)
 {
     Object* a = NewObject(classes_.array);
     a->kind = Object::Kind::Array;
-    made_ += items.size();
+    Made(items.size());
     a->items = std::move(items);
     return a;
 }
@@ -118,11 +118,22 @@ void ActionInterpreter::Run(const ActionCode& code, TimelineState& target)
     EndRun();
 }
 
+void ActionInterpreter::Made(size_t units)
+{
+    made_ += units;
+    runMade_ += units;
+    if (runMade_ > kMaxRunWork && !aborted_) {
+        Note("SWF: a script made too much data and was stopped");
+        aborted_ = true;
+    }
+}
+
 void ActionInterpreter::BeginRun()
 {
     if (runDepth_++ > 0)
         return;
     steps_ = 0;
+    runMade_ = 0;
     aborted_ = false;
     throwing_ = false;
 }
@@ -169,13 +180,13 @@ void ActionInterpreter::MaybeCollect()
         }
     });
     // What is still held after a collection counts against the cap.
-    size_t retained = heap_.Count();
+    size_t retained = 0;
     heap_.ForEach([&](const Object& o) {
-        retained += o.props.size() + o.items.size();
+        retained += kObjectUnits + o.props.size() * kPropertyUnits + o.items.size();
         for (const Property& p : o.props)
-            retained += p.value.string.size() / 1024;
+            retained += p.value.string.size() / kUnitBytes;
         for (const Value& v : o.items)
-            retained += v.string.size() / 1024;
+            retained += v.string.size() / kUnitBytes;
     });
     if (retained > kMaxRetained || heap_.Count() >= kMaxObjects) {
         Note("SWF: the movie's scripts hold too much memory; they are stopped");

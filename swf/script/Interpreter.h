@@ -138,6 +138,7 @@ private:
     void BeginRun();
     void EndRun();
     void MaybeCollect();
+    void Made(size_t units);
     void InstallBuiltins();
 
     ActionHost& host_;
@@ -145,7 +146,8 @@ private:
     Heap heap_;
     Builtins classes_;
     long steps_ = 0;
-    size_t made_ = 0; // work since the last collection (see Limits.h)
+    size_t made_ = 0;    // data made since the last collection (see Limits.h)
+    size_t runMade_ = 0; // data made by the current run
     bool exhausted_ = false;
     int runDepth_ = 0;
     bool throwing_ = false;

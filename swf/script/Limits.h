@@ -15,10 +15,16 @@ constexpr size_t kMaxArrayLength = 1u << 20;
 constexpr int kMaxProtoChain = 256;         // prototypes followed in a lookup
 constexpr size_t kMaxLogLines = 64;
 constexpr size_t kMaxTimers = 1024;
-// Work (objects, properties, string kilobytes) a run may make before the
-// heap is collected between runs.
-constexpr size_t kCollectEvery = 20000;
-// Retained heap, in the same units, beyond which scripts no longer run.
-constexpr size_t kMaxRetained = 4000000;
+// Data is counted in units of about 64 bytes: an object, a property, an
+// array element, 64 bytes of text.
+constexpr size_t kUnitBytes = 64;
+constexpr size_t kObjectUnits = 4;
+constexpr size_t kPropertyUnits = 2;
+// Data made before the heap is collected (between runs).
+constexpr size_t kCollectEvery = 100000;
+// Data one run may make (about 128 MB), and the data the heap may hold
+// after a collection before the movie's scripts are stopped for good.
+constexpr size_t kMaxRunWork = 2000000;
+constexpr size_t kMaxRetained = 2000000;
 
 } // namespace swf

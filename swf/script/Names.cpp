@@ -386,7 +386,7 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
             if (i >= o->items.size())
                 o->items.resize(i + 1);
             o->items[i] = v;
-            made_ += 1;
+            Made(1);
             return;
         }
         if (name == "length") {
@@ -421,7 +421,7 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
             return;
         }
         p = &o->Add(key, name);
-        made_ += 1;
+        Made(kPropertyUnits);
     }
     if (p->setter) {
         Call(Value::Of(p->setter), object, {v}, nullptr, 0);
@@ -431,7 +431,7 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
         return;
     p->value = v;
     if (v.type == Value::Type::String)
-        made_ += v.string.size() / 64;
+        Made(v.string.size() / kUnitBytes);
 }
 
 Value ActionInterpreter::Special(const std::string& name, Context& cx, bool& found)
