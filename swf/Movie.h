@@ -55,7 +55,10 @@ struct Frame {
     std::vector<DisplayOp> ops;
     std::vector<SoundStart> sounds;
     std::string label;
-    std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
+    std::vector<ActionCode> actions; // DoAction blocks
+    // DoInitAction blocks and the sprite each initialises: they run once
+    // per sprite in the movie's life, before the frame's own actions.
+    std::vector<std::pair<uint16_t, ActionCode>> initActions;
 };
 
 struct SoundCharacter;
@@ -151,6 +154,8 @@ public:
     int DeclaredFrameCount() const { return declaredFrames_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
+    // The character exported under a name (ExportAssets), or 0.
+    uint16_t Exported(const std::string& name) const;
     const Character* Find(uint16_t id) const
     {
         auto it = dictionary_.find(id);
@@ -175,6 +180,7 @@ private:
     Rgba background_{255, 255, 255, 255};
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
+    std::map<std::string, uint16_t> exports_;
     std::vector<uint8_t> jpegTables_;
     int64_t bitmapPixels_ = 0;
     int64_t soundSamples_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "swf/Movie.h"
@@ -139,6 +140,7 @@ private:
     SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
+    std::set<uint16_t> initialised_; // sprites whose DoInitAction has run
 };
 
 } // namespace swf

@@ -66,6 +66,7 @@ public:
         if (player_.trace_)
             player_.trace_(text);
     }
+    uint64_t CurrentTick() const override { return player_.tick_; }
     double Timer() const override { return player_.elapsed_ * 1000; }
     void StopSounds() override
     {
@@ -150,7 +151,16 @@ void Player::RunScripts(uint32_t clipEvent)
                 continue;
             StartSounds(t->GetTimeline(), frame);
             // Copies: the actions may replace the list they came from.
-            const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
+            const Frame& entered = t->GetTimeline().frames[static_cast<size_t>(frame)];
+            const std::vector<std::pair<uint16_t, ActionCode>> inits = entered.initActions;
+            const std::vector<ActionCode> blocks = entered.actions;
+            for (const auto& [sprite, code] : inits) {
+                t = interpreter_->FindClip(id);
+                if (!t)
+                    break;
+                if (initialised_.insert(sprite).second)
+                    interpreter_->Run(code, *t);
+            }
             for (const ActionCode& code : blocks) {
                 t = interpreter_->FindClip(id);
                 if (!t)

@@ -35,6 +35,8 @@ public:
     virtual void StopSounds() {}
     // Milliseconds since the movie started.
     virtual double Timer() const { return 0; }
+    // The player's step, for clips placed by scripts.
+    virtual uint64_t CurrentTick() const { return 0; }
 };
 
 // The prototypes and constructors the built-in classes hang on.

@@ -199,6 +199,24 @@ private:
 
 inline void DoAction(MovieWriter& w, const Asm& a) { w.Add(12, a.End(), true); }
 
+// DoInitAction: runs once for sprite `id`, before the frame's own actions.
+inline void DoInitAction(MovieWriter& w, uint16_t id, const Asm& a)
+{
+    Bytes b{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+    const Bytes code = a.End();
+    b.insert(b.end(), code.begin(), code.end());
+    w.Add(59, b, true);
+}
+
+// ExportAssets of one character under a name scripts attach it by.
+inline void Export(MovieWriter& w, uint16_t id, const std::string& name)
+{
+    Bytes b{1, 0, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    w.Add(56, b);
+}
+
 struct ButtonPart {
     uint8_t states; // 1 up, 2 over, 4 down, 8 hit
     uint16_t character;
