@@ -289,6 +289,7 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
     RunScripts(kClipMouseMove);
+    interpreter_->Broadcast("Mouse", "onMouseMove");
     TrackMouse(x, y, buttonDown);
 }
 
@@ -324,6 +325,7 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 void Player::MouseDown(int x, int y)
 {
     RunScripts(kClipMouseDown);
+    interpreter_->Broadcast("Mouse", "onMouseDown");
     TrackMouse(x, y, false);
     if (!hovered_)
         return;
@@ -334,6 +336,7 @@ void Player::MouseDown(int x, int y)
 void Player::MouseUp(int x, int y)
 {
     RunScripts(kClipMouseUp);
+    interpreter_->Broadcast("Mouse", "onMouseUp");
     ReleaseAt(x, y);
 }
 

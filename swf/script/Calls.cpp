@@ -176,6 +176,19 @@ bool ActionInterpreter::CallHandler(TimelineState& clip, const std::string& name
     return true;
 }
 
+void ActionInterpreter::Broadcast(const std::string& object, const std::string& message)
+{
+    if (exhausted_)
+        return;
+    const Value o = Get(Value::Of(classes_.global), object);
+    const Value fn = Get(o, "broadcastMessage");
+    if (!fn.IsObject())
+        return;
+    BeginRun();
+    Call(fn, o, {Value::String(message)}, nullptr, 0);
+    EndRun();
+}
+
 int ActionInterpreter::AddTimer(const Value& fn, const Value& self, const std::string& method, std::vector<Value> args,
                                 double delay, bool repeat)
 {

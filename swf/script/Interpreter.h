@@ -64,6 +64,8 @@ public:
     void Run(const ActionCode& code, TimelineState& target);
     // Calls a clip's handler property (onEnterFrame, onPress...) when it has one.
     bool CallHandler(TimelineState& clip, const std::string& name, const std::vector<Value>& args = {});
+    // Tells the listeners of a global object (Mouse, Key, Stage) a message.
+    void Broadcast(const std::string& object, const std::string& message);
     // Runs the intervals and timeouts that are due at `now` milliseconds.
     void RunTimers(double now);
 
@@ -184,5 +186,7 @@ void InstallDateClass(ActionInterpreter& in, Builtins& b);
 void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b);
 void InstallBroadcaster(ActionInterpreter& in, Builtins& b);
 void InstallMovieClipClass(ActionInterpreter& in, Builtins& b);
+void InstallInputClasses(ActionInterpreter& in, Builtins& b); // Key, Mouse, Stage
+void InstallColorClass(ActionInterpreter& in, Builtins& b);
 
 } // namespace swf

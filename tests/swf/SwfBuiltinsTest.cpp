@@ -232,6 +232,43 @@ TEST(SwfBuiltins, ObjectFunctionAndBroadcaster)
           setup);
 }
 
+TEST(SwfBuiltins, KeyMouseStageAndColor)
+{
+    const std::string setup = R"(
+        push 1, "m", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push "c"; push "m"; getVariable; push 1, "Color"; newObject; setVariable
+    )";
+    Check({
+        {Member(Var("Stage"), "width") + kTrace, "100"},
+        {Member(Var("Stage"), "scaleMode") + kTrace, "showAll"},
+        {CallOn(Var("Key"), "isDown", {Member(Var("Key"), "LEFT")}) + kTrace, "false"},
+        {Member(Var("Key"), "ENTER") + kTrace, "13"},
+        {CallOn(Var("c"), "setRGB", {N("0x336699")}) + "pop\n" + CallOn(CallOn(Var("c"), "getRGB"), "toString", {N("16")}) +
+             kTrace,
+         "336699"},
+        {CallOn(Var("c"), "setTransform", {Record({{"aa", N("50")}, {"rb", N("10")}})}) + "pop\n" +
+             Member(CallOn(Var("c"), "getTransform"), "aa") + Member(CallOn(Var("c"), "getTransform"), "rb") + "add2\n" +
+             Member(CallOn(Var("c"), "getTransform"), "ra") + "add2\n" + Member(Var("m"), "_alpha") + "add2\n" + kTrace,
+         "210"},
+        {S("FSCommand:Quit") + S("") + "geturl2\n" + S("ok") + kTrace, "ok"},
+    },
+          setup);
+}
+
+TEST(SwfBuiltins, MouseListenersHearThePlayersMouse)
+{
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(R"(
+        push "l", 0, "Object"; newObject; setVariable
+        push "l"; getVariable; push "onMouseDown"; function () { push "down"; trace }; setMember
+        push "l"; getVariable; push "onMouseUp"; function () { push "up"; trace }; setMember
+        push "l"; getVariable; push 1, "Mouse"; getVariable; push "addListener"; callMethod; pop
+    )")));
+    r.player.MouseDown(10, 10);
+    r.player.MouseUp(10, 10);
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST(SwfBuiltins, IntervalsAndTimeoutsRunAsTheMovieAdvances)
 {
     TraceRecorder r;
