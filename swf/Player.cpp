@@ -33,6 +33,7 @@ bool Player::Load(const uint8_t* data, size_t size)
     // Each movie starts with fresh script state of its own file version.
     ResetScripts();
     initialised_.clear();
+    drag_ = Drag();
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;

@@ -114,6 +114,9 @@ private:
     // then the actions of frames just entered and of sprites just placed.
     void RunScripts(uint32_t clipEvent);
     ButtonRef HitTest(int x, int y);
+    // A bitmap pixel as a point of the stage, in twips.
+    bool StagePoint(int x, int y, double& px, double& py) const;
+    void FollowMouse();
     void TrackMouse(int x, int y, bool buttonDown);
     void ReleaseAt(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
@@ -141,6 +144,15 @@ private:
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run
+    // A clip a script drags with the mouse.
+    struct Drag {
+        uint64_t clip = 0;
+        bool lockCenter = false, constrain = false, started = false;
+        Rect box;             // twips, in the parent
+        double dx = 0, dy = 0; // from the mouse to the clip's origin
+    };
+    Drag drag_;
+    int mouseX_ = 0, mouseY_ = 0;
 };
 
 } // namespace swf

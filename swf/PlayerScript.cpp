@@ -67,6 +67,19 @@ public:
             player_.trace_(text);
     }
     uint64_t CurrentTick() const override { return player_.tick_; }
+    void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
+                   double bottom) override
+    {
+        Drag& d = player_.drag_;
+        d = Drag();
+        d.clip = clip;
+        d.lockCenter = lockCenter;
+        d.constrain = constrain;
+        d.box = Rect{static_cast<int32_t>(std::min(left, right) * 20), static_cast<int32_t>(std::max(left, right) * 20),
+                     static_cast<int32_t>(std::min(top, bottom) * 20), static_cast<int32_t>(std::max(top, bottom) * 20)};
+        player_.FollowMouse();
+    }
+    void StopDrag() override { player_.drag_ = Drag(); }
     double Timer() const override { return player_.elapsed_ * 1000; }
     void StopSounds() override
     {
@@ -189,21 +202,29 @@ void Player::StartSounds(const Timeline& timeline, int frameIndex)
     }
 }
 
-Player::ButtonRef Player::HitTest(int x, int y)
+bool Player::StagePoint(int x, int y, double& px, double& py) const
 {
     if (!root_ || !movie_)
-        return ButtonRef();
+        return false;
     const Rect stage = movie_->StageRect();
     const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
     if (!(sw > 0) || !(sh > 0))
-        return ButtonRef();
+        return false;
     const int width = drawnWidth_ > 0 ? drawnWidth_ : static_cast<int>(sw);
     const int height = drawnHeight_ > 0 ? drawnHeight_ : static_cast<int>(sh);
     const double scale = std::min(width / sw, height / sh);
     const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
     // The pixel's centre, in stage twips.
-    const double px = (x + 0.5 - ox) / scale * 20 + stage.xMin;
-    const double py = (y + 0.5 - oy) / scale * 20 + stage.yMin;
+    px = (x + 0.5 - ox) / scale * 20 + stage.xMin;
+    py = (y + 0.5 - oy) / scale * 20 + stage.yMin;
+    return true;
+}
+
+Player::ButtonRef Player::HitTest(int x, int y)
+{
+    double px = 0, py = 0;
+    if (!StagePoint(x, y, px, py))
+        return ButtonRef();
 
     ButtonRef found;
     const std::function<bool(TimelineState&, const Matrix&, int)> search = [&](TimelineState& t, const Matrix& m,
@@ -286,8 +307,56 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
     RunScripts(0);
 }
 
+// The placement of `clip` in its parent and the parent's matrix on the stage.
+static DisplayObject* PlacedOnStage(TimelineState& clip, Matrix& parentToStage)
+{
+    DisplayObject* placed = nullptr;
+    parentToStage = Matrix();
+    for (TimelineState* t = &clip; t->parent; t = t->parent)
+        for (auto& entry : t->parent->MutableObjects())
+            if (entry.second.sprite.get() == t) {
+                if (t == &clip)
+                    placed = &entry.second;
+                else
+                    parentToStage = entry.second.place.matrix * parentToStage;
+            }
+    return placed;
+}
+
+void Player::FollowMouse()
+{
+    TimelineState* clip = drag_.clip ? interpreter_->FindClip(drag_.clip) : nullptr;
+    Matrix toStage;
+    DisplayObject* placed = clip ? PlacedOnStage(*clip, toStage) : nullptr;
+    double px = 0, py = 0, lx = 0, ly = 0;
+    if (!placed || !StagePoint(mouseX_, mouseY_, px, py) || !ToLocal(toStage, px, py, lx, ly)) {
+        drag_ = Drag();
+        return;
+    }
+    if (!drag_.started) {
+        // The clip keeps its distance to the mouse unless its centre is locked to it.
+        drag_.started = true;
+        drag_.dx = drag_.lockCenter ? 0 : placed->place.matrix.tx - lx;
+        drag_.dy = drag_.lockCenter ? 0 : placed->place.matrix.ty - ly;
+    }
+    double x = lx + drag_.dx, y = ly + drag_.dy;
+    if (drag_.constrain) {
+        x = std::max<double>(drag_.box.xMin, std::min<double>(drag_.box.xMax, x));
+        y = std::max<double>(drag_.box.yMin, std::min<double>(drag_.box.yMax, y));
+    }
+    if (placed->place.matrix.tx != x || placed->place.matrix.ty != y) {
+        placed->place.matrix.tx = x;
+        placed->place.matrix.ty = y;
+        needsRedraw_ = true;
+    }
+}
+
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
+    mouseX_ = x;
+    mouseY_ = y;
+    if (drag_.clip)
+        FollowMouse();
     RunScripts(kClipMouseMove);
     interpreter_->Broadcast("Mouse", "onMouseMove");
     TrackMouse(x, y, buttonDown);
@@ -324,6 +393,8 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
+    mouseX_ = x;
+    mouseY_ = y;
     RunScripts(kClipMouseDown);
     interpreter_->Broadcast("Mouse", "onMouseDown");
     TrackMouse(x, y, false);
@@ -335,6 +406,8 @@ void Player::MouseDown(int x, int y)
 
 void Player::MouseUp(int x, int y)
 {
+    mouseX_ = x;
+    mouseY_ = y;
     RunScripts(kClipMouseUp);
     interpreter_->Broadcast("Mouse", "onMouseUp");
     ReleaseAt(x, y);

@@ -35,6 +35,13 @@ public:
     virtual void StopSounds() {}
     // Milliseconds since the movie started.
     virtual double Timer() const { return 0; }
+    // A clip follows the mouse (its centre, or keeping its offset), within
+    // the rectangle in its parent's pixels when `constrain`.
+    virtual void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
+                           double bottom)
+    {
+    }
+    virtual void StopDrag() {}
     // The player's step, for clips placed by scripts.
     virtual uint64_t CurrentTick() const { return 0; }
 };

@@ -204,6 +204,22 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         in.Host().Changed();
         return Value();
     });
+    // startDrag(lockCenter, left, top, right, bottom)
+    in.Method(proto, "startDrag", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        if (!t || !t->parent)
+            return Value();
+        const bool constrain = c.args.size() >= 5;
+        double box[4] = {0, 0, 0, 0};
+        for (size_t i = 0; constrain && i < 4; ++i)
+            box[i] = in.ToNumber(c.args[i + 1]);
+        in.Host().StartDrag(t->id, in.ToBool(c.Arg(0)), constrain, box[0], box[1], box[2], box[3]);
+        return Value();
+    });
+    in.Method(proto, "stopDrag", [](ActionInterpreter& in, CallInfo&) -> Value {
+        in.Host().StopDrag();
+        return Value();
+    });
     in.Method(proto, "getInstanceAtDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = Self(in, c);
         const double depth = in.ToNumber(c.Arg(0)) + kDepthBias;

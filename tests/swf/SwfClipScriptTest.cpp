@@ -108,3 +108,32 @@ TEST(SwfClipScripts, AnUnknownSymbolAttachesNothingWithALogLine)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwfClipScripts, ADraggedClipFollowsTheMouseWithinItsBounds)
+{
+    // startDrag(true, 0, 0, 80, 60); a mouse listener tells where the clip
+    // is after each move, and a press stops the drag.
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(R"(
+        push 1, "m", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push 60, 80, 0, 0, true, 5; push "m"; getVariable; push "startDrag"; callMethod; pop
+        push "l", 0, "Object"; newObject; setVariable
+        push "l"; getVariable; push "onMouseMove"
+        function () { push "m"; getVariable; push "_x"; getMember; push ","; add2; push "m"; getVariable; push "_y"; getMember; add2; trace }
+        setMember
+        push "l"; getVariable; push "onMouseDown"
+        function () { push 0; push "m"; getVariable; push "stopDrag"; callMethod; pop }
+        setMember
+        push "l"; getVariable; push 1, "Mouse"; getVariable; push "addListener"; callMethod; pop
+    )")));
+    Draw(r.player); // a bitmap pixel is a stage pixel
+    r.player.MouseMove(40, 30, false);
+    r.player.MouseMove(90, 95, false);
+    r.player.MouseDown(20, 20);
+    r.player.MouseMove(20, 20, false);
+    EXPECT_EQ(r.traces, (Lines{"40.5,30.5", "80,60", "80,60"}));
+}
+
+} // namespace
