@@ -75,8 +75,12 @@ public:
         d.clip = clip;
         d.lockCenter = lockCenter;
         d.constrain = constrain;
-        d.box = Rect{static_cast<int32_t>(std::min(left, right) * 20), static_cast<int32_t>(std::max(left, right) * 20),
-                     static_cast<int32_t>(std::min(top, bottom) * 20), static_cast<int32_t>(std::max(top, bottom) * 20)};
+        // Pixels to twips; a bound that is no number counts as 0.
+        const auto twips = [](double px) {
+            return std::isfinite(px) ? static_cast<int32_t>(std::max(-1e8, std::min(1e8, px * 20))) : 0;
+        };
+        const int32_t l = twips(left), r = twips(right), t = twips(top), b = twips(bottom);
+        d.box = Rect{std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b)};
         player_.FollowMouse();
     }
     void StopDrag() override { player_.drag_ = Drag(); }

@@ -134,6 +134,15 @@ TEST(SwfClipScripts, ADraggedClipFollowsTheMouseWithinItsBounds)
     r.player.MouseDown(20, 20);
     r.player.MouseMove(20, 20, false);
     EXPECT_EQ(r.traces, (Lines{"40.5,30.5", "80,60", "80,60"}));
+
+    // Bounds that are no numbers hold the clip at 0.
+    TraceRecorder s;
+    ASSERT_TRUE(Load(s.player, ScriptFile(R"(
+        push 1, "m", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push "x", "y", "z", "w", true, 5; push "m"; getVariable; push "startDrag"; callMethod; pop
+        push "m"; getVariable; push "_x"; getMember; trace
+    )")));
+    EXPECT_EQ(s.traces, (Lines{"0"}));
 }
 
 } // namespace
