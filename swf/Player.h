@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -121,7 +122,13 @@ private:
     void ReleaseAt(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
     void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
-    void StartSounds(const Timeline& timeline, int frame);
+    void StartSounds(const Timeline& timeline, int frame, bool playing);
+    // Keeps a timeline's stream sound in step with its frames: stopped
+    // while the timeline stands, started again where a frame entered out
+    // of turn lies in it.
+    void SyncStream(const Timeline& timeline, int frame, bool playing);
+    // Stops the streams of sprites that stand stopped or are gone.
+    void StopStandingStreams();
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;
@@ -153,6 +160,7 @@ private:
     };
     Drag drag_;
     int mouseX_ = 0, mouseY_ = 0;
+    std::map<const Timeline*, int> streamNext_; // the frame each running stream expects next
 };
 
 } // namespace swf
