@@ -33,6 +33,11 @@ CFlashPlayer::CFlashPlayer(CFlashListener* listener)
     // that drives the movie from inside one must not re-enter the player.
     m_player->SetFsCommandHandler(
         [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
+    // A trace is the movie author's own message: an information row that
+    // says which movie wrote it.
+    m_player->SetTraceHandler([this](const std::string& text) {
+        CLog::Instance().Info(HtmlEscape(m_player->Name() + ": trace: " + text));
+    });
     Norvane::CAudioManager* audio = Norvane::EngineAudio();
     if (audio && audio->GetDevice()) {
         m_sounds = std::make_unique<CFlashSoundSink>(audio->GetDevice());
@@ -58,6 +63,7 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
     if (!host::ReadFile(path, data) || data.empty() || data.size() > kMaxFileBytes)
         return false;
     m_movieFile = path;
+    m_player->SetName(path);
     if (!m_player->Load(reinterpret_cast<const uint8_t*>(data.data()), data.size()))
         return false;
     if (m_pauseCount > 0)

@@ -1,5 +1,7 @@
 #include "host/Window.h"
 
+#include "host/Cursors.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -95,6 +97,7 @@ void Window::Destroy() {
         return;
     SDL_CaptureMouse(SDL_FALSE);
     SDL_ShowCursor(SDL_ENABLE);
+    ReleaseCursors();
     if (arrow_)
         SDL_FreeCursor(arrow_);
     arrow_ = nullptr;
@@ -237,12 +240,18 @@ void Window::ScreenToClient(int& x, int& y) const {
 void Window::SetCursor(uint32_t cursor) {
     if (!window_)
         return;
+    shownCursor_ = cursor;
     if (cursor == 0) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    if (arrow_)
-        SDL_SetCursor(arrow_);
+    // Other handles name the cursors of host/Cursors.h; a shape the video
+    // driver cannot make shows the arrow.
+    SDL_Cursor* shown = cursor == SystemCursorHandle(CursorShape::Arrow) ? nullptr : CursorFor(cursor);
+    if (!shown)
+        shown = arrow_;
+    if (shown)
+        SDL_SetCursor(shown);
     SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -364,8 +373,9 @@ void Window::TranslateEvent(const SDL_Event& event) {
         if (!key)
             break;
         const bool down = event.type == SDL_KEYDOWN;
+        std::u32string moreTyped;
         if (down)
-            RecordKeyCharacter(key, event.key);
+            moreTyped = RecordKeyCharacter(key, event.key);
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == VkMenu;
         // Keys with Alt, and F10, are system keys.
         const bool system = alt || key == VkF10;
@@ -378,8 +388,15 @@ void Window::TranslateEvent(const SDL_Event& event) {
             lParam |= 1u << 31;
         const uint32_t message = down ? (system ? MsgSysKeyDown : MsgKeyDown) : (system ? MsgSysKeyUp : MsgKeyUp);
         queue_.push_back({message, static_cast<uint32_t>(key), static_cast<int32_t>(lParam)});
+        for (const char32_t typed : moreTyped)
+            queue_.push_back({MsgChar, static_cast<uint32_t>(typed), 0});
         break;
     }
+    case SDL_TEXTINPUT:
+        // Text no key press took: what an input method composed.
+        for (const char32_t typed : CodePointsFromUtf8(event.text.text))
+            queue_.push_back({MsgChar, static_cast<uint32_t>(typed), 0});
+        break;
     case SDL_MOUSEMOTION: {
         int x = event.motion.x, y = event.motion.y;
         ToBackBuffer(x, y);

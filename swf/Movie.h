@@ -11,6 +11,7 @@
 
 #include "swf/ActionCode.h"
 #include "swf/Bitmap.h"
+#include "swf/Filters.h"
 #include "swf/Shape.h"
 #include "swf/Types.h"
 
@@ -31,6 +32,10 @@ struct Placement {
     uint16_t clipDepth = 0;
     bool visible = true;
     ClipActionList clipActions; // a sprite's event handlers, from PlaceObject 2-3
+    // PlaceObject3's effects: drawn as a layer of its own when any is set.
+    uint8_t blendMode = 0; // the file's value; 0 and 1 are normal
+    bool cacheAsBitmap = false;
+    std::shared_ptr<const std::vector<Filter>> filters;
 };
 
 // One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
@@ -39,26 +44,33 @@ struct DisplayOp {
     uint16_t depth = 0;
     bool move = false; // modifies the object at depth (with a character: replaces it)
     bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
-         hasClip = false, hasVisible = false;
+         hasClip = false, hasVisible = false, hasFilters = false, hasBlend = false, hasCache = false;
     Placement place;
 };
 
 // A StartSound request of a frame.
+struct SoundCharacter;
+struct SoundShaping;
+
 struct SoundStart {
     uint16_t soundId = 0;
     bool stop = false;
     bool noMultiple = false;
     int loops = 1;
+    // The sound cut to its in and out points and shaped by its envelope,
+    // when the request has any of them.
+    std::shared_ptr<const SoundCharacter> shaped;
 };
 
 struct Frame {
     std::vector<DisplayOp> ops;
     std::vector<SoundStart> sounds;
     std::string label;
-    std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
+    std::vector<ActionCode> actions; // DoAction blocks
+    // DoInitAction blocks and the sprite each initialises: they run once
+    // per sprite in the movie's life, before the frame's own actions.
+    std::vector<std::pair<uint16_t, ActionCode>> initActions;
 };
-
-struct SoundCharacter;
 
 struct Timeline {
     std::vector<Frame> frames; // at least one
@@ -143,11 +155,16 @@ public:
     bool Load(const uint8_t* data, size_t size, const LogFunction& log);
 
     int Version() const { return version_; }
+    // Set when Load failed because the file's scripts are of the later
+    // format (DoABC, or the flag in FileAttributes), which is not played.
+    bool NeedsLaterScripts() const { return laterScripts_; }
     Rect StageRect() const { return stage_; }
     double FrameRate() const { return frameRate_; }
     int DeclaredFrameCount() const { return declaredFrames_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
+    // The character exported under a name (ExportAssets), or 0.
+    uint16_t Exported(const std::string& name) const;
     const Character* Find(uint16_t id) const
     {
         auto it = dictionary_.find(id);
@@ -158,6 +175,7 @@ private:
     void ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int nesting);
     void ReadTag(int code, const uint8_t* body, size_t length, Timeline& timeline, int nesting);
     void Define(uint16_t id, std::unique_ptr<Character> c);
+    std::shared_ptr<const SoundCharacter> Shaped(uint16_t soundId, const SoundShaping& shaping) const;
     void Note(const std::string& line);
     void Skipped(int code);
 
@@ -165,12 +183,15 @@ private:
     std::set<int> skippedKinds_;
     std::set<std::string> notes_;
     int version_ = 0;
+    bool laterScripts_ = false;
     Rect stage_;
     double frameRate_ = 12;
     int declaredFrames_ = 0;
     Rgba background_{255, 255, 255, 255};
+    bool backgroundSet_ = false;
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
+    std::map<std::string, uint16_t> exports_;
     std::vector<uint8_t> jpegTables_;
     int64_t bitmapPixels_ = 0;
     int64_t soundSamples_ = 0;

@@ -205,6 +205,27 @@ TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
     EXPECT_LT(pal->Texture_GetWidth(entity.GetTexture()), 40);
 }
 
+TEST_F(FlashEntityTest, TracesAreLoggedAndLaterFormatMoviesRefused)
+{
+    MovieWriter w(40, 40, 10, 8);
+    DoAction(w, Asm().Str("<b>score</b> & 1").Op(0x26));
+    w.ShowFrame();
+    const std::string traced = Write("traced.swf", w.File());
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(traced.c_str(), 30, 24, 40, 40, nullptr));
+    EXPECT_NE(std::string::npos, log.Text().find("traced.swf: trace: &lt;b&gt;score&lt;/b&gt; &amp; 1")) << log.Text();
+
+    MovieWriter later(40, 40, 10, 9);
+    later.Add(69, {0x08, 0, 0, 0});
+    later.ShowFrame();
+    const std::string refused = Write("later.swf", later.File());
+    EXPECT_FALSE(entity.Start(refused.c_str(), 30, 24, 40, 40, nullptr));
+    EXPECT_EQ(nullptr, entity.GetSprite());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("later.swf: this movie needs the later script format, which is not supported"))
+        << log.Text();
+}
+
 TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
 {
     luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());

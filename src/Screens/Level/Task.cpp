@@ -67,8 +67,9 @@ namespace Norvane {
 void RegisterTaskBindings()
 {
     using namespace luabind;
+    DeclareCheckedScriptValue<CTask>();
     module(CScriptManager::Instance()->GetState())[
-        class_<CTask>("CTask")
+        class_<CTask, CScriptValueHolder<CTask>>("CTask")
             .def(constructor<const std::string&>())
             .def(constructor<const std::string&, const std::string&>())
             .def(constructor<const std::string&, const std::string&, bool>())

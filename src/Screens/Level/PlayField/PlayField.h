@@ -129,6 +129,8 @@ private:
     ObjectRef m_objectUnderMouse;
     palVector m_previousMouse;
     std::string m_tool;
+    // The tools taken in hand (detached from the inventory).
+    std::vector<ObjectRef> m_toolsTaken;
     Norvane::CEntityRef<Hint> m_hint;
     ObjectRef m_hintTarget;
     std::set<std::string> m_ignored;

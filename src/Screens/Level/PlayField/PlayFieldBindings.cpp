@@ -12,6 +12,16 @@
 
 namespace Norvane {
 
+namespace {
+
+// Valid while the play field lives.
+ScriptHandle<Timer> GetTimerOf(CPlayField& field)
+{
+    return HandleOf(&field.GetTimer(), &field);
+}
+
+}  // namespace
+
 void RegisterPlayFieldBindings()
 {
     using namespace luabind;
@@ -34,7 +44,7 @@ void RegisterPlayFieldBindings()
             .def("UpdateObjectUnderMouse", &CPlayField::UpdateObjectUnderMouse)
             .def("Go", &CPlayField::Go)
             .def("Stop", &CPlayField::Stop)
-            .def("GetTimer", &CPlayField::GetTimer),
+            .def("GetTimer", &GetTimerOf),
         def("GetTrackObjectUnderMouse", &CPlayField::GetTrackObjectUnderMouse),
         def("SetTrackObjectUnderMouse", &CPlayField::SetTrackObjectUnderMouse)
     ];
