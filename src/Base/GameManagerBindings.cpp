@@ -11,7 +11,7 @@
 #include "Norvane/Core/FileUtilsBindings.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Log/Log.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "Norvane/Graphics/AnimationScriptHolder.h"

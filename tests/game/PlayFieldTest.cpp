@@ -114,7 +114,7 @@ TEST_F(PlayFieldTest, GameScreensShareTheHitTestWithTheirOwnIgnoreList)
         screen->CreateObject(name, Norvane::CreateAnimationByTextureName(box), 20, 20, 1, 0, 1, 1);
     screen->GetObject("other")->SetZ(0.5f);
 
-    auto at = [&](const std::multiset<std::string>& ignored) {
+    auto at = [&](const std::set<std::string>& ignored) {
         CGameObject* object = FindScreenObjectByPos(screen, palVector(20, 20), ignored);
         return object ? object->GetName() : std::string("nil");
     };

@@ -1,5 +1,5 @@
 // Script classes of the level screen and the function that starts a level.
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/Level/Inventory/Inventory.h"
 #include "src/Screens/Level/LevelLoader.h"

@@ -4,7 +4,7 @@
 
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Localization/Localization.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 
 namespace {

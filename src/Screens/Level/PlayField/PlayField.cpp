@@ -74,7 +74,7 @@ CGameObject* TopObjectAt(const Objects& objects, const palVector& position, cons
 }  // namespace
 
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::multiset<std::string>& ignored)
+                                   const std::set<std::string>& ignored)
 {
     if (!screen)
         return nullptr;

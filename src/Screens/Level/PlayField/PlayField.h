@@ -141,4 +141,4 @@ private:
 // position and lies on top; equal Z goes to the one registered first.
 // Hidden, fully transparent and ignored objects are never hit.
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::multiset<std::string>& ignored);
+                                   const std::set<std::string>& ignored);
