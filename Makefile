@@ -15,8 +15,10 @@ build-release: deps
 run: build-release
 	tools/run-game build
 
+# Each test program runs in JOBS shards (see README: rerunning a shard or a case).
 test: deps
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF >/dev/null
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON -DGAME_BENCH=OFF \
+	  -DGAME_TEST_SHARDS=$(JOBS) >/dev/null
 	cmake --build build-test -j $(JOBS)
 	cd build-test && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
