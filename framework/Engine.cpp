@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogRunBlock.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Entity.h"
@@ -144,6 +145,8 @@ bool CEngine::Initiate()
         Failure("Error PAL creating.");
         return false;
     }
+    // The drawing device exists now: the run block names the video adapter.
+    UpdateLogRunBlock();
     Hint("PAL is created.");
 
     Hint("AudioManager is created.");

@@ -7,81 +7,14 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
+#include "framework/MoviePicture.h"
+#include "framework/RowBands.h"
 #include "host/AudioDevice.h"
 #include "host/AudioSampleSource.h"
 #include "host/FileSystem.h"
 #include "platform/Sprite.h"
 
 namespace TIRQFramework {
-
-namespace MovieColor {
-
-namespace {
-
-int ClampByte(int value)
-{
-    return std::min(255, std::max(0, value));
-}
-
-}  // namespace
-
-uint32_t ToArgb(uint32_t packedYCbCr)
-{
-    const int c = static_cast<int>(packedYCbCr >> 16 & 0xFF) - 16;
-    const int d = static_cast<int>(packedYCbCr >> 8 & 0xFF) - 128;
-    const int e = static_cast<int>(packedYCbCr & 0xFF) - 128;
-    const int r = ClampByte((298 * c + 409 * e + 128) >> 8);
-    const int g = ClampByte((298 * c - 100 * d - 208 * e + 128) >> 8);
-    const int b = ClampByte((298 * c + 516 * d + 128) >> 8);
-    return 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-}
-
-uint32_t ApplyKey(uint32_t argb, const KeySettings& key)
-{
-    int channels[3] = {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
-                       static_cast<int>(argb & 0xFF)};
-    const int keyChannel = std::min(2, std::max(0, key.channel));
-    const int k = channels[keyChannel];
-    const int a = channels[(keyChannel + 1) % 3];
-    const int b = channels[(keyChannel + 2) % 3];
-    if (k <= a || k <= b)
-        return argb;
-    const int mean = (a + b) / 2;
-    const int excess = k - mean;
-    int alpha = static_cast<int>(argb >> 24);
-    if (excess > key.threshold) {
-        const int v = excess <= key.full ? std::min(excess + key.add, 255) : 255;
-        alpha = 255 - v;
-    }
-    // The key colour spills onto the subject; the mean takes it out.
-    channels[keyChannel] = mean;
-    return static_cast<uint32_t>(alpha) << 24 | static_cast<uint32_t>(channels[0]) << 16 |
-           static_cast<uint32_t>(channels[1]) << 8 | static_cast<uint32_t>(channels[2]);
-}
-
-uint32_t ApplySoftEdge(uint32_t argb, int x, int y, int w, int h, int sx, int sy)
-{
-    const bool left = x < sx;
-    const bool right = !left && x > w - sx;
-    const bool top = y < sy;
-    const bool bottom = !top && y > h - sy;
-    const int64_t dx = left ? x : w - x;
-    const int64_t dy = top ? y : h - y;
-    int alpha = static_cast<int>(argb >> 24);
-    if ((left || right) && (top || bottom)) {
-        alpha = static_cast<int>(dx * dy * 255 / (static_cast<int64_t>(sx) * sy));
-    } else {
-        if (left || right)
-            alpha = static_cast<int>(dx * 255 / sx);
-        else if (top || bottom)
-            alpha = static_cast<int>(dy * 255 / sy);
-        if (alpha > 240)
-            alpha = 255;
-    }
-    return (argb & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
-}
-
-}  // namespace MovieColor
 
 namespace {
 
@@ -202,7 +135,7 @@ int CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& sou
     m_soundFile = soundFile;
     ResetSync();
     if (!FindVideoStream()) {
-        CLog::Instance().Warning("Can't find theora stream in file: " + movieFile);
+        WarnNoVideoStream();
         Close();
         return 0;
     }
@@ -245,12 +178,14 @@ void CMovieEntity::Close()
     m_file.clear();
     m_clock = 0.0;
     m_granulePos = 0;
+    m_soundEnded = false;
 }
 
 void CMovieEntity::ClearStreams()
 {
     m_video = nullptr;
     m_streams.clear();
+    m_frameWaiting = false;
 }
 
 void CMovieEntity::ResetSync()
@@ -285,6 +220,7 @@ bool CMovieEntity::ReadPage(ogg_page* page)
 
 bool CMovieEntity::FindVideoStream()
 {
+    m_refusal.clear();
     ogg_page page;
     bool headersDone = false;
     while (!headersDone && ReadPage(&page)) {
@@ -327,7 +263,12 @@ bool CMovieEntity::FindVideoStream()
     // Headers that end early leave no setup information and so no decoder;
     // the picture is read as 4:2:0 only.
     const th_info& info = m_video->info;
-    if (info.pixel_fmt != TH_PF_420 || info.pic_width == 0 || info.pic_height == 0 || !m_video->setup) {
+    if (info.pixel_fmt != TH_PF_420) {
+        m_refusal = std::string(" (pixel format ") + (info.pixel_fmt == TH_PF_422 ? "4:2:2" : info.pixel_fmt == TH_PF_444 ? "4:4:4" : "unknown") + "; only 4:2:0 is played)";
+        m_video = nullptr;
+        return false;
+    }
+    if (info.pic_width == 0 || info.pic_height == 0 || !m_video->setup) {
         m_video = nullptr;
         return false;
     }
@@ -339,6 +280,11 @@ bool CMovieEntity::FindVideoStream()
     int level = 0;
     th_decode_ctl(m_video->decoder, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level));
     return true;
+}
+
+void CMovieEntity::WarnNoVideoStream()
+{
+    CLog::Instance().Warning("Can't find theora stream in file: " + m_movieFile + m_refusal);
 }
 
 void CMovieEntity::MakeTextureAndSprite()
@@ -384,6 +330,7 @@ bool CMovieEntity::Restart()
     }
     m_clock = 0.0;
     m_granulePos = 0;
+    m_soundEnded = false;
     m_file.clear();
     m_file.seekg(0);
     if (!m_file.is_open()) {
@@ -393,7 +340,7 @@ bool CMovieEntity::Restart()
     }
     ResetSync();
     if (!FindVideoStream()) {
-        CLog::Instance().Warning("Can't find theora stream in file: " + m_movieFile);
+        WarnNoVideoStream();
         StopMovie();
         return false;
     }
@@ -402,13 +349,13 @@ bool CMovieEntity::Restart()
 
 // ---- Playing ----
 
-bool CMovieEntity::NextVideoPacket(ogg_packet* packet)
+bool CMovieEntity::PeekVideoPacket(ogg_packet* packet)
 {
     for (;;) {
-        const int result = ogg_stream_packetout(&m_video->state, packet);
+        const int result = ogg_stream_packetpeek(&m_video->state, packet);
         if (result == 1)
             return true;
-        // A negative answer reports a gap; the packets after it follow.
+        // A negative answer reports a gap, already stepped over.
         if (result < 0)
             continue;
         ogg_page page;
@@ -419,62 +366,90 @@ bool CMovieEntity::NextVideoPacket(ogg_packet* packet)
     }
 }
 
+int CMovieEntity::DecodeVideoPacket(ogg_packet* packet)
+{
+    ogg_stream_packetout(&m_video->state, packet);
+    // Only the last packet ending on a page carries the page's position;
+    // the decoder counts on from it.
+    if (packet->granulepos >= 0)
+        th_decode_ctl(m_video->decoder, TH_DECCTL_SET_GRANPOS, &packet->granulepos, sizeof(packet->granulepos));
+    return th_decode_packetin(m_video->decoder, packet, &m_granulePos);
+}
+
+double CMovieEntity::FrameStart(ogg_int64_t granulePos) const
+{
+    const th_info& info = m_video->info;
+    return static_cast<double>(th_granule_frame(m_video->decoder, granulePos)) *
+           static_cast<double>(info.fps_denominator) / static_cast<double>(info.fps_numerator);
+}
+
+double CMovieEntity::FrameEnd(ogg_int64_t granulePos) const
+{
+    const th_info& info = m_video->info;
+    return granulePos < 0 ? -1.0
+                          : static_cast<double>(th_granule_frame(m_video->decoder, granulePos) + 1) *
+                                static_cast<double>(info.fps_denominator) / static_cast<double>(info.fps_numerator);
+}
+
+double CMovieEntity::MovieTime()
+{
+    if (!m_sound)
+        return m_clock;
+    ApplySoundVolume();
+    if (!m_soundEnded && m_sound->IsPlaying())
+        return static_cast<double>(m_sound->GetPosition()) / m_soundRate;
+    // A video longer than its sound runs on at its own pace rather than
+    // being decoded to its end in one frame.
+    if (!m_soundEnded) {
+        m_soundEnded = true;
+        m_soundEndClock = m_clock;
+    }
+    return static_cast<double>(m_sound->GetLength()) / m_soundRate + (m_clock - m_soundEndClock);
+}
+
 void CMovieEntity::Update(float dt)
 {
     if (!m_playing || !m_video || !m_video->decoder)
         return;
     m_clock += dt;
-    double now = m_clock;
-    bool soundEnded = false;
-    if (m_sound) {
-        if (m_sound->IsPlaying()) {
-            now = static_cast<double>(m_sound->GetPosition()) / m_soundRate;
-        } else {
-            now = static_cast<double>(m_sound->GetLength()) / m_soundRate;
-            soundEnded = true;
-        }
-        ApplySoundVolume();
-    }
-
-    th_dec_ctx* decoder = m_video->decoder;
-    const th_info& info = m_video->info;
-    double frameEnd = th_granule_time(decoder, m_granulePos);
-    if (frameEnd >= now && !soundEnded)
-        return;
+    const double now = MovieTime();
 
     // Frames behind the clock are decoded, since later frames build on
-    // them, but only the last new one is converted. A duplicate repeats the
-    // frame before it, which may not have been shown yet.
-    bool newFrame = false;
-    bool packetsLeft = true;
-    while (soundEnded || frameEnd < now) {
+    // them, but only a picture whose time has come is converted: the last
+    // one due, or one due that a later frame would replace. A duplicate
+    // repeats the picture before it, which may not have been shown yet.
+    while (FrameEnd(m_granulePos) < now) {
         ogg_packet packet;
-        if (!NextVideoPacket(&packet)) {
-            packetsLeft = false;
-            break;
+        if (!PeekVideoPacket(&packet)) {
+            EndOfPackets();
+            return;
         }
-        if (th_decode_packetin(decoder, &packet, &m_granulePos) == 0)
-            newFrame = true;
-        frameEnd = m_granulePos < 0 ? -1.0
-                                    : static_cast<double>(th_granule_frame(decoder, m_granulePos) + 1) *
-                                          static_cast<double>(info.fps_denominator) /
-                                          static_cast<double>(info.fps_numerator);
-    }
-    if (packetsLeft) {
-        if (newFrame)
+        const ogg_int64_t next = packet.granulepos >= 0 ? packet.granulepos : m_granulePos + 1;
+        if (m_frameWaiting && FrameStart(next) > now) {
             ShowFrame();
-        return;
+            m_frameWaiting = false;
+        }
+        if (DecodeVideoPacket(&packet) == 0)
+            m_frameWaiting = true;
     }
+    if (m_frameWaiting && FrameStart(m_granulePos) <= now) {
+        ShowFrame();
+        m_frameWaiting = false;
+    }
+}
 
+void CMovieEntity::EndOfPackets()
+{
     if (m_repeat) {
-        if (newFrame)
+        if (m_frameWaiting)
             ShowFrame();
         Restart();
     } else if (m_freeOnEnd) {
         StopMovie();
     } else {
-        if (newFrame)
+        if (m_frameWaiting)
             ShowFrame();
+        m_frameWaiting = false;
         m_playing = false;
         if (m_sound)
             m_sound->Stop();
@@ -487,48 +462,24 @@ void CMovieEntity::ShowFrame()
     if (th_decode_ycbcr_out(m_video->decoder, planes) != 0)
         return;
     const th_info& info = m_video->info;
-    const int w = static_cast<int>(info.pic_width);
-    const int h = static_cast<int>(info.pic_height);
-    const int left = static_cast<int>(info.pic_x);
-    const int top = static_cast<int>(info.pic_y);
-    m_frame.resize(static_cast<size_t>(w) * h);
-    uint32_t* out = m_frame.data();
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* luma = planes[0].data + static_cast<ptrdiff_t>(top + y) * planes[0].stride + left;
-        const unsigned char* cb = planes[1].data + static_cast<ptrdiff_t>((top + y) >> 1) * planes[1].stride;
-        const unsigned char* cr = planes[2].data + static_cast<ptrdiff_t>((top + y) >> 1) * planes[2].stride;
-        for (int x = 0; x < w; ++x) {
-            const int chroma = (left + x) >> 1;
-            *out++ = MovieColor::PackYCbCr(luma[x], cb[chroma], cr[chroma]);
-        }
-    }
-
-    uint32_t* texels = m_pal->Texture_Lock(m_texture, false);
+    MoviePictureRect picture;
+    picture.x = static_cast<int>(info.pic_x);
+    picture.y = static_cast<int>(info.pic_y);
+    picture.width = static_cast<int>(info.pic_width);
+    picture.height = static_cast<int>(info.pic_height);
+    // Only the picture's rectangle goes to the device.
+    uint32_t* texels = m_pal->Texture_Lock(m_texture, false, 0, 0, picture.width, picture.height);
     if (!texels) {
         CLog::Instance().Warning("Theora: Can't lock texture");
         return;
     }
-    const int pitch = m_pal->Texture_GetWidth(m_texture, false);
-    // Keyed backgrounds come in long runs of one value.
-    bool cached = false;
-    uint32_t lastSource = 0, lastConverted = 0;
-    const uint32_t* source = m_frame.data();
-    for (int y = 0; y < h; ++y) {
-        uint32_t* row = texels + static_cast<ptrdiff_t>(y) * pitch;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t value = *source++;
-            if (!cached || value != lastSource) {
-                lastConverted = MovieColor::ToArgb(value);
-                if (m_keyOn)
-                    lastConverted = MovieColor::ApplyKey(lastConverted, m_key);
-                lastSource = value;
-                cached = true;
-            }
-            row[x] = m_softEdges
-                         ? MovieColor::ApplySoftEdge(lastConverted, x, y, w, h, m_softWidthX, m_softWidthY)
-                         : lastConverted;
-        }
-    }
+    MoviePictureStyle style;
+    style.keyOn = m_keyOn;
+    style.key = m_key;
+    style.softEdges = m_softEdges;
+    style.softWidthX = m_softWidthX;
+    style.softWidthY = m_softWidthY;
+    ConvertMoviePicture(planes, picture, style, texels, m_pal->Texture_GetWidth(m_texture, false), RowBandThreads());
     m_pal->Texture_Unlock(m_texture);
 }
 

@@ -9,49 +9,18 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
 #include "framework/Entity.h"
+#include "framework/MovieColor.h"
 #include "host/AudioStream.h"
 #include "platform/PAL.h"
 
 class palSprite;
 
 namespace TIRQFramework {
-
-// The pixel arithmetic of the movie picture, kept apart so that it can be
-// checked value by value.
-namespace MovieColor {
-
-// Y, Cb and Cr bytes packed as Y << 16 | Cb << 8 | Cr.
-inline uint32_t PackYCbCr(int y, int cb, int cr)
-{
-    return static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(cb) << 8 | static_cast<uint32_t>(cr);
-}
-
-// An opaque A8R8G8B8 pixel from a packed Y'CbCr value (video range).
-uint32_t ToArgb(uint32_t packedYCbCr);
-
-struct KeySettings {
-    int channel = 1;  // 0 red, 1 green, 2 blue
-    uint8_t threshold = 50;
-    uint8_t add = 10;
-    uint8_t full = 200;
-};
-
-// Takes the key channel's excess over the other two into transparency and
-// replaces the key channel by their mean when it is the strictly largest.
-uint32_t ApplyKey(uint32_t argb, const KeySettings& key);
-
-// The pixel with the alpha of a soft border of widths sx, sy around a
-// w x h picture, at (x, y) in the picture. The border's alpha replaces the
-// pixel's own; outside the corners an alpha above 240 becomes opaque.
-uint32_t ApplySoftEdge(uint32_t argb, int x, int y, int w, int h, int sx, int sy);
-
-}  // namespace MovieColor
 
 class CMovieEntity : public CEntity
 {
@@ -108,15 +77,28 @@ private:
     // Takes the next complete page; false when the file has no more.
     bool ReadPage(ogg_page* page);
     // Reads the headers of every stream up to the first video packet and
-    // picks the video stream; false when none can be decoded.
+    // picks the video stream; false when none can be played, with the
+    // reason in m_refusal when there is more to say than the row's.
     bool FindVideoStream();
+    void WarnNoVideoStream();
     // Reopens the stream from the start of the file; false when it could
     // not, with the movie stopped.
     bool Restart();
-    bool NextVideoPacket(ogg_packet* packet);
+    // The next packet of the video stream, left in it; false at the end.
+    bool PeekVideoPacket(ogg_packet* packet);
+    // Takes the peeked packet out and decodes it; a packet that carries a
+    // granule position sets the decoder's, so that frames after a gap or a
+    // lost page keep their times.
+    int DecodeVideoPacket(ogg_packet* packet);
+    // When the frame of this granule position starts and ends, in seconds.
+    double FrameStart(ogg_int64_t granulePos) const;
+    double FrameEnd(ogg_int64_t granulePos) const;
+    // The movie time at this update's clock.
+    double MovieTime();
     void MakeTextureAndSprite();
     void OpenSound(const std::string& soundFile);
     void ShowFrame();
+    void EndOfPackets();
     void Close();
     void ClearStreams();
     void ResetSync();
@@ -144,7 +126,14 @@ private:
     double m_clock = 0.0;
     ogg_int64_t m_granulePos = 0;
     bool m_useSfxVolume = true;
-    std::vector<uint32_t> m_frame;
+    // The decoder holds a new picture not yet shown: its time has not come,
+    // or it was decoded in the update that found the end.
+    bool m_frameWaiting = false;
+    // Once the sound has ended the picture runs on by frame time from the
+    // sound's length; the clock reading when it ended.
+    bool m_soundEnded = false;
+    double m_soundEndClock = 0.0;
+    std::string m_refusal;
     bool m_stoppedForFocusLoss = false;
     PAL* m_pal;
 };

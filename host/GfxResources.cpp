@@ -21,11 +21,13 @@ uint32_t GfxDevice::CreateTexture(int width, int height, bool mipmaps) {
     glGenTextures(1, &slot.name);
     glActiveTexture(GL_TEXTURE2);  // a unit no stage uses, so bindings stay
     glBindTexture(GL_TEXTURE_2D, slot.name);
-    // New textures are transparent black.
+    // New textures are transparent black. The unsized format lets the
+    // driver store texels in the order they are uploaded in, so that a
+    // texture that changes every frame is copied, not reordered.
     std::vector<uint32_t> zeros(static_cast<size_t>(width) * height, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
     if (mipmaps)
         glGenerateMipmap(GL_TEXTURE_2D);
     else

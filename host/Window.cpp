@@ -1,5 +1,7 @@
 #include "host/Window.h"
 
+#include "host/Cursors.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -95,6 +97,7 @@ void Window::Destroy() {
         return;
     SDL_CaptureMouse(SDL_FALSE);
     SDL_ShowCursor(SDL_ENABLE);
+    ReleaseCursors();
     if (arrow_)
         SDL_FreeCursor(arrow_);
     arrow_ = nullptr;
@@ -237,12 +240,18 @@ void Window::ScreenToClient(int& x, int& y) const {
 void Window::SetCursor(uint32_t cursor) {
     if (!window_)
         return;
+    shownCursor_ = cursor;
     if (cursor == 0) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    if (arrow_)
-        SDL_SetCursor(arrow_);
+    // Other handles name the cursors of host/Cursors.h; a shape the video
+    // driver cannot make shows the arrow.
+    SDL_Cursor* shown = cursor == SystemCursorHandle(CursorShape::Arrow) ? nullptr : CursorFor(cursor);
+    if (!shown)
+        shown = arrow_;
+    if (shown)
+        SDL_SetCursor(shown);
     SDL_ShowCursor(SDL_ENABLE);
 }
 

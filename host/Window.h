@@ -65,8 +65,12 @@ public:
     int BackBufferWidth() const { return backBufferWidth_; }
     int BackBufferHeight() const { return backBufferHeight_; }
 
-    // Cursor over the client area: 0 none, 1 the system arrow.
+    // Cursor over the client area by its handle (host/Cursors.h): 0 none,
+    // 1 the system arrow. A cursor the video driver cannot make shows the
+    // arrow, or nothing where the driver has no cursors at all.
     void SetCursor(uint32_t cursor);
+    // The handle SetCursor was last given.
+    uint32_t ShownCursor() const { return shownCursor_; }
     // Mouse position in back-buffer pixels; false when the window has no mouse.
     bool MousePosition(int& x, int& y) const;
     // Moves the system cursor to a back-buffer pixel.
@@ -92,6 +96,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;
+    uint32_t shownCursor_ = 1;
     bool fullScreen_ = false;
     int backBufferWidth_ = 0;
     int backBufferHeight_ = 0;

@@ -367,8 +367,9 @@ bool ApplyAlpha(Bitmap& bitmap, const uint8_t* data, size_t size)
     if (!Inflate(data, size, alpha, bitmap.pixels.size()))
         return false;
     for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        // The JPEG holds the colour already multiplied by the alpha.
         const uint32_t p = bitmap.pixels[i];
-        bitmap.pixels[i] = Pack(alpha[i], (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        bitmap.pixels[i] = PackPremultiplied(alpha[i], (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     return true;
 }

@@ -33,7 +33,8 @@ bool DecodeLossless(const uint8_t* data, size_t size, int version, Bitmap& out, 
 bool DecodeImage(const uint8_t* data, size_t size, const uint8_t* tables, size_t tablesSize, Bitmap& out,
                  std::string& error);
 
-// Applies zlib-compressed 8-bit alpha (one byte a pixel) to an opaque bitmap.
+// Applies zlib-compressed 8-bit alpha (one byte a pixel) to an opaque bitmap
+// whose colour is stored premultiplied by that alpha.
 bool ApplyAlpha(Bitmap& bitmap, const uint8_t* data, size_t size);
 
 } // namespace swf

@@ -49,7 +49,14 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         it->second.bornTick = tick;
     }
     DisplayObject& o = it->second;
-    if (op.hasCharacter && (o.character == nullptr || o.place.characterId != op.place.characterId || !op.move)) {
+    // A move swaps only the drawing of a plain object; sprites and buttons
+    // are instances and stay, and a plain object does not become one.
+    const auto instance = [](const Character* c) {
+        return c && (c->kind == Character::Kind::Sprite || c->kind == Character::Kind::Button);
+    };
+    const bool swap = !op.move || o.character == nullptr ||
+                      (!instance(o.character) && !instance(movie_.Find(op.place.characterId)));
+    if (op.hasCharacter && swap && (o.character == nullptr || o.place.characterId != op.place.characterId || !op.move)) {
         o.place.characterId = op.place.characterId;
         if (op.hasName)
             o.place.name = op.place.name;
@@ -79,6 +86,12 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         to.clipDepth = from.clipDepth;
     if (op.hasVisible)
         to.visible = from.visible;
+    if (op.hasFilters)
+        to.filters = from.filters;
+    if (op.hasBlend)
+        to.blendMode = from.blendMode;
+    if (op.hasCache)
+        to.cacheAsBitmap = from.cacheAsBitmap;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "swf/BitReader.h"
 #include "swf/Button.h"
 #include "swf/Sound.h"
+#include "swf/SoundEnvelope.h"
 #include "swf/Text.h"
 
 namespace swf {
@@ -50,6 +51,7 @@ enum Tag {
     kDefineButton2 = 34,
     kDefineSound = 14,
     kDefineButtonSound = 17,
+    kDefineButtonCxform = 23,
     kStartSound = 15,
     kSoundStreamHead = 18,
     kSoundStreamBlock = 19,
@@ -94,26 +96,87 @@ bool Harmless(int code)
 const char* TagName(int code)
 {
     switch (code) {
+    case 0: return "End";
+    case 1: return "ShowFrame";
+    case 2: return "DefineShape";
+    case 3: return "FreeCharacter";
+    case 4: return "PlaceObject";
+    case 5: return "RemoveObject";
+    case 6: return "DefineBits";
     case 7: return "DefineButton";
+    case 8: return "JPEGTables";
+    case 9: return "SetBackgroundColor";
+    case 10: return "DefineFont";
+    case 11: return "DefineText";
     case 12: return "DoAction";
+    case 13: return "DefineFontInfo";
     case 14: return "DefineSound";
     case 15: return "StartSound";
+    case 16: return "StopSound";
     case 17: return "DefineButtonSound";
     case 18: return "SoundStreamHead";
     case 19: return "SoundStreamBlock";
+    case 20: return "DefineBitsLossless";
+    case 21: return "DefineBitsJPEG2";
+    case 22: return "DefineShape2";
     case 23: return "DefineButtonCxform";
+    case 24: return "Protect";
+    case 25: return "PathsArePostScript";
+    case 26: return "PlaceObject2";
+    case 28: return "RemoveObject2";
+    case 29: return "SyncFrame";
+    case 31: return "FreeAll";
+    case 32: return "DefineShape3";
+    case 33: return "DefineText2";
     case 34: return "DefineButton2";
+    case 35: return "DefineBitsJPEG3";
+    case 36: return "DefineBitsLossless2";
+    case 37: return "DefineEditText";
+    case 38: return "DefineVideo";
+    case 39: return "DefineSprite";
+    case 40: return "NameCharacter";
+    case 41: return "ProductInfo";
+    case 42: return "DefineTextFormat";
+    case 43: return "FrameLabel";
     case 45: return "SoundStreamHead2";
+    case 46: return "DefineMorphShape";
+    case 47: return "GenerateFrame";
+    case 48: return "DefineFont2";
+    case 49: return "GeneratorCommand";
+    case 50: return "DefineCommandObject";
+    case 51: return "CharacterSet";
+    case 52: return "ExternalFont";
+    case 56: return "ExportAssets";
     case 57: return "ImportAssets";
+    case 58: return "EnableDebugger";
     case 59: return "DoInitAction";
     case 60: return "DefineVideoStream";
     case 61: return "VideoFrame";
+    case 62: return "DefineFontInfo2";
+    case 63: return "DebugID";
+    case 64: return "EnableDebugger2";
+    case 65: return "ScriptLimits";
+    case 66: return "SetTabIndex";
+    case 69: return "FileAttributes";
+    case 70: return "PlaceObject3";
     case 71: return "ImportAssets2";
     case 72: return "DoABC";
+    case 73: return "DefineFontAlignZones";
+    case 74: return "CSMTextSettings";
+    case 75: return "DefineFont3";
+    case 76: return "SymbolClass";
+    case 77: return "Metadata";
+    case 78: return "DefineScalingGrid";
     case 82: return "DoABC";
+    case 83: return "DefineShape4";
+    case 84: return "DefineMorphShape2";
+    case 86: return "DefineSceneAndFrameLabelData";
     case 87: return "DefineBinaryData";
+    case 88: return "DefineFontName";
     case 89: return "StartSound2";
+    case 90: return "DefineBitsJPEG4";
     case 91: return "DefineFont4";
+    case 93: return "EnableTelemetry";
     default: return "unknown";
     }
 }
@@ -244,18 +307,60 @@ std::string StripHtml(const std::string& html)
     return out;
 }
 
-// The flags, points and loop count after a sound's id; envelopes are not applied.
-void ReadSoundInfo(BitReader& in, SoundStart& start)
+// The flags, points, loop count and envelope after a sound's id.
+void ReadSoundInfo(BitReader& in, SoundStart& start, SoundShaping& shaping)
 {
     const uint8_t flags = in.U8();
     start.stop = (flags & 0x20) != 0;
     start.noMultiple = (flags & 0x10) != 0;
-    if (flags & 0x01)
-        in.U32(); // in point: played from the start
-    if (flags & 0x02)
-        in.U32(); // out point: played to the end
+    shaping.hasIn = (flags & 0x01) != 0;
+    if (shaping.hasIn)
+        shaping.in44 = in.U32();
+    shaping.hasOut = (flags & 0x02) != 0;
+    if (shaping.hasOut)
+        shaping.out44 = in.U32();
     if (flags & 0x04)
         start.loops = std::max<int>(1, in.U16());
+    if (flags & 0x08) {
+        const unsigned points = in.U8();
+        for (unsigned i = 0; i < points; ++i) {
+            EnvelopePoint p;
+            p.pos44 = in.U32();
+            p.left = in.U16();
+            p.right = in.U16();
+            shaping.envelope.push_back(p);
+        }
+    }
+}
+
+// PlaceObject3's filters, blend mode, caching, visibility and background,
+// in that order. A broken filter list drops all of them but the placement
+// stands.
+bool ReadPlaceEffects(BitReader& in, uint8_t flags2, DisplayOp& op)
+{
+    try {
+        if (flags2 & 0x01)
+            op.place.filters = std::make_shared<const std::vector<Filter>>(ReadFilters(in));
+        if (flags2 & 0x02)
+            op.place.blendMode = in.U8();
+        if (flags2 & 0x04)
+            op.place.cacheAsBitmap = in.U8() != 0;
+        if (flags2 & 0x20)
+            op.place.visible = in.U8() != 0;
+        if (flags2 & 0x40)
+            in.ReadRgba(); // the cached bitmap's opaque background: not drawn
+    } catch (const FormatError&) {
+        op.place.filters.reset();
+        op.place.blendMode = 0;
+        op.place.cacheAsBitmap = false;
+        op.place.visible = true;
+        return false;
+    }
+    op.hasFilters = (flags2 & 0x01) != 0;
+    op.hasBlend = (flags2 & 0x02) != 0;
+    op.hasCache = (flags2 & 0x04) != 0;
+    op.hasVisible = (flags2 & 0x20) != 0;
+    return true;
 }
 
 void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
@@ -299,41 +404,10 @@ void ReadPlace(BitReader& in, int code, int version, DisplayOp& op)
         op.place.name = in.String();
     if (op.hasClip)
         op.place.clipDepth = in.U16();
-    // Handlers are read where nothing of PlaceObject3's extras stands before them.
-    if ((flags & 0x80) && (code == kPlaceObject2 || (flags2 & 0x67) == 0))
+    if (code == kPlaceObject3 && !ReadPlaceEffects(in, flags2, op))
+        return; // the handlers lie beyond what could not be read
+    if (flags & 0x80)
         op.place.clipActions = ReadClipActions(in, version);
-    if (code != kPlaceObject3 || (flags2 & 0x20) == 0)
-        return;
-    // Visibility comes after the filters, blend mode and caching byte;
-    // those are not drawn, but must be stepped over to reach it.
-    try {
-        if (flags2 & 0x01) {
-            const unsigned count = in.U8();
-            for (unsigned i = 0; i < count; ++i) {
-                const uint8_t type = in.U8();
-                static const size_t kFixed[8] = {23, 9, 15, 27, 0, 0, 80, 0};
-                if (type == 4 || type == 7) {
-                    const size_t colors = in.U8();
-                    in.Skip(colors * 5 + 19);
-                } else if (type == 5) {
-                    const size_t x = in.U8(), y = in.U8();
-                    in.Skip(8 + x * y * 4 + 5);
-                } else if (type < 8) {
-                    in.Skip(kFixed[type]);
-                } else {
-                    return;
-                }
-            }
-        }
-        if (flags2 & 0x02)
-            in.U8();
-        if (flags2 & 0x04)
-            in.U8();
-        op.hasVisible = true;
-        op.place.visible = in.U8() != 0;
-    } catch (const FormatError&) {
-        op.hasVisible = false;
-    }
 }
 
 } // namespace
@@ -392,6 +466,14 @@ void Movie::FinishStream(Timeline& timeline, StreamBuild& build)
     }
     timeline.stream = std::move(sound);
     timeline.streamFrame = build.firstFrame;
+}
+
+std::shared_ptr<const SoundCharacter> Movie::Shaped(uint16_t soundId, const SoundShaping& shaping) const
+{
+    const Character* c = Find(soundId);
+    if (!shaping.Any() || !c || c->kind != Character::Kind::Sound)
+        return nullptr;
+    return ShapeSound(static_cast<const SoundCharacter&>(*c), shaping);
 }
 
 void Movie::Define(uint16_t id, std::unique_ptr<Character> c)
@@ -506,7 +588,9 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     case kStartSound: {
         SoundStart start;
         start.soundId = in.U16();
-        ReadSoundInfo(in, start);
+        SoundShaping shaping;
+        ReadSoundInfo(in, start, shaping);
+        start.shaped = Shaped(start.soundId, shaping);
         frame.sounds.push_back(start);
         return;
     }
@@ -521,7 +605,10 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
     }
     switch (code) {
     case kSetBackgroundColor:
-        background_ = in.ReadRgb();
+        // Later ones change nothing.
+        if (!backgroundSet_)
+            background_ = in.ReadRgb();
+        backgroundSet_ = true;
         return;
     case kDefineShape:
     case kDefineShape2:
@@ -695,9 +782,21 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         for (SoundStart& sound : button.sounds) {
             sound = SoundStart();
             sound.soundId = in.U16();
+            SoundShaping shaping;
             if (sound.soundId)
-                ReadSoundInfo(in, sound);
+                ReadSoundInfo(in, sound, shaping);
+            sound.shaped = Shaped(sound.soundId, shaping);
         }
+        return;
+    }
+    case kDefineButtonCxform: {
+        const uint16_t id = in.U16();
+        auto it = dictionary_.find(id);
+        if (it == dictionary_.end() || it->second->kind != Character::Kind::Button)
+            return;
+        const ColorTransform color = in.ReadColorTransform(false);
+        for (ButtonRecord& r : static_cast<ButtonCharacter&>(*it->second).records)
+            r.color = color;
         return;
     }
     case kDefineButton:

@@ -11,6 +11,7 @@
 
 #include "swf/ActionCode.h"
 #include "swf/Bitmap.h"
+#include "swf/Filters.h"
 #include "swf/Shape.h"
 #include "swf/Types.h"
 
@@ -31,6 +32,10 @@ struct Placement {
     uint16_t clipDepth = 0;
     bool visible = true;
     ClipActionList clipActions; // a sprite's event handlers, from PlaceObject 2-3
+    // PlaceObject3's effects: drawn as a layer of its own when any is set.
+    uint8_t blendMode = 0; // the file's value; 0 and 1 are normal
+    bool cacheAsBitmap = false;
+    std::shared_ptr<const std::vector<Filter>> filters;
 };
 
 // One change to a display list, from PlaceObject 1-3 or RemoveObject 1-2.
@@ -39,16 +44,22 @@ struct DisplayOp {
     uint16_t depth = 0;
     bool move = false; // modifies the object at depth (with a character: replaces it)
     bool hasCharacter = false, hasMatrix = false, hasColor = false, hasRatio = false, hasName = false,
-         hasClip = false, hasVisible = false;
+         hasClip = false, hasVisible = false, hasFilters = false, hasBlend = false, hasCache = false;
     Placement place;
 };
 
 // A StartSound request of a frame.
+struct SoundCharacter;
+struct SoundShaping;
+
 struct SoundStart {
     uint16_t soundId = 0;
     bool stop = false;
     bool noMultiple = false;
     int loops = 1;
+    // The sound cut to its in and out points and shaped by its envelope,
+    // when the request has any of them.
+    std::shared_ptr<const SoundCharacter> shaped;
 };
 
 struct Frame {
@@ -57,8 +68,6 @@ struct Frame {
     std::string label;
     std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
 };
-
-struct SoundCharacter;
 
 struct Timeline {
     std::vector<Frame> frames; // at least one
@@ -158,6 +167,7 @@ private:
     void ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int nesting);
     void ReadTag(int code, const uint8_t* body, size_t length, Timeline& timeline, int nesting);
     void Define(uint16_t id, std::unique_ptr<Character> c);
+    std::shared_ptr<const SoundCharacter> Shaped(uint16_t soundId, const SoundShaping& shaping) const;
     void Note(const std::string& line);
     void Skipped(int code);
 
@@ -169,6 +179,7 @@ private:
     double frameRate_ = 12;
     int declaredFrames_ = 0;
     Rgba background_{255, 255, 255, 255};
+    bool backgroundSet_ = false;
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
     std::vector<uint8_t> jpegTables_;

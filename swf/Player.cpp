@@ -22,6 +22,7 @@ bool Player::Load(const uint8_t* data, size_t size)
     playing_ = false;
     needsRedraw_ = true;
     clock_ = 0;
+    streamNext_.clear();
     static const uint8_t kNothing = 0;
     if (!movie_->Load(data ? data : &kNothing, data ? size : 0, log_)) {
         movie_.reset();
@@ -133,7 +134,10 @@ void Player::Tick()
         else
             playing_ = false;
     }
+    if (!playing_)
+        SyncStream(root_->GetTimeline(), root_->CurrentFrame(), false);
     changed |= root_->TickChildren(tick_);
+    StopStandingStreams();
     if (changed)
         needsRedraw_ = true;
     RunScripts(kClipEnterFrame);

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -107,7 +108,13 @@ private:
     void ReleaseAt(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
     void ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state);
-    void StartSounds(const Timeline& timeline, int frame);
+    void StartSounds(const Timeline& timeline, int frame, bool playing);
+    // Keeps a timeline's stream sound in step with its frames: stopped
+    // while the timeline stands, started again where a frame entered out
+    // of turn lies in it.
+    void SyncStream(const Timeline& timeline, int frame, bool playing);
+    // Stops the streams of sprites that stand stopped or are gone.
+    void StopStandingStreams();
 
     LogFunction log_;
     std::unique_ptr<Movie> movie_;
@@ -126,6 +133,7 @@ private:
     SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
+    std::map<const Timeline*, int> streamNext_; // the frame each running stream expects next
 };
 
 } // namespace swf

@@ -124,7 +124,7 @@ void Player::RunScripts(uint32_t clipEvent)
             const int frame = t->CurrentFrame();
             if (frame < 0 || frame >= t->FrameCount())
                 continue;
-            StartSounds(t->GetTimeline(), frame);
+            StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_);
             // Copies: the actions may replace the list they came from.
             const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
             for (const ActionCode& code : blocks) {
@@ -137,12 +137,11 @@ void Player::RunScripts(uint32_t clipEvent)
     }
 }
 
-void Player::StartSounds(const Timeline& timeline, int frameIndex)
+void Player::StartSounds(const Timeline& timeline, int frameIndex, bool playing)
 {
     if (!sounds_ || !movie_)
         return;
-    if (timeline.stream && timeline.streamFrame == frameIndex)
-        sounds_->StartSound(kStreamSoundId, *timeline.stream, 1, true);
+    SyncStream(timeline, frameIndex, playing);
     const Frame& frame = timeline.frames[static_cast<size_t>(frameIndex)];
     for (const SoundStart& start : frame.sounds) {
         if (start.stop) {
@@ -150,7 +149,9 @@ void Player::StartSounds(const Timeline& timeline, int frameIndex)
             continue;
         }
         const Character* c = movie_->Find(start.soundId);
-        if (c && c->kind == Character::Kind::Sound)
+        if (start.shaped)
+            sounds_->StartSound(start.soundId, *start.shaped, start.loops, start.noMultiple);
+        else if (c && c->kind == Character::Kind::Sound)
             sounds_->StartSound(start.soundId, static_cast<const SoundCharacter&>(*c), start.loops, start.noMultiple);
     }
 }
@@ -235,6 +236,8 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
         const Character* c = movie_->Find(sound.soundId);
         if (sound.stop)
             sounds_->StopSound(sound.soundId);
+        else if (sound.shaped)
+            sounds_->StartSound(sound.soundId, *sound.shaped, sound.loops, sound.noMultiple);
         else if (c && c->kind == Character::Kind::Sound)
             sounds_->StartSound(sound.soundId, static_cast<const SoundCharacter&>(*c), sound.loops, sound.noMultiple);
     }

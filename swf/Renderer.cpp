@@ -1,6 +1,9 @@
 #include "swf/Renderer.h"
 
+#include "swf/Blend.h"
 #include "swf/Button.h"
+#include "swf/Gradient.h"
+#include "swf/StrokeCaps.h"
 
 #include <cairo.h>
 
@@ -55,6 +58,7 @@ struct Renderer::Context {
     cairo_t* cr = nullptr;
     const Movie* movie = nullptr;
     Quality quality = Quality::High;
+    double pixelScale = 1; // device pixels per stage pixel
 };
 
 Renderer::Renderer()
@@ -116,6 +120,7 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
     const double scale = std::min(width / sw, height / sh);
     const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
+    cx.pixelScale = scale;
     cairo_rectangle(cx.cr, ox, oy, sw * scale, sh * scale);
     cairo_clip(cx.cr);
     const Matrix base = Matrix::Translate(ox, oy) * Matrix::Scale(scale / 20, scale / 20) *
@@ -188,6 +193,60 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
         return;
     const Matrix m = parent * o.place.matrix;
     const ColorTransform color = parentColor * o.place.color;
+    const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
+                         o.place.cacheAsBitmap;
+    if (effects && !mask)
+        DrawLayer(cx, o, m, color, nesting);
+    else
+        DrawContent(cx, o, m, color, nesting, mask);
+}
+
+void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
+{
+    cairo_push_group(cx.cr);
+    DrawContent(cx, o, m, color, nesting, false);
+    cairo_pattern_t* layer = cairo_pop_group(cx.cr);
+    cairo_surface_t* src = nullptr;
+    if (cairo_pattern_get_surface(layer, &src) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(src) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_pattern_destroy(layer);
+        return;
+    }
+    cairo_surface_flush(src);
+    const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
+    uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
+    const int sRow = cairo_image_surface_get_stride(src) / 4;
+    if (o.place.filters)
+        ApplyFilters(*o.place.filters, cx.pixelScale, sp, sw, sh, sRow);
+    cairo_surface_mark_dirty(src);
+    const BlendMode mode = BlendModeOf(o.place.blendMode);
+    cairo_surface_t* dst = cairo_get_group_target(cx.cr);
+    if (mode == BlendMode::Normal || mode == BlendMode::Layer || cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_set_source(cx.cr, layer);
+        cairo_paint(cx.cr);
+        cairo_pattern_destroy(layer);
+        return;
+    }
+    // Both surfaces map device point p to their pixel p + offset.
+    double sx, sy, dx, dy;
+    cairo_surface_get_device_offset(src, &sx, &sy);
+    cairo_surface_get_device_offset(dst, &dx, &dy);
+    cairo_surface_flush(dst);
+    const int dw = cairo_image_surface_get_width(dst), dh = cairo_image_surface_get_height(dst);
+    uint32_t* dp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(dst));
+    const int dRow = cairo_image_surface_get_stride(dst) / 4;
+    const int shiftX = static_cast<int>(std::lround(dx - sx)), shiftY = static_cast<int>(std::lround(dy - sy));
+    const int x0 = std::max(0, -shiftX), x1 = std::min(sw, dw - shiftX);
+    for (int y = std::max(0, -shiftY); y < std::min(sh, dh - shiftY) && x1 > x0; ++y)
+        BlendPixels(mode, sp + static_cast<size_t>(y) * sRow + x0,
+                    dp + static_cast<size_t>(y + shiftY) * dRow + x0 + shiftX, x1 - x0);
+    cairo_surface_mark_dirty(dst);
+    cairo_pattern_destroy(layer);
+}
+
+void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
+                           int nesting, bool mask)
+{
     switch (o.character->kind) {
     case Character::Kind::Shape:
         DrawShape(cx, static_cast<const ShapeCharacter&>(*o.character).shape, m, color, mask, true);
@@ -305,7 +364,7 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
     cairo_identity_matrix(cx.cr);
 }
 
-void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
+void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache, bool closeLoops)
 {
     cairo_new_path(cx.cr);
     if (cache) {
@@ -319,11 +378,20 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
     if (cache)
         cairo_new_path(cr);
     size_t p = 0;
-    Point cur;
+    Point cur, first;
+    bool drawn = false;
+    const auto close = [&]() {
+        if (closeLoops && drawn && cur.x == first.x && cur.y == first.y)
+            cairo_close_path(cr);
+    };
     for (Outline::Op op : outline.ops) {
+        if (op != Outline::Op::Move)
+            drawn = true;
         switch (op) {
         case Outline::Op::Move:
-            cur = outline.points[p++];
+            close();
+            cur = first = outline.points[p++];
+            drawn = false;
             cairo_move_to(cr, cur.x, cur.y);
             break;
         case Outline::Op::Line:
@@ -339,6 +407,7 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
         }
         }
     }
+    close();
     if (cache) {
         cairo_path_t* path = cairo_copy_path(cr);
         cairo_new_path(cr);
@@ -347,46 +416,28 @@ void Renderer::AppendOutline(Context& cx, const Outline& outline, bool cache)
     }
 }
 
-bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color)
+bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke)
 {
     cairo_t* cr = cx.cr;
     if (fill.kind == FillKind::Solid) {
         SetColor(cr, color.Apply(fill.color));
         return true;
     }
+    if (fill.kind != FillKind::Bitmap)
+        return SetGradientSource(cr, fill, color, stroke);
     Matrix inverse;
     if (!Inverse(fill.matrix, inverse))
         return false;
-    cairo_pattern_t* pattern = nullptr;
-    if (fill.kind == FillKind::Bitmap) {
-        const Character* c = cx.movie->Find(fill.bitmapId);
-        if (!c || c->kind != Character::Kind::Bitmap)
-            return false;
-        cairo_surface_t* surface = BitmapSurface(static_cast<const BitmapCharacter&>(*c), color);
-        if (!surface)
-            return false;
-        pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, cx.quality == Quality::High && fill.smooth ? CAIRO_FILTER_GOOD
-                                                                                      : CAIRO_FILTER_NEAREST);
-    } else {
-        if (fill.stops.empty())
-            return false;
-        if (fill.kind == FillKind::Linear) {
-            pattern = cairo_pattern_create_linear(-16384, 0, 16384, 0);
-        } else {
-            const double focal = fill.kind == FillKind::Focal ? std::max(-1.0, std::min(1.0, fill.focal)) : 0;
-            pattern = cairo_pattern_create_radial(focal * 16384, 0, 0, 0, 0, 16384);
-        }
-        for (const GradientStop& s : fill.stops) {
-            const Rgba c = color.Apply(s.color);
-            cairo_pattern_add_color_stop_rgba(pattern, s.ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0,
-                                              c.a / 255.0);
-        }
-        cairo_pattern_set_extend(pattern, fill.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
-                                          : fill.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
-                                                                          : CAIRO_EXTEND_PAD);
-    }
+    const Character* c = cx.movie->Find(fill.bitmapId);
+    if (!c || c->kind != Character::Kind::Bitmap)
+        return false;
+    cairo_surface_t* surface = BitmapSurface(static_cast<const BitmapCharacter&>(*c), color);
+    if (!surface)
+        return false;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_pattern_set_extend(pattern, fill.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, cx.quality == Quality::High && fill.smooth ? CAIRO_FILTER_GOOD
+                                                                                  : CAIRO_FILTER_NEAREST);
     const cairo_matrix_t pm = ToCairo(inverse);
     cairo_pattern_set_matrix(pattern, &pm);
     const bool ok = cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS;
@@ -449,11 +500,12 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
     for (size_t set = 0; set < shape.styles.size(); ++set) {
         for (; fill < shape.fills.size() && shape.fills[fill].set == set; ++fill) {
             const StyledOutline& f = shape.fills[fill];
+            // The path first: gradients are painted over its extents.
+            AppendOutline(cx, f.outline, cache);
             if (mask)
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else if (!SetSource(cx, shape.styles[set].fills[f.index], color))
+            else if (!SetSource(cx, shape.styles[set].fills[f.index], color, false))
                 continue;
-            AppendOutline(cx, f.outline, cache);
             cairo_fill(cr);
         }
         for (; line < shape.lines.size() && shape.lines[line].set == set; ++line) {
@@ -461,20 +513,52 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
                 continue;
             const StyledOutline& l = shape.lines[line];
             const LineStyle& style = shape.styles[set].lines[l.index];
-            if (!style.hasFill)
-                SetColor(cr, color.Apply(style.color));
-            else if (!SetSource(cx, style.fill, color))
-                continue;
-            cairo_set_line_width(cr, pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width);
-            cairo_set_line_cap(cr, style.cap == Cap::None     ? CAIRO_LINE_CAP_BUTT
-                                   : style.cap == Cap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                              : CAIRO_LINE_CAP_ROUND);
+            // Without scaling the pen is drawn in device space, its width
+            // following only the axes that do scale.
+            const bool fixedWidth = style.noHScale || style.noVScale;
+            double width = pixelsPerTwip > 0 ? std::max(style.width, 1.0 / pixelsPerTwip) : style.width;
+            double deviceWidth = 0;
+            if (fixedWidth) {
+                const double stageTwip = cx.pixelScale / 20;
+                const double sx = std::hypot(m.a, m.b) / stageTwip, sy = std::hypot(m.c, m.d) / stageTwip;
+                deviceWidth = std::max(1.0, style.width * stageTwip * (style.noHScale && style.noVScale ? 1
+                                                                       : style.noHScale               ? sy
+                                                                                                      : sx));
+                if (pixelsPerTwip > 0)
+                    width = deviceWidth / pixelsPerTwip;
+            }
+            cairo_set_line_width(cr, width);
+            const auto capOf = [](Cap c) {
+                return c == Cap::None ? CAIRO_LINE_CAP_BUTT : c == Cap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND;
+            };
+            const bool ownCaps = style.cap != style.endCap;
+            cairo_set_line_cap(cr, ownCaps ? CAIRO_LINE_CAP_BUTT : capOf(style.cap));
             cairo_set_line_join(cr, style.join == Join::Bevel   ? CAIRO_LINE_JOIN_BEVEL
                                     : style.join == Join::Miter ? CAIRO_LINE_JOIN_MITER
                                                                 : CAIRO_LINE_JOIN_ROUND);
-            cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
-            AppendOutline(cx, l.outline, cache);
+            // The file's limit is how far the miter may reach from the
+            // corner point, in line widths; the rasteriser's is the miter's
+            // length over the width, twice that.
+            cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
+            AppendOutline(cx, l.outline, cache, !style.noClose);
+            if (!style.hasFill)
+                SetColor(cr, color.Apply(style.color));
+            else if (!SetSource(cx, style.fill, color, true))
+                continue;
+            if (fixedWidth) {
+                cairo_identity_matrix(cr);
+                cairo_set_line_width(cr, deviceWidth);
+            }
             cairo_stroke(cr);
+            cairo_set_matrix(cr, &cm);
+            if (ownCaps) {
+                cairo_new_path(cr);
+                AppendCaps(cr, l.outline, style.cap, style.endCap, width / 2, !style.noClose);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+                if (!style.hasFill || SetSource(cx, style.fill, color, false))
+                    cairo_fill(cr);
+                cairo_set_fill_rule(cr, shape.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+            }
         }
     }
     cairo_identity_matrix(cr);

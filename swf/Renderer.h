@@ -42,12 +42,17 @@ private:
                    int nesting, bool mask);
     void DrawObject(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
                     bool mask);
+    void DrawContent(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
+                     bool mask);
+    // Draws the object into a layer of its own, filters it and blends it down.
+    void DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,
                    bool cache);
     void DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Matrix& m, const ColorTransform& color,
                   bool mask);
-    bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color);
-    void AppendOutline(Context& cx, const Outline& outline, bool cache);
+    bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke);
+    // Subpaths whose ends meet are closed unless `closeLoops` is false.
+    void AppendOutline(Context& cx, const Outline& outline, bool cache, bool closeLoops = true);
     cairo_surface_t* BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color);
 
     cairo_surface_t* target_ = nullptr;

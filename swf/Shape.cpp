@@ -25,7 +25,7 @@ void ReadGradient(BitReader& in, int version, FillStyle& f)
 {
     in.Align();
     const uint32_t spread = in.UB(2);
-    in.UB(2); // interpolation mode: always drawn in sRGB
+    f.linearRgb = in.UB(2) == 1;
     const uint32_t count = in.UB(4);
     f.spread = spread == 1 ? Spread::Reflect : spread == 2 ? Spread::Repeat : Spread::Pad;
     for (uint32_t i = 0; i < count; ++i) {
@@ -38,6 +38,21 @@ void ReadGradient(BitReader& in, int version, FillStyle& f)
 
 Cap CapOf(uint32_t v) { return v == 1 ? Cap::None : v == 2 ? Cap::Square : Cap::Round; }
 Join JoinOf(uint32_t v) { return v == 1 ? Join::Bevel : v == 2 ? Join::Miter : Join::Round; }
+
+// The two bytes of flags of a LINESTYLE2 (and MORPHLINESTYLE2).
+void ReadLineFlags(BitReader& in, LineStyle& l)
+{
+    l.cap = CapOf(in.UB(2));
+    l.join = JoinOf(in.UB(2));
+    l.hasFill = in.Flag();
+    l.noHScale = in.Flag();
+    l.noVScale = in.Flag();
+    in.UB(1); // pixel hinting
+    in.UB(5);
+    l.noClose = in.Flag();
+    l.endCap = CapOf(in.UB(2));
+    in.Align();
+}
 
 struct Edge {
     Point p0, c, p1;
@@ -255,12 +270,13 @@ FillStyle ReadMorphFill(BitReader& in, FillStyle& end)
     case 0x10:
     case 0x12:
     case 0x13: {
-        start.kind = end.kind = type == 0x10 ? FillKind::Linear : FillKind::Radial;
+        start.kind = end.kind = type == 0x10 ? FillKind::Linear : type == 0x12 ? FillKind::Radial : FillKind::Focal;
         start.matrix = in.ReadMatrix();
         end.matrix = in.ReadMatrix();
         const uint8_t head = in.U8();
         const Spread spread = (head >> 6) == 1 ? Spread::Reflect : (head >> 6) == 2 ? Spread::Repeat : Spread::Pad;
         start.spread = end.spread = spread;
+        start.linearRgb = end.linearRgb = ((head >> 4) & 3) == 1;
         for (unsigned i = 0, n = head & 0x0F; i < n; ++i) {
             GradientStop s, e;
             s.ratio = in.U8();
@@ -269,6 +285,10 @@ FillStyle ReadMorphFill(BitReader& in, FillStyle& end)
             e.color = in.ReadRgba();
             start.stops.push_back(s);
             end.stops.push_back(e);
+        }
+        if (type == 0x13) {
+            start.focal = in.S16() / 256.0;
+            end.focal = in.S16() / 256.0;
         }
         break;
     }
@@ -338,14 +358,7 @@ void ReadLineStyleArray(BitReader& in, int version, std::vector<LineStyle>& out)
         LineStyle l;
         l.width = in.U16();
         if (version >= 4) {
-            l.cap = CapOf(in.UB(2));
-            l.join = JoinOf(in.UB(2));
-            l.hasFill = in.Flag();
-            in.UB(3); // no-scale flags and pixel hinting
-            in.UB(5);
-            in.UB(1); // no-close
-            in.UB(2); // end cap: one cap style is used for both ends
-            in.Align();
+            ReadLineFlags(in, l);
             if (l.join == Join::Miter)
                 l.miterLimit = in.U16() / 256.0;
             if (l.hasFill)
@@ -453,14 +466,10 @@ void ReadMorph(BitReader& in, int version, MorphSource& morph)
         l.start.width = in.U16();
         l.end.width = in.U16();
         if (version >= 2) {
-            l.start.cap = l.end.cap = CapOf(in.UB(2));
-            l.start.join = l.end.join = JoinOf(in.UB(2));
-            l.start.hasFill = l.end.hasFill = in.Flag();
-            in.UB(3);
-            in.UB(5);
-            in.UB(1);
-            in.UB(2);
-            in.Align();
+            ReadLineFlags(in, l.start);
+            const double endWidth = l.end.width;
+            l.end = l.start;
+            l.end.width = endWidth;
             if (l.start.join == Join::Miter)
                 l.start.miterLimit = l.end.miterLimit = in.U16() / 256.0;
             if (l.start.hasFill) {

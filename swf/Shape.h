@@ -25,6 +25,7 @@ struct FillStyle {
     Matrix matrix; // gradient square or bitmap pixels into shape space
     std::vector<GradientStop> stops;
     Spread spread = Spread::Pad;
+    bool linearRgb = false; // interpolate in linear light rather than sRGB
     double focal = 0; // -1..1 along the gradient's x axis
     uint16_t bitmapId = 0;
     bool repeat = true;
@@ -37,7 +38,10 @@ enum class Join { Round, Bevel, Miter };
 struct LineStyle {
     double width = 0; // twips
     Rgba color;
-    Cap cap = Cap::Round;
+    Cap cap = Cap::Round; // at the start of each open line
+    Cap endCap = Cap::Round;
+    bool noHScale = false, noVScale = false; // the width does not follow the object's scaling
+    bool noClose = false; // lines whose ends meet are left open
     Join join = Join::Round;
     double miterLimit = 3;
     bool hasFill = false;

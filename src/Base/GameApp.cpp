@@ -9,9 +9,11 @@
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/RegisterOnce.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Engine/MouseHolder.h"
 #include "host/VirtualKeys.h"
 #include "src/Base/Factory.h"
+#include "src/Base/GameCursors.h"
 #include "src/Base/GameManager.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
@@ -76,6 +78,19 @@ luabind::object ScriptGlobalIfSet(const std::string& name)
 void SetScriptGlobal(const char* name, float value)
 {
     luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
+}
+
+// The last focus loss's action that lets the frames stop (one application
+// runs at a time).
+std::weak_ptr<Norvane::Action> suspendLater;
+
+// Left pending, the last loss's action would stop the frames of a later
+// loss before that loss's own second has run out.
+void CancelSuspendLater()
+{
+    if (std::shared_ptr<Norvane::Action> pending = suspendLater.lock())
+        pending->Finish();
+    suspendLater.reset();
 }
 
 }  // namespace
@@ -148,8 +163,10 @@ void GameApp::RegisterScriptInterface()
     if (!Norvane::FirstRegistration(L, "GameApp"))
         return;
     using namespace luabind;
+    // With the engine as its script base, the object that "GetEngine" gives
+    // answers the engine's methods and the application's alike.
     module(L)[
-        class_<GameApp>("GameApp")
+        class_<GameApp, bases<TIRQFramework::CEngine>>("GameApp")
             .def("SetCustomCursor", static_cast<void (GameApp::*)(const std::string&)>(&GameApp::SetCustomCursor))
             .def("SetCustomCursor", &GameApp::SetCustomCursorLater)
             .def("SetCursorMode", +[](GameApp& app, int mode) {
@@ -227,7 +244,8 @@ bool GameApp::FocusLost()
         m_pPAL->System_SetStateBool(PAL_DONTSUSPEND, true);
         // One more second of game-manager time before the frames stop; a
         // paused timer keeps the game running until it runs again.
-        CGameManager::Instance().GetTimer().AddOnce(
+        CancelSuspendLater();
+        suspendLater = CGameManager::Instance().GetTimer().AddOnce(
             [] {
                 if (PAL* pal = TIRQFramework::CEngine::InstancePAL())
                     pal->System_SetStateBool(PAL_DONTSUSPEND, false);
@@ -240,6 +258,7 @@ bool GameApp::FocusLost()
 bool GameApp::FocusGain()
 {
     CApplication::FocusGain();
+    CancelSuspendLater();
     if (m_started)
         CScriptManager::Instance()->CallFunction("AppFocusGain");
     return false;
@@ -298,9 +317,7 @@ void GameApp::SetCustomCursor(const std::string& name)
             if (cursor->animation)
                 cursor->animation->Play();
         }
-        // The platform layer has the arrow only, so every named cursor shows
-        // the arrow as its system cursor.
-        cursor->systemCursor = PAL_CURSOR_ARROW;
+        cursor->systemCursor = GameSystemCursor(name);
     }
     CApplication::SetCustomCursor(cursor);
 }

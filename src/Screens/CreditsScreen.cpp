@@ -104,12 +104,16 @@ void CreditsScreen::SetRect(float x, float y, float w, float h)
 void CreditsScreen::Update(float dt)
 {
     Norvane::CScreenEx::Update(dt);
+    if (m_rollStopped)
+        return;
     m_rollY -= m_speed * dt;
     if (m_rollHeight > 0.0f && m_rollY + m_rollHeight < m_rectY) {
+        // Pausing the screen would pause its buttons with it and leave the
+        // player on an empty screen with no way out.
         if (m_cyclic)
             m_rollY = m_rectY + m_rectH;
         else
-            Stop();
+            m_rollStopped = true;
     }
 }
 

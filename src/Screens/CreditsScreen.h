@@ -42,9 +42,13 @@ public:
     float GetRollY() const { return m_rollY; }
     // The roll's height as the last Render measured it; -1 before.
     float GetRollHeight() const { return m_rollHeight; }
+    // A roll that is not cyclic stops once it has left the rectangle; the
+    // screen itself goes on, so that its buttons still close it.
+    bool IsRollStopped() const { return m_rollStopped; }
 
 private:
     bool m_cyclic = true;
+    bool m_rollStopped = false;
     float m_rollY = 0.0f;
     float m_speed = 30.0f;
     float m_rollHeight = -1.0f;

@@ -42,7 +42,9 @@ CScriptedGameScreen::CScriptedGameScreen(const std::string& scriptFile, const st
 
 CScriptedGameScreen::~CScriptedGameScreen()
 {
-    CallObjectMethod("OnBeforeDestroy");
+    // Reached untold only when the screen goes without the entity manager's
+    // sweep (the manager going away at exit).
+    TellBeforeDestroy();
     // The object may hold the screen in its fields; once it is let go, the
     // collections free it (and whatever it made) now, not at some later
     // collection.
@@ -50,6 +52,20 @@ CScriptedGameScreen::~CScriptedGameScreen()
     CScriptManager* scripts = CScriptManager::Instance();
     for (int pass = 0; pass < 2; ++pass)
         Norvane::CallScriptFunction<void>(scripts, "collectgarbage", std::string("collect"));
+}
+
+void CScriptedGameScreen::TellBeforeDestroy()
+{
+    if (m_toldBeforeDestroy)
+        return;
+    m_toldBeforeDestroy = true;
+    CallObjectMethod("OnBeforeDestroy");
+}
+
+void CScriptedGameScreen::OnBeforeDelete()
+{
+    TellBeforeDestroy();
+    CGameScreen::OnBeforeDelete();
 }
 
 void CScriptedGameScreen::Update(float dt)

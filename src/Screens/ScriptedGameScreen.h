@@ -21,6 +21,9 @@ public:
     CScriptedGameScreen(const std::string& scriptFile, const std::string& className);
     ~CScriptedGameScreen() override;
 
+    // Tells the script object of the end while the screen is still live for
+    // the scripts, then finishes as every screen does.
+    void OnBeforeDelete() override;
     void Update(float dt) override;
     void Render() override {}
     void OnFocusGain() override;
@@ -47,6 +50,8 @@ private:
     template <class... Args>
     void CallObjectMethod(const char* method, const Args&... args);
     void TrackObjectUnderMouse(float x, float y);
+    // "OnBeforeDestroy", at most once.
+    void TellBeforeDestroy();
 
     std::string m_scriptFile;
     std::string m_className;
@@ -55,4 +60,5 @@ private:
     float m_lastMouseX = 0.0f;
     float m_lastMouseY = 0.0f;
     std::multiset<std::string> m_ignoredNames;
+    bool m_toldBeforeDestroy = false;
 };

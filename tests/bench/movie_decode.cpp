@@ -1,11 +1,23 @@
-// Frames per second of CPU time of a 1024 x 768 Theora movie played by the
-// movie entity: every update decodes one frame, converts it to ARGB and
-// uploads it to the texture. The movie is a moving gradient coded at a
-// usual quality; the second run keys out green and softens the edges too.
+// Frames per second (wall clock) of a 1024 x 768 Theora movie played by the
+// movie entity, every update decoding one frame, converting it to ARGB and
+// uploading it to the texture, beside libtheora's own decode-only rate of
+// the same file, measured in turns in the same run. The movie is a moving
+// gradient coded at a usual quality; the keyed run also keys out green and
+// softens the edges. The closing lines give the entity's share of the
+// decoder's rate.
 #include <benchmark/benchmark.h>
 
+#include <theora/theoradec.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/MovieEntity.h"
 #include "support/MovieFiles.h"
@@ -14,7 +26,7 @@
 
 namespace {
 
-constexpr int kFrames = 48;
+constexpr int kFrames = 96;
 
 const std::string& MoviePath()
 {
@@ -43,7 +55,75 @@ const std::string& MoviePath()
     return path;
 }
 
-void DecodeAndUpload(benchmark::State& state)
+// Every video packet of the file through libtheora, as its own examples
+// decode: Ogg framing, th_decode_packetin and th_decode_ycbcr_out, nothing
+// drawn. Returns the frames decoded.
+int DecodeOnly(const std::string& bytes)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+    ogg_stream_state stream;
+    bool streamStarted = false;
+    th_info info;
+    th_comment comment;
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* decoder = nullptr;
+    th_info_init(&info);
+    th_comment_init(&comment);
+    int frames = 0;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        if (!streamStarted) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            streamStarted = true;
+        }
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&stream, &packet) == 1) {
+            if (!decoder) {
+                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
+                    continue;
+                decoder = th_decode_alloc(&info, setup);
+            }
+            ogg_int64_t granule = 0;
+            if (th_decode_packetin(decoder, &packet, &granule) == 0) {
+                th_ycbcr_buffer planes;
+                th_decode_ycbcr_out(decoder, planes);
+                benchmark::DoNotOptimize(planes[0].data);
+            }
+            ++frames;
+        }
+    }
+    th_decode_free(decoder);
+    th_setup_free(setup);
+    th_comment_clear(&comment);
+    th_info_clear(&info);
+    if (streamStarted)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return frames;
+}
+
+std::string MovieBytes()
+{
+    std::ifstream file(MoviePath(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Each iteration decodes the file with libtheora alone, then plays it on
+// the entity, so that both rates see the same load on a shared machine.
+// The benchmark's time is the entity's.
+void MovieEntityBesideLibtheora(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!testsupport::SharedStartedPal()) {
@@ -54,6 +134,8 @@ void DecodeAndUpload(benchmark::State& state)
         state.SkipWithError("the movie could not be written");
         return;
     }
+    const std::string bytes = MovieBytes();
+    double decoderSeconds = 0, entitySeconds = 0;
     int64_t frames = 0;
     {
         TIRQFramework::CMovieEntity movie;
@@ -62,19 +144,72 @@ void DecodeAndUpload(benchmark::State& state)
             movie.SetSoftEdges(true);
         }
         for (auto _ : state) {
-            state.PauseTiming();
+            const Clock::time_point decodeStart = Clock::now();
+            const int decoded = DecodeOnly(bytes);
+            const Clock::time_point decodeEnd = Clock::now();
             movie.PlayMovie(MoviePath(), "");
-            state.ResumeTiming();
+            const Clock::time_point playStart = Clock::now();
             while (movie.IsPlaying())
                 movie.Update(1.0f / 30);
+            const Clock::time_point playEnd = Clock::now();
+            if (decoded != kFrames) {
+                state.SkipWithError("libtheora decoded another frame count");
+                return;
+            }
+            decoderSeconds += Seconds(decodeStart, decodeEnd);
+            entitySeconds += Seconds(playStart, playEnd);
+            state.SetIterationTime(Seconds(playStart, playEnd));
             frames += kFrames;
         }
     }
     state.SetItemsProcessed(frames);
+    state.counters["libtheora_fps"] = static_cast<double>(frames) / decoderSeconds;
+    state.counters["entity_fps"] = static_cast<double>(frames) / entitySeconds;
+    state.counters["share"] = decoderSeconds / entitySeconds;
 }
+
+// Keeps the median rates of each run for the closing lines.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.args] = run.counters;
+        }
+    }
+    std::map<std::string, benchmark::UserCounters> medians;
+};
 
 }  // namespace
 
-BENCHMARK(DecodeAndUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MovieEntityBesideLibtheora)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(8)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nframes per second, medians of runs that alternate libtheora and the entity\n"
+                "(goal: the entity at least 0.6 of libtheora's decode-only rate)\n");
+    const std::pair<const char*, const char*> runs[] = {{"0", "plain"}, {"1", "keyed, soft edges"}};
+    for (const auto& run : runs) {
+        const auto found = reporter.medians.find(run.first);
+        if (found == reporter.medians.end())
+            continue;
+        benchmark::UserCounters& counters = found->second;
+        std::printf("  %-18s libtheora decode only %7.1f   movie entity %7.1f   share %.2f\n", run.second,
+                    counters["libtheora_fps"].value, counters["entity_fps"].value, counters["share"].value);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

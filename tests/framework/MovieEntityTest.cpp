@@ -415,6 +415,8 @@ TEST_F(MovieEntityTest, RefusesFilesItCannotPlay)
     ASSERT_GE(pages.size(), 3u);
     MovieSpec full = SmallMovie();
     full.format = TH_PF_444;
+    MovieSpec half = SmallMovie();
+    half.format = TH_PF_422;
 
     const std::string sound = dir.Path() + "/sound.ogg";
     ASSERT_TRUE(WriteTone(sound, ToneSpec{SoundFileType::OggVorbis}));
@@ -422,18 +424,23 @@ TEST_F(MovieEntityTest, RefusesFilesItCannotPlay)
         const char* what;
         std::string path;
         const char* warning;
+        std::string reason;  // what follows the file name
     } cases[] = {
-        {"missing", dir.Path() + "/missing.ogv", "Can't open movie file: "},
-        {"sound only", sound, "Can't find theora stream in file: "},
-        {"headers end early", WriteBytes("early.ogv", good.substr(0, pages[1])), "Can't find theora stream in file: "},
-        {"empty", WriteBytes("empty.ogv", std::string(1, '\0')), "Can't find theora stream in file: "},
-        {"4:4:4", Write("full.ogv", full), "Can't find theora stream in file: "},
+        {"missing", dir.Path() + "/missing.ogv", "Can't open movie file: ", ""},
+        {"sound only", sound, "Can't find theora stream in file: ", ""},
+        {"headers end early", WriteBytes("early.ogv", good.substr(0, pages[1])), "Can't find theora stream in file: ",
+         ""},
+        {"empty", WriteBytes("empty.ogv", std::string(1, '\0')), "Can't find theora stream in file: ", ""},
+        {"4:4:4", Write("full.ogv", full), "Can't find theora stream in file: ",
+         " (pixel format 4:4:4; only 4:2:0 is played)"},
+        {"4:2:2", Write("half.ogv", half), "Can't find theora stream in file: ",
+         " (pixel format 4:2:2; only 4:2:0 is played)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(0, movie->PlayMovie(c.path, "")) << c.what;
         EXPECT_FALSE(movie->IsPlaying()) << c.what;
         EXPECT_EQ(0u, movie->GetTexture()) << c.what;
-        EXPECT_NE(std::string::npos, log.Text().find(c.warning + c.path)) << c.what;
+        EXPECT_NE(std::string::npos, log.Text().find(c.warning + c.path + c.reason)) << c.what << "\n" << log.Text();
         movie->Update(0.1f);
     }
     EXPECT_EQ(1, movie->PlayMovie(WriteBytes("good.ogv", good), "")) << "still usable";
@@ -470,6 +477,61 @@ TEST_F(MovieEntityTest, SkipsDamageAndOtherStreams)
         movie->Update(0.6f);
         EXPECT_FALSE(movie->IsPlaying()) << c.what;
         EXPECT_TRUE(Near(Argb(kYellow), Texel(5, 5))) << c.what << ": played to the end";
+    }
+}
+
+TEST_F(MovieEntityTest, ShowsEachFrameAtItsGranuleTime)
+{
+    // Frame times left out: the granule positions jump.
+    MovieSpec skipped;
+    skipped.pagePerPacket = true;
+    skipped.frames = {{kRed}, {kGreen}, {kBlue, 0, 3}, {kYellow}};
+    // Every frame held for a time of its own, at 20 frames a second.
+    MovieSpec variable;
+    variable.pagePerPacket = true;
+    variable.fpsNumerator = 20;
+    variable.frames = {{kRed}, {kGreen, 0, 2}, {kBlue}, {kYellow, 0, 5}};
+    // The green frame's page is cut out; its duplicate repeats red.
+    MovieSpec small = SmallMovie();
+    small.pagePerPacket = true;
+    const std::string whole = EncodeMovie(small);
+    const std::vector<size_t> pages = testsupport::PageOffsets(whole);
+    ASSERT_GE(pages.size(), 5u);
+    std::string cut = whole;
+    cut.erase(pages[3], pages[4] - pages[3]);
+
+    struct Step {
+        double t;
+        const YCbCr* shown;  // null: the movie has ended
+    };
+    struct Case {
+        const char* what;
+        std::string path;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"frames skipped by granule",
+         Write("skipped.ogv", skipped),
+         {{0.05, &kRed}, {0.15, &kGreen}, {0.45, &kGreen}, {0.55, &kBlue}, {0.65, &kYellow}, {0.75, nullptr}}},
+        {"variable frame timing",
+         Write("variable.ogv", variable),
+         {{0.02, &kRed}, {0.12, &kRed}, {0.17, &kGreen}, {0.22, &kBlue}, {0.47, &kBlue}, {0.52, &kYellow},
+          {0.57, nullptr}}},
+        {"a page cut out",
+         WriteBytes("cut.ogv", cut),
+         {{0.05, &kRed}, {0.25, &kRed}, {0.35, &kBlue}, {0.45, &kYellow}, {0.55, nullptr}}},
+    };
+    for (const Case& c : cases) {
+        movie->SetDestroyOnEnd(false);
+        ASSERT_EQ(1, movie->PlayMovie(c.path, "")) << c.what;
+        double clock = 0;
+        for (const Step& step : c.steps) {
+            StepTo(clock, step.t);
+            EXPECT_EQ(step.shown != nullptr, movie->IsPlaying()) << c.what << ", t " << step.t;
+            if (step.shown) {
+                EXPECT_TRUE(Near(Argb(*step.shown), Texel(30, 20))) << c.what << ", t " << step.t;
+            }
+        }
+        movie->StopMovie();
     }
 }
 
@@ -567,8 +629,34 @@ TEST_F(MovieSoundTest, TheSoundsPositionClocksThePicture)
     movie->Update(0.0f);
     EXPECT_TRUE(movie->IsPlaying()) << "the sound went on from where it stopped";
 
-    // When the sound ends, the rest of the picture is decoded at once.
-    ASSERT_TRUE(RunUntil([&] { return !movie->IsPlaying(); }, [&] { movie->Update(0.0f); }));
+    // When the sound ends, the rest of the picture follows by frame time.
+    ASSERT_TRUE(RunUntil([&] { return !movie->GetSound()->IsPlaying(); }, [&] { movie->Update(0.0f); }));
+    movie->Update(0.0f);
+    movie->Update(0.5f);
+    EXPECT_FALSE(movie->IsPlaying());
+    EXPECT_TRUE(Near(Argb(kYellow), Texel(5, 5)));
+}
+
+TEST_F(MovieSoundTest, AfterAShortSoundThePictureRunsOnAtItsOwnPace)
+{
+    // Two seconds of picture under a sound of 0.3 s.
+    MovieSpec spec;
+    spec.frames = {{kRed}, {kGreen, 8}, {kBlue, 9}, {kYellow}};
+    movie->SetDestroyOnEnd(false);
+    ASSERT_EQ(1, movie->PlayMovie(Write("long.ogv", spec), Sound(0.3)));
+    ASSERT_NE(nullptr, movie->GetSound());
+    ASSERT_TRUE(RunUntil([&] { return !movie->GetSound()->IsPlaying(); }, [&] { movie->Update(0.0f); }));
+
+    // Updates without frame time neither end the movie nor move it on.
+    for (int i = 0; i < 3; ++i)
+        movie->Update(0.0f);
+    EXPECT_TRUE(movie->IsPlaying());
+    EXPECT_TRUE(Near(Argb(kGreen), Texel(5, 5))) << "the frame at the sound's end";
+    movie->Update(0.8f);
+    EXPECT_TRUE(Near(Argb(kBlue), Texel(5, 5))) << "1.1 s";
+    EXPECT_TRUE(movie->IsPlaying());
+    movie->Update(1.05f);
+    EXPECT_FALSE(movie->IsPlaying()) << "2.15 s";
     EXPECT_TRUE(Near(Argb(kYellow), Texel(5, 5)));
 }
 

@@ -142,7 +142,8 @@ TEST_F(CreditsScreenTest, RollThatLeftTheRectangleStartsAgainOrStops)
         EXPECT_FLOAT_EQ(148.0f - 2750.0f, screen->GetRollY());
         Step();
         EXPECT_FLOAT_EQ(c.wraps ? 148.0f : 148.0f - 3000.0f, screen->GetRollY());
-        EXPECT_EQ(c.stops, screen->GetPausedFlag());
+        EXPECT_EQ(c.stops, screen->IsRollStopped());
+        EXPECT_FALSE(screen->GetPausedFlag()) << "the screen itself goes on";
         Step();
         EXPECT_FLOAT_EQ(c.wraps ? 148.0f - 250.0f : c.stops ? 148.0f - 3000.0f : 148.0f - 3250.0f,
                         screen->GetRollY());
@@ -239,6 +240,32 @@ TEST_F(CreditsScreenTest, AnyButtonClosesTheScreenAtOnce)
     Step();
     EXPECT_EQ(nullptr, ref.Get());
     EXPECT_EQ("ScreenDidFinish credits", Calls());
+    Run("B = nil");
+}
+
+// A roll that stopped leaves an empty screen whose buttons still close it.
+TEST_F(CreditsScreenTest, AStoppedRollStillClosesByItsButton)
+{
+    const std::string picture = PutPng("back.png", 16, 16, [](int, int) { return 0xFF00FF00u; });
+    CreditsScreen* screen = Credits();
+    Run("C:SetCyclic(false) C:SetRect(0, 0, 64, 48) C:SetSpeed(1000000)"
+        " local pic = '" + picture + "'"
+        " local function sprite() return CreateAnimationByTextureName(pic) end"
+        " B = CreateButton(sprite(), sprite(), sprite(), 'Back', C) B:SetXY(32, 24) C:AttachElement(B)"
+        " controller:SetCurrentScreen(C)");
+    Norvane::CEntityRef<CreditsScreen> ref(screen);
+    Render(*screen);
+    Step();  // admitted
+    Step();
+    ASSERT_TRUE(screen->IsRollStopped());
+    const float stoppedAt = screen->GetRollY();
+    Step();
+    EXPECT_EQ(stoppedAt, screen->GetRollY());
+
+    PushMotion(32, 24);
+    Step();
+    Click(32, 24);
+    EXPECT_EQ(nullptr, ref.Get());
     Run("B = nil");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <cstdint>
@@ -13,12 +15,18 @@
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "host/Cursors.h"
+#include "host/Window.h"
 #include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "support/EntityTestSupport.h"
+#include "support/EngineFrame.h"
 #include "support/FileContents.h"
+#include "support/ImageFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/SdlEvents.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
 
@@ -160,6 +168,72 @@ TEST_F(GameAppStartTest, TexturesOfAReleasedApplicationNeverNameTexturesOfTheNex
     pal->Release();
 }
 
+// Runs the chunk and tells whether it ran to its end without a script error.
+bool RunsThrough(const std::string& chunk)
+{
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    scripts->DoString("ranThrough = false " + chunk + " ranThrough = true");
+    return luabind::object_cast<bool>(luabind::globals(scripts->GetState())["ranThrough"]);
+}
+
+template <class T>
+T ScriptGlobal(const char* name)
+{
+    return luabind::object_cast<T>(luabind::globals(Norvane::CScriptManager::Instance()->GetState())[name]);
+}
+
+TEST_F(GameAppStartTest, TheEngineObjectAnswersTheEngineMethodsAndTheApplicationMethods)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+
+    ASSERT_TRUE(RunsThrough("local engine = GetEngine()"
+                            " engine:SetCursor('Pointer') engineCursor = engine:GetCursor()"
+                            " engine:SetCursorMode(3) engineMode = engine:GetCursorMode()"));
+    EXPECT_EQ("Pointer", ScriptGlobal<std::string>("engineCursor"));
+    EXPECT_EQ("Pointer", app.GetCursorSpriteName());
+    EXPECT_EQ(3, ScriptGlobal<int>("engineMode"));
+    EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, app.GetCursorMode());
+}
+
+TEST_F(GameAppStartTest, ScriptsReachTheApplicationThroughItsMethods)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+    auto cursorName = [&app] { return app.GetCustomCursor() ? app.GetCustomCursor()->name : std::string(); };
+
+    ASSERT_TRUE(RunsThrough("APP:SetCustomCursor('CursorActive')"));
+    EXPECT_EQ("CursorActive", cursorName());
+    ASSERT_TRUE(RunsThrough("APP:SetCustomCursor('CursorGlass', 0.5)"));
+    app.Update(0.4f);
+    EXPECT_EQ("CursorActive", cursorName());
+    app.Update(0.2f);
+    EXPECT_EQ("CursorGlass", cursorName());
+
+    ASSERT_TRUE(RunsThrough("APP:SetCursorMode(4) mode = APP:GetCursorMode()"));
+    EXPECT_EQ(4, ScriptGlobal<int>("mode"));
+    EXPECT_EQ(Norvane::CURSOR_MODE_ARROW_AND_SMALL, app.GetCursorMode());
+
+    ASSERT_TRUE(RunsThrough("now = APP:GetCurrentTime()"));
+    EXPECT_NEAR(app.GetPAL()->Timer_GetTime(), ScriptGlobal<float>("now"), 0.5f);
+
+    ASSERT_TRUE(RunsThrough("full = APP:IsFullScreen()"));
+    EXPECT_EQ(app.IsFullScreen(), ScriptGlobal<bool>("full"));
+    EXPECT_TRUE(RunsThrough("APP:SetTrackMouseNotOverWindow(false) APP:SetTrackMouseNotOverWindow(true)"));
+    EXPECT_TRUE(RunsThrough("APP:OpenUrlFromFile('no such file.url')")) << "a missing file opens nothing";
+    EXPECT_TRUE(RunsThrough("same = GetGameApp() == APP"));
+    EXPECT_TRUE(ScriptGlobal<bool>("same"));
+
+    ASSERT_TRUE(RunsThrough("closing = APP:Exit()"));
+    EXPECT_TRUE(ScriptGlobal<bool>("closing"));
+    EXPECT_TRUE(CGameManager::Instance().IsExiting());
+    EXPECT_TRUE(TIRQFramework::CEngine::FrameFunc()) << "the next frame callback asks to leave the loop";
+    // The game's manager lives on in the process.
+    CGameManager::Instance().SetExiting(false);
+}
+
 TEST_F(GameAppStartTest, PerformExitStoresTheWindowModeAndEndsTheLoop)
 {
     GameApp app;
@@ -206,6 +280,55 @@ TEST_F(GameAppStartTest, FramesGoOnForOneSecondOfGameManagerTimeAfterTheFocusIsL
     app.Update(0.5f);
     app.Update(0.01f);  // the frame after the second has run out
     EXPECT_FALSE(app.GetDontSuspend());
+    TakeCalls();
+}
+
+// Cursor mode 3 shows the named cursor's own system cursor in the window:
+// here the game's colour image of the glass.
+TEST_F(GameAppStartTest, CursorModeThreeShowsTheNamedCursorInTheWindow)
+{
+    const std::string glass = m_folder.Put("data/Cursors/107.png");
+    ASSERT_TRUE(image_files::WritePng(glass, 24, 24, std::vector<uint32_t>(24 * 24, 0xFF3060A0u)));
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+    TakeCalls();
+
+    app.SetCursorMode(Norvane::CURSOR_MODE_SYSTEM_CUSTOM);
+    app.SetCustomCursor("CursorGlass");
+    const HCURSOR handle = app.GetCustomCursor()->systemCursor;
+    EXPECT_EQ(host::ImageCursorHandle(glass), handle);
+    sdl_events::PushMotion(20, 20);
+    testsupport::RunSteppedEngineFrame(app.GetPAL(), 0.016f);
+    host::Window* window = static_cast<PAL_Impl*>(app.GetPAL())->GetWindow();
+    EXPECT_EQ(handle, window->ShownCursor());
+    if (host::CursorFor(handle))  // where the video driver makes cursors
+        EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
+}
+
+// A regained focus lets the frames go on: the last loss's second no longer
+// runs, and a new loss has a whole second of its own.
+TEST_F(GameAppStartTest, AFocusRegainedCancelsTheStopOfTheFrames)
+{
+    GameApp app;
+    ASSERT_TRUE(app.Initiate());
+
+    app.FocusLost();
+    app.Update(0.6f);
+    app.FocusGain();
+    app.Update(0.6f);
+    app.Update(0.6f);
+    EXPECT_TRUE(app.GetDontSuspend()) << "active again";
+
+    app.FocusLost();
+    app.Update(0.5f);
+    app.FocusGain();
+    app.FocusLost();
+    app.Update(0.6f);
+    app.Update(0.01f);
+    EXPECT_TRUE(app.GetDontSuspend()) << "1.1 s after the first loss, 0.6 s after the second";
+    app.Update(0.5f);
+    app.Update(0.01f);
+    EXPECT_FALSE(app.GetDontSuspend()) << "the second loss's own second has run out";
     TakeCalls();
 }
 

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "host/Cursors.h"
 #include "src/Base/GameApp.h"
 #include "support/EntityTestSupport.h"
+#include "support/ImageFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -87,6 +90,52 @@ TEST_F(GameAppTest, NamedCursorsAreBuiltOnceAndTakenFromTheCacheAgain)
 
     app.SetCustomCursor("CursorDefault");
     EXPECT_EQ(first, app.GetCustomCursor());
+}
+
+// Each named cursor's system cursor: the nearest system shape, or the
+// game's colour cursor image of the name's resource when the game has one.
+TEST_F(GameAppTest, NamedCursorsShowTheirSystemShapeOrTheGamesCursorImage)
+{
+    using host::CursorShape;
+    const struct {
+        const char* name;
+        HCURSOR expected;
+    } cases[] = {
+        {"CursorDefault", PAL_CURSOR_ARROW},
+        {"CursorActive", host::SystemCursorHandle(CursorShape::Hand)},
+        {"CursorGlass", host::SystemCursorHandle(CursorShape::Crosshair)},
+        {"CursorLeft", host::SystemCursorHandle(CursorShape::SizeWE)},
+        {"CursorRight", host::SystemCursorHandle(CursorShape::SizeWE)},
+        {"CursorUp", host::SystemCursorHandle(CursorShape::SizeNS)},
+        {"CursorDown", host::SystemCursorHandle(CursorShape::SizeNS)},
+        {"CursorRightUp", host::SystemCursorHandle(CursorShape::SizeNESW)},
+        {"CursorLeftDown", host::SystemCursorHandle(CursorShape::SizeNESW)},
+        {"CursorRightDown", host::SystemCursorHandle(CursorShape::SizeNWSE)},
+        {"CursorLeftUp", host::SystemCursorHandle(CursorShape::SizeNWSE)},
+        {"SomethingElse", PAL_CURSOR_ARROW},
+    };
+    {
+        GameApp app;
+        for (const auto& c : cases) {
+            app.SetCustomCursor(c.name);
+            EXPECT_EQ(c.expected, app.GetCustomCursor()->systemCursor) << c.name;
+        }
+    }
+
+    // The game's own images, by resource number, where it has them.
+    const std::string glass = m_folder.Put("data/Cursors/107.png");
+    ASSERT_TRUE(image_files::WritePng(glass, 24, 24, std::vector<uint32_t>(24 * 24, 0xFF3060A0u)));
+    const std::string left = m_folder.Put("data/Cursors/104.png");
+    ASSERT_TRUE(image_files::WritePng(left, 16, 16, std::vector<uint32_t>(16 * 16, 0xFFA06030u)));
+    GameApp app;
+    app.SetCustomCursor("CursorGlass");
+    EXPECT_EQ(host::ImageCursorHandle(glass), app.GetCustomCursor()->systemCursor);
+    app.SetCustomCursor("CursorLeft");
+    EXPECT_EQ(host::ImageCursorHandle(left), app.GetCustomCursor()->systemCursor);
+    EXPECT_NE(host::ImageCursorHandle(glass), host::ImageCursorHandle(left));
+    app.SetCustomCursor("CursorRight");
+    EXPECT_EQ(host::SystemCursorHandle(CursorShape::SizeWE), app.GetCustomCursor()->systemCursor)
+        << "no image of its own";
 }
 
 TEST_F(GameAppTest, DelayedCursorComesWhenItsTimeHasRunOut)

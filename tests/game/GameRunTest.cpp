@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ TEST_P(GameStartsAndStops, WritesEveryStepAndStoresTheWindowMode)
                                "ResourceManager is destroyed.", "PAL is destroyed.",
                                "</html>"}));
     EXPECT_EQ(std::string::npos, page.find("Lua error")) << "the sample's scripts run cleanly";
+    EXPECT_TRUE(std::regex_search(page, std::regex("Video: [^<\r\n]+, OpenGL [^<\r\n]+</FONT>")))
+        << "the run block names the video adapter";
     EXPECT_TRUE(fs::exists(DataFolder() / "ConsoleHistory.txt")) << "the console was made and deleted";
 
     const std::string ini = FileContents(DataFolder() / "app.ini");

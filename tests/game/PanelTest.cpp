@@ -11,6 +11,7 @@
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 #include "src/Screens/Level/Task.h"
+#include "support/FileContents.h"
 #include "support/SdlEvents.h"
 
 namespace {
@@ -193,6 +194,50 @@ TEST_F(PanelTest, ExitStopsThePanelUntilTheResumeAnswerArrivesFromTheScript)
     // The button listener's press is the same as the panel's own.
     panel->OnButtonPress("Exit");
     EXPECT_TRUE(panel->IsPaused());
+}
+
+// A script that settles the mode while it makes the parts: the bar is
+// found by then, and nothing is reported missing.
+TEST_F(PanelTest, AModeSetWhileTheScriptMakesThePartsMovesTheBar)
+{
+    PutPanelScript({}, true);
+    const std::string file = temp.Path() + "/data/Scripts/screens/panel.lua";
+    temp.Put("data/Scripts/screens/panel.lua",
+             FileContents(file) +
+                 "local makeParts = PanelOnSceneLoad\n"
+                 "function PanelOnSceneLoad(panel) makeParts(panel) panel:SetMode(0) end\n");
+    CPanel* panel = MakePanel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_EQ(PANEL_MODE_INVENTORY, panel->GetMode());
+    EXPECT_EQ("mode 0", Calls());
+    Step(0.5f);
+    CGameObjectBase* bar = Object(panel, "background");
+    EXPECT_FLOAT_EQ(PANEL_BACK_HIDDEN_Y, bar->GetY());
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(std::string::npos, log.Text().find("the panel has no object")) << log.Text();
+}
+
+// "Close" asks the level's script object to close the level; other names
+// do nothing.
+TEST_F(PanelTest, TheCloseButtonAsksTheLevelToClose)
+{
+    temp.Put("data/Scripts/level.lua",
+             "function Level1(name)\n"
+             "  local object = { OnClose = function(self) table.insert(calls, 'close') end }\n"
+             "  return setmetatable(object, {__index = function() return function() end end})\n"
+             "end\n"
+             "function GetAdditionalHintObjects() return vector_string() end\n");
+    CPanel* panel = MakePanel();
+    ASSERT_NE(nullptr, panel);
+    Calls();
+    Run("thePanel:ButtonPress('Close')");
+    EXPECT_EQ("close", Calls());
+    panel->OnButtonPress("Close");
+    EXPECT_EQ("close", Calls()) << "the button listener's press";
+    panel->ButtonPress("Closed");
+    EXPECT_EQ("", Calls());
+    EXPECT_FALSE(Level()->IsDestroy());
+    EXPECT_FALSE(panel->IsPaused());
 }
 
 TEST_F(PanelTest, TheExitToMenuAnswerEndsTheLevelAndStopsItsPlayField)

@@ -156,6 +156,14 @@ const Probe kProbes[] = {
     {"level_a", "the panel's parchment", 700, 690, {242, 227, 184}, 14},
     {"pause", "the study's wall behind the dark backdrop", 20, 20, {79, 67, 48}, 12},
     {"lock", "the lock", 512, 406, {217, 179, 64}, 16},
+    // The countdown's gauge left of the hint (then skip) button: empty just
+    // after the hint, nearly full in the skip's two seconds (of a
+    // two-minute scale), its finished look once that wait is over.
+    {"hint", "the hint's wait: the gauge still empty", 16, 712, {31, 20, 15}, 14},
+    {"hint", "the hint's wait: the gauge's fill not yet risen", 16, 734, {31, 20, 15}, 14},
+    {"skip_wait", "the skip's wait: the gauge's fill high", 16, 690, {250, 199, 56}, 16},
+    {"skip_wait", "the skip's wait: the gauge's fill at its foot", 16, 734, {250, 199, 56}, 16},
+    {"lock", "the skip's wait over: the gauge's finished look", 16, 712, {255, 242, 153}, 16},
     {"minigame", "the first lantern, lit", 312, 424, {255, 217, 89}, 24},
     {"minigame", "the last lantern, lit", 712, 424, {255, 217, 89}, 24},
     {"tool", "the crowbar in hand beside the mouse", 720, 470, {191, 51, 46}, 20},
@@ -329,7 +337,7 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
     std::set<std::string> taken(tour.snapshots.begin(), tour.snapshots.end());
     EXPECT_TRUE(taken.count("menu"));
     if (levels)
-        for (const char* name : {"level_a", "pause", "hint", "tool", "lock", "level_b"})
+        for (const char* name : {"level_a", "pause", "hint", "tool", "skip_wait", "lock", "level_b"})
             EXPECT_TRUE(taken.count(name)) << name;
     for (const std::string& name : tour.snapshots) {
         const host::Image image = ReadPng(Shots() / (name + ".png"));

@@ -49,7 +49,7 @@ function ProbeScreen:OnButtonDepress(n) note('depress ' .. n) end
 function ProbeScreen:OnButtonMouseEnter(n) note('over ' .. n) end
 function ProbeScreen:OnButtonMouseLeave(n) note('out ' .. n) end
 function ProbeScreen:OnListboxClicked(n, v) note('list ' .. n .. ' ' .. v) end
-function ProbeScreen:OnBeforeDestroy() note('destroy') end
+function ProbeScreen:OnBeforeDestroy() note('destroy ' .. self.screen:GetName()) end
 )";
 
 class ScriptedGameScreenTest : public testsupport::SteppedScreenFixture
@@ -215,7 +215,7 @@ TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObjec
         "screen:Destroy() screen = nil");
     manager.Update(0.0f);
     EXPECT_FALSE(screen.Get());
-    EXPECT_EQ("destroy", Calls());
+    EXPECT_EQ("destroy ProbeScreen", Calls()) << "told once, while the screen still answers";
     EXPECT_TRUE(Value<bool>("collected"));
     Run("collected = nil");
 }
@@ -279,8 +279,29 @@ TEST_F(ScriptedGameScreenTest, TwoScreensOfOneClassShareTheName)
     EXPECT_EQ("made ProbeScreen;made ProbeScreen", Calls());
     Step(0.0f);  // admission
     Step(0.0f);
-    EXPECT_EQ("destroy;destroy", Calls());
+    EXPECT_EQ("destroy ProbeScreen;destroy ProbeScreen", Calls());
     Run("same = nil");
+}
+
+// Deleted with the entity manager at exit, without a sweep: the object is
+// still told, once.
+TEST(ScriptedGameScreenExit, AScreenDeletedWithTheManagerIsToldOnce)
+{
+    TempDir folder;
+    const std::string script = folder.Put("counting.lua",
+                                          "told = 0\n"
+                                          "class 'Counting'\n"
+                                          "function Counting:__init(name, screen) end\n"
+                                          "function Counting:OnBeforeDestroy() told = told + 1 end\n");
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    {
+        testsupport::TestEngine engine;
+        new CScriptedGameScreen(script, "Counting");
+        engine.Manager().Update(0.016f);
+        EXPECT_EQ(0, luabind::object_cast<int>(luabind::globals(scripts->GetState())["told"]));
+    }
+    EXPECT_EQ(1, luabind::object_cast<int>(luabind::globals(scripts->GetState())["told"]));
+    scripts->DoString("told = nil Counting = nil");
 }
 
 // A method that fails in every update is reported as the script host

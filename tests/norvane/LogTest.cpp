@@ -1,5 +1,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPage.h"
+#include "Norvane/Core/Log/LogRunBlock.h"
+#include "host/SystemInfo.h"
 
 #include "support/CountOf.h"
 #include "support/FileContents.h"
@@ -116,6 +118,36 @@ TEST_F(LogTest, FirstRunWritesHeadOneBlockAndFooterThenRowsBeforeTheFooter)
     std::smatch time;
     ASSERT_TRUE(std::regex_search(row, time, std::regex("\n(([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d):  \t\t</FONT>")));
     EXPECT_EQ(LogRow(time[1], std::string(LOG_LEVEL_WARNING) + "Unable to find suitable folder to save data."), row);
+}
+
+// The drawing device comes after the log was opened: this run's block then
+// names the video adapter, the earlier runs and the rows stay as they were.
+TEST_F(LogTest, TheRunBlockIsUpdatedOnceTheVideoAdapterIsKnown)
+{
+    std::string renderer, version;
+    host::GetVideoInfo(renderer, version);
+    host::SetVideoInfo("", "");
+    log.Open(path);
+    log.Info("first run");
+    log.Open(path);
+    log.Info("second run");
+    const std::string before = ToLf(Page());
+    EXPECT_EQ(2, CountOf(before, "Video: </FONT>"));
+
+    host::SetVideoInfo("Renderer <7> & Co", "4.6 Mesa");
+    UpdateLogRunBlock();
+    log.Warning("after");
+    host::SetVideoInfo(renderer, version);
+
+    const std::string page = ToLf(Page());
+    EXPECT_TRUE(IsWellFormedPage(Page()));
+    EXPECT_EQ(1, CountOf(page, "Video: </FONT>")) << "the earlier run keeps its block";
+    const auto named = page.find("Video: Renderer &lt;7&gt; &amp; Co, OpenGL 4.6 Mesa</FONT>");
+    ASSERT_NE(std::string::npos, named);
+    EXPECT_LT(page.find("first run"), named);
+    EXPECT_LT(named, page.find("second run"));
+    EXPECT_LT(page.find("second run"), page.find("after"));
+    EXPECT_EQ(2, CountOf(page, "Computername: "));
 }
 
 TEST_F(LogTest, EveryLevelWritesItsOwnCell)

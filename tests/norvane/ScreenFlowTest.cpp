@@ -137,6 +137,27 @@ TEST_F(ScreenFlowTest, ScreenStandingTwiceOnTheStackLeavesItWholeAndIsReportedWh
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// At shutdown the controller lets its screens go: those deleted afterwards
+// finish and go without telling it (no script call, no new current screen).
+TEST_F(ScreenFlowTest, ReleasedScreensGoWithoutTellingTheController)
+{
+    Run("A = CreateScreen() A:SetName('A') controller:SetCurrentScreen(A)"
+        " B = CreateScreen() B:SetName('B') controller:SetCurrentScreen(B)");
+    CScreenEx* a = Global("A");
+    CScreenEx* b = Global("B");
+    Step();
+    controller.ReleaseScreens();
+    EXPECT_EQ(nullptr, a->GetDelegate());
+    EXPECT_EQ(nullptr, b->GetDelegate());
+
+    Run("B:Destroy()");
+    Step();
+    EXPECT_TRUE(Finishes().empty());
+    EXPECT_EQ(nullptr, controller.GetCurrentScreen());
+    EXPECT_FALSE(a->HasFocus()) << "the screen below is not made current";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(ScreenFlowTest, FailingScreenDidFinishIsReportedAndTheFlowGoesOn)
 {
     Run("function ScreenDidFinish(s) error('flow broke at ' .. s:GetName()) end"

@@ -118,6 +118,22 @@ inline Bytes FeatureTour(Container container = Container::Plain)
     w.PlaceObject2(morph);
     w.PlaceNew(21, 13);
     w.PlaceNew(22, 14);
+    // The boxes again, small in the bottom right corner, with every kind of filter and a blend mode.
+    Place effects;
+    effects.depth = 15;
+    effects.character = 1;
+    effects.hasMatrix = true;
+    effects.matrix = Mat::ScaleMove(0.2, 0.2, 3300, 2600);
+    effects.filters = Filters::List(
+        {Filters::DropShadow({0, 0, 0, 128}, 2, 2, 0.7, 3, 1), Filters::Blur(2, 2, 2), Filters::Glow({255, 255, 0}, 3, 3, 1.5),
+         Filters::BevelLike(3, {0, 0, 0}, {255, 255, 255}, {}, 2, 2, 0.7, 2, 1),
+         Filters::BevelLike(4, {}, {}, {{0, {0, 0, 0, 0}}, {255, {255, 0, 0}}}, 2, 2, 0, 0, 1),
+         Filters::BevelLike(7, {}, {}, {{0, {0, 0, 255}}, {128, {0, 0, 0, 0}}, {255, {255, 255, 255}}}, 2, 2, 0.7, 2, 1),
+         Filters::Convolution(3, 3, 9, 0, std::vector<float>(9, 1.0f), {0, 0, 0, 0}, true, false),
+         Filters::ColorMatrix({0.5f, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 0, 1, 0})});
+    effects.blendMode = 4;
+    effects.cacheAsBitmap = 1;
+    w.PlaceObject3(effects);
     w.ShowFrame();
     for (int ratio : {20000, 45000, 65535}) {
         Place m;

@@ -163,6 +163,78 @@ TEST(SwfSound, AStreamStartsWithTheFrameOfItsFirstBlockHoldingEveryBlock)
     }
 }
 
+TEST(SwfSound, AStreamFollowsItsTimeline)
+{
+    // 5512 Hz at 8 frames a second: 689 samples a frame, sample i holding i.
+    constexpr int kPerFrame = 689, kFrames = 4;
+    MovieWriter w(10, 10, 8);
+    StreamHead(w, 3, 0, true, false);
+    for (int f = 0; f < kFrames; ++f) {
+        Bytes block;
+        for (int i = f * kPerFrame; i < (f + 1) * kPerFrame; ++i) {
+            block.push_back(static_cast<uint8_t>(i & 0xFF));
+            block.push_back(static_cast<uint8_t>(i >> 8));
+        }
+        StreamBlock(w, block);
+        w.ShowFrame();
+    }
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    const auto lastStartsAt = [&](int frame) {
+        ASSERT_FALSE(sink.calls.empty());
+        const Played& p = sink.calls.back();
+        EXPECT_EQ(p.what, "start");
+        EXPECT_EQ(p.id, swf::kStreamSoundId);
+        ASSERT_EQ(p.samples.size(), static_cast<size_t>((kFrames - frame) * kPerFrame));
+        EXPECT_EQ(p.samples.front(), frame * kPerFrame);
+    };
+    lastStartsAt(0);
+    player.Advance(1.0 / 8);
+    EXPECT_EQ(sink.calls.size(), 1u) << "frame 1 in step: nothing new";
+    player.StopPlay();
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls[1].what, "stop") << "the timeline stands: so does its stream";
+    player.Play();
+    player.Advance(1.0 / 8);
+    lastStartsAt(2);
+    player.Advance(1.0 / 8);
+    const size_t before = sink.calls.size();
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), before + 2) << "looping back restarts it";
+    EXPECT_EQ(sink.calls[before].what, "stop");
+    lastStartsAt(0);
+}
+
+TEST(SwfSound, ASpritesStreamStopsWhenTheSpriteGoes)
+{
+    MovieWriter inner(10, 10, 8);
+    StreamHead(inner, 3, 0, true, false);
+    for (int f = 0; f < 3; ++f) {
+        StreamBlock(inner, Bytes(2 * 689, 0));
+        inner.ShowFrame();
+    }
+    MovieWriter w(10, 10, 8);
+    w.Sprite(4, inner);
+    w.PlaceNew(4);
+    w.ShowFrame();
+    w.Remove(1);
+    w.ShowFrame();
+    w.ShowFrame();
+    RecordingSink sink;
+    swf::Player player;
+    player.SetSoundSink(&sink);
+    ASSERT_TRUE(Load(player, w.File()));
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].what, "start");
+    player.Advance(1.0 / 8);
+    ASSERT_EQ(sink.calls.size(), 2u);
+    EXPECT_EQ(sink.calls[1].what, "stop");
+    EXPECT_EQ(sink.calls[1].id, swf::kStreamSoundId);
+}
+
 } // namespace
 
 namespace {
@@ -244,6 +316,66 @@ TEST(SwfSound, ButtonsSoundTheirStateChanges)
     EXPECT_EQ(sink.calls[1].loops, 2);
     EXPECT_EQ(sink.calls[2].what, "stop");
     EXPECT_EQ(sink.calls[2].id, 5);
+}
+
+TEST(SwfSound, InAndOutPointsAndEnvelopesShapeTheSound)
+{
+    // Eight mono samples of 1000 at 11025 Hz: one sample is four at 44.1 kHz.
+    const Bytes data = [] {
+        Bytes d;
+        for (int i = 0; i < 8; ++i) {
+            d.push_back(1000 & 0xFF);
+            d.push_back(1000 >> 8);
+        }
+        return d;
+    }();
+    struct Point {
+        uint32_t pos44;
+        uint16_t left, right;
+    };
+    const struct Case {
+        const char* name;
+        int inPoint, outPoint; // at 44.1 kHz, -1 for none
+        std::vector<Point> envelope;
+        int channels;
+        std::vector<int16_t> samples;
+    } cases[] = {
+        {"cut to samples 2..5", 8, 24, {}, 1, {1000, 1000, 1000, 1000}},
+        {"a fade in, mono", -1, -1, {{0, 0, 0}, {16, 32768, 32768}}, 1, {0, 250, 500, 750, 1000, 1000, 1000, 1000}},
+        {"from left to right over the cut part", 8, 24, {{0, 32768, 0}, {32, 0, 32768}}, 2,
+         {750, 250, 625, 375, 500, 500, 375, 625}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(10, 10);
+        DefineSound(w, 7, 3, 1, true, false, 8, data);
+        Bits b;
+        b.U16(7);
+        b.U8(static_cast<uint8_t>((c.inPoint >= 0 ? 0x01 : 0) | (c.outPoint >= 0 ? 0x02 : 0) |
+                                  (c.envelope.empty() ? 0 : 0x08)));
+        if (c.inPoint >= 0)
+            b.U32(static_cast<uint32_t>(c.inPoint));
+        if (c.outPoint >= 0)
+            b.U32(static_cast<uint32_t>(c.outPoint));
+        if (!c.envelope.empty()) {
+            b.U8(static_cast<uint8_t>(c.envelope.size()));
+            for (const Point& p : c.envelope) {
+                b.U32(p.pos44);
+                b.U16(p.left);
+                b.U16(p.right);
+            }
+        }
+        w.Add(15, b.bytes);
+        w.ShowFrame();
+        RecordingSink sink;
+        swf::Player player;
+        player.SetSoundSink(&sink);
+        ASSERT_TRUE(Load(player, w.File()));
+        ASSERT_EQ(sink.calls.size(), 1u);
+        EXPECT_EQ(sink.calls[0].rate, 11025);
+        EXPECT_EQ(sink.calls[0].channels, c.channels);
+        EXPECT_EQ(sink.calls[0].samples, c.samples);
+    }
 }
 
 } // namespace

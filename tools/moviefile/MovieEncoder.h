@@ -1,8 +1,8 @@
 #pragma once
 // Small Ogg Theora files written with libtheora's encoder: frames of flat
 // Y'CbCr colours (or drawn by a callback), a picture region anywhere inside
-// the coded frame, duplicate frames, and optionally a second logical stream
-// that is not video. Used by the sample data tool and by the tests.
+// the coded frame, duplicate frames, frame times left out, and optionally a
+// second logical stream that is not video. Used by the sample data tool and by the tests.
 
 #include <theora/theoraenc.h>
 
@@ -26,6 +26,9 @@ struct MoviePlanes {
 struct MovieFrame {
     YCbCr colour;
     int duplicates = 0;  // copies that follow, coded as duplicate frames
+    // Frame times left out before this frame: its granule position, and
+    // every later one, jumps by that many frames.
+    int skippedBefore = 0;
 };
 
 struct MovieSpec {
@@ -55,6 +58,8 @@ struct MovieSpec {
 
 namespace movie_detail {
 
+constexpr int kGranuleShift = 6;
+
 inline void AppendPage(std::string& out, const ogg_page& page)
 {
     out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
@@ -67,6 +72,22 @@ inline void TakePages(ogg_stream_state& stream, std::string& out, bool flush)
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
         AppendPage(out, page);
+}
+
+// The granule position of a packet the encoder numbered without gaps, moved
+// on by the frame times left out before its frame and its keyframe.
+// skipped[n] counts those before coded frame n.
+inline ogg_int64_t SkipGranule(th_enc_ctx* encoder, ogg_int64_t granule, const std::vector<int>& skipped, int shift)
+{
+    if (granule < 0)
+        return granule;
+    const ogg_int64_t frame = th_granule_frame(encoder, granule);
+    const ogg_int64_t sinceKeyframe = granule & ((ogg_int64_t(1) << shift) - 1);
+    const ogg_int64_t keyframe = frame - sinceKeyframe;
+    auto skippedAt = [&](ogg_int64_t n) {
+        return n >= 0 && n < static_cast<ogg_int64_t>(skipped.size()) ? skipped[static_cast<size_t>(n)] : 0;
+    };
+    return granule + (static_cast<ogg_int64_t>(skippedAt(keyframe)) << shift) + skippedAt(frame) - skippedAt(keyframe);
 }
 
 inline void FillPlane(th_img_plane& plane, int x0, int y0, int w, int h, uint8_t value)
@@ -98,7 +119,7 @@ inline std::string EncodeMovie(const MovieSpec& spec)
     info.pixel_fmt = spec.format;
     info.target_bitrate = 0;
     info.quality = spec.quality;
-    info.keyframe_granule_shift = 6;
+    info.keyframe_granule_shift = movie_detail::kGranuleShift;
     th_enc_ctx* encoder = th_encode_alloc(&info);
     th_info_clear(&info);
     if (!encoder)
@@ -150,9 +171,12 @@ inline std::string EncodeMovie(const MovieSpec& spec)
     const int xShift = chromaWidth == spec.frameWidth ? 0 : 1;
     const int yShift = chromaHeight == spec.frameHeight ? 0 : 1;
 
+    std::vector<int> skipped;  // per coded frame, duplicates included
     bool failed = false;
     for (size_t i = 0; i < spec.frames.size(); ++i) {
         const MovieFrame& frame = spec.frames[i];
+        const int skippedSoFar = (skipped.empty() ? 0 : skipped.back()) + frame.skippedBefore;
+        skipped.insert(skipped.end(), static_cast<size_t>(frame.duplicates) + 1, skippedSoFar);
         if (spec.draw) {
             MoviePlanes target{planes, static_cast<int>(i)};
             spec.draw(target);
@@ -176,6 +200,7 @@ inline std::string EncodeMovie(const MovieSpec& spec)
         }
         const bool last = i + 1 == spec.frames.size();
         while (th_encode_packetout(encoder, last, &packet) > 0) {
+            packet.granulepos = SkipGranule(encoder, packet.granulepos, skipped, kGranuleShift);
             ogg_stream_packetin(&video, &packet);
             TakePages(video, out, spec.pagePerPacket);
             if (spec.otherStream)

@@ -545,6 +545,31 @@ void Arrows(const Canvas& c, double x, double y, Colour fill)
     c.FillAndOutline(fill, kInk, 2);
 }
 
+// The countdown's gauge beside the hint (or skip) button: an empty tube,
+// the fill that rises in it and the tube once the wait is over, each
+// kGaugeW x kGaugeH. The fill is a picture of its own: the countdown cuts
+// it by its whole image's height.
+const int kGaugeW = 20;
+const int kGaugeH = 56;
+const Colour kGaugeEmpty = {0.12, 0.08, 0.06};
+const Colour kGaugeRim = {0.30, 0.18, 0.08};
+const Colour kGaugeFill = {0.98, 0.78, 0.22};
+const Colour kGaugeDone = {1.0, 0.95, 0.60};
+
+void GaugeTube(const Canvas& c, double x, double y, Colour inside, Colour rim)
+{
+    c.RoundRect(x + 1.5, y + 1.5, kGaugeW - 3, kGaugeH - 3, 6);
+    c.FillAndOutline(inside, rim, 3);
+}
+
+bool WriteGaugeFill(const fs::path& path)
+{
+    Canvas c(kGaugeW, kGaugeH);
+    c.RoundRect(3, 3, kGaugeW - 6, kGaugeH - 6, 4);
+    c.Fill(kGaugeFill);
+    return c.Write(path);
+}
+
 bool WritePanel(const fs::path& path)
 {
     Canvas c(1024, 432);
@@ -573,12 +598,8 @@ bool WritePanel(const fs::path& path)
     RoundButton(c, 720, 240, 40, {0.85, 0.85, 0.90}, {0.30, 0.30, 0.40});  // button_help
     Plate(c, 760, 240, 120, 28, {0.55, 0.40, 0.20});   // button_down_l
     Plate(c, 760, 270, 120, 28, {0.55, 0.40, 0.20});   // button_down_r
-    c.Circle(916, 276, 33);                             // timer_back1
-    c.Stroke({0.15, 0.10, 0.10, 0.8}, 6);
-    c.Circle(988, 276, 30);                             // timer_back2
-    c.Fill({0.95, 0.75, 0.20, 0.75});
-    c.Circle(36, 396, 33);                              // timer_filled
-    c.Stroke({1.0, 0.95, 0.55}, 6);
+    GaugeTube(c, 880, 240, kGaugeEmpty, kGaugeRim);     // timer_back1
+    GaugeTube(c, 0, 360, kGaugeDone, kGold);            // timer_filled
     Lamp(c, 72, 364, {1.0, 0.9, 0.5, 0.0});             // hint
     Lamp(c, 136, 364, {1.0, 0.9, 0.5, 0.6});            // hint_mouse_over
     Lamp(c, 200, 364, {1.0, 0.6, 0.2, 0.8});            // hint_mouse_pressed
@@ -599,6 +620,49 @@ bool WritePanel(const fs::path& path)
         c.Fill({0.95, 0.95, 1.0});
     }
     return c.Write(path);
+}
+
+// ---- The system cursors the game ships (shown with custom cursors off) ----
+
+// Each is 32 x 32 with its hot spot at the centre, named by the cursor's
+// resource number.
+const int kCursorSide = 32;
+
+bool WriteGlassCursor(const fs::path& path)
+{
+    Canvas c(kCursorSide, kCursorSide);
+    cairo_move_to(c.Get(), 22, 22);
+    cairo_line_to(c.Get(), 30, 30);
+    c.Stroke({0.40, 0.22, 0.08}, 5);
+    c.Circle(16, 16, 9);
+    c.FillAndOutline({0.70, 0.88, 1.0, 0.45}, kGold, 3);
+    return c.Write(path);
+}
+
+// An arrow from the centre towards the angle (radians, 0 to the right,
+// counted clockwise on the screen).
+bool WriteArrowCursor(const fs::path& path, double angle)
+{
+    Canvas c(kCursorSide, kCursorSide);
+    cairo_translate(c.Get(), kCursorSide / 2.0, kCursorSide / 2.0);
+    cairo_rotate(c.Get(), angle);
+    c.Polygon({{-12, -4}, {2, -4}, {2, -10}, {14, 0}, {2, 10}, {2, 4}, {-12, 4}});
+    c.FillAndOutline({1.0, 0.95, 0.70}, kInk, 2);
+    return c.Write(path);
+}
+
+bool WriteCursors(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    bool written = WriteGlassCursor(folder / "107.png");
+    const struct {
+        int resource;
+        double eighths;  // of a turn, clockwise from the right
+    } arrows[] = {{108, 0}, {109, 1}, {102, 2}, {105, 3}, {104, 4}, {106, 5}, {111, 6}, {110, 7}};
+    for (const auto& arrow : arrows)
+        written = WriteArrowCursor(folder / (std::to_string(arrow.resource) + ".png"), arrow.eighths * kPi / 4) &&
+                  written;
+    return written;
 }
 
 // ---- The logo, the loading bar and the particles ----
@@ -784,6 +848,8 @@ bool WriteGameData(const fs::path& data)
     written = WriteCourtyard(res / "courtyard.png") && written;
     written = WriteObjects(res / "objects.png") && written;
     written = WritePanel(res / "panel.png") && written;
+    written = WriteGaugeFill(res / "timer_fill.png") && written;
+    written = WriteCursors(data / "Cursors") && written;
     written = WriteLogo(res / "logo.png") && written;
     written = WriteParticles(res / "particles.png") && written;
     written = WritePreset(data / "ParticleSystem" / "HintNew.psi", HintSparkles()) && written;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -208,14 +209,15 @@ public:
         Col(b, c);
         return AddFill(b);
     }
+    // Spread 0 pad, 1 reflect, 2 repeat; interpolation 0 sRGB, 1 linear RGB.
     int Gradient(uint8_t type, const Mat& m, const std::vector<std::pair<uint8_t, Color>>& stops, int spread = 0,
-                 double focal = 0)
+                 double focal = 0, int interpolation = 0)
     {
         Bits b;
         b.U8(type);
         b.Matrix(m);
         b.UB(static_cast<uint32_t>(spread), 2);
-        b.UB(0, 2);
+        b.UB(static_cast<uint32_t>(interpolation), 2);
         b.UB(static_cast<uint32_t>(stops.size()), 4);
         for (auto& s : stops) {
             b.U8(s.first);
@@ -233,8 +235,11 @@ public:
         b.Matrix(m);
         return AddFill(b);
     }
-    // Caps and joins (DefineShape4 only): 0 round, 1 none/bevel, 2 square/miter.
-    int Line(uint16_t width, Color c, int cap = 0, int join = 0)
+    // Caps and joins (DefineShape4 only): 0 round, 1 none/bevel, 2 square/miter;
+    // an end cap of -1 is the start cap. Flags: kNoHScale, kNoVScale, kNoClose.
+    static constexpr unsigned kNoHScale = 1, kNoVScale = 2, kNoClose = 4;
+    int Line(uint16_t width, Color c, int cap = 0, int join = 0, int endCap = -1, double miterLimit = 3,
+             unsigned flags = 0)
     {
         Bits b;
         b.U16(width);
@@ -242,12 +247,14 @@ public:
             b.UB(static_cast<uint32_t>(cap), 2);
             b.UB(static_cast<uint32_t>(join), 2);
             b.UB(0, 1);
-            b.UB(0, 3);
-            b.UB(0, 5);
+            b.UB((flags & kNoHScale) ? 1 : 0, 1);
+            b.UB((flags & kNoVScale) ? 1 : 0, 1);
             b.UB(0, 1);
-            b.UB(static_cast<uint32_t>(cap), 2);
+            b.UB(0, 5);
+            b.UB((flags & kNoClose) ? 1 : 0, 1);
+            b.UB(static_cast<uint32_t>(endCap >= 0 ? endCap : cap), 2);
             if (join == 2)
-                b.U16(3 << 8);
+                b.U16(static_cast<uint16_t>(std::lround(miterLimit * 256)));
             b.Rgba(c);
         } else {
             Col(b, c);
@@ -412,7 +419,131 @@ struct Place {
     std::string name;
     uint16_t clipDepth = 0;
     int visible = -1; // PlaceObject3 visibility when >= 0
+    // PlaceObject3 effects: a FILTERLIST body (see Filters), a blend mode
+    // and the cache-as-bitmap byte, each written when set.
+    Bytes filters;
+    int blendMode = -1;
+    int cacheAsBitmap = -1;
 };
+
+// ---- PlaceObject3 filters: each returns one encoded filter ----
+namespace Filters {
+inline void Fixed(Bits& b, double v) { b.U32(static_cast<uint32_t>(static_cast<int32_t>(std::lround(v * 65536)))); }
+inline void Fixed8(Bits& b, double v) { b.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 256)))); }
+inline void Float(Bits& b, float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    b.U32(u);
+}
+struct Flags {
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    int passes = 1;
+};
+inline Bytes DropShadow(Color c, double blurX, double blurY, double angle, double distance, double strength,
+                        Flags f = {})
+{
+    Bits b;
+    b.U8(0);
+    b.Rgba(c);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed(b, angle);
+    Fixed(b, distance);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 5);
+    return b.bytes;
+}
+inline Bytes Blur(double blurX, double blurY, int passes = 1)
+{
+    Bits b;
+    b.U8(1);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    b.UB(static_cast<uint32_t>(passes), 5);
+    b.UB(0, 3);
+    return b.bytes;
+}
+inline Bytes Glow(Color c, double blurX, double blurY, double strength, Flags f = {})
+{
+    Bits b;
+    b.U8(2);
+    b.Rgba(c);
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 5);
+    return b.bytes;
+}
+// Bevel (type 3) with shadow and highlight colours, or gradient glow (4) and
+// gradient bevel (7) with a colour ramp.
+inline Bytes BevelLike(int type, Color shadow, Color highlight, const std::vector<std::pair<uint8_t, Color>>& ramp,
+                       double blurX, double blurY, double angle, double distance, double strength, Flags f = {})
+{
+    Bits b;
+    b.U8(static_cast<uint8_t>(type));
+    if (type == 3) {
+        b.Rgba(shadow);
+        b.Rgba(highlight);
+    } else {
+        b.U8(static_cast<uint8_t>(ramp.size()));
+        for (const auto& s : ramp)
+            b.Rgba(s.second);
+        for (const auto& s : ramp)
+            b.U8(s.first);
+    }
+    Fixed(b, blurX);
+    Fixed(b, blurY);
+    Fixed(b, angle);
+    Fixed(b, distance);
+    Fixed8(b, strength);
+    b.UB(f.inner, 1);
+    b.UB(f.knockout, 1);
+    b.UB(f.compositeSource, 1);
+    b.UB(f.onTop, 1);
+    b.UB(static_cast<uint32_t>(f.passes), 4);
+    return b.bytes;
+}
+inline Bytes Convolution(int columns, int rows, float divisor, float bias, const std::vector<float>& matrix,
+                         Color fallback, bool clamp, bool preserveAlpha)
+{
+    Bits b;
+    b.U8(5);
+    b.U8(static_cast<uint8_t>(columns));
+    b.U8(static_cast<uint8_t>(rows));
+    Float(b, divisor);
+    Float(b, bias);
+    for (float v : matrix)
+        Float(b, v);
+    b.Rgba(fallback);
+    b.UB(0, 6);
+    b.UB(clamp, 1);
+    b.UB(preserveAlpha, 1);
+    return b.bytes;
+}
+inline Bytes ColorMatrix(const std::vector<float>& m)
+{
+    Bits b;
+    b.U8(6);
+    for (float v : m)
+        Float(b, v);
+    return b.bytes;
+}
+inline Bytes List(const std::vector<Bytes>& filters)
+{
+    Bits b;
+    b.U8(static_cast<uint8_t>(filters.size()));
+    for (const Bytes& f : filters)
+        b.Raw(f);
+    return b.bytes;
+}
+} // namespace Filters
 
 enum class Container { Plain, Zlib, Lzma };
 
@@ -477,7 +608,8 @@ public:
             flags |= 0x01;
         b.U8(flags);
         if (v3)
-            b.U8(p.visible >= 0 ? 0x20 : 0);
+            b.U8(static_cast<uint8_t>((p.visible >= 0 ? 0x20 : 0) | (p.cacheAsBitmap >= 0 ? 0x04 : 0) |
+                                      (p.blendMode >= 0 ? 0x02 : 0) | (!p.filters.empty() ? 0x01 : 0)));
         b.U16(p.depth);
         if (p.character >= 0)
             b.U16(static_cast<uint16_t>(p.character));
@@ -491,6 +623,12 @@ public:
             b.Str(p.name);
         if (p.clipDepth)
             b.U16(p.clipDepth);
+        if (v3 && !p.filters.empty())
+            b.Raw(p.filters);
+        if (v3 && p.blendMode >= 0)
+            b.U8(static_cast<uint8_t>(p.blendMode));
+        if (v3 && p.cacheAsBitmap >= 0)
+            b.U8(static_cast<uint8_t>(p.cacheAsBitmap));
         if (v3 && p.visible >= 0)
             b.U8(static_cast<uint8_t>(p.visible));
         return b.bytes;
@@ -825,20 +963,47 @@ inline Bytes Jpeg3Tag(uint16_t id, const Bytes& jpeg, const Bytes& alpha, bool v
     return Tag(version4 ? 90 : 35, b.bytes, true);
 }
 
-// DefineMorphShape (or 2) with solid fills going from one colour to another
-// and the same edges in both shapes at different places.
-inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
-                      const std::vector<std::pair<Color, Color>>& fills, bool version2 = false)
+// A morph gradient fill: matrices and stops for both ends, focal points for type 0x13.
+struct MorphStop {
+    uint8_t startRatio;
+    Color start;
+    uint8_t endRatio;
+    Color end;
+};
+inline Bytes MorphGradientFill(uint8_t type, const Mat& startMatrix, const Mat& endMatrix,
+                               const std::vector<MorphStop>& stops, int spread = 0, int interpolation = 0,
+                               double startFocal = 0, double endFocal = 0)
+{
+    Bits b;
+    b.U8(type);
+    b.Matrix(startMatrix);
+    b.Matrix(endMatrix);
+    b.UB(static_cast<uint32_t>(spread), 2);
+    b.UB(static_cast<uint32_t>(interpolation), 2);
+    b.UB(static_cast<uint32_t>(stops.size()), 4);
+    for (const MorphStop& s : stops) {
+        b.U8(s.startRatio);
+        b.Rgba(s.start);
+        b.U8(s.endRatio);
+        b.Rgba(s.end);
+    }
+    if (type == 0x13) {
+        b.U16(static_cast<uint16_t>(static_cast<int16_t>(startFocal * 256)));
+        b.U16(static_cast<uint16_t>(static_cast<int16_t>(endFocal * 256)));
+    }
+    return b.bytes;
+}
+
+// DefineMorphShape (or 2) with the given encoded fill styles and no lines.
+inline Bytes MorphTagWithFills(uint16_t id, ShapeBuilder start, ShapeBuilder end, const std::vector<Bytes>& fills,
+                               bool version2 = false)
 {
     start.Counts(fills.size(), 0);
     end.Counts(fills.size(), 0);
     Bits styles;
     styles.U8(static_cast<uint8_t>(fills.size()));
-    for (const auto& f : fills) {
-        styles.U8(0);
-        styles.Rgba(f.first);
-        styles.Rgba(f.second);
-    }
+    for (const Bytes& f : fills)
+        styles.Raw(f);
     styles.U8(0);
     const Bytes startEdges = start.Encode(false), endEdges = end.Encode(false);
     Bits b;
@@ -855,6 +1020,22 @@ inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
     b.Raw(startEdges);
     b.Raw(endEdges);
     return Tag(version2 ? 84 : 46, b.bytes, true);
+}
+
+// DefineMorphShape (or 2) with solid fills going from one colour to another
+// and the same edges in both shapes at different places.
+inline Bytes MorphTag(uint16_t id, ShapeBuilder start, ShapeBuilder end,
+                      const std::vector<std::pair<Color, Color>>& fills, bool version2 = false)
+{
+    std::vector<Bytes> encoded;
+    for (const auto& f : fills) {
+        Bits b;
+        b.U8(0);
+        b.Rgba(f.first);
+        b.Rgba(f.second);
+        encoded.push_back(b.bytes);
+    }
+    return MorphTagWithFills(id, std::move(start), std::move(end), encoded, version2);
 }
 
 // ---- fonts and text ----

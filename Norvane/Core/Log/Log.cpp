@@ -1,6 +1,7 @@
 #include "Norvane/Core/Log/Log.h"
 
 #include "Norvane/Core/Log/LogPage.h"
+#include "Norvane/Core/Log/LogRunBlock.h"
 #include "Norvane/Core/Log/SystemInfo.h"
 #include "host/FileEnding.h"
 #include "host/FileSystem.h"
@@ -11,6 +12,22 @@
 namespace {
 
 CLog::DataFolderQuery dataFolderQuery = nullptr;
+
+// The page on disk as this run last wrote its block, for UpdateLogRunBlock,
+// which works on the file alone. Every change of the file takes the lock
+// (after the log's own lock, where both are held).
+struct RunPage {
+    std::mutex lock;
+    std::string path;
+    std::string startStamp;
+    std::string block;
+};
+
+RunPage& ThisRunPage()
+{
+    static RunPage* const page = new RunPage;  // as long-lived as the log
+    return *page;
+}
 
 std::tm LocalNow()
 {
@@ -99,10 +116,31 @@ void CLog::WriteHeader()
 
 void CLog::RewritePage()
 {
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
     std::string kept = KeptLogRuns(ReadOldPage(m_path));
-    SLogSystemInfo info = CollectSystemInfo();
-    std::string page = LogPageHead() + kept + LogRunBlock(m_startStamp, info) + LOG_PAGE_FOOTER;
+    run.path = m_path;
+    run.startStamp = m_startStamp;
+    run.block = LogRunBlock(m_startStamp, CollectSystemInfo());
+    std::string page = LogPageHead() + kept + run.block + LOG_PAGE_FOOTER;
     host::WriteFileAtomic(m_path, host::ToCrLf(page));
+}
+
+void UpdateLogRunBlock()
+{
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
+    std::string bytes;
+    if (run.block.empty() || !host::ReadFile(run.path, bytes))
+        return;
+    std::string page = host::FromCrLf(bytes);
+    const std::string::size_type at = page.rfind(run.block);
+    const std::string block = LogRunBlock(run.startStamp, CollectSystemInfo());
+    if (at == std::string::npos || block == run.block)
+        return;
+    page.replace(at, run.block.size(), block);
+    if (host::WriteFileAtomic(run.path, host::ToCrLf(page)))
+        run.block = block;
 }
 
 void CLog::Info(const std::string& message)
@@ -139,6 +177,7 @@ void CLog::Write(const std::string& text)
         RewritePage();
     }
     const std::string footer = LOG_PAGE_FOOTER;
+    std::lock_guard<std::mutex> page(ThisRunPage().lock);
     host::ReplaceFileEnding(m_path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);
 }
 

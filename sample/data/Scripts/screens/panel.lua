@@ -22,10 +22,16 @@ local PARTS = {
     {"button_help", 720, 240, 40, 40, 150, 680, 21},
     {"button_down_l", 760, 240, 120, 28, 100, 756, 21},
     {"button_down_r", 760, 270, 120, 28, 924, 756, 21},
-    {"timer_back1", 880, 240, 72, 72, 70, 712, 21},
-    {"timer_back2", 952, 240, 72, 72, 70, 712, 21.5},
-    {"timer_filled", 0, 360, 72, 72, 70, 712, 24},
+    {"timer_back1", 880, 240, 20, 56, 16, 712, 21},
+    {"timer_filled", 0, 360, 20, 56, 16, 712, 24},
 }
+
+-- The countdown's fill is a picture of its own: the panel cuts it by its
+-- whole image, rising from the bottom as the wait runs out.
+local FILL = "data/Resource/timer_fill.png"
+local FILL_W, FILL_H = 20, 56
+-- The gauge stands left of the guarded button, clear of its looks.
+local GAUGE_X = -54
 
 -- The hint's and the skip's looks sit on their buttons.
 local LOOKS = {
@@ -62,11 +68,14 @@ function PanelOnSceneLoad(panel)
     end
     panel:GetObject("background_comics"):SetOpacity(0)
     panel:GetObject("background_comics"):SetVisible(false)
-    -- The countdown's images: the fill waits on the left plate over the
-    -- buttons, the others follow the guarded button.
-    Carry(panel, "left", "timer_back2", -30, 0)
-    Carry(panel, "button_l_hint", "timer_back1", 0, 0)
-    Carry(panel, "button_l_hint", "timer_filled", 0, 0)
+    -- The countdown's images: the fill stays on the left plate, the others
+    -- follow the guarded button; all three make one gauge beside it.
+    local fill = CreateAnimation(FILL, 0, 0, FILL_W, FILL_H, 1, 0)
+    fill:SetHotSpot(FILL_W / 2, FILL_H / 2)
+    panel:CreateObject("timer_back2", fill, 0, 0, 21.5, 0, 1, 1)
+    Carry(panel, "left", "timer_back2", GAUGE_X - 30, 0)
+    Carry(panel, "button_l_hint", "timer_back1", GAUGE_X, 0)
+    Carry(panel, "button_l_hint", "timer_filled", GAUGE_X, 0)
     for _, name in ipairs({"timer_back1", "timer_back2", "timer_filled", "button_l_skip", "button_help",
                            "hint_mouse_over", "hint_mouse_pressed", "skip_mouse_over", "skip_mouse_pressed"}) do
         panel:GetObject(name):Hide()

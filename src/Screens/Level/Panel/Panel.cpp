@@ -95,6 +95,10 @@ CGameObjectBase* CPanel::Part(const std::string& name)
 
 CGameObjectBase* CPanel::Bar()
 {
+    // Looked up by name until found: "PanelOnSceneLoad" may switch modes
+    // before the constructor's own look-up, right after making the bar.
+    if (!m_background.Get())
+        m_background = GetObject("background");
     CGameObjectBase* bar = m_background.Get();
     if (!bar)
         ReportMissing("background");

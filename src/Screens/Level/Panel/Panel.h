@@ -107,7 +107,7 @@ private:
     // The panel object of that name. A missing one is reported once per
     // name with a Warning row; the callers then leave it out.
     Norvane::CGameObjectBase* Part(const std::string& name);
-    // The bar: the object named "background", found by the constructor.
+    // The bar: the object named "background", looked up until found.
     Norvane::CGameObjectBase* Bar();
     void ReportMissing(const std::string& name);
 

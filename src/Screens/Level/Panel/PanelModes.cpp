@@ -207,7 +207,9 @@ void CPanel::SlideSideGroups(bool out)
 
 void CPanel::SinkLowerParts(bool sunk, bool atOnce)
 {
-    CGameObjectBase* bar = m_background.Get();
+    // The bar is one of the lower parts: a missing one is reported once,
+    // whoever asks.
+    CGameObjectBase* bar = Bar();
     for (const char* name : kLowerParts) {
         CGameObjectBase* object = Part(name);
         if (!object)

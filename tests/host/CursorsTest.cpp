@@ -1,0 +1,85 @@
+// The cursors a window shows by handle: SDL's system shapes and colour
+// cursors made from image files, shown over the client area.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/Cursors.h"
+#include "host/Window.h"
+#include "support/ImageFiles.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using host::CursorShape;
+
+TEST(HostCursors, SystemShapesHaveHandlesOfTheirOwnWithTheArrowAsOne)
+{
+    EXPECT_EQ(1u, host::SystemCursorHandle(CursorShape::Arrow));
+    std::vector<std::uint32_t> handles;
+    for (CursorShape shape : {CursorShape::Arrow, CursorShape::Hand, CursorShape::Crosshair, CursorShape::SizeWE,
+                              CursorShape::SizeNS, CursorShape::SizeNWSE, CursorShape::SizeNESW}) {
+        const std::uint32_t handle = host::SystemCursorHandle(shape);
+        EXPECT_NE(0u, handle);
+        EXPECT_EQ(handles.end(), std::find(handles.begin(), handles.end(), handle));
+        handles.push_back(handle);
+    }
+}
+
+TEST(HostCursors, AnImageFileGivesOneHandleAndAnUnreadableOneNone)
+{
+    TempDir folder;
+    const std::string picture = folder.Put("cursor.png");
+    ASSERT_TRUE(image_files::WritePng(picture, 16, 8, std::vector<uint32_t>(16 * 8, 0xFF20C040u)));
+    const std::uint32_t handle = host::ImageCursorHandle(picture);
+    EXPECT_NE(0u, handle);
+    EXPECT_NE(host::SystemCursorHandle(CursorShape::Arrow), handle);
+    EXPECT_EQ(handle, host::ImageCursorHandle(picture));
+
+    const std::string other = folder.Put("other.png");
+    ASSERT_TRUE(image_files::WritePng(other, 8, 8, std::vector<uint32_t>(8 * 8, 0xFFFFFFFFu)));
+    EXPECT_NE(handle, host::ImageCursorHandle(other));
+
+    EXPECT_EQ(0u, host::ImageCursorHandle(folder.Path() + "/missing.png"));
+    EXPECT_EQ(0u, host::ImageCursorHandle(folder.Put("text.png", "not a picture")));
+    EXPECT_EQ(nullptr, host::CursorFor(0));
+    EXPECT_EQ(nullptr, host::CursorFor(0x7FFFFFFF)) << "a handle nobody gave out";
+}
+
+// The window shows the cursor of the handle; a shape the video driver
+// cannot make shows the arrow (the offscreen driver makes no cursors at
+// all), and none hides the cursor.
+TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
+{
+    ASSERT_TRUE(host::Window::InitVideo());
+    TempDir folder;
+    const std::string picture = folder.Put("glass.png");
+    ASSERT_TRUE(image_files::WritePng(picture, 32, 32, std::vector<uint32_t>(32 * 32, 0xC0A06020u)));
+    host::Window window;
+    ASSERT_TRUE(window.Create("cursors", 64, 48, false));
+
+    const std::uint32_t image = host::ImageCursorHandle(picture);
+    const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first window" : "made again for the next window");
+        for (std::uint32_t handle : {image, hand}) {
+            window.SetCursor(handle);
+            EXPECT_EQ(handle, window.ShownCursor());
+            EXPECT_EQ(SDL_ENABLE, SDL_ShowCursor(SDL_QUERY));
+            if (host::CursorFor(handle))
+                EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
+        }
+        window.SetCursor(0);
+        EXPECT_EQ(0u, window.ShownCursor());
+        EXPECT_EQ(SDL_DISABLE, SDL_ShowCursor(SDL_QUERY));
+        window.Destroy();
+        ASSERT_TRUE(window.Create("cursors again", 64, 48, false));
+    }
+    window.Destroy();
+}
+
+}  // namespace
