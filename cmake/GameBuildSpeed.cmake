@@ -32,6 +32,7 @@ set(game_unity_alone
   host/PngDecoder.cpp
   host/SdlBmpDecoder.cpp
   host/StbImageDecoder.cpp
+  swf/Gradient.cpp
   swf/Movie.cpp
   swf/Shape.cpp
   tests/framework/FlashEntityTest.cpp
@@ -42,6 +43,8 @@ set(game_unity_alone
   tests/platform/RendererFrameTest.cpp
   tests/platform/RendererPixelTest.cpp
   tests/platform/SpriteTexturePixelTest.cpp
+  tests/swf/SwfGradientTest.cpp
+  tests/swf/SwfShapeTest.cpp
 )
 
 # game_speed_up(TARGET KIND): KIND is library or test. Headers are chosen once
