@@ -8,12 +8,20 @@ JOBS ?= $(shell nproc)
 deps:
 	@tools/setup-deps
 
+# Ninja's status line: steps done/total, percent and seconds so far.
+export NINJA_STATUS ?= [%f/%t %p %es] 
+
+# Only the game, the tour player and the libraries they need.
+run: deps
+	@[ -x build/game ] || echo "make run: first build of the game and its tour player (Release, about 240 build steps, some 20 minutes of compiler time: a few minutes on an idle 8-core machine)"
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build -j $(JOBS) --target game sample_tour
+	tools/run-game build
+
+# Everything in Release: tests, benchmarks and tools too.
 build-release: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS)
-
-run: build-release
-	tools/run-game build
 
 # Each test program runs in JOBS shards (see README: rerunning a shard or a case).
 test: deps

@@ -47,6 +47,15 @@ void CAnimEntity::ClearAnimation()
     m_animation = nullptr;
     m_watched = Norvane::CAnimationRef();
     m_ownsAnimation = false;
+    m_shownLife = std::make_shared<char>();
+}
+
+std::weak_ptr<const void> CAnimEntity::GetAnimationLife() const
+{
+    // A watched animation also goes when its owner deletes it.
+    if (m_watched.IsSet())
+        return m_watched.GetLifeToken();
+    return m_shownLife;
 }
 
 palAnimation* CAnimEntity::GetAnimation() const

@@ -3,6 +3,7 @@
 // opacity, and advances it as it is updated.
 
 #include <cstdint>
+#include <memory>
 
 #include "Norvane/Graphics/Animation.h"
 #include "framework/Entity.h"
@@ -31,6 +32,8 @@ public:
     // Deletes an owned animation; the entity then shows none.
     void ClearAnimation();
     palAnimation* GetAnimation() const;
+    // Expires when the animation shown now is replaced or cleared, or goes.
+    std::weak_ptr<const void> GetAnimationLife() const;
     bool OwnsAnimation() const { return m_ownsAnimation; }
 
     void SetColor(uint32_t color) { m_color = color; }
@@ -42,6 +45,8 @@ protected:
     // Not to be followed without the check GetAnimation makes.
     palAnimation* m_animation = nullptr;
     Norvane::CAnimationRef m_watched;
+    // Renewed whenever the shown animation changes.
+    std::shared_ptr<const void> m_shownLife = std::make_shared<char>();
     bool m_ownsAnimation = false;
     uint32_t m_color = 0xFFFFFFFF;
     uint32_t m_restoreColor = 0xFFFFFFFF;

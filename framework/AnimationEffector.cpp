@@ -77,10 +77,15 @@ void CAnimationEffector::SetKey(int track, float time, float value)
     if (!found)
         return;
     std::vector<SEffectorKey>& keys = found->keys;
-    std::vector<SEffectorKey>::iterator same =
-        std::find_if(keys.begin(), keys.end(), [time](const SEffectorKey& key) { return key.time == time; });
-    if (same != keys.end())
-        keys.erase(same);
+    // Keys made in time order (a curve's thousands of steps) only append.
+    if (keys.empty() || time > found->latestTime) {
+        found->latestTime = time;
+    } else {
+        std::vector<SEffectorKey>::iterator same =
+            std::find_if(keys.begin(), keys.end(), [time](const SEffectorKey& key) { return key.time == time; });
+        if (same != keys.end())
+            keys.erase(same);
+    }
     keys.push_back(SEffectorKey{time, value});
     if (time > m_duration)
         m_duration = time;

@@ -27,6 +27,8 @@ struct SEffectorTrack {
     int currentKey = -1;
     // Interpolate between neighbouring keys; otherwise hold each key's value.
     bool smooth = true;
+    // The latest key time; a key after it is appended without a search.
+    float latestTime = 0.0f;
 };
 
 class CAnimationEffector : public CEffector

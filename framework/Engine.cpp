@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Log/LogRunBlock.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
@@ -236,8 +237,9 @@ void CEngine::LoadResourceScript()
         return;
     }
     m_pResourceManager = new palResourceManager(m_resourceScript.c_str());
-    m_pPAL->System_Log("----HINT: ResourceManager is created. Resource file: %s", m_resourceScript.c_str());
-    CLog::Instance().Info("ResourceManager is created. Resource file: " + HtmlEscape(m_resourceScript));
+    m_pPAL->System_Log("----HINT: ResourceManager is created. Resource file: %s",
+                       host::MapWindowsPath(m_resourceScript).c_str());
+    CLog::Instance().Info("ResourceManager is created. Resource file: " + LogPath(m_resourceScript));
     if (m_pResourceManager->Precache(1))
         Hint("Init resource group is loaded.");
     else

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/FlashSound.h"
 #include "host/FileSystem.h"
@@ -21,16 +22,22 @@ constexpr int kMaxDeliveryRounds = 16;
 }  // namespace
 
 // The player's log lines quote the movie's own text (addresses, names,
-// traces), so they are escaped for the log page.
+// traces), so they are escaped for the log page; each names the movie file.
 CFlashPlayer::CFlashPlayer(CFlashListener* listener)
-    : m_player(std::make_unique<swf::Player>(
-          [](const std::string& line) { CLog::Instance().Warning(HtmlEscape(line)); })),
+    : m_player(std::make_unique<swf::Player>([this](const std::string& line) {
+          CLog::Instance().Warning(HtmlEscape(line) + " (file " + LogPath(m_movieFile) + ")");
+      })),
       m_listener(listener)
 {
     // Commands are held until the player has finished its step: a listener
     // that drives the movie from inside one must not re-enter the player.
     m_player->SetFsCommandHandler(
         [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
+    // A trace is the movie author's own message: an information row that
+    // says which movie wrote it.
+    m_player->SetTraceHandler([this](const std::string& text) {
+        CLog::Instance().Info(HtmlEscape(m_player->Name() + ": trace: " + text));
+    });
     Norvane::CAudioManager* audio = Norvane::EngineAudio();
     if (audio && audio->GetDevice()) {
         m_sounds = std::make_unique<CFlashSoundSink>(audio->GetDevice());
@@ -55,6 +62,8 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
     std::string data;
     if (!host::ReadFile(path, data) || data.empty() || data.size() > kMaxFileBytes)
         return false;
+    m_movieFile = path;
+    m_player->SetName(path);
     if (!m_player->Load(reinterpret_cast<const uint8_t*>(data.data()), data.size()))
         return false;
     if (m_pauseCount > 0)

@@ -94,6 +94,7 @@ private:
     int m_state = 0;  // 0 idle or paused, 1 playing, 2 finished
     std::unique_ptr<CFlashSoundSink> m_sounds;  // outlives the player that uses it
     std::unique_ptr<swf::Player> m_player;
+    std::string m_movieFile;  // the last file loaded, named in the player's log rows
     int m_pauseCount = 0;
     bool m_needsRedraw = true;
     int m_width = 0;

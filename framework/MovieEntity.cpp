@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
@@ -128,7 +129,7 @@ int CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& sou
     Close();
     m_file.open(host::ResolvePath(movieFile), std::ios::in | std::ios::binary);
     if (!m_file.is_open()) {
-        CLog::Instance().Warning("Can't open movie file: " + movieFile);
+        CLog::Instance().Warning("Can't open movie file: " + LogPath(movieFile));
         return 0;
     }
     m_movieFile = movieFile;
@@ -284,7 +285,7 @@ bool CMovieEntity::FindVideoStream()
 
 void CMovieEntity::WarnNoVideoStream()
 {
-    CLog::Instance().Warning("Can't find theora stream in file: " + m_movieFile + m_refusal);
+    CLog::Instance().Warning("Can't find theora stream in file: " + LogPath(m_movieFile) + m_refusal);
 }
 
 void CMovieEntity::MakeTextureAndSprite()
@@ -334,7 +335,7 @@ bool CMovieEntity::Restart()
     m_file.clear();
     m_file.seekg(0);
     if (!m_file.is_open()) {
-        CLog::Instance().Warning("Can't open movie file: " + m_movieFile);
+        CLog::Instance().Warning("Can't open movie file: " + LogPath(m_movieFile));
         StopMovie();
         return false;
     }

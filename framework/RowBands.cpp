@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace TIRQFramework {
 
 namespace {
@@ -17,26 +19,21 @@ constexpr int kMaxThreads = 8;
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 8;
 
-// Worker threads made on first use and kept for the program's life.
+// Worker threads made on first use and kept for the program's life. The pool
+// is never destroyed: joining at exit would wait on threads that a forked
+// child (a death test) never had, and idle workers end with the process.
 class RowBandPool
 {
 public:
     static RowBandPool& Instance()
     {
-        static RowBandPool pool;
-        return pool;
+        static RowBandPool* pool = new RowBandPool;
+        return *pool;
     }
 
-    ~RowBandPool()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& worker : workers_)
-            worker.join();
-    }
+    // The workers live in the process that made them; a forked copy has
+    // only its calling thread.
+    bool OwnedByThisProcess() const { return owner_ == getpid(); }
 
     void Run(int rows, int threads, const std::function<void(int, int)>& work)
     {
@@ -104,6 +101,7 @@ private:
         done_.notify_all();
     }
 
+    const pid_t owner_ = getpid();
     std::mutex callMutex_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -127,7 +125,7 @@ void ForEachRowBand(int rows, int threads, const std::function<void(int firstRow
 {
     if (rows <= 0)
         return;
-    if (threads <= 1 || rows < 2 * kMinBandRows) {
+    if (threads <= 1 || rows < 2 * kMinBandRows || !RowBandPool::Instance().OwnedByThisProcess()) {
         work(0, rows);
         return;
     }

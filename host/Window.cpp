@@ -373,8 +373,9 @@ void Window::TranslateEvent(const SDL_Event& event) {
         if (!key)
             break;
         const bool down = event.type == SDL_KEYDOWN;
+        std::u32string moreTyped;
         if (down)
-            RecordKeyCharacter(key, event.key);
+            moreTyped = RecordKeyCharacter(key, event.key);
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0 || key == VkMenu;
         // Keys with Alt, and F10, are system keys.
         const bool system = alt || key == VkF10;
@@ -387,8 +388,15 @@ void Window::TranslateEvent(const SDL_Event& event) {
             lParam |= 1u << 31;
         const uint32_t message = down ? (system ? MsgSysKeyDown : MsgKeyDown) : (system ? MsgSysKeyUp : MsgKeyUp);
         queue_.push_back({message, static_cast<uint32_t>(key), static_cast<int32_t>(lParam)});
+        for (const char32_t typed : moreTyped)
+            queue_.push_back({MsgChar, static_cast<uint32_t>(typed), 0});
         break;
     }
+    case SDL_TEXTINPUT:
+        // Text no key press took: what an input method composed.
+        for (const char32_t typed : CodePointsFromUtf8(event.text.text))
+            queue_.push_back({MsgChar, static_cast<uint32_t>(typed), 0});
+        break;
     case SDL_MOUSEMOTION: {
         int x = event.motion.x, y = event.motion.y;
         ToBackBuffer(x, y);

@@ -18,6 +18,7 @@ enum WindowMessageType : uint32_t {
     MsgSetCursor = 0x0020,
     MsgKeyDown = 0x0100,
     MsgKeyUp = 0x0101,
+    MsgChar = 0x0102,  // wParam: a typed character's Unicode code point
     MsgSysKeyDown = 0x0104,
     MsgSysKeyUp = 0x0105,
     MsgSysCommand = 0x0112,

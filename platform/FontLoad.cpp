@@ -1,20 +1,34 @@
 // Filling a bitmap font from its description: the format is told by the
 // first bytes of the file.
 #include "host/FileSystem.h"
-#include "Norvane/Core/FileUtils.h"
-#include "Norvane/Core/XML/XMLDocument.h"
 #include "platform/Font.h"
+#include "platform/FontFile.h"
 #include "platform/FontFormat.h"
 #include "platform/FontLoaders.h"
 #include "platform/PalFontDescription.h"
 #include "platform/XmlFontDescription.h"
+
+namespace {
+
+// The folder part of a path, without its final separators; a root separator
+// stays. Empty when the path names no folder.
+std::string FolderOf(const std::string& path) {
+    std::size_t end = path.find_last_of("/\\");
+    if (end == std::string::npos)
+        return std::string();
+    while (end > 0 && (path[end - 1] == '/' || path[end - 1] == '\\'))
+        --end;
+    return path.substr(0, end == 0 ? 1 : end);
+}
+
+}  // namespace
 
 void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE texture, bool mipmap) {
     pal = palCreate(PAL_VERSION);
     if (!pal)
         return;
     std::string file;
-    if (!bytes && host::ReadFile(host::ResolvePath(path), file)) {
+    if (!bytes && host::ReadFile(host::ResolvePath(FontDescriptionFile(pal, path)), file)) {
         std::unique_ptr<FontLoaders::CFontLoader> loader;
         FontLoaders::CFontDescriptor descriptor;
         switch (DetectFontFormat(file)) {
@@ -101,11 +115,11 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
 }
 
 bool palFont::LoadXML(const std::string& path) {
-    Norvane::XMLDocument document("");
-    if (!document.Load(path))
+    std::vector<XmlFontEntry> entries;
+    if (!ReadXmlFontDescription(FontDescriptionFile(pal, path), entries))
         return false;
-    const std::string folder = Norvane::ExtractFilePath(path);
-    for (const XmlFontEntry& entry : ReadXmlFontDescription(*document.GetRootElement())) {
+    const std::string folder = FolderOf(path);
+    for (const XmlFontEntry& entry : entries) {
         if (entry.kind == XmlFontEntry::Page) {
             // A description without a folder names its pages without one.
             const std::string file = folder.empty() ? entry.file : folder + "/" + entry.file;

@@ -12,6 +12,25 @@ namespace {
 
 enum : uint8_t { WentDown = 1, WentUp = 2 };
 
+// The modifier keys held and the locks toggled on now.
+int ModifierFlags()
+{
+    int flags = 0;
+    if (host::Window::KeyHeld(host::VkShift))
+        flags |= PALINP_SHIFT;
+    if (host::Window::KeyHeld(host::VkControl))
+        flags |= PALINP_CTRL;
+    if (host::Window::KeyHeld(host::VkMenu))
+        flags |= PALINP_ALT;
+    if (host::Window::KeyToggled(host::VkCapital))
+        flags |= PALINP_CAPSLOCK;
+    if (host::Window::KeyToggled(host::VkScroll))
+        flags |= PALINP_SCROLLLOCK;
+    if (host::Window::KeyToggled(host::VkNumLock))
+        flags |= PALINP_NUMLOCK;
+    return flags;
+}
+
 }  // namespace
 
 void PAL_Impl::InitInput()
@@ -82,19 +101,7 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
         mouseCaptured_ = false;
     }
 
-    if (host::Window::KeyHeld(host::VkShift))
-        flags |= PALINP_SHIFT;
-    if (host::Window::KeyHeld(host::VkControl))
-        flags |= PALINP_CTRL;
-    if (host::Window::KeyHeld(host::VkMenu))
-        flags |= PALINP_ALT;
-    if (host::Window::KeyToggled(host::VkCapital))
-        flags |= PALINP_CAPSLOCK;
-    if (host::Window::KeyToggled(host::VkScroll))
-        flags |= PALINP_SCROLLLOCK;
-    if (host::Window::KeyToggled(host::VkNumLock))
-        flags |= PALINP_NUMLOCK;
-    event.flags = flags;
+    event.flags = flags | ModifierFlags();
 
     if (x == -1) {
         event.x = mouseX_;
@@ -116,6 +123,22 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
     } else if (type == INPUT_MOUSEWHEEL) {
         wheelSum_ += event.wheel;
     }
+}
+
+// A character without a key of its own: a key-down event with key 0 that
+// touches no key state, so that readers of characters take it like any other
+// while readers of keys pass it by.
+void PAL_Impl::BuildCharacterEvent(int codePoint)
+{
+    palInputEvent event = {};
+    event.type = INPUT_KEYDOWN;
+    event.chr = codePoint;
+    event.flags = ModifierFlags();
+    event.x = mouseX_;
+    event.y = mouseY_;
+    inputQueue_.push_back(event);
+    frameEvents_.push_back(event);
+    lastChar_ = codePoint;
 }
 
 void PAL_Impl::Input_GetMousePos(float* x, float* y)

@@ -152,7 +152,10 @@ enum {
 };
 
 // A queued input event. key holds the Windows virtual-key code (mouse buttons:
-// 1 left, 2 right, 4 middle); chr a Windows-1252 character or 0.
+// 1 left, 2 right, 4 middle); chr the Unicode code point of the character
+// typed, or 0. A character that no key press of its own typed (the second
+// and later characters an input method composes) comes as a key-down event
+// with key 0.
 struct palInputEvent {
     int type;
     int key;

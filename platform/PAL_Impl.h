@@ -235,6 +235,7 @@ private:
     void InitInput();
     void UpdateMouseOver();
     void BuildEvent(int type, int key, int scan, int flags, int x, int y);
+    void BuildCharacterEvent(int codePoint);
     void ClearInput();
     // Releases of keys and buttons held while the window loses the focus
     // never reach it: they count as released.

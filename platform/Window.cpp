@@ -87,6 +87,9 @@ void PAL_Impl::WindowProc(const WindowMessage& message) {
         }
         BuildEvent(INPUT_KEYDOWN, message.wParam, scan, (message.lParam & (1 << 30)) ? PALINP_REPEAT : 0, -1, -1);
         return;
+    case MsgChar:
+        BuildCharacterEvent(static_cast<int>(message.wParam));
+        return;
     case MsgKeyUp:
     case MsgSysKeyUp:
         BuildEvent(INPUT_KEYUP, message.wParam, scan, 0, -1, -1);

@@ -1,5 +1,5 @@
 #pragma once
-// BMFont XML descriptions, read through the engine's XML wrapper:
+// BMFont XML descriptions, read through TinyXML:
 //   <font><pages><page id="0" file="a.png"/></pages>
 //         <chars><char id="65" x="0" y="0" width="9" height="12" xoffset="0"
 //                      yoffset="1" xadvance="10" page="0"/></chars></font>
@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Norvane/Core/XML/XMLDocument.h"
-
 struct XmlFontEntry {
     enum Kind { Page, Char } kind = Page;
     int id = 0;
@@ -18,6 +16,7 @@ struct XmlFontEntry {
     int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
 };
 
-// The "page" children of "pages" and the "char" children of "chars" below
-// root; missing number attributes read as 0.
-std::vector<XmlFontEntry> ReadXmlFontDescription(const Norvane::XMLDocument::XMLElement& root);
+// The "page" children of "pages" and the "char" children of the root's
+// "chars" elements; a number attribute reads as the integer its text begins
+// with, 0 when missing. False when the file cannot be read or parsed.
+bool ReadXmlFontDescription(const std::string& path, std::vector<XmlFontEntry>& entries);

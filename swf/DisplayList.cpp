@@ -32,6 +32,39 @@ void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
     o.sprite->GotoFrame(0, tick);
 }
 
+TimelineState* TimelineState::PlaceScripted(uint16_t depth, const Character& sprite, const Placement& place,
+                                            uint64_t tick)
+{
+    if (sprite.kind != Character::Kind::Sprite || nesting_ + 1 >= kMaxNesting)
+        return nullptr;
+    objects_.erase(depth);
+    if (budget_.live >= budget_.Limit())
+        return nullptr;
+    DisplayObject& o = objects_.emplace(depth, DisplayObject(&budget_)).first->second;
+    o.place = place;
+    o.character = &sprite;
+    o.placeKey = ~0ull;
+    o.bornTick = tick;
+    o.scripted = true;
+    MakeInstance(o, tick);
+    return o.sprite.get();
+}
+
+void TimelineState::SwapDepths(uint16_t a, uint16_t b)
+{
+    auto x = objects_.find(a), y = objects_.find(b);
+    if (x != objects_.end() && y != objects_.end()) {
+        std::swap(x->second, y->second);
+        return;
+    }
+    if (x == objects_.end() && y == objects_.end())
+        return;
+    const uint16_t from = x != objects_.end() ? a : b, to = from == a ? b : a;
+    auto node = objects_.extract(from);
+    node.key() = to;
+    objects_.insert(std::move(node));
+}
+
 bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
 {
     if (op.kind == DisplayOp::Kind::Remove)
@@ -127,6 +160,10 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         ApplyFrame(f, tick);
     if (outermost)
         budget_.rebuilding = false;
+    // What scripts placed stays where it is.
+    for (auto& [depth, o] : old)
+        if (o.scripted && o.sprite && !objects_.count(depth))
+            objects_.emplace(depth, std::move(o));
     for (auto& [depth, o] : objects_) {
         auto it = old.find(depth);
         if (it != old.end() && it->second.placeKey == o.placeKey && it->second.place.characterId == o.place.characterId &&

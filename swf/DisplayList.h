@@ -61,7 +61,11 @@ struct DisplayObject {
     std::unique_ptr<TimelineState> sprite;
     BudgetToken token;
     uint8_t buttonState = 1; // a button's shown state: up, over or down
+    bool scripted = false;   // placed by a script: kept when the timeline seeks
 };
+
+// Depths scripts use are counted from this one of the file's.
+constexpr int kScriptDepthBase = 16384;
 
 class TimelineState {
 public:
@@ -81,6 +85,11 @@ public:
     bool TickChildren(uint64_t tick);
 
     const Timeline& GetTimeline() const { return timeline_; }
+    const Movie& GetMovie() const { return movie_; }
+    // A sprite placed by a script at a depth (what was there goes), with
+    // the placement given; null when it cannot be made.
+    TimelineState* PlaceScripted(uint16_t depth, const Character& sprite, const Placement& place, uint64_t tick);
+    void SwapDepths(uint16_t a, uint16_t b);
     std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }
 
     // What scripts see of this timeline. A sprite stops on its own frame
@@ -92,7 +101,7 @@ public:
     bool framePending = false; // entered a frame whose actions have not run
     bool loadPending = false;  // placed; its load handlers have not run
     ClipActionList clipActions;
-    std::map<std::string, Value> variables;
+    Object* members = nullptr; // its script variables; the interpreter's heap owns it
 
 private:
     bool ApplyFrame(int f, uint64_t tick);

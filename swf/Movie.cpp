@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include <lzma.h>
 #include <zlib.h>
@@ -421,6 +422,12 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         Note("SWF: " + error);
         return false;
     }
+    // A compressed file cut short plays the part that inflated; say so.
+    const size_t declared = static_cast<size_t>(data[4]) | (static_cast<size_t>(data[5]) << 8) |
+                            (static_cast<size_t>(data[6]) << 16) | (static_cast<size_t>(data[7]) << 24);
+    if (data[0] != 'F' && body.size() + 8 < declared)
+        Note("SWF: compressed data cut short: " + std::to_string(body.size() + 8) + " of " + std::to_string(declared) +
+             " bytes inflated");
     version_ = data[3];
     try {
         BitReader in(body.data(), body.size());
@@ -430,6 +437,8 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         const size_t start = in.Position();
         main_.frames.assign(1, Frame());
         ReadTags(body.data() + start, body.size() - start, main_, 0);
+        if (laterScripts_)
+            return false;
     } catch (const FormatError& e) {
         Note(std::string("SWF: broken header: ") + e.what());
         return false;
@@ -439,6 +448,17 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         return false;
     }
     return true;
+}
+
+uint16_t Movie::Exported(const std::string& name) const
+{
+    auto it = exports_.find(name);
+    if (it != exports_.end())
+        return it->second;
+    for (const auto& [exported, id] : exports_)
+        if (strcasecmp(exported.c_str(), name.c_str()) == 0)
+            return id;
+    return 0;
 }
 
 void Movie::Note(const std::string& line)
@@ -503,6 +523,10 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
         in.Skip(length);
         if (code == kEnd)
             break;
+        if ((code == 69 && length > 0 && (body[0] & 0x08)) || code == 72 || code == 82) {
+            laterScripts_ = true;
+            return;
+        }
         if (code == kShowFrame) {
             if (timeline.frames.size() < kMaxFrames)
                 timeline.frames.emplace_back();
@@ -527,7 +551,7 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
     }
     // The last ShowFrame leaves an empty frame behind it.
     if (timeline.frames.size() > 1 && timeline.frames.back().ops.empty() && timeline.frames.back().label.empty() &&
-        timeline.frames.back().actions.empty() && timeline.frames.back().sounds.empty() &&
+        timeline.frames.back().actions.empty() && timeline.frames.back().initActions.empty() && timeline.frames.back().sounds.empty() &&
         static_cast<int>(timeline.frames.size()) - 1 != timeline.streamFrame)
         timeline.frames.pop_back();
 }
@@ -753,10 +777,19 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         Define(id, std::move(c));
         return;
     }
-    case kDoInitAction:
-        in.U16(); // the sprite it initialises: run with the frame, once per visit
-        frame.actions.push_back(MakeCode(in.Current(), in.Remaining()));
+    case kDoInitAction: {
+        const uint16_t sprite = in.U16();
+        frame.initActions.emplace_back(sprite, MakeCode(in.Current(), in.Remaining()));
         return;
+    }
+    case 56: { // ExportAssets: names for scripts to attach characters by
+        const uint16_t count = in.U16();
+        for (uint16_t i = 0; i < count && in.Remaining() > 2; ++i) {
+            const uint16_t id = in.U16();
+            exports_[in.String()] = id;
+        }
+        return;
+    }
     case kDefineSound: {
         const uint16_t id = in.U16();
         std::string error;

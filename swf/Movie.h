@@ -66,7 +66,10 @@ struct Frame {
     std::vector<DisplayOp> ops;
     std::vector<SoundStart> sounds;
     std::string label;
-    std::vector<ActionCode> actions; // DoInitAction blocks first, then DoAction
+    std::vector<ActionCode> actions; // DoAction blocks
+    // DoInitAction blocks and the sprite each initialises: they run once
+    // per sprite in the movie's life, before the frame's own actions.
+    std::vector<std::pair<uint16_t, ActionCode>> initActions;
 };
 
 struct Timeline {
@@ -152,11 +155,16 @@ public:
     bool Load(const uint8_t* data, size_t size, const LogFunction& log);
 
     int Version() const { return version_; }
+    // Set when Load failed because the file's scripts are of the later
+    // format (DoABC, or the flag in FileAttributes), which is not played.
+    bool NeedsLaterScripts() const { return laterScripts_; }
     Rect StageRect() const { return stage_; }
     double FrameRate() const { return frameRate_; }
     int DeclaredFrameCount() const { return declaredFrames_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
+    // The character exported under a name (ExportAssets), or 0.
+    uint16_t Exported(const std::string& name) const;
     const Character* Find(uint16_t id) const
     {
         auto it = dictionary_.find(id);
@@ -175,6 +183,7 @@ private:
     std::set<int> skippedKinds_;
     std::set<std::string> notes_;
     int version_ = 0;
+    bool laterScripts_ = false;
     Rect stage_;
     double frameRate_ = 12;
     int declaredFrames_ = 0;
@@ -182,6 +191,7 @@ private:
     bool backgroundSet_ = false;
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
+    std::map<std::string, uint16_t> exports_;
     std::vector<uint8_t> jpegTables_;
     int64_t bitmapPixels_ = 0;
     int64_t soundSamples_ = 0;

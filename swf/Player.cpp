@@ -22,12 +22,19 @@ bool Player::Load(const uint8_t* data, size_t size)
     playing_ = false;
     needsRedraw_ = true;
     clock_ = 0;
+    elapsed_ = 0;
     streamNext_.clear();
     static const uint8_t kNothing = 0;
     if (!movie_->Load(data ? data : &kNothing, data ? size : 0, log_)) {
+        if (movie_->NeedsLaterScripts() && log_)
+            log_(name_ + ": this movie needs the later script format, which is not supported");
         movie_.reset();
         return false;
     }
+    // Each movie starts with fresh script state of its own file version.
+    ResetScripts();
+    initialised_.clear();
+    drag_ = Drag();
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
@@ -119,6 +126,9 @@ void Player::Advance(double seconds)
     }
     if (clock_ < 0)
         clock_ = 0;
+    elapsed_ += seconds;
+    interpreter_->RunTimers(elapsed_ * 1000);
+    RunScripts(0);
 }
 
 void Player::Tick()

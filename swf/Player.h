@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "swf/Movie.h"
@@ -33,8 +34,12 @@ public:
     Player& operator=(const Player&) = delete;
 
     // Replaces any movie with this file's; it starts at frame 0, playing.
-    // False (with a log line) when the bytes are no usable movie.
+    // False (with a log line) when the bytes are no usable movie, or a
+    // movie whose scripts are of the later format, which is not played.
     bool Load(const uint8_t* data, size_t size);
+    // The movie's name in log lines (its file, as the caller knows it).
+    void SetName(const std::string& name) { name_ = name; }
+    const std::string& Name() const { return name_; }
     bool IsLoaded() const { return root_ != nullptr; }
 
     void Play();
@@ -79,6 +84,11 @@ public:
     using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
     void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
 
+    // Receives the text of each `trace` of the movie's scripts; the same
+    // rule as for FSCommand holds.
+    using TraceHandler = std::function<void(const std::string& text)>;
+    void SetTraceHandler(TraceHandler handler) { trace_ = std::move(handler); }
+
     // The mouse in bitmap pixels, as last drawn (the stage size before any
     // drawing). `buttonDown` tells whether the left button is held.
     void MouseMove(int x, int y, bool buttonDown);
@@ -99,11 +109,15 @@ private:
     };
 
     void Tick();
+    void ResetScripts();
     void Seek(int frame);
     // Runs the handlers of `clipEvent` (0: none) of every placed sprite,
     // then the actions of frames just entered and of sprites just placed.
     void RunScripts(uint32_t clipEvent);
     ButtonRef HitTest(int x, int y);
+    // A bitmap pixel as a point of the stage, in twips.
+    bool StagePoint(int x, int y, double& px, double& py) const;
+    void FollowMouse();
     void TrackMouse(int x, int y, bool buttonDown);
     void ReleaseAt(int x, int y);
     DisplayObject* FindButton(const ButtonRef& ref);
@@ -126,13 +140,26 @@ private:
     bool loop_ = true;
     bool needsRedraw_ = true;
     double clock_ = 0;
+    double elapsed_ = 0; // seconds played since the movie was loaded
     uint64_t tick_ = 0;
     std::unique_ptr<ScriptHost> scriptHost_;
     std::unique_ptr<ActionInterpreter> interpreter_;
     FsCommandHandler fsCommand_;
+    TraceHandler trace_;
+    std::string name_ = "movie";
     SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
+    std::set<uint16_t> initialised_; // sprites whose DoInitAction has run
+    // A clip a script drags with the mouse.
+    struct Drag {
+        uint64_t clip = 0;
+        bool lockCenter = false, constrain = false, started = false;
+        Rect box;             // twips, in the parent
+        double dx = 0, dy = 0; // from the mouse to the clip's origin
+    };
+    Drag drag_;
+    int mouseX_ = 0, mouseY_ = 0;
     std::map<const Timeline*, int> streamNext_; // the frame each running stream expects next
 };
 

@@ -14,6 +14,18 @@ namespace {
 // Passes over newly entered frames per step; a frame that keeps jumping to
 // another frame's jump cannot hold the player.
 constexpr int kMaxScriptPasses = 8;
+
+const char* HandlerName(uint32_t event)
+{
+    switch (event) {
+    case kClipLoad: return "onLoad";
+    case kClipEnterFrame: return "onEnterFrame";
+    case kClipMouseMove: return "onMouseMove";
+    case kClipMouseDown: return "onMouseDown";
+    case kClipMouseUp: return "onMouseUp";
+    default: return nullptr;
+    }
+}
 } // namespace
 
 class Player::ScriptHost : public ActionHost {
@@ -49,6 +61,30 @@ public:
         if (player_.log_)
             player_.log_(line);
     }
+    void Trace(const std::string& text) override
+    {
+        if (player_.trace_)
+            player_.trace_(text);
+    }
+    uint64_t CurrentTick() const override { return player_.tick_; }
+    void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
+                   double bottom) override
+    {
+        Drag& d = player_.drag_;
+        d = Drag();
+        d.clip = clip;
+        d.lockCenter = lockCenter;
+        d.constrain = constrain;
+        // Pixels to twips; a bound that is no number counts as 0.
+        const auto twips = [](double px) {
+            return std::isfinite(px) ? static_cast<int32_t>(std::max(-1e8, std::min(1e8, px * 20))) : 0;
+        };
+        const int32_t l = twips(left), r = twips(right), t = twips(top), b = twips(bottom);
+        d.box = Rect{std::min(l, r), std::max(l, r), std::min(t, b), std::max(t, b)};
+        player_.FollowMouse();
+    }
+    void StopDrag() override { player_.drag_ = Drag(); }
+    double Timer() const override { return player_.elapsed_ * 1000; }
     void StopSounds() override
     {
         if (player_.sounds_)
@@ -64,6 +100,8 @@ Player::Player(LogFunction log) : log_(std::move(log))
     scriptHost_ = std::make_unique<ScriptHost>(*this);
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
 }
+
+void Player::ResetScripts() { interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_); }
 
 Player::~Player()
 {
@@ -93,15 +131,19 @@ void Player::RunScripts(uint32_t clipEvent)
     };
     const auto runClip = [&](uint64_t id, uint32_t event) {
         TimelineState* t = interpreter_->FindClip(id);
-        if (!t || !t->clipActions)
+        if (!t)
             return;
-        const ClipActionList handlers = t->clipActions;
-        for (const ClipAction& a : *handlers)
-            if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
-                interpreter_->Run(a.code, *t);
+        if (const ClipActionList handlers = t->clipActions)
+            for (const ClipAction& a : *handlers)
+                if ((a.events & event) && (t = interpreter_->FindClip(id)) != nullptr)
+                    interpreter_->Run(a.code, *t);
+        // Then the handler a script assigned, such as onEnterFrame.
+        if (t && t->members)
+            if (const char* name = HandlerName(event))
+                interpreter_->CallHandler(*t, name);
     };
     if (clipEvent) {
-        for (uint64_t id : collect([](const TimelineState& t) { return t.clipActions && !t.loadPending; }))
+        for (uint64_t id : collect([](const TimelineState& t) { return (t.clipActions || t.members) && !t.loadPending; }))
             runClip(id, clipEvent);
     }
     for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
@@ -126,7 +168,16 @@ void Player::RunScripts(uint32_t clipEvent)
                 continue;
             StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_);
             // Copies: the actions may replace the list they came from.
-            const std::vector<ActionCode> blocks = t->GetTimeline().frames[static_cast<size_t>(frame)].actions;
+            const Frame& entered = t->GetTimeline().frames[static_cast<size_t>(frame)];
+            const std::vector<std::pair<uint16_t, ActionCode>> inits = entered.initActions;
+            const std::vector<ActionCode> blocks = entered.actions;
+            for (const auto& [sprite, code] : inits) {
+                t = interpreter_->FindClip(id);
+                if (!t)
+                    break;
+                if (initialised_.insert(sprite).second)
+                    interpreter_->Run(code, *t);
+            }
             for (const ActionCode& code : blocks) {
                 t = interpreter_->FindClip(id);
                 if (!t)
@@ -156,21 +207,29 @@ void Player::StartSounds(const Timeline& timeline, int frameIndex, bool playing)
     }
 }
 
-Player::ButtonRef Player::HitTest(int x, int y)
+bool Player::StagePoint(int x, int y, double& px, double& py) const
 {
     if (!root_ || !movie_)
-        return ButtonRef();
+        return false;
     const Rect stage = movie_->StageRect();
     const double sw = stage.Width() / 20.0, sh = stage.Height() / 20.0;
     if (!(sw > 0) || !(sh > 0))
-        return ButtonRef();
+        return false;
     const int width = drawnWidth_ > 0 ? drawnWidth_ : static_cast<int>(sw);
     const int height = drawnHeight_ > 0 ? drawnHeight_ : static_cast<int>(sh);
     const double scale = std::min(width / sw, height / sh);
     const double ox = (width - sw * scale) / 2, oy = (height - sh * scale) / 2;
     // The pixel's centre, in stage twips.
-    const double px = (x + 0.5 - ox) / scale * 20 + stage.xMin;
-    const double py = (y + 0.5 - oy) / scale * 20 + stage.yMin;
+    px = (x + 0.5 - ox) / scale * 20 + stage.xMin;
+    py = (y + 0.5 - oy) / scale * 20 + stage.yMin;
+    return true;
+}
+
+Player::ButtonRef Player::HitTest(int x, int y)
+{
+    double px = 0, py = 0;
+    if (!StagePoint(x, y, px, py))
+        return ButtonRef();
 
     ButtonRef found;
     const std::function<bool(TimelineState&, const Matrix&, int)> search = [&](TimelineState& t, const Matrix& m,
@@ -255,9 +314,58 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
     RunScripts(0);
 }
 
+// The placement of `clip` in its parent and the parent's matrix on the stage.
+static DisplayObject* PlacedOnStage(TimelineState& clip, Matrix& parentToStage)
+{
+    DisplayObject* placed = nullptr;
+    parentToStage = Matrix();
+    for (TimelineState* t = &clip; t->parent; t = t->parent)
+        for (auto& entry : t->parent->MutableObjects())
+            if (entry.second.sprite.get() == t) {
+                if (t == &clip)
+                    placed = &entry.second;
+                else
+                    parentToStage = entry.second.place.matrix * parentToStage;
+            }
+    return placed;
+}
+
+void Player::FollowMouse()
+{
+    TimelineState* clip = drag_.clip ? interpreter_->FindClip(drag_.clip) : nullptr;
+    Matrix toStage;
+    DisplayObject* placed = clip ? PlacedOnStage(*clip, toStage) : nullptr;
+    double px = 0, py = 0, lx = 0, ly = 0;
+    if (!placed || !StagePoint(mouseX_, mouseY_, px, py) || !ToLocal(toStage, px, py, lx, ly)) {
+        drag_ = Drag();
+        return;
+    }
+    if (!drag_.started) {
+        // The clip keeps its distance to the mouse unless its centre is locked to it.
+        drag_.started = true;
+        drag_.dx = drag_.lockCenter ? 0 : placed->place.matrix.tx - lx;
+        drag_.dy = drag_.lockCenter ? 0 : placed->place.matrix.ty - ly;
+    }
+    double x = lx + drag_.dx, y = ly + drag_.dy;
+    if (drag_.constrain) {
+        x = std::max<double>(drag_.box.xMin, std::min<double>(drag_.box.xMax, x));
+        y = std::max<double>(drag_.box.yMin, std::min<double>(drag_.box.yMax, y));
+    }
+    if (placed->place.matrix.tx != x || placed->place.matrix.ty != y) {
+        placed->place.matrix.tx = x;
+        placed->place.matrix.ty = y;
+        needsRedraw_ = true;
+    }
+}
+
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
+    mouseX_ = x;
+    mouseY_ = y;
+    if (drag_.clip)
+        FollowMouse();
     RunScripts(kClipMouseMove);
+    interpreter_->Broadcast("Mouse", "onMouseMove");
     TrackMouse(x, y, buttonDown);
 }
 
@@ -292,7 +400,10 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
+    mouseX_ = x;
+    mouseY_ = y;
     RunScripts(kClipMouseDown);
+    interpreter_->Broadcast("Mouse", "onMouseDown");
     TrackMouse(x, y, false);
     if (!hovered_)
         return;
@@ -302,7 +413,10 @@ void Player::MouseDown(int x, int y)
 
 void Player::MouseUp(int x, int y)
 {
+    mouseX_ = x;
+    mouseY_ = y;
     RunScripts(kClipMouseUp);
+    interpreter_->Broadcast("Mouse", "onMouseUp");
     ReleaseAt(x, y);
 }
 

@@ -19,13 +19,13 @@ namespace {
 const std::uint32_t DISABLED_TINT = 0x00A5A5A5;
 const float MIN_HIT_OPACITY = 0.001f;
 
-std::unique_ptr<palSprite> CopyOf(const palSprite* sprite)
+std::shared_ptr<palSprite> CopyOf(const palSprite* sprite)
 {
-    return std::unique_ptr<palSprite>(sprite ? new palSprite(*sprite) : nullptr);
+    return sprite ? std::make_shared<palSprite>(*sprite) : nullptr;
 }
 
 // A copy of the resource script's sprite; null for a name it does not define.
-std::unique_ptr<palSprite> CopyOfNamed(const std::string& name)
+std::shared_ptr<palSprite> CopyOfNamed(const std::string& name)
 {
     palResourceManager* resources = TIRQFramework::CEngine::Instance()->GetResourceManager();
     return CopyOf(resources && !name.empty() ? resources->GetSprite(name.c_str()) : nullptr);
@@ -59,6 +59,10 @@ CButtonEntity::~CButtonEntity() = default;
 
 void CButtonEntity::Construct(const std::string& name)
 {
+    // A screen made the listener of a button that is not its child may go
+    // first: its live id tells.
+    if (const auto* entity = dynamic_cast<const TIRQFramework::CEntity*>(m_listener))
+        m_listenerLiveId = entity->GetLiveId();
     SetName(name);
     SetXY(0.0f, 0.0f);
     SetZ(1.0f);
@@ -70,6 +74,24 @@ void CButtonEntity::SetSpriteDown(const std::string& name) { m_down = CopyOfName
 void CButtonEntity::SetSpriteUp(const palSprite* sprite) { m_up = CopyOf(sprite); }
 void CButtonEntity::SetSpriteOver(const palSprite* sprite) { m_over = CopyOf(sprite); }
 void CButtonEntity::SetSpriteDown(const palSprite* sprite) { m_down = CopyOf(sprite); }
+
+CButtonEntity::CButtonListener* CButtonEntity::Listener() const
+{
+    if (m_listenerLiveId != 0 && !TIRQFramework::CEntity::FindLive(m_listenerLiveId))
+        return nullptr;
+    return m_listener;
+}
+
+const palSprite* CButtonEntity::Current() const
+{
+    switch (m_current) {
+    case EShown::Up: return m_up.get();
+    case EShown::Over: return m_over.get();
+    case EShown::Down: return m_down.get();
+    case EShown::None: break;
+    }
+    return nullptr;
+}
 
 CTextEntity* CButtonEntity::GetCaption()
 {
@@ -116,23 +138,27 @@ void CButtonEntity::Render()
         return;
     const bool disabled = !IsEnabled();
     float scale = 1.0f;
+    palSprite* sprite;
     if (m_pressed || disabled) {
-        m_current = m_down.get();
+        m_current = EShown::Down;
+        sprite = m_down.get();
     } else if (m_mouseOver) {
-        m_current = m_over.get();
+        m_current = EShown::Over;
+        sprite = m_over.get();
         scale = m_overScale;
     } else {
-        m_current = m_up.get();
+        m_current = EShown::Up;
+        sprite = m_up.get();
     }
     const float sx = GetScrScaleX() * scale, sy = GetScrScaleY() * scale;
     // A vertical scale of 0 would mean "as the horizontal one" to the sprite.
     if (sx == 0.0f || sy == 0.0f)
         return;
-    const std::uint32_t saved = m_current->GetColor(0);
+    const std::uint32_t saved = sprite->GetColor(0);
     const std::uint32_t rgb = disabled ? DISABLED_TINT : 0x00FFFFFF;
-    m_current->SetColor((ColorWithOpacity(saved, GetScrOpacity()) & 0xFF000000) | rgb);
-    m_current->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), sx, sy);
-    m_current->SetColor(saved);
+    sprite->SetColor((ColorWithOpacity(saved, GetScrOpacity()) & 0xFF000000) | rgb);
+    sprite->RenderEx(GetScrX(), GetScrY(), GetScrAngle(), sx, sy);
+    sprite->SetColor(saved);
 }
 
 void CButtonEntity::OnMouseOver(bool over)
@@ -145,11 +171,11 @@ void CButtonEntity::OnMouseOver(bool over)
             CallScriptFunction<void>(CScriptManager::Instance(), handler);
     }
     m_mouseOver = over;
-    if (m_listener) {
+    if (CButtonListener* listener = Listener()) {
         if (over)
-            m_listener->OnButtonMouseEnter(GetName());
+            listener->OnButtonMouseEnter(GetName());
         else
-            m_listener->OnButtonMouseLeave(GetName());
+            listener->OnButtonMouseLeave(GetName());
     }
     if (CTextEntity* title = m_title.Get())
         title->OnMouseOver(over);
@@ -161,12 +187,12 @@ void CButtonEntity::OnLeftButton(bool down)
         return;
     m_pressed = down;
     if (down) {
-        if (m_listener)
-            m_listener->OnButtonPress(GetName());
+        if (CButtonListener* listener = Listener())
+            listener->OnButtonPress(GetName());
         return;
     }
-    if (m_listener)
-        m_listener->OnButtonDepress(GetName());
+    if (CButtonListener* listener = Listener())
+        listener->OnButtonDepress(GetName());
     // Fires only while the press that began here still holds the hover.
     CGUIControl::OnLeftButton(false);
 }
@@ -203,7 +229,7 @@ bool CButtonEntity::TestPoint(float x, float y)
 {
     if (!IsShown() || GetOpacity() < MIN_HIT_OPACITY)
         return false;
-    const palSprite* sprite = m_over ? m_over.get() : m_current;
+    const palSprite* sprite = m_over ? m_over.get() : Current();
     if (sprite && !m_rectAndTextureTest && !m_rectTestOnly)
         return PixelTest(*sprite, x, y);
     const bool inRect = CGUIControl::TestPoint(x, y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,8 @@ public:
     // picture unset (the button then draws nothing).
     CButtonEntity(const std::string& up, const std::string& over, const std::string& down, const std::string& name,
                   CButtonListener* listener);
-    // Copies of the given pictures; a null one stays unset.
+    // Copies of the given pictures; a null one stays unset. A listener that
+    // is (part of) an entity is told nothing once that entity is gone.
     CButtonEntity(const palSprite* up, const palSprite* over, const palSprite* down, const std::string& name,
                   CButtonListener* listener);
     ~CButtonEntity() override;
@@ -51,6 +53,10 @@ public:
     palSprite* GetSpriteUp() const { return m_up.get(); }
     palSprite* GetSpriteOver() const { return m_over.get(); }
     palSprite* GetSpriteDown() const { return m_down.get(); }
+    // The copies as scripts watch them: a setter replaces the copy.
+    const std::shared_ptr<palSprite>& GetSharedSpriteUp() const { return m_up; }
+    const std::shared_ptr<palSprite>& GetSharedSpriteOver() const { return m_over; }
+    const std::shared_ptr<palSprite>& GetSharedSpriteDown() const { return m_down; }
 
     // The title, made on first use.
     CTextEntity* GetCaption();
@@ -73,12 +79,21 @@ private:
     bool PixelTest(const palSprite& sprite, float x, float y) const;
     bool IsShown() const;
 
+    enum class EShown { None, Up, Over, Down };
+
+    // The listener while it exists (one that is no entity: always).
+    CButtonListener* Listener() const;
+    // The sprite the last Render chose, if the button still has it.
+    const palSprite* Current() const;
+
     CButtonListener* m_listener;
+    std::uint64_t m_listenerLiveId = 0;
     CEntityRef<CTextEntity> m_title;
-    std::unique_ptr<palSprite> m_up;
-    std::unique_ptr<palSprite> m_over;
-    std::unique_ptr<palSprite> m_down;
-    palSprite* m_current = nullptr;
+    // Shared only with the weak references of scripts.
+    std::shared_ptr<palSprite> m_up;
+    std::shared_ptr<palSprite> m_over;
+    std::shared_ptr<palSprite> m_down;
+    EShown m_current = EShown::None;
     float m_overScale = 1.0f;
     bool m_mouseOver = false;
     bool m_pressed = false;

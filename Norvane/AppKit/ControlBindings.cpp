@@ -124,6 +124,27 @@ void RegisterTextEntityBindings()
     ];
 }
 
+namespace {
+
+// The button's own copies, watched: a setter or the button's end makes the
+// script's reference stale.
+ScriptHandle<palSprite> GetSpriteUpOf(const CButtonEntity& button)
+{
+    return HandleOf(button.GetSpriteUp(), &button, button.GetSharedSpriteUp());
+}
+
+ScriptHandle<palSprite> GetSpriteOverOf(const CButtonEntity& button)
+{
+    return HandleOf(button.GetSpriteOver(), &button, button.GetSharedSpriteOver());
+}
+
+ScriptHandle<palSprite> GetSpriteDownOf(const CButtonEntity& button)
+{
+    return HandleOf(button.GetSpriteDown(), &button, button.GetSharedSpriteDown());
+}
+
+}  // namespace
+
 void RegisterButtonBindings()
 {
     using namespace luabind;
@@ -147,9 +168,9 @@ void RegisterButtonBindings()
             .def("SetSpriteDown", static_cast<ByName>(&CButtonEntity::SetSpriteDown))
             .def("SetSpriteDown", static_cast<BySprite>(&CButtonEntity::SetSpriteDown))
             .def("SetPressed", &CButtonEntity::SetPressed)
-            .def("GetSpriteUp", &CButtonEntity::GetSpriteUp)
-            .def("GetSpriteOver", &CButtonEntity::GetSpriteOver)
-            .def("GetSpriteDown", &CButtonEntity::GetSpriteDown)
+            .def("GetSpriteUp", &GetSpriteUpOf)
+            .def("GetSpriteOver", &GetSpriteOverOf)
+            .def("GetSpriteDown", &GetSpriteDownOf)
             .def("UseRectAndTextureTestpoint", &CButtonEntity::UseRectAndTextureTestpoint)
             .def("UseRectTestpointOnly", &CButtonEntity::UseRectTestpointOnly)
             .def("DisableIfHidden", &CButtonEntity::DisableIfHidden)

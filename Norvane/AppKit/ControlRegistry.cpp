@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "Norvane/AppKit/HoverCandidates.h"
+
 namespace Norvane {
-
-namespace {
-
-int s_walks = 0;
-bool s_holesLeft = false;
-
-}  // namespace
 
 std::vector<CGUIControl*>& GUIControlRegistry()
 {
@@ -23,6 +18,7 @@ std::vector<CGUIControl*>& GUIControlRegistry()
 void AddToControlRegistry(CGUIControl* control)
 {
     GUIControlRegistry().push_back(control);
+    NoteHitShapeChanged();
 }
 
 void RemoveFromControlRegistry(CGUIControl* control)
@@ -31,26 +27,8 @@ void RemoveFromControlRegistry(CGUIControl* control)
     const std::vector<CGUIControl*>::iterator found = std::find(registry.begin(), registry.end(), control);
     if (found == registry.end())
         return;
-    if (s_walks > 0) {
-        *found = nullptr;
-        s_holesLeft = true;
-    } else {
-        registry.erase(found);
-    }
-}
-
-CControlRegistryWalk::CControlRegistryWalk()
-{
-    ++s_walks;
-}
-
-CControlRegistryWalk::~CControlRegistryWalk()
-{
-    if (--s_walks > 0 || !s_holesLeft)
-        return;
-    std::vector<CGUIControl*>& registry = GUIControlRegistry();
-    registry.erase(std::remove(registry.begin(), registry.end(), nullptr), registry.end());
-    s_holesLeft = false;
+    NoteHitShapeChanged();
+    registry.erase(found);
 }
 
 }  // namespace Norvane

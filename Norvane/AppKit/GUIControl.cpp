@@ -1,6 +1,7 @@
 #include "Norvane/AppKit/GUIControl.h"
 
 #include "Norvane/AppKit/ControlRegistry.h"
+#include "Norvane/AppKit/HoverCandidates.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
@@ -20,6 +21,8 @@ const int kRightButton = 2;
 
 CGUIControl::CGUIControl()
 {
+    static std::uint64_t s_made = 0;
+    m_serial = ++s_made;
     AddToControlRegistry(this);
 }
 
@@ -36,6 +39,13 @@ void CGUIControl::SetRect(float x, float y, float w, float h)
     m_rectY = y;
     m_rectW = w;
     m_rectH = h;
+    NoteHitShapeChanged();
+}
+
+void CGUIControl::SetInHoverArbitration(bool taking)
+{
+    m_inHoverArbitration = taking;
+    NoteHitShapeChanged();
 }
 
 void CGUIControl::SetAction(const std::string& action)
@@ -72,6 +82,25 @@ void CGUIControl::OnPositionChanged()
     CEntity::OnPositionChanged();
     m_rectX = GetScrX() - m_rectW * 0.5f;
     m_rectY = GetScrY() - m_rectH * 0.5f;
+    NoteHitShapeChanged();
+}
+
+void CGUIControl::OnScaleChanged()
+{
+    CEntity::OnScaleChanged();
+    NoteHitShapeChanged();
+}
+
+void CGUIControl::Hide()
+{
+    CEntity::Hide();
+    NoteHitShapeChanged();
+}
+
+void CGUIControl::Show()
+{
+    CEntity::Show();
+    NoteHitShapeChanged();
 }
 
 bool CGUIControl::TestPoint(float x, float y)
@@ -118,7 +147,9 @@ void CGUIControl::UpdateMouseState()
     // controls, this one included.
     const CEntityRef<CGUIControl> self(this);
 
-    if (!m_inHoverArbitration || !TestPoint(mouseX, mouseY)) {
+    // A control that is not shown is never under the mouse, whether it is
+    // competing or, still updated, arbitrating itself.
+    if (!m_inHoverArbitration || !IsVisible() || !TestPoint(mouseX, mouseY)) {
         if (m_hovered) {
             OnMouseOver(false);
             if (!self)
@@ -126,29 +157,40 @@ void CGUIControl::UpdateMouseState()
             m_hovered = false;
         }
     } else {
-        {
-            CControlRegistryWalk walk;
-            const std::vector<CGUIControl*>& controls = GUIControlRegistry();
-            for (size_t i = 0; i < controls.size(); ++i) {
-                CGUIControl* other = controls[i];
-                if (!other || other == this || !other->m_inHoverArbitration || !other->TestPoint(mouseX, mouseY) ||
-                    other->IsPaused() || !other->IsVisible())
-                    continue;
-                if (LosesTo(*other)) {
-                    if (m_hovered) {
-                        OnMouseOver(false);
-                        if (!self)
-                            return;
-                        m_hovered = false;
-                    }
-                    return;
+        // A copy of checked references, each tested again as it is reached:
+        // the calls below may make and delete controls. When they change the
+        // list, the walk goes on over what the list then holds after the
+        // control it stood at (controls made meanwhile come last).
+        std::vector<CEntityRef<CGUIControl>> walk = HoverCandidates(mouseX, mouseY, pal->Timer_GetTime());
+        for (size_t i = 0; i < walk.size(); ++i) {
+            CGUIControl* other = walk[i].Get();
+            if (!other || other == this || !other->m_inHoverArbitration || !other->TestPoint(mouseX, mouseY) ||
+                other->IsPaused() || !other->IsVisible())
+                continue;
+            if (LosesTo(*other)) {
+                if (m_hovered) {
+                    OnMouseOver(false);
+                    if (!self)
+                        return;
+                    m_hovered = false;
                 }
-                const CEntityRef<CGUIControl> loser(other);
-                other->OnMouseOver(false);
-                if (!self)
-                    return;
-                if (CGUIControl* stillThere = loser.Get())
-                    stillThere->m_hovered = false;
+                return;
+            }
+            const std::uint64_t reached = other->m_serial;
+            const std::uint64_t generation = HitShapeGeneration();
+            const CEntityRef<CGUIControl> loser(other);
+            other->OnMouseOver(false);
+            if (!self)
+                return;
+            if (CGUIControl* stillThere = loser.Get())
+                stillThere->m_hovered = false;
+            if (HitShapeGeneration() != generation) {
+                std::vector<CEntityRef<CGUIControl>> rest;
+                for (const CEntityRef<CGUIControl>& candidate : HoverCandidates(mouseX, mouseY, pal->Timer_GetTime()))
+                    if (CGUIControl* c = candidate.Get(); c && c->m_serial > reached)
+                        rest.push_back(candidate);
+                walk.swap(rest);
+                i = static_cast<size_t>(-1);
             }
         }
         if (!m_hovered) {

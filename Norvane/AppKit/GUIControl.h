@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -18,8 +19,8 @@ namespace Norvane {
 // and the per-frame arbitration of which control is under the mouse.
 //
 // Every live control stands in the control registry; each control's update
-// compares it with all the others there. Callbacks that run during that walk
-// may make and delete controls.
+// compares it with the others under the mouse there (see HoverCandidates).
+// Callbacks that run during that walk may make and delete controls.
 class CGUIControl : public TIRQFramework::CEntity, public CRefCounter
 {
 public:
@@ -33,6 +34,10 @@ public:
     // The entity's behaviour, then the rectangle is centred on the new
     // screen position (its size kept).
     void OnPositionChanged() override;
+    // These change what a hit test may answer.
+    void OnScaleChanged() override;
+    void Hide() override;
+    void Show() override;
 
     // A left press (true) or release (false) on this control; the base fires
     // the action on a release that ends a press begun on it while it still
@@ -84,7 +89,7 @@ public:
     // Whether the control takes part in the hover arbitration at all. A
     // control that does not (a button's title over its button) never has
     // the hover and never takes it from another.
-    void SetInHoverArbitration(bool taking) { m_inHoverArbitration = taking; }
+    void SetInHoverArbitration(bool taking);
     bool IsInHoverArbitration() const { return m_inHoverArbitration; }
 
 private:
@@ -106,6 +111,8 @@ private:
     float m_rectW = 0.0f;
     float m_rectH = 0.0f;
     bool m_inHoverArbitration = true;
+    // Order of construction, which is the order of the registry.
+    std::uint64_t m_serial = 0;
 };
 
 }  // namespace Norvane

@@ -4,10 +4,7 @@
 
 namespace Norvane {
 
-CProgressBar::CProgressBar()
-{
-    SetInHoverArbitration(false);
-}
+CProgressBar::CProgressBar() = default;
 
 CProgressBar::~CProgressBar() = default;
 

@@ -7,6 +7,16 @@
 
 namespace Norvane {
 
+namespace {
+
+// Valid while the screen lives.
+ScriptHandle<Timer> GetTimerOf(CScreenEx& screen)
+{
+    return HandleOf(&screen.GetTimer(), &screen);
+}
+
+}  // namespace
+
 void RegisterScreenEntityBindings()
 {
     using namespace luabind;
@@ -34,7 +44,7 @@ void RegisterScreenBindings()
         class_<CButtonListener>("ButtonListener"),
         class_<CListboxListener>("ListboxListener"),
         EntityScriptClass<CScreenEx, CScreenEntity, CButtonListener, CListboxListener>("CScreenEx")
-            .def("GetTimer", &CScreenEx::GetTimer)
+            .def("GetTimer", &GetTimerOf)
             .def("CreateAnimation", &CScreenEx::CreateAnimation)
             .def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
             .def("Finish", &CScreenEx::Finish)

@@ -13,7 +13,6 @@
 #include "framework/Engine.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
-#include "platform/WideText.h"
 
 namespace Norvane {
 
@@ -72,9 +71,8 @@ bool CTextField::Accepts(char32_t c) const
     return m_acceptsSeparators && c != 0 && std::u32string(U"()-[]_ .").find(c) != std::u32string::npos;
 }
 
-void CTextField::Type(int typed)
+void CTextField::Type(int c)
 {
-    const int c = typed & 0xFF;
     if (c == KEY_BACKSPACE) {
         EraseLastUtf8Character(m_text);
     } else if (c == KEY_ENTER) {
@@ -82,8 +80,8 @@ void CTextField::Type(int typed)
     } else if (c != KEY_ESCAPE && c != 0) {
         if (m_maxLength >= 0 && Utf8Length(m_text) >= static_cast<size_t>(m_maxLength))
             return;
-        const char32_t character = Windows1252ToUnicode(static_cast<unsigned char>(c));
-        if (Accepts(character))
+        const char32_t character = static_cast<char32_t>(c);
+        if (character <= 0x10FFFF && Accepts(character))
             utf8::append(static_cast<std::uint32_t>(character), std::back_inserter(m_text));
     }
 }
@@ -96,9 +94,19 @@ void CTextField::Update(float dt)
     if (!self || !m_editable)
         return;
     const std::string before = m_text;
-    Type(GetEngine()->GetPAL()->Input_GetChar());
-    if (!self)
-        return;
+    // Every character of the frame, not only the last: an input method may
+    // deliver several at once.
+    PAL* pal = GetEngine()->GetPAL();
+    palInputEvent event;
+    for (int i = 0; pal->Input_GetFrameEvent(i, &event); ++i) {
+        if (event.type != INPUT_KEYDOWN || event.chr == 0)
+            continue;
+        Type(event.chr);
+        if (!self)
+            return;
+        if (!m_editable)
+            break;
+    }
     if (m_text != before)
         m_blinkTime = 0.01f;
     else
@@ -111,9 +119,15 @@ void CTextField::Render()
     const AttributeValue* fontName = FindAttribute(FONT_ATTRIBUTE);
     if (!fontName || !std::holds_alternative<std::string>(*fontName))
         return;
-    const CResourceManager::FontPointer holder =
-        CResourceManager::Instance()->GetFont(std::get<std::string>(*fontName), true, false);
-    palFont* font = holder.GetValue();
+    // The cache keeps every font it made for the life of the program, so
+    // the one found stays good while the name is the same; a font not found
+    // is asked for again, as it may appear later.
+    const std::string& name = std::get<std::string>(*fontName);
+    if (!m_font.GetValue() || name != m_fontName) {
+        m_font = CResourceManager::Instance()->GetFont(name, true, false);
+        m_fontName = name;
+    }
+    palFont* font = m_font.GetValue();
     if (!font)
         return;
     CFontSettingsSaver saved(*font);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Norvane/AppKit/GUIControl.h"
+#include "Norvane/Core/Resources/ResourceManager.h"
 
 namespace Norvane {
 
@@ -10,8 +11,8 @@ namespace Norvane {
 // takes the characters typed this frame (whether or not the pointer is on
 // it) through a filter of allowed characters, deletes with Backspace, fires
 // its action on Enter and draws a blinking bar after the text. The text is
-// UTF-8; typed characters are converted from the keyboard's code page. The
-// font is the one the attribute "Font name" names.
+// UTF-8; typed characters arrive as Unicode code points. The font is the one
+// the attribute "Font name" names.
 class CTextField : public CGUIControl
 {
 public:
@@ -44,8 +45,8 @@ public:
     bool Accepts(char32_t c) const;
 
 private:
-    // One character typed this frame (a byte of the keyboard's code page).
-    void Type(int typed);
+    // One character typed this frame.
+    void Type(int codePoint);
 
     bool m_editable = false;
     float m_blinkPeriod = 1.2f;
@@ -58,6 +59,9 @@ private:
     int m_maxLength = -1;
     float m_tracking = 0.0f;
     bool m_trackingSet = false;
+    // The font of the attribute "Font name" as last found, and that name.
+    CResourceManager::FontPointer m_font;
+    std::string m_fontName;
 };
 
 // The number of UTF-8 characters of the text.

@@ -1,7 +1,10 @@
 #include "Norvane/Core/DataFolder.h"
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
+#include "host/FileSystem.h"
 #include "host/Folders.h"
+#include "host/MessageBox.h"
 
 namespace {
 
@@ -39,15 +42,50 @@ bool ToStandardFolder(int shellFolderId, host::StandardFolder& folder)
 
 }  // namespace
 
-std::string FindSaveFolder(const std::string& subPath, const std::string& fallback)
+std::string FindSaveFolder(const std::string& subPath, const std::string& fallback, const std::string& keptFile)
 {
+    // Each folder is made (and its levels created) only when the probe
+    // comes to it, as the order asks.
+    std::vector<std::string> folders;
     for (int id : {SHELL_FOLDER_ROAMING_APP_DATA, SHELL_FOLDER_COMMON_APP_DATA, SHELL_FOLDER_LOCAL_APP_DATA}) {
-        std::string folder = GetFolderPath(id, subPath);
-        if (IsFolderWritable(folder))
-            return folder;
+        folders.push_back(GetFolderPath(id, subPath));
+        if (IsFolderWritable(folders.back()))
+            break;
     }
-    CLog::Instance().Warning("Unable to find suitable folder to save data.");
-    return fallback;
+    return ChooseSaveFolder(folders, IsFolderWritable, fallback, keptFile);
+}
+
+std::string ChooseSaveFolder(const std::vector<std::string>& folders,
+                             const std::function<bool(const std::string&)>& writable, const std::string& fallback,
+                             const std::string& keptFile)
+{
+    std::string chosen = fallback;
+    bool found = false;
+    const std::string* passedOver = nullptr;
+    for (const std::string& folder : folders) {
+        if (writable(folder)) {
+            chosen = folder;
+            found = true;
+            break;
+        }
+        if (!passedOver && !keptFile.empty() && host::Exists(folder + keptFile))
+            passedOver = &folder;
+    }
+    if (!found)
+        CLog::Instance().Warning("Unable to find suitable folder to save data.");
+    if (passedOver) {
+        const std::string used = chosen.empty() ? std::string("the current folder") : chosen;
+        CLog::Instance().Warning("The folder " + LogPath(*passedOver) +
+                                 " holds the saved games but cannot be written; the game uses " + LogPath(used) +
+                                 " instead.");
+        host::ShowMessageBox("Warning!",
+                             "The saved games in\n" + *passedOver + "\ncannot be written (the disk may be full or "
+                             "the folder read-only).\n\nThe game keeps its files in\n" + used +
+                             "\ninstead, where your players are not. Free the folder and start the game again "
+                             "to play on with them.",
+                             host::MessageBoxKind::Warning);
+    }
+    return chosen;
 }
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)

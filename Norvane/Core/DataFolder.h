@@ -3,7 +3,9 @@
 // way and end with "\" so that a file name can be appended; the empty
 // folder stands for the current folder.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Shell folder ids understood by GetFolderPath.
 enum {
@@ -15,8 +17,19 @@ enum {
 
 // The first writable of the roaming, common and local application-data
 // folders joined with subPath (e.g. "Taldor\Vantrel Quillmere\SE\"); when
-// none is writable, a warning row in the game log and the fallback.
-std::string FindSaveFolder(const std::string& subPath, const std::string& fallback);
+// none is writable, a warning row in the game log and the fallback. With
+// keptFile (relative to a folder, such as "data\users.xml"), see
+// ChooseSaveFolder.
+std::string FindSaveFolder(const std::string& subPath, const std::string& fallback,
+                           const std::string& keptFile = std::string());
+
+// The choice FindSaveFolder makes among folders in their order, with
+// writable as its probe. A folder passed over that holds keptFile (the
+// person's saved games) is never passed over silently: a Warning row in
+// the game log and a message box name it and the folder used instead.
+std::string ChooseSaveFolder(const std::vector<std::string>& folders,
+                             const std::function<bool(const std::string&)>& writable, const std::string& fallback,
+                             const std::string& keptFile);
 
 // The shell folder joined with subPath, every missing level created; empty
 // when the shell folder cannot be had.

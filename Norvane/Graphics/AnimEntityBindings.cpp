@@ -17,6 +17,15 @@ CAnimExEntity* CreateAnimationEntity()
     return HandToEntityManager(new CAnimExEntity, "CreateAnimationEntity");
 }
 
+// The animation shown, watched: stale once the entity shows another, clears
+// it or goes (or, for an animation shared from its owner, once that owner
+// deletes it).
+ScriptHandle<palAnimation> GetAnimationOf(const CAnimExEntity& entity)
+{
+    return {CScriptValueHolder<palAnimation>::Observe(entity.GetAnimation(), &entity, entity.GetAnimationLife(),
+                                                      true)};
+}
+
 }  // namespace
 
 void RegisterAnimEntityBindings()
@@ -38,7 +47,7 @@ void RegisterAnimEntityBindings()
             .def("SetColor", &CAnimExEntity::SetColorText)
             .def("SetBlendMode", &CAnimExEntity::SetBlendMode)
             .def("SetMode", &CAnimExEntity::SetMode)
-            .def("GetAnimation", &CAnimExEntity::GetAnimation),
+            .def("GetAnimation", &GetAnimationOf),
         def("CreateAnimationEntity", &CreateAnimationEntity)
     ];
 }

@@ -32,19 +32,47 @@ CAnimationRef::CAnimationRef(CAnimation* animation)
 {
 }
 
+namespace {
+
+// "0x" and one to eight hexadecimal digits AARRGGBB; digits tells how many.
+bool ReadHexColor(const std::string& text, uint32_t& value, size_t& digits)
+{
+    const std::string hex = text.substr(2);
+    digits = hex.size();
+    if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    value = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+    return true;
+}
+
+// Scripts write colours as signed or unsigned 32-bit numbers alike.
+bool ReadDecimalColor(const std::string& text, uint32_t& value)
+{
+    std::istringstream stream(text);
+    long long number = 0;
+    if (!(stream >> number) || number < std::numeric_limits<int32_t>::min() ||
+        number > std::numeric_limits<uint32_t>::max())
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+}  // namespace
+
 uint32_t ParseColorString(const std::string& text)
 {
-    if (text.compare(0, 2, "0x") == 0)
-        return HexToUInt(text.c_str());
-    // Scripts write colours as signed or unsigned 32-bit numbers alike.
-    std::istringstream stream(text);
-    long long value = 0;
-    if (!(stream >> value) || value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<uint32_t>::max()) {
+    const bool hex = text.compare(0, 2, "0x") == 0;
+    uint32_t value = 0;
+    size_t digits = 8;
+    if (!(hex ? ReadHexColor(text, value, digits) : ReadDecimalColor(text, value))) {
         LOG_CHECK_WARNING("the colour text \"" + HtmlEscape(text) + "\" is not a number; 0 is taken");
         return 0;
     }
-    return static_cast<uint32_t>(value);
+    if (digits < 8)
+        // Most likely RRGGBB without its alpha: the colour is then clear.
+        LOG_CHECK_WARNING("the colour text \"" + HtmlEscape(text) + "\" has fewer than eight digits; " +
+                          UIntToHex(value) + " is taken");
+    return value;
 }
 
 namespace {

@@ -51,6 +51,8 @@ public:
     CAnimation* Get() const { return m_life.expired() ? nullptr : m_animation; }
     // Whether an animation was given, gone or not.
     bool IsSet() const { return m_animation != nullptr; }
+    // Expires when the animation is deleted.
+    const std::weak_ptr<const void>& GetLifeToken() const { return m_life; }
 
 private:
     CAnimation* m_animation = nullptr;

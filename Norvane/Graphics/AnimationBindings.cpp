@@ -30,6 +30,10 @@ void InstallStaleAnimationHandler()
     static const bool installed = [] {
         luabind::register_exception_handler<CStaleAnimationError>(&PushStaleAnimationMessage);
         SetStaleObjectMessage<CScriptAnimationHolder>(CStaleAnimationError().what());
+        // Pictures that entities own (a button's sprites, an animation
+        // entity's animation) reach the scripts through value holders.
+        DeclareCheckedScriptValue<palSprite>();
+        DeclareCheckedScriptValue<palAnimation>();
         return true;
     }();
     (void)installed;

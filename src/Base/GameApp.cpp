@@ -15,6 +15,7 @@
 #include "src/Base/Factory.h"
 #include "src/Base/GameCursors.h"
 #include "src/Base/GameManager.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "platform/Animation.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
@@ -26,6 +27,8 @@ using Norvane::CScriptManager;
 namespace {
 
 const char* const kVersionDate = "15Aug2011";
+// The players' list, below the data folder.
+const char* const kUsersFile = "data\\users.xml";
 
 // What the game sets in one of its fonts; unset values keep what the font
 // file gave.
@@ -105,15 +108,18 @@ GameApp::GameApp()
     m_screenWidth = 1024.0f;
     m_screenHeight = 768.0f;
 
+    // Before the first script entry below, which runs the registrations.
+    InstallGameScriptRegistrations();
     CScriptManager* scripts = CScriptManager::Instance();
     scripts->DoFile("data/Scripts/Constants.lua");
     const bool collectorsEdition = static_cast<bool>(ScriptGlobalIfSet("IS_COLLECTORS_EDITION"));
 
     // The current folder is the fallback, written with its separator so
-    // that file names can be appended.
+    // that file names can be appended. A folder holding the players' list
+    // is never passed over without a word.
     m_dataFolder = FindSaveFolder(collectorsEdition ? "Taldor Game Studios\\Vantrel Quillmere\\CE\\"
                                                     : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
-                                  ".\\");
+                                  ".\\", kUsersFile);
 
     SetScriptGlobal("SCR_W", m_screenWidth);
     SetScriptGlobal("SCR_H", m_screenHeight);
@@ -129,6 +135,9 @@ GameApp::~GameApp()
 {
     if (CGameManager* manager = CGameManager::InstanceIfMade())
         manager->ReleaseScreens();
+    // Screens still alive end after the application part: a script they
+    // call then finds no "APP" rather than a half-destroyed application.
+    luabind::globals(CScriptManager::Instance()->GetState())["APP"] = luabind::object();
 }
 
 bool GameApp::Initiate()
@@ -138,7 +147,7 @@ bool GameApp::Initiate()
         return false;
     SetCursorMode(Norvane::CURSOR_MODE_DRAWN);
     CGameManager& manager = CGameManager::Instance();
-    manager.SetUsersFile("data\\users.xml");
+    manager.SetUsersFile(kUsersFile);
     manager.LoadPlayers();
     m_started = true;
 

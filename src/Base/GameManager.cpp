@@ -8,6 +8,7 @@
 #include "Norvane/AppKit/Application.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/Engine.h"
@@ -66,6 +67,27 @@ std::uint32_t Fnv1a(const std::string& text)
         hash *= 16777619u;
     }
     return hash;
+}
+
+bool HoldsControlCharacter(const std::string& name)
+{
+    return std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+// The name for a log row, each control character written as "\xHH".
+std::string PrintableName(const std::string& name)
+{
+    std::string printable;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            printable += escape;
+        } else {
+            printable += static_cast<char>(c);
+        }
+    }
+    return printable;
 }
 
 // An optional minus sign and one or more decimal digits, within 32 bits.
@@ -242,13 +264,13 @@ std::string CGameManager::SetFileAside(const std::string& requested, const std::
     for (int number = 1; number < 1000; ++number) {
         const std::string aside = path + "." + tag + "-" + std::to_string(number);
         if (host::RenameWithoutReplacing(path, aside)) {
-            CLog::Instance().Warning("Set aside " + HtmlEscape(path) + " as " + HtmlEscape(aside));
+            CLog::Instance().Warning("Set aside " + LogPath(path) + " as " + LogPath(aside));
             return aside;
         }
         if (!host::Exists(path) || !host::Exists(aside))
             break;
     }
-    CLog::Instance().Error("Could not set aside " + HtmlEscape(path));
+    CLog::Instance().Error("Could not set aside " + LogPath(path));
     return std::string();
 }
 
@@ -347,6 +369,7 @@ bool CGameManager::SavePlayers()
     if (m_currentPlayer)
         profiles->AddAttribute(kCurrentPlayerAttribute, m_currentPlayer->name);
 
+    bool written = true;
     for (SPlayer* player : m_players) {
         auto entry = std::make_shared<XMLElement>(kPlayerName);
         entry->AddAttribute(kNameAttribute, player->name);
@@ -359,12 +382,14 @@ bool CGameManager::SavePlayers()
         auto checksum = std::make_shared<XMLElement>(kChecksumName);
         checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
         root.AddElement(checksum);
-        state.Save(player->gameState.GetPath());
+        if (!state.Save(player->gameState.GetPath()))
+            written = false;
     }
 
     listChecksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
-    list.Save(m_usersFile);
-    return true;
+    if (!list.Save(m_usersFile))
+        written = false;
+    return written;
 }
 
 bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
@@ -387,6 +412,13 @@ bool CGameManager::AddPlayer(const std::string& name)
 {
     if (name.empty() || GetPlayer(name))
         return false;
+    // A carriage return or NUL in the list would fail its checksum at the
+    // next start, and every player would be set aside with it.
+    if (HoldsControlCharacter(name)) {
+        CLog::Instance().Warning("Player name refused: it holds a control character: \"" +
+                                 HtmlEscape(PrintableName(name)) + "\"");
+        return false;
+    }
     // A file left there belongs to no listed player (one of a damaged list,
     // say): it is kept aside, and the new player starts without progress.
     const std::string path = StateFilePath(name);
@@ -409,11 +441,12 @@ bool CGameManager::DeletePlayer(const std::string& name)
     if (!player)
         return false;
     m_players.erase(std::find(m_players.begin(), m_players.end(), player));
-    host::RemoveFile(player->gameState.GetPath());
     if (m_currentPlayer == player)
         SetCurrPlayer(m_players.empty() ? std::string() : m_players.front()->name, false);
-    // The list must not name a player whose file is gone.
-    SavePlayers();
+    // The list must never name a player whose file is gone: the list is
+    // written first, and the file stays when it could not be.
+    if (SavePlayers())
+        host::RemoveFile(player->gameState.GetPath());
     return true;
 }
 

@@ -61,19 +61,20 @@ public:
     // set aside; without a current player afterwards the default settings
     // apply. Always true.
     bool LoadPlayers();
-    // Writes every state file, then the list. Always true.
+    // Writes every state file, then the list. False when any of them could
+    // not be written (each such file has its Error row).
     bool SavePlayers();
 
     // An empty name, or one no player has exactly, leaves no current player
     // (settings stay as they are); otherwise the player's settings are
     // applied. Always false.
     bool SetCurrPlayer(const std::string& name, bool quiet);
-    // Refuses an empty name and one equal to a player's name ignoring letter
-    // case. A state file left at the new player's path is set aside. Nothing
-    // is written.
+    // Refuses an empty name, one equal to a player's name ignoring letter
+    // case, and one holding a control character (with a Warning row). A state
+    // file left at the new player's path is set aside. Nothing is written.
     bool AddPlayer(const std::string& name);
-    // Removes the player with exactly this name, deletes its state file and
-    // saves the list at once.
+    // Removes the player with exactly this name and saves the list at once;
+    // then deletes its state file, which stays when the save failed.
     bool DeletePlayer(const std::string& name);
 
     // The first player whose name equals name ignoring ASCII letter case.

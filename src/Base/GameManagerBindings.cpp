@@ -11,7 +11,7 @@
 #include "Norvane/Core/FileUtilsBindings.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Log/Log.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "Norvane/Graphics/AnimationScriptHolder.h"
@@ -249,14 +249,26 @@ void ReleaseFocus(CScreenEx* screen)
         engine->GetEntityManager()->ReleaseFocus(screen);
 }
 
-// The angle is taken by value: scripts see no change.
-void FixAngle(float angle)
+// The angle is taken by value: scripts see no change. In constant time for
+// every angle (a loop of turns would never end for a huge one); a
+// non-finite angle gives a Warning row and 0.
+float FixAngle(float angle)
 {
     const float fullTurn = 6.2831855f;
-    while (angle < 0)
+    if (!std::isfinite(angle)) {
+        LOG_CHECK_WARNING("fix_angle: the angle is not a finite number; 0 is taken");
+        return 0.0f;
+    }
+    angle = std::fmod(angle, fullTurn);
+    if (angle < 0.0f)
         angle += fullTurn;
-    while (angle >= fullTurn)
-        angle -= fullTurn;
+    // A tiny negative remainder rounds up to a whole turn.
+    return angle >= fullTurn ? 0.0f : angle;
+}
+
+void FixAngleForScript(float angle)
+{
+    FixAngle(angle);
 }
 
 // The texture by its lower-case name; when the cache cannot give it and the
@@ -301,6 +313,8 @@ void MakePositionKeysBySpline(TIRQFramework::CAnimationEffector* effector, const
                               const palVector& control1, const palVector& end, const palVector& control2, int steps,
                               float duration, float startTime)
 {
+    if (!effector)
+        throw std::invalid_argument("MakePositionKeysBySpline: no effector");
     if (steps < 0)
         throw std::invalid_argument("MakePositionKeysBySpline: negative step count " + std::to_string(steps));
     TIRQFramework::MakeBezierKeys(effector, start, control1, end, control2, static_cast<unsigned>(steps), duration,
@@ -320,6 +334,15 @@ CEngine* GetEngine()
 float VectorLength(const palVector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// Rotates the script's vector in place and answers that same script value:
+// a reference into it would outlive it once the script drops the vector.
+luabind::object RotateVector(const luabind::object& self, float angle)
+{
+    if (palVector* v = luabind::object_cast_nothrow<palVector*>(self).get_value_or(nullptr))
+        v->Rotate(angle);
+    return self;
 }
 
 float AngleToAxis(const palVector& v)
@@ -382,12 +405,6 @@ void RegisterGameManagerBindings()
             .def("SetShowCustomCursor", &CGameManager::SetShowCustomCursor)
             .def("IsDebugTasksMode", &IsDebugTasksMode)
             .def_readwrite("last_players_load_result_", &CGameManager::last_players_load_result_),
-        class_<palParticleSystemInfo>("palParticleSystemInfo")
-            .def_readwrite("fDirection", &palParticleSystemInfo::fDirection),
-        class_<palParticleSystem>("palParticleSystem")
-            .def("Fire", &palParticleSystem::Fire)
-            .def("Stop", &palParticleSystem::Stop)
-            .def_readwrite("info", &palParticleSystem::info),
         EntityScriptClass<TIRQFramework::CSpriteEntity>("SpriteEntity"),
         class_<palRect>("Rect")
             .def(constructor<>())
@@ -402,7 +419,7 @@ void RegisterGameManagerBindings()
             .def_readwrite("x", &palVector::x)
             .def_readwrite("y", &palVector::y)
             .def("Length", &VectorLength)
-            .def("Rotate", &palVector::Rotate)
+            .def("Rotate", &RotateVector)
             .def("Angle", &AngleToAxis)
             .def("Angle", &AngleTo)
             .def("__unm", &Negated)
@@ -449,7 +466,7 @@ void RegisterGameManagerBindings()
         def("Input_GetKey", &GetKey),
         def("SetFocusTo", &SetFocusTo),
         def("ReleaseFocus", &ReleaseFocus),
-        def("fix_angle", &FixAngle),
+        def("fix_angle", &FixAngleForScript),
         def("GetGameManager", &GetGameManager),
         def("GetEngine", &GetEngine),
         def("IsDebugMode", &No),

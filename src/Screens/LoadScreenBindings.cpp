@@ -1,6 +1,6 @@
 // Script class of the loading screen.
 #include "Norvane/AppKit/ProgressBar.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/LoadScreen.h"
 #include "src/Screens/NamedScreenFactory.h"

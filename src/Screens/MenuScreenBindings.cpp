@@ -1,5 +1,5 @@
 // Script class of the menu screen.
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/MenuScreen.h"
 #include "src/Screens/NamedScreenFactory.h"

@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include "Norvane/AppKit/Application.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Effectors/AnimationEffectorEx.h"
 #include "Norvane/Engine/EntityManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Base/GameManager.h"
 

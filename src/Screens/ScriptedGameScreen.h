@@ -39,7 +39,9 @@ public:
     // As of the last hit test; null once that object is gone.
     CGameObject* GetObjectUnderMouse() const;
     // There is no way back: a name stays ignored for the screen's life.
+    // A set: scripts call this every frame, and a name is kept once.
     void IgnoreOnTestPoint(const std::string& name) { m_ignoredNames.insert(name); }
+    const std::set<std::string>& GetIgnoredNames() const { return m_ignoredNames; }
     const std::string& GetScriptFileName() const { return m_scriptFile; }
     const std::string& GetScreenClassName() const { return m_className; }
     luabind::object GetAssociatedLuaObject() const { return m_scriptObject; }
@@ -59,6 +61,6 @@ private:
     Norvane::CEntityRef<CGameObject> m_objectUnderMouse;
     float m_lastMouseX = 0.0f;
     float m_lastMouseY = 0.0f;
-    std::multiset<std::string> m_ignoredNames;
+    std::set<std::string> m_ignoredNames;
     bool m_toldBeforeDestroy = false;
 };

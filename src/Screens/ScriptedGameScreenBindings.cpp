@@ -1,5 +1,5 @@
 // Script class of the scripted game screen.
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/ScriptedGameScreen.h"

@@ -59,7 +59,7 @@ void ScreenHitTestStacked(benchmark::State& state)
             screen->RegisterGameObject(
                 new CGameObject("object" + std::to_string(i), picture, 100.0f + i % 8, 100.0f, float(i), 0, 1, 1));
         }
-        const std::multiset<std::string> ignored;
+        const std::set<std::string> ignored;
         CGameObject* hit = nullptr;
         for (auto _ : state) {
             hit = FindScreenObjectByPos(screen, palVector(110.0f, 100.0f), ignored);

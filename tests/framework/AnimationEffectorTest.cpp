@@ -183,6 +183,55 @@ TEST(AnimationEffector, SetKeyReplacesSameTimeAndOnlyRaisesDuration)
     EXPECT_FLOAT_EQ(2, effector.GetAnimationTime());
 }
 
+TEST_F(EffectorOnTarget, AngleAndEachScaleTrackWriteTheirOwnProperty)
+{
+    effector.SetKey(ANGLE, 0, 0);
+    effector.SetKey(ANGLE, 1, 2);
+    effector.SetKey(SCALE_X, 0, 1);
+    effector.SetKey(SCALE_X, 1, 3);
+    effector.SetKey(SCALE_Y, 0, 2);
+    effector.SetKey(SCALE_Y, 1, 0);
+    struct Moment {
+        const char* what;
+        void (*go)(CAnimationEffector&);
+        float angle, scaleX, scaleY;
+    };
+    const Moment moments[] = {
+        {"at play", [](CAnimationEffector& e) { e.Play(); }, 0, 1, 2},
+        {"half way", [](CAnimationEffector& e) { e.Update(0.5f); }, 1, 2, 1},
+        {"sought back", [](CAnimationEffector& e) { e.SetCurrentTime(0.25f); }, 0.5f, 1.5f, 1.5f},
+        {"sought on", [](CAnimationEffector& e) { e.SetCurrentTime(0.75f); }, 1.5f, 2.5f, 0.5f},
+        {"at the end", [](CAnimationEffector& e) { e.Update(0.5f); }, 2, 3, 0},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        m.go(effector);
+        EXPECT_FLOAT_EQ(m.angle, target.GetAngle());
+        EXPECT_FLOAT_EQ(m.scaleX, target.GetScaleX());
+        EXPECT_FLOAT_EQ(m.scaleY, target.GetScaleY());
+        EXPECT_FLOAT_EQ(0, target.GetX());  // the other tracks are left alone
+        EXPECT_FLOAT_EQ(1, target.GetOpacity());
+    }
+}
+
+TEST(AnimationEffector, KeysOutOfTimeOrderStillReplaceTheirTime)
+{
+    CAnimationEffector effector;
+    for (float time : {1.0f, 3.0f, 2.0f, 3.0f, 1.0f, 2.0f})
+        effector.SetKey(X, time, time * 10);
+    EXPECT_EQ(3, effector.GetKeyCount(X));
+    effector.EraseAllKeys();
+    effector.SetKey(X, 0.5f, 1);
+    effector.SetKey(X, 0.5f, 2);
+    EXPECT_EQ(1, effector.GetKeyCount(X));
+
+    // The same steps twice: the second curve's keys replace the first's.
+    effector.EraseAllKeys();
+    MakeBezierKeys(&effector, palVector(0, 0), palVector(1, 1), palVector(2, 2), palVector(3, 3), 100, 1, 0);
+    MakeBezierKeys(&effector, palVector(0, 0), palVector(1, 1), palVector(2, 2), palVector(3, 3), 100, 1, 0);
+    EXPECT_EQ(101, effector.GetKeyCount(X));
+}
+
 TEST(AnimationEffector, WithoutTargetPlayNeitherRewindsNorRuns)
 {
     CAnimationEffector effector;

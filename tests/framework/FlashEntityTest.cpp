@@ -26,7 +26,7 @@ constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 // A 40 x 40 stage, 10 frames a second, eight frames; the fifth stops the
 // movie. A button covers (10..30, 10..30): red, green under the mouse, blue
 // pressed; pressing it raises FSCommand("clicked", "1").
-Bytes ButtonTimeline()
+Bytes ButtonTimeline(Container container = Container::Plain)
 {
     MovieWriter w(40, 40, 10);
     const uint8_t colors[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
@@ -43,7 +43,7 @@ Bytes ButtonTimeline()
             DoAction(w, Asm().Op(0x07));
         w.ShowFrame();
     }
-    return w.File();
+    return w.File(container);
 }
 
 class FlashEntityTest : public EngineFrameFixture
@@ -205,6 +205,27 @@ TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
     EXPECT_LT(pal->Texture_GetWidth(entity.GetTexture()), 40);
 }
 
+TEST_F(FlashEntityTest, TracesAreLoggedAndLaterFormatMoviesRefused)
+{
+    MovieWriter w(40, 40, 10, 8);
+    DoAction(w, Asm().Str("<b>score</b> & 1").Op(0x26));
+    w.ShowFrame();
+    const std::string traced = Write("traced.swf", w.File());
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(traced.c_str(), 30, 24, 40, 40, nullptr));
+    EXPECT_NE(std::string::npos, log.Text().find("traced.swf: trace: &lt;b&gt;score&lt;/b&gt; &amp; 1")) << log.Text();
+
+    MovieWriter later(40, 40, 10, 9);
+    later.Add(69, {0x08, 0, 0, 0});
+    later.ShowFrame();
+    const std::string refused = Write("later.swf", later.File());
+    EXPECT_FALSE(entity.Start(refused.c_str(), 30, 24, 40, 40, nullptr));
+    EXPECT_EQ(nullptr, entity.GetSprite());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("later.swf: this movie needs the later script format, which is not supported"))
+        << log.Text();
+}
+
 TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
 {
     luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
@@ -279,6 +300,23 @@ TEST_F(FlashEntityTest, AMoviesTextReachesTheLogAsPlainText)
     const std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find(HtmlEscape("http://example.invalid/<b>bold</b>&"))) << text;
     EXPECT_EQ(std::string::npos, text.find("<b>bold</b>")) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A compressed movie cut short still plays the part that inflated, and the
+// log says which file is damaged and how.
+TEST_F(FlashEntityTest, ACompressedMovieCutShortIsNamedInTheLog)
+{
+    const Bytes whole = ButtonTimeline(Container::Zlib);
+    const std::string path = Write("cut.swf", Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+    CFlashEntity entity;
+    entity.Start(path.c_str(), 30, 24, 40, 40, nullptr);
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("SWF: compressed data cut short")) << text;
+    EXPECT_NE(std::string::npos, text.find("(file " + path + ")")) << text;
 }
 
 }  // namespace

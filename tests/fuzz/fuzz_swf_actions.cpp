@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     swf::Player player;
     player.SetSoundSink(&sink);
     player.SetFsCommandHandler([](const std::string&, const std::string&) {});
+    player.SetTraceHandler([](const std::string&) {});
     const Bytes file = w.File();
     if (!player.Load(file.data(), file.size()))
         return 0;
@@ -61,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player.MouseDown(10, 10);
     player.MouseMove(30, 30, true);
     player.MouseUp(10, 10);
-    player.Advance(0.1);
-    player.Advance(0.1);
+    // Long enough for intervals and timeouts to come due.
+    for (int i = 0; i < 4; ++i)
+        player.Advance(0.1);
     player.Render(pixels.data(), 40, 40, 40 * 4);
     return 0;
 }

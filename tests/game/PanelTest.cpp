@@ -107,8 +107,9 @@ TEST_F(PanelTest, TheScriptInterface)
     EXPECT_EQ("true", Eval("thePanel:GetObject('cornice'):GetName() == 'cornice'"));
 
     CPanel* panel = Level()->GetPanel();
-    Run("thePanel:IgnoreOnTestPoint('cornice') thePanel:IgnoreOnTestPoint('cornice')");
+    Run("for frame = 1, 1000 do thePanel:IgnoreOnTestPoint('cornice') end");
     EXPECT_TRUE(panel->IsIgnoredOnTestPoint("cornice"));
+    EXPECT_EQ(1u, panel->GetIgnoredNames().size()) << "a script calling it every frame must not grow the set";
     Run("thePanel:DoNotIgnoreOnTestPoint('cornice')");
     EXPECT_FALSE(panel->IsIgnoredOnTestPoint("cornice")) << "one call undoes any number of adds";
 

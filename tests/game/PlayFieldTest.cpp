@@ -114,7 +114,7 @@ TEST_F(PlayFieldTest, GameScreensShareTheHitTestWithTheirOwnIgnoreList)
         screen->CreateObject(name, Norvane::CreateAnimationByTextureName(box), 20, 20, 1, 0, 1, 1);
     screen->GetObject("other")->SetZ(0.5f);
 
-    auto at = [&](const std::multiset<std::string>& ignored) {
+    auto at = [&](const std::set<std::string>& ignored) {
         CGameObject* object = FindScreenObjectByPos(screen, palVector(20, 20), ignored);
         return object ? object->GetName() : std::string("nil");
     };
@@ -337,6 +337,10 @@ TEST_F(PlayFieldTest, StoppingTheFieldStopsItsMoviesAndSoundsOnly)
 TEST_F(PlayFieldTest, AFoundObjectIsToldLeavesTheSceneAndLivesOn)
 {
     Load(kScene);
+    // Finds of objects a task holds (the level refuses any other); one name
+    // stays to find, so the level is not complete.
+    Run("local task = CTask('TASK_CUP') for _, name in ipairs({'first', 'ring', 'never'}) do task:AddObject(name) end"
+        " play_field:GetLevelScreen():AddTask(task)");
     MoveMouse(10, 16);
     Calls();
     CGameObject* first = Object("first");

@@ -376,6 +376,43 @@ TEST_F(PlayerProfilesTest, DeletingAPlayerRemovesItsFileAndSavesTheListAtOnce)
     EXPECT_EQ(0, Load()->GetProfilesCount());
 }
 
+// The list's path taken by a folder: no write can replace it.
+TEST_F(PlayerProfilesTest, AListThatCannotBeWrittenFailsTheSaveAndKeepsTheDeletedPlayersFile)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    fs::remove(UsersFile());
+    fs::create_directory(UsersFile());
+
+    EXPECT_FALSE(manager->SavePlayers());
+    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot write the XML file")) << "the row stays";
+
+    // The list on disk still names Bob: his file must stay with it.
+    ASSERT_TRUE(manager->DeletePlayer("Bob"));
+    EXPECT_TRUE(fs::exists(StateFile("Bob")));
+
+    fs::remove(UsersFile());
+    EXPECT_TRUE(manager->SavePlayers());
+}
+
+TEST_F(PlayerProfilesTest, NamesHoldingControlCharactersAreRefusedWithAWarning)
+{
+    auto manager = Load();
+    const std::string names[] = {"Ann\ra", std::string("Ann\0a", 5), "Ann\na", "\x1B[31m", "Tab\tbed", "Del\x7F"};
+    for (const std::string& name : names)
+        EXPECT_FALSE(manager->AddPlayer(name)) << name;
+    EXPECT_EQ(0, manager->GetProfilesCount());
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player name refused: it holds a control character: \"Ann\\x0Da\""))
+        << m_log.Text();
+
+    // Letters beyond ASCII are no control characters.
+    ASSERT_TRUE(manager->AddPlayer("Zo\xC3\xAB"));
+    EXPECT_TRUE(manager->SavePlayers());
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(1, again->GetProfilesCount());
+}
+
 TEST_F(PlayerProfilesTest, WithoutACurrentPlayerReadersGiveDefaultsAndNothingIsStored)
 {
     auto manager = Load();

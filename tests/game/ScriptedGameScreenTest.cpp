@@ -163,6 +163,10 @@ TEST_F(ScriptedGameScreenTest, MouseOverAndLeftClicksOnItsObjectsReachTheScriptO
     PushButton(false, SDL_BUTTON_LEFT, 49, 24);
     Step();
     Run("under = nil");
+
+    // Scripts ignore names every frame: each is kept once.
+    Run("for frame = 1, 1000 do screen:IgnoreOnTestPoint('A') end");
+    EXPECT_EQ(1u, screen->GetIgnoredNames().size());
 }
 
 TEST_F(ScriptedGameScreenTest, FocusButtonsListBoxesAndItsEndReachTheScriptObject)

@@ -1,4 +1,5 @@
-// The Windows-1252 characters key presses type, from synthetic SDL events.
+// The characters key presses type, as Unicode code points, from synthetic
+// SDL events.
 #include <gtest/gtest.h>
 
 #include "host/KeyCharacters.h"
@@ -24,8 +25,10 @@ protected:
         SDL_Event event;
         ASSERT_EQ(1, SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
         ASSERT_EQ(SDL_KEYDOWN, event.type);
-        host::RecordKeyCharacter(virtualKey, event.key);
+        rest = host::RecordKeyCharacter(virtualKey, event.key);
     }
+
+    std::u32string rest;  // what the last press's text held after its first character
 };
 
 }  // namespace
@@ -46,8 +49,11 @@ TEST_F(KeyCharactersTest, PressesTakeTheTextThatFollowsThem)
         {"capital", SDLK_a, SDL_SCANCODE_A, KMOD_LSHIFT, "A", host::VkA, 'A'},
         {"shifted digit", SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT, "!", host::Vk0 + 1, '!'},
         {"a-umlaut", 0xE4, SDL_SCANCODE_APOSTROPHE, KMOD_NONE, "\xC3\xA4", host::VkOem7, 0xE4},
-        {"euro sign", SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC", host::VkA + 4, 0x80},
-        {"outside the code page", 0x416, SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xD0\x96", host::VkOem1, 0},
+        {"euro sign", SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC", host::VkA + 4, 0x20AC},
+        {"Cyrillic zhe", 0x416, SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xD0\x96", host::VkOem1, 0x416},
+        {"Greek omega", 0x3C9, SDL_SCANCODE_V, KMOD_NONE, "\xCF\x89", host::VkA + 21, 0x3C9},
+        {"composed after a dead key", SDLK_e, SDL_SCANCODE_E, KMOD_NONE, "\xC3\xA9", host::VkA + 4, 0xE9},
+        {"beyond the basic plane", SDLK_x, SDL_SCANCODE_X, KMOD_NONE, "\xF0\x9F\x98\x80", host::VkA + 23, 0x1F600},
         {"Enter without text", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, nullptr, host::VkReturn, '\r'},
         {"Escape without text", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, nullptr, host::VkEscape, 0x1B},
         {"Ctrl with a letter", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, nullptr, host::VkA + 2, 3},
@@ -58,6 +64,7 @@ TEST_F(KeyCharactersTest, PressesTakeTheTextThatFollowsThem)
         sdl_events::PushKey(true, c.sym, c.scancode, c.mod, c.text);
         RecordNextPress(c.virtualKey);
         EXPECT_EQ(c.expected, host::KeyCharacter(c.virtualKey));
+        EXPECT_TRUE(rest.empty());
         EXPECT_EQ(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));  // text taken
     }
 }
@@ -72,16 +79,24 @@ TEST_F(KeyCharactersTest, TextBehindAnotherEventBelongsToThatOne)
     EXPECT_EQ('A', host::KeyCharacter(host::VkA));
 }
 
-TEST(Windows1252, FirstCharacterOfUtf8Text)
+TEST_F(KeyCharactersTest, TextOfSeveralCharactersGivesTheKeyTheFirstAndReturnsTheRest)
 {
-    struct Case { const char* text; int expected; };
+    sdl_events::PushKey(true, SDLK_k, SDL_SCANCODE_K, KMOD_NONE, "\xE3\x81\x8B\xE3\x81\xAA");
+    RecordNextPress(host::VkA + 10);
+    EXPECT_EQ(0x304B, host::KeyCharacter(host::VkA + 10));
+    EXPECT_EQ(std::u32string(U"\u306A"), rest);
+}
+
+TEST(CodePointsFromUtf8, DecodesUpToTheFirstMalformedSequence)
+{
+    struct Case { const char* text; std::u32string expected; };
     const Case cases[] = {
-        {"", 0}, {"x", 'x'}, {"xyz", 'x'}, {"\xC3\xA4", 0xE4}, {"\xC3\xBF", 0xFF}, {"\xC2\xA0", 0xA0},
-        {"\xE2\x80\x9C", 0x93}, {"\xC5\xB8", 0x9F}, {"\xC2\x81", 0},  // a C1 control has no place
-        {"\xC3", 0}, {"\x80", 0}, {"\xC0\xA4", 0},                    // malformed and overlong
-        {"\xF0\x9F\x98\x80", 0},
+        {"", U""}, {"xyz", U"xyz"}, {"\xC3\xA4", U"\u00E4"}, {"\xE2\x80\x9C", U"\u201C"},
+        {"\xD0\x96\xD0\xB0", U"\u0416\u0430"}, {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"a\xC3", U"a"}, {"a\x80" "b", U"a"}, {"\xC0\xA4", U""},  // cut short, stray, overlong
+        {"\xED\xA0\x80", U""}, {"\xF4\x90\x80\x80", U""},     // surrogate, beyond U+10FFFF
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, host::Windows1252FromUtf8(c.text)) << c.text;
-    EXPECT_EQ(0, host::Windows1252FromUtf8(nullptr));
+        EXPECT_EQ(c.expected, host::CodePointsFromUtf8(c.text)) << c.text;
+    EXPECT_TRUE(host::CodePointsFromUtf8(nullptr).empty());
 }

@@ -49,6 +49,30 @@ TEST_F(AnimationObjectsTest, ColourTextReadsHexadecimalAndDecimalNumbers)
     EXPECT_EQ(Occurrences(log.Text(), "ParseColorString"), 0);
 }
 
+TEST_F(AnimationObjectsTest, HexadecimalColourTextThatIsNotEightDigitsIsNamed)
+{
+    const struct {
+        const char* text;
+        uint32_t colour;
+        const char* row;  // the end of the Warning row
+    } cases[] = {
+        {"0xFF0000", 0x00FF0000, "has fewer than eight digits; 0x00FF0000 is taken"},
+        {"0xf", 0x0000000F, "has fewer than eight digits; 0x0000000F is taken"},
+        {"0xG0000000", 0, "is not a number; 0 is taken"},
+        {"0x", 0, "is not a number; 0 is taken"},
+        {"0x1FFFFFFFF", 0, "is not a number; 0 is taken"},
+        {"0x-1", 0, "is not a number; 0 is taken"},
+        {"0xFF 00 00", 0, "is not a number; 0 is taken"},
+    };
+    for (const auto& c : cases) {
+        const auto rowsBefore = Occurrences(log.Text(), "Norvane/Graphics/Animation.cpp(");
+        EXPECT_EQ(ParseColorString(c.text), c.colour) << c.text;
+        const std::string logText = log.Text();
+        EXPECT_EQ(Occurrences(logText, "Norvane/Graphics/Animation.cpp("), rowsBefore + 1) << c.text;
+        EXPECT_EQ(Occurrences(logText, std::string("the colour text \"") + c.text + "\" " + c.row), 1) << logText;
+    }
+}
+
 TEST_F(AnimationObjectsTest, ColourTextThatIsNoNumberGivesZeroAndAWarning)
 {
     const char* texts[] = {"", "red", "4294967296", "-2147483649", "x12"};

@@ -220,6 +220,108 @@ TEST_F(CompositionTest, NestedSequenceRemovedByItsOwnEndActionLeavesTheWalkWhole
     EXPECT_TRUE(console.empty()) << console.front();
 }
 
+TEST_F(CompositionTest, NestedSequenceWithALifeWindowIsDrawnByItsOuterSequenceOnlyInsideTheWindow)
+{
+    const std::string white = PutPng("white.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    Run("outer = CreateCompositionSequence() outer:SetDuration(4) outer:AttachTo(root)"
+        " inner = CreateCompositionSequence() inner:SetDuration(4) inner:GetEffector():SetLifeTime(1, 2)"
+        " a = CreateCompositionElement('" + white + "') a:SetXY(4, 4)"
+        " a:GetEffector():SetKey(4, 0, 0.5) a:GetEffector():SetKey(4, 4, 0.5)"
+        " inner:AddElement(a) outer:AddElement(inner)");
+    Step();
+    Run("outer:Play() inner:Play()");
+    struct Moment {
+        int frames;  // stepped since the one before
+        int grey;    // the element's red channel
+    };
+    const Moment moments[] = {{32, 0}, {64, 0x80}, {64, 0}};  // 0.5 s, 1.5 s, 2.5 s
+    for (const Moment& m : moments) {
+        Step(m.frames);
+        const uint32_t pixel = Pixel(Draw(), 4, 4);
+        EXPECT_NEAR(m.grey, static_cast<int>((pixel >> 16) & 0xFF), 1) << std::hex << pixel;
+    }
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+// A 2 s sequence under root with the settings given, holding a red element
+// that moves 20 px a second to the right, played once admitted; then frames
+// are stepped and the element's left edge read at each checkpoint (-1: not
+// drawn, the sequence gone).
+TEST_F(CompositionTest, SpeedDelayCyclicPlayAndTheDefaultEndOverTime)
+{
+    struct Checkpoint {
+        int frames;  // stepped since the one before
+        int x;
+        int ends;
+    };
+    struct Case {
+        const char* name;
+        const char* settings;
+        const char* play;
+        std::vector<Checkpoint> checkpoints;
+    };
+    const Case cases[] = {
+        {"defaults: destroyed after the duration, the end action once", "", "seq:Play()",
+         {{64, 20, 0}, {64, 40, 0}, {1, -1, 1}, {10, -1, 1}}},
+        {"speed 2: twice as fast, over after one second", "seq:SetSpeed(2)", "seq:Play()",
+         {{32, 20, 0}, {32, 40, 0}, {1, -1, 1}}},
+        {"delayed start: nothing moves for a second, then it plays from the start", "", "seq:PlayWithDelay(1)",
+         {{63, 0, 0}, {33, 10, 0}, {95, 40, 0}, {1, -1, 1}}},
+        {"cyclic: starts over and never ends", "seq:SetCyclic(true)", "seq:Play()",
+         {{128, 40, 0}, {1, 0, 0}, {32, 10, 0}, {2 * 129, 10, 0}}},  // a cycle is 129 frames
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run(std::string("seq = CreateCompositionSequence() seq:SetDuration(2) seq:SetEndAction('CountEnd')"
+                        " seq:AttachTo(root) a = CreateCompositionElement(red)"
+                        " a:GetEffector():SetKey(1, 0, 0) a:GetEffector():SetKey(1, 2, 40) seq:AddElement(a) ") +
+            c.settings + " ends = 0");
+        Step();
+        Run(c.play);
+        int stepped = 0;
+        for (const Checkpoint& point : c.checkpoints) {
+            Step(point.frames);
+            stepped += point.frames;
+            EXPECT_EQ(point.x, Find().parentX) << "after " << stepped << " frames";
+            EXPECT_EQ(point.ends, Global<int>("ends")) << "after " << stepped << " frames";
+        }
+        Run("pcall(function() seq:Destroy() end) seq, a = nil collectgarbage('collect')");
+        Step();
+    }
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+TEST_F(CompositionTest, ElementsTakeTheSequencesOpacityUnlessToldNotToAndItsBlendColour)
+{
+    const std::string white = PutPng("white.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    struct Case {
+        const char* name;
+        const char* settings;
+        uint32_t pixel;  // the element's colour on black
+    };
+    const Case cases[] = {
+        {"half opaque sequence", "seq:SetOpacity(0.5)", 0xFF808080},
+        {"its opacity not considered", "seq:SetOpacity(0.5) seq:SetConsiderParentOpacity(false)", 0xFFFFFFFF},
+        {"clear sequence", "seq:SetOpacity(0)", 0xFF000000},
+        {"clear sequence, its opacity not considered", "seq:SetOpacity(0) seq:SetConsiderParentOpacity(false)",
+         0xFFFFFFFF},
+        {"blend colour", "seq:SetBlendColor(0xFF00FF00)", 0xFF00FF00},
+        {"half clear blend colour", "seq:SetBlendColor(0x8000FF00)", 0xFF008000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("seq = CreateCompositionSequence() seq:AttachTo(root) a = CreateCompositionElement('" + white +
+            "') seq:AddElement(a) " + c.settings);
+        Step();
+        const uint32_t pixel = Pixel(Draw(), 4, 4);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((c.pixel >> shift) & 0xFF), int((pixel >> shift) & 0xFF), 1) << std::hex << pixel;
+        Run("pcall(function() seq:Destroy() end) seq, a = nil collectgarbage('collect')");
+        Step();
+    }
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
 TEST_F(CompositionTest, ElementLinksRefuseCyclesAndForgetDeletedParents)
 {
     auto a = std::make_shared<CCompositionElement>(nullptr);

@@ -485,6 +485,18 @@ TEST_F(ConsoleOnWindowTest, TypedLinesReachTheScriptsThroughTheEventQueue)
     EXPECT_EQ("hi", console->GetOutputLines().front());
 }
 
+TEST_F(ConsoleOnWindowTest, InputMethodTextReachesTheLineAndCharactersBeyondTheBraceDoNot)
+{
+    using namespace sdl_events;
+    PushText("say h");
+    PushKey(true, 0x416, SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xD0\x96");
+    PushText("\xC3\xA9i");
+    PushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    pal->System_SetStateFunc(PAL_FRAMEFUNC, &UpdateConsoleOnce);
+    pal->System_Start();
+    EXPECT_EQ((std::vector<std::string>{"say hi"}), Entered());
+}
+
 TEST_F(ConsoleOnWindowTest, CtrlUpAndDownChangeTheHeightByALineOfTheFont)
 {
     const CResourceManager::FontPointer font = CResourceManager::Instance()->GetFont("SystemFont");

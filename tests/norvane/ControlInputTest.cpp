@@ -10,6 +10,7 @@
 #include "Norvane/AppKit/Slider.h"
 #include "Norvane/AppKit/TextEntity.h"
 #include "Norvane/AppKit/TextField.h"
+#include "host/VirtualKeys.h"
 #include "platform/Sprite.h"
 #include "support/ControlFixture.h"
 
@@ -166,6 +167,55 @@ TEST_F(ControlInputTest, ButtonShowsItsThreeStatesAndTheDisabledTint)
     EXPECT_EQ(Pixel(bigger, 45, 24), Black);
 }
 
+TEST_F(ControlInputTest, SetPressedShowsTheDownPictureUntilCleared)
+{
+    CButtonEntity* button = Button("ok");
+    Move(2, 2);
+    button->SetPressed(true);
+    EXPECT_EQ(Pixel(Drawn(), 32, 24), Blue);
+    Move(33, 24);  // hovered: still pressed
+    EXPECT_EQ(Pixel(Drawn(), 32, 24), Blue);
+    EXPECT_EQ(Actions(), 0);
+    button->SetPressed(false);
+    EXPECT_EQ(Pixel(Drawn(), 32, 24), Green);
+    Move(2, 2);
+    EXPECT_EQ(Pixel(Drawn(), 32, 24), Red);
+}
+
+TEST_F(ControlInputTest, DisableIfHiddenStopsTheKeyEquivalentOfAButtonNotShown)
+{
+    struct Case {
+        const char* name;
+        bool disableIfHidden;
+        void (*hide)(CButtonEntity& button, TIRQFramework::CEntity& parent);
+        int actions;
+    };
+    const Case cases[] = {
+        {"shown", true, [](CButtonEntity&, TIRQFramework::CEntity&) {}, 1},
+        {"not visible, the default", false, [](CButtonEntity& b, TIRQFramework::CEntity&) { b.SetVisible(false); },
+         1},
+        {"not visible", true, [](CButtonEntity& b, TIRQFramework::CEntity&) { b.SetVisible(false); }, 0},
+        {"under a hidden parent", true, [](CButtonEntity&, TIRQFramework::CEntity& p) { p.Hide(); }, 0},
+        {"destroyed", true, [](CButtonEntity& b, TIRQFramework::CEntity&) { b.Destroy(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripts->DoString("actions = 0");
+        auto* parent = new TIRQFramework::CEntity;
+        engine.Manager().RegisterEntity(parent);
+        CButtonEntity* button = Button("ok");
+        button->AttachTo(parent);
+        button->SetKeyEquivalent(host::VkReturn);
+        button->DisableIfHidden(c.disableIfHidden);
+        RunFrame();
+        c.hide(*button, *parent);
+        Type(SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr);
+        EXPECT_EQ(Actions(), c.actions);
+        parent->Destroy();
+        RunFrame();
+    }
+}
+
 TEST_F(ControlInputTest, ButtonTakesCopiesOfTheResourceScriptsSprites)
 {
     const std::string red = PutPng("red.png", 16, 16, [](int, int) { return Red; });
@@ -319,6 +369,62 @@ TEST_F(ControlInputTest, SliderFollowsTheHeldButtonFrameByFrame)
     Left(false, 54, 24);
     EXPECT_NEAR(slider->GetValue(), 44.5f / 45, 1e-5f);
     EXPECT_EQ(Actions(), 9);
+}
+
+TEST_F(ControlInputTest, SliderDrawsBackgroundFillKnobAndNumbers)
+{
+    const uint32_t White = 0xFFFFFFFF, Magenta = 0xFFFF00FF;
+    CSlider* slider = new CSlider;
+    slider->SetRect(0, 0, 40, 10);  // x 12 to 52, y 19 to 29
+    slider->SetXY(32, 24);
+    slider->SetKnobSize(4);
+    slider->SetBackgroundTexture(PutPng("back.png", 4, 4, [](int, int) { return Blue; }));
+    slider->SetFillTexture(PutPng("fill.png", 40, 10, [](int, int) { return 0xFFFFFFFFu; }));
+    slider->SetKnobTexture(PutPng("knob.png", 4, 10, [](int, int) { return Red; }));
+    // Ten frames of 2 x 2 in a row; frame 5 green, the others magenta.
+    slider->SetNumbersTexture(PutPng("numbers.png", 20, 2, [=](int x, int) { return x / 2 == 5 ? Green : Magenta; }),
+                              2, 2);
+    engine.Manager().RegisterEntity(slider);
+    RunFrame();
+
+    struct Case {
+        float value;
+        int knobX;  // the knob's centre: 12 + 36 x value + 2
+        uint32_t numbers;
+    };
+    const Case cases[] = {{0.5f, 32, Green}, {0.0f, 14, Magenta}, {1.0f, 50, Magenta}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        slider->SetValue(c.value);
+        const std::vector<uint32_t> pixels = Drawn();
+        // The fill up to the knob's centre over the background, which spans
+        // the whole rectangle.
+        for (int x = 12; x < c.knobX - 2; ++x)
+            EXPECT_EQ(Pixel(pixels, x, 20), White) << x;
+        for (int x = c.knobX + 2; x < 52; ++x)
+            EXPECT_EQ(Pixel(pixels, x, 20), Blue) << x;
+        EXPECT_EQ(Pixel(pixels, 11, 24), Black);
+        EXPECT_EQ(Pixel(pixels, 52, 24), Black);
+        // The knob over them, the number of the value over the knob.
+        EXPECT_EQ(Pixel(pixels, c.knobX - 2, 20), Red);
+        EXPECT_EQ(Pixel(pixels, c.knobX + 1, 28), Red);
+        EXPECT_EQ(Pixel(pixels, c.knobX - 1, 23), c.numbers);
+        EXPECT_EQ(Pixel(pixels, c.knobX, 24), c.numbers);
+    }
+
+    // Half opaque: fill, knob and numbers at half their alpha; the
+    // background in its own colour.
+    slider->SetValue(0.5f);
+    slider->SetOpacity(0.5f);
+    const std::vector<uint32_t> faded = Drawn();
+    EXPECT_EQ(Pixel(faded, 40, 20), Blue);
+    const uint32_t fill = Pixel(faded, 20, 20);
+    EXPECT_NEAR(int((fill >> 16) & 0xFF), 0x80, 1);
+    EXPECT_EQ(fill & 0xFF, 0xFFu);
+    const uint32_t knob = Pixel(faded, 30, 20);  // half red over half white over blue
+    EXPECT_NEAR(int((knob >> 16) & 0xFF), 0xBF, 2);
+    EXPECT_NEAR(int((knob >> 8) & 0xFF), 0x40, 2);
+    EXPECT_NEAR(int(knob & 0xFF), 0x80, 2);
 }
 
 TEST_F(ControlInputTest, SliderNumbersFrames)
@@ -497,6 +603,34 @@ TEST_F(ControlInputTest, TextFieldTakesTypedCharactersAsUtf8)
     EXPECT_EQ(field->GetText(), "\xC3\xA4");
 }
 
+TEST_F(ControlInputTest, TextFieldTakesCyrillicAndComposedCharacters)
+{
+    CTextField* field = new CTextField;
+    field->SetEditable(true);
+    engine.Manager().RegisterEntity(field);
+    RunFrame();
+
+    Type(0x416, SDL_SCANCODE_SEMICOLON, "\xD0\x96");  // dropped: Cyrillic off
+    EXPECT_EQ(field->GetText(), "");
+    field->SetAcceptsCyrillicCharacters(true);
+    Type(0x416, SDL_SCANCODE_SEMICOLON, "\xD0\x96");
+    EXPECT_EQ(field->GetText(), "\xD0\x96");
+    Type(SDLK_e, SDL_SCANCODE_E, "\xCE\xB5");  // Greek: in no set
+    EXPECT_EQ(field->GetText(), "\xD0\x96");
+
+    // An input method commits two characters in one frame: both arrive.
+    PushText("\xD0\xB0\xD1\x80");
+    RunFrame();
+    EXPECT_EQ(field->GetText(), "\xD0\x96\xD0\xB0\xD1\x80");
+
+    // A dead key types nothing; the letter after it types the composed one.
+    field->SetText("");
+    field->SetAcceptsEuropeanCharacters(true);
+    Type(SDLK_QUOTEDBL, SDL_SCANCODE_APOSTROPHE, nullptr);
+    Type(SDLK_a, SDL_SCANCODE_A, "\xC3\xA4");
+    EXPECT_EQ(field->GetText(), "\xC3\xA4");
+}
+
 TEST_F(ControlInputTest, TextFieldDrawsItsTextCentredAndTheBarAfterIt)
 {
     CTextField* field = new CTextField;
@@ -527,6 +661,28 @@ TEST_F(ControlInputTest, TextFieldDrawsItsTextCentredAndTheBarAfterIt)
     RunFrame();
     ASSERT_TRUE(field->IsCursorVisible());
     EXPECT_EQ(litInRow(24), std::make_pair(4 * GlyphW, 26));
+}
+
+TEST_F(ControlInputTest, TextFieldFollowsItsFontAttributeAndAFontThatAppearsLater)
+{
+    CTextField* field = new CTextField;
+    field->SetRect(0, 0, 40, 10);
+    field->SetXY(32, 24);
+    field->SetText("ab");
+    engine.Manager().RegisterEntity(field);
+    RunFrame();
+    auto lit = [this] { return Count(Drawn(), 0xFFFFFFFF); };
+
+    const std::string later = temp.Path() + "/fonts/later.fnt";
+    field->SetAttribute("Font name", later);
+    EXPECT_EQ(lit(), 0);  // no such file yet
+    PutFont("later.fnt", "ab");
+    EXPECT_EQ(lit(), 2 * GlyphW * GlyphH);
+
+    field->SetAttribute("Font name", PutFont("only-a.fnt", "a"));
+    EXPECT_EQ(lit(), GlyphW * GlyphH);
+    field->SetAttribute("Font name", later);
+    EXPECT_EQ(lit(), 2 * GlyphW * GlyphH);
 }
 
 TEST_F(ControlInputTest, TextFieldBarBlinksFromTheLastChangeByTyping)

@@ -1,6 +1,7 @@
 #include "Norvane/Core/DataFolder.h"
 
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -168,6 +169,47 @@ TEST_F(DataFolderTest, CreateFolderPathCreatesEveryLevel)
     EXPECT_TRUE(fs::is_directory(Temp("cwd/saves/slot one/a")));
     EXPECT_EQ(Temp("abs/b") + "\\", CreateFolderPath(Temp("abs/b")));
     EXPECT_TRUE(fs::is_directory(Temp("abs/b")));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder that holds the saved games but cannot be written (full, or
+// read-only) is named in the log together with the folder used; one that
+// holds nothing is passed over as before. Root writes everywhere, so the
+// probe's refusal is given by the test.
+TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
+{
+    const std::string full = Temp("full") + "\\", empty = Temp("empty") + "\\", spare = Temp("spare") + "\\";
+    temp.Put("full/data/users.xml", "<Players/>");
+    fs::create_directories(Temp("empty"));
+    fs::create_directories(Temp("spare"));
+    const auto onlySpare = [&](const std::string& folder) { return folder == spare; };
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> folders;
+        std::string chosen;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"an empty folder passed over", {empty, spare}, spare, false},
+        {"the saved games passed over", {full, spare}, spare, true},
+        {"the saved games passed over for the fallback", {full, empty}, ".\\", true},
+        {"the saved games written", {spare, full}, spare, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLog::Instance().Open(Temp(std::string(c.what) + ".html"));
+        EXPECT_EQ(c.chosen, ChooseSaveFolder(c.folders, onlySpare, ".\\", "data\\users.xml"));
+        std::string log;
+        host::ReadFile(Temp(std::string(c.what) + ".html"), log);
+        // Log rows write paths with "/" only.
+        const bool reported = log.find("The folder " + Temp("full") + "/ holds the saved games but cannot be written; "
+                                       "the game uses " + LogPath(c.chosen) + " instead.") != std::string::npos;
+        EXPECT_EQ(c.reported, reported) << log;
+    }
 }
 
 }  // namespace

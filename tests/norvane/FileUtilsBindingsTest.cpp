@@ -12,6 +12,18 @@ extern "C" {
 
 namespace {
 
+// The game's registrations bring the file helpers and their list classes;
+// a test of the engine alone declares them itself, once per state.
+void DeclareFileHelpers(lua_State* L)
+{
+    lua_getglobal(L, "vector_string");
+    const bool missing = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (missing)
+        Norvane::RegisterFileUtilsBindings(L);
+}
+
+
 class FileUtilsBindingsTest : public ::testing::Test {
 protected:
     FileUtilsBindingsTest() : L(luaL_newstate())
@@ -109,7 +121,8 @@ TEST(FileUtilsScriptHost, HelpersAnswerScriptsAndFailuresAreScriptErrors)
     CLog::Instance().Open(temp.Path() + "/Log.html");
     std::vector<std::string> console;
     Norvane::CScriptManager::SetConsole([&](const std::string& line) { console.push_back(line); }, [] {});
-    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();  // registered with the game's globals
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    DeclareFileHelpers(scripts->GetState());
 
     scripts->DoString("host_extension = ExtractFileExtention('data\\Textures\\bg.PNG')");
     EXPECT_EQ("PNG", luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["host_extension"]));

@@ -5,7 +5,13 @@
 #include "norvane/TextureTestFixture.h"
 #include "Norvane/Core/Resources/SystemFontImage.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <unistd.h>
+
+#include "host/Process.h"
 
 using namespace Norvane;
 using image_files::Format;
@@ -61,6 +67,33 @@ TEST_F(FontCacheTest, FontsAreMadeOnFirstRequestAndKeptForTheRun)
     EXPECT_NE(dynamic_cast<CFormat_palFont*>(cache->GetFont(formatted, false, false).GetValue()), nullptr);
     EXPECT_EQ(dynamic_cast<CFormat_palFont*>(cache->GetFont(plain, false, false).GetValue()), nullptr);
     EXPECT_EQ(dynamic_cast<CFormat_palFont*>(cache->GetFont(plain, false, true).GetValue()), nullptr);
+}
+
+// A game started from another folder still finds the fonts beside the
+// program, where it reads their glyph images.
+TEST_F(FontCacheTest, FontsBesideTheProgramAreFoundFromAnotherCurrentFolder)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = "font-cache-test-" + std::to_string(::getpid());
+    const fs::path beside = fs::path(host::ExecutableFolder()) / folder;
+    struct Cleanup {
+        fs::path path, previous = fs::current_path();
+        ~Cleanup()
+        {
+            fs::current_path(previous);
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } cleanup{beside};
+    fs::create_directories(beside);
+    ASSERT_TRUE(image_files::WritePng((beside / "glyphs.png").string(), 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF)));
+    std::ofstream(beside / "beside.fnt", std::ios::binary)
+        << "[PALFONT]\nBitmap = glyphs.png\nChar = \"A\", 0, 0, 8, 8, 0, 0\n";
+    fs::current_path(temp.Path());
+
+    const FontPointer font = cache->GetFont(folder + "/beside.fnt");
+    ASSERT_NE(font.GetValue(), nullptr);
+    EXPECT_NE(font.GetValue()->GetCharData('A'), nullptr);
 }
 
 TEST_F(FontCacheTest, SystemFontIsBuiltInWhateverFilesExist)
@@ -145,6 +178,22 @@ TEST_F(FontCacheTest, SystemFontDrawsKnownGlyphs)
     // The next glyph starts one cell on, less the space before and after.
     const Bounds two = Drawn(Frame([&] { font->Render(10, 8, 0, "HH"); }));
     EXPECT_EQ(two.right - box.right, SYSTEM_FONT_GLYPH_WIDTH - 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A description that gives no characters leaves every text in the font
+// missing: the log names the font.
+TEST_F(FontCacheTest, AFontWithoutCharactersIsNamedInTheLog)
+{
+    const std::string empty = temp.Put("fonts/empty.fnt", "");
+    const std::string good = PutFont("good.fnt");
+    EXPECT_NE(cache->GetFont(empty).GetValue(), nullptr);
+    EXPECT_NE(cache->GetFont(good).GetValue(), nullptr);
+    EXPECT_EQ(Occurrences(LogText(), "The font " + empty + " has no characters"), 1) << LogText();
+    EXPECT_EQ(Occurrences(LogText(), "The font " + good), 0);
 }
 
 }  // namespace

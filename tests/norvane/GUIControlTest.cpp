@@ -4,6 +4,7 @@
 
 #include "Norvane/AppKit/ControlRegistry.h"
 #include "Norvane/AppKit/GUIControl.h"
+#include "Norvane/AppKit/ProgressBar.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/SoundTrack.h"
 #include "host/AudioStream.h"
@@ -226,6 +227,47 @@ TEST_F(GUIControlTest, CompetitorsThatAreNotShownNeverTakeTheHover)
         b.Detach();
         Frame();
     }
+}
+
+TEST_F(GUIControlTest, HiddenControlThatIsStillUpdatedNeverTakesTheHover)
+{
+    CProbeControl* shown = Add("A", 1);
+    CProbeControl* hidden = Add("B", 9);  // updated after A, on a higher layer
+    hidden->SetVisible(false);
+    Frame();
+    EXPECT_EQ("A:over", Frame());
+    EXPECT_EQ("", Frame());  // not told out and over again every frame
+    EXPECT_EQ("", Frame());
+    EXPECT_TRUE(shown->IsHovered());
+    EXPECT_FALSE(hidden->IsHovered());
+
+    // Hidden while hovered: it lets the hover go.
+    hidden->SetVisible(true);
+    EXPECT_EQ("A:out, A:out, B:over", Frame());
+    hidden->SetVisible(false);
+    EXPECT_EQ("A:over, B:out", Frame());
+    EXPECT_EQ("", Frame());
+}
+
+TEST_F(GUIControlTest, ProgressBarCompetesButNeverTakesTheHoverItself)
+{
+    CProbeControl* below = Add("A", 1);
+    Norvane::CProgressBar* bar = new Norvane::CProgressBar;
+    bar->SetRect(0, 0, 20, 20);
+    bar->SetXY(20, 20);
+    bar->SetLayer(9);
+    engine->Manager().RegisterEntity(bar);
+    Frame();
+    EXPECT_EQ("", Frame());  // the bar over it keeps the hover from A
+    EXPECT_FALSE(below->IsHovered());
+    EXPECT_FALSE(bar->IsHovered());
+    PushButton(true, SDL_BUTTON_LEFT, 20, 20);
+    PushButton(false, SDL_BUTTON_LEFT, 20, 20);
+    EXPECT_EQ("", Frame());
+    EXPECT_EQ("", Actions());
+
+    bar->SetVisible(false);
+    EXPECT_EQ("A:over", Frame());
 }
 
 TEST_F(GUIControlTest, ControlOutOfTheArbitrationIsNeverHovered)

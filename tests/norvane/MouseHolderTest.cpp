@@ -2,6 +2,7 @@
 // frames are driven one by one with queued input events.
 
 #include "Norvane/Engine/MouseHolder.h"
+#include "support/EngineFrame.h"
 #include "support/EngineFrameFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,31 @@ TEST_F(MouseHolderTest, ScriptMoveWhileInactiveChangesOnlyThisFramesPosition)
     RunFrame();
     EXPECT_EQ((std::vector<float>{40, 25}), EngineMouse()) << "the cursor moved while inactive";
     EXPECT_EQ((std::vector<float>{40, 25}), HolderPosition());
+}
+
+TEST_F(MouseHolderTest, EffectorOnTheHolderLeadsTheCursor)
+{
+    scripts->DoString("mover = CreateAnimationEffector() mover:AttachTo(MouseHolder)"
+                      " mover:SetKey(1, 0, 10) mover:SetKey(1, 1, 50) mover:SetKey(2, 0, 10) mover:SetKey(2, 1, 30)"
+                      " mover:Play()");
+    testsupport::RunSteppedEngineFrame(pal, 0.0f);  // admits the effector
+    const struct {
+        float dt;
+        float x, y;
+    } steps[] = {{0.25f, 20, 15}, {0.25f, 30, 20}, {0.5f, 50, 30}, {0.25f, 50, 30}};
+    for (const auto& step : steps) {
+        testsupport::RunSteppedEngineFrame(pal, step.dt);
+        // What the controls see in this frame, and the holder itself.
+        EXPECT_EQ((std::vector<float>{step.x, step.y}), EngineMouse());
+        EXPECT_EQ((std::vector<float>{step.x, step.y}), HolderPosition());
+    }
+    // The system cursor went there: the next frame reads it back.
+    RunFrame();
+    EXPECT_EQ((std::vector<float>{50, 30}), EngineMouse());
+    float x = 0, y = 0;
+    pal->Input_GetMousePos(&x, &y);
+    EXPECT_EQ((std::vector<float>{50, 30}), (std::vector<float>{x, y}));
+    scripts->DoString("mover:Destroy() mover = nil");
 }
 
 TEST_F(MouseHolderTest, InvisibleAndRemadeAfterItsManagerDeletedIt)

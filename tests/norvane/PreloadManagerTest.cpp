@@ -1,3 +1,4 @@
+#include "Norvane/Core/FileUtilsBindings.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Resources/ResourcePreloadManager.h"
@@ -18,6 +19,18 @@ using namespace Norvane;
 using image_files::Format;
 
 namespace {
+
+// The game's registrations bring the file helpers and their list classes;
+// a test of the engine alone declares them itself, once per state.
+void DeclareFileHelpers(lua_State* L)
+{
+    lua_getglobal(L, "vector_string");
+    const bool missing = lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (missing)
+        Norvane::RegisterFileUtilsBindings(L);
+}
+
 
 // Within what a JPEG round trip may change a flat colour.
 bool Near(int value, int expected) { return std::abs(value - expected) <= 8; }
@@ -277,7 +290,7 @@ TEST_F(PreloadManagerTest, ScriptsReachTheManagerThroughItsGlobal)
 {
     MakeManager(1);
     lua_State* L = CScriptManager::Instance()->GetState();
-    // The list class comes with the program's own registrations, as in the game.
+    DeclareFileHelpers(L);
     temp.Put("scripted/one.png", "x");
     temp.Put("scripted/two.dds", "x");
     CScriptManager::Instance()->DoString(

@@ -154,3 +154,18 @@ TEST_F(TextureLoaderTest, NothingToLoadIsReportedWithTheFolderContents)
 }
 
 }  // namespace
+
+namespace {
+
+// The platform tells only its plain log why a texture was not made; the game
+// log names the file and the cause too.
+TEST_F(TextureLoaderTest, AFileThatDoesNotDecodeIsNamedInTheGameLog)
+{
+    const std::string file = temp.Put("tex/broken.png", "not an image at all");
+    EXPECT_EQ(TextureLoad(file), 0u);
+    EXPECT_EQ(Occurrences(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
+              1)
+        << LogText();
+}
+
+}  // namespace

@@ -139,7 +139,8 @@ TEST(Timer, ScriptsClearTimersTheyAreGiven)
     Timer timer;
     std::string calls;
     auto action = timer.Add([&] { calls += "x"; }, 0, "", false, 0, kUnlimited, false);
-    Norvane::CallScriptFunction<void>(scripts, "ClearGivenTimer", &timer);
+    // Timers reach scripts as checked handles only.
+    Norvane::CallScriptFunction<void>(scripts, "ClearGivenTimer", Norvane::HandleOf(&timer, nullptr));
     EXPECT_EQ(1, action.use_count());
     timer.Update(0.1f);
     EXPECT_EQ("", calls);

@@ -87,6 +87,28 @@ TEST_F(InputTest, TypedKeysQueueEventsWithTheirCharacters)
     EXPECT_EQ(0, next.chr);
 }
 
+TEST_F(InputTest, CharactersOfAnyScriptAndInputMethodTextArriveAsCodePoints)
+{
+    PushKey(true, 0x416, SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xD0\x96");  // a Cyrillic layout
+    PushText("\xE6\x97\xA5\xE6\x9C\xAC");                               // committed by an input method
+    PushKey(true, SDLK_k, SDL_SCANCODE_K, KMOD_NONE, "\xCE\xBA\xCE\xB1");  // one press, two characters
+    const FrameView& view = RunFrame();
+
+    struct Expected { int key, chr; };
+    const Expected expected[] = {{0xBA, 0x416}, {0, 0x65E5}, {0, 0x672C}, {'K', 0x3BA}, {0, 0x3B1}};
+    ASSERT_EQ(5u, view.events.size());
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(INPUT_KEYDOWN, view.events[i].type);
+        EXPECT_EQ(expected[i].key, view.events[i].key);
+        EXPECT_EQ(expected[i].chr, view.events[i].chr);
+    }
+    EXPECT_EQ('K', view.key);  // characters without a key leave the keys alone
+    EXPECT_EQ(0x3B1, view.chr);
+    EXPECT_FALSE(view.keyDown[0]);
+    EXPECT_FALSE(pal->Input_GetKeyState(0));
+}
+
 TEST_F(InputTest, FlagsCarryTheModifiersAndLocksOfTheMoment)
 {
     SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LSHIFT | KMOD_RCTRL | KMOD_CAPS | KMOD_NUM));

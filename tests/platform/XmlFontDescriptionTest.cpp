@@ -14,9 +14,8 @@ TEST(XmlFontDescriptionTest, ReadsPagesAndCharsInDocumentOrder) {
                                      "<chars count=\"2\"><char id=\"65\" x=\"1\" y=\"2\" width=\"3\" height=\"4\""
                                      " xoffset=\"-5\" yoffset=\"6\" xadvance=\"7\" page=\"1\" chnl=\"15\"/></chars>\n"
                                      "</font>");
-    Norvane::XMLDocument document("");
-    ASSERT_TRUE(document.Load(path));
-    const std::vector<XmlFontEntry> entries = ReadXmlFontDescription(*document.GetRootElement());
+    std::vector<XmlFontEntry> entries;
+    ASSERT_TRUE(ReadXmlFontDescription(path, entries));
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].kind, XmlFontEntry::Char);
     EXPECT_EQ(entries[1].kind, XmlFontEntry::Page);
@@ -34,4 +33,22 @@ TEST(XmlFontDescriptionTest, ReadsPagesAndCharsInDocumentOrder) {
     EXPECT_EQ(c.yoffset, 6);
     EXPECT_EQ(c.xadvance, 7);
     EXPECT_EQ(c.page, 1);
+}
+
+TEST(XmlFontDescriptionTest, RefusesFilesThatAreNoDocument) {
+    TempDir dir;
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "<a>";
+    const std::string cases[] = {
+        dir.Path() + "/missing.xml",
+        dir.Put("broken.xml", "<font><chars>"),
+        dir.Put("deep.xml", deep),
+        dir.Put("empty.xml", "<?xml version=\"1.0\"?>\n"),
+    };
+    for (const std::string& path : cases) {
+        std::vector<XmlFontEntry> entries;
+        EXPECT_FALSE(ReadXmlFontDescription(path, entries)) << path;
+        EXPECT_TRUE(entries.empty()) << path;
+    }
 }

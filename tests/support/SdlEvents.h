@@ -28,6 +28,15 @@ inline void PushKey(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mo
     }
 }
 
+// Text that no key press took, as an input method commits it.
+inline void PushText(const char* text)
+{
+    SDL_Event typed = {};
+    typed.type = SDL_TEXTINPUT;
+    std::strncpy(typed.text.text, text, sizeof typed.text.text - 1);
+    SDL_PushEvent(&typed);
+}
+
 inline void PushButton(bool down, Uint8 button, int x, int y, Uint8 clicks = 1)
 {
     SDL_Event event = {};

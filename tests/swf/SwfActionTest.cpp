@@ -270,9 +270,9 @@ TEST(SwfActions, UnknownActionsAreSkippedWithOneLinePerKind)
 {
     Recorder r;
     Asm a;
-    a.Op(0x30).Op(0x30).Record(0xF0, {1, 2, 3}).Record(0xF0, {}).Str("ok").FsCommandOfTop("done");
+    a.Op(0x02).Op(0x02).Record(0xF0, {1, 2, 3}).Record(0xF0, {}).Str("ok").FsCommandOfTop("done");
     ASSERT_TRUE(Load(r.player, ScriptMovie(a)));
-    EXPECT_EQ(r.LogCount("skipped action 0x30"), 1);
+    EXPECT_EQ(r.LogCount("skipped action 0x02"), 1);
     EXPECT_EQ(r.LogCount("skipped action 0xF0"), 1);
     ASSERT_EQ(r.commands.size(), 1u);
     EXPECT_EQ(r.commands[0].second, "ok");

@@ -84,11 +84,10 @@ TEST(SwfMovie, BrokenFilesAreRefusedOrReadAsFarAsTheyGo)
 TEST(SwfMovie, UnknownTagsAreSkippedWithOneLogLinePerKind)
 {
     MovieWriter w(100, 100);
-    w.Add(72, {0});         // a script of the newer format
-    w.Add(72, {0});         // the same kind again
-    w.Add(82, {1, 2, 3});   // the newer script format
     w.Add(60, {1, 2, 3});   // video
     w.Add(1000, {9, 9, 9}); // no such tag
+    w.Add(1000, {9});       // the same kind again
+    w.Add(1001, {});        // another
     w.Add(69, {0, 0, 0, 0}); // file attributes: nothing to say
     ShapeBuilder s;
     s.Box(0, 0, 2000, 2000, s.Solid({0, 0, 255}));
@@ -98,10 +97,45 @@ TEST(SwfMovie, UnknownTagsAreSkippedWithOneLogLinePerKind)
     std::vector<std::string> log;
     swf::Player player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
-    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(log.size(), 3u);
     for (const std::string& line : log)
         EXPECT_NE(line.find("skipped tag"), std::string::npos) << line;
     EXPECT_TRUE(Near(Draw(player).At(50, 50), kBlue));
+}
+
+TEST(SwfMovie, MoviesOfTheLaterScriptFormatAreRefusedWithOneLine)
+{
+    struct Case {
+        const char* name;
+        int tag;
+        Bytes body;
+    };
+    const std::vector<Case> cases = {{"the flag in FileAttributes", 69, {0x08, 0, 0, 0}},
+                                     {"DoABC", 82, {1, 0, 0, 0, 0}},
+                                     {"the first DoABC form", 72, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100, 12, 9);
+        w.Add(c.tag, c.body);
+        ShapeBuilder s;
+        s.Box(0, 0, 2000, 2000, s.Solid({0, 0, 255}));
+        w.Shape(1, s);
+        w.PlaceNew(1);
+        w.ShowFrame();
+        std::vector<std::string> log;
+        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        player.SetName("menu.swf");
+        EXPECT_FALSE(Load(player, w.File()));
+        EXPECT_FALSE(player.IsLoaded());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0], "menu.swf: this movie needs the later script format, which is not supported");
+    }
+    // Other FileAttributes flags are no reason to refuse.
+    MovieWriter w(100, 100, 12, 8);
+    w.Add(69, {0x01 | 0x10, 0, 0, 0});
+    w.ShowFrame();
+    swf::Player player;
+    EXPECT_TRUE(Load(player, w.File()));
 }
 
 // Five frames that place, move, add, remove and replace objects.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/swfwriter/SwfActionWriter.h"
+#include "tools/swfwriter/SwfAssembler.h"
 
 namespace sampledata {
 
@@ -761,14 +762,40 @@ std::vector<float> Tones(int rate, const std::vector<std::array<double, 3>>& ton
 
 // ---- The menu's Flash emblem ----
 
+// The emblem's behaviour, made of objects: an Emblem class whose press()
+// counts and raises the FSCommand, a list of its parts, and an interval
+// that counts the seconds shown. Made once, on the first pass of frame 1.
+const char* const kEmblemScript = R"(
+    push "emblem"; getVariable; push undefined; equals2; not; if done
+    push "_global"; getVariable; push "Emblem"
+    function (label) {
+        push "this"; getVariable; push "label", "label"; getVariable; setMember
+        push "this"; getVariable; push "presses", 0; setMember
+    }
+    setMember
+    push "Emblem"; getVariable; push "prototype"; getMember; push "press"
+    function () {
+        push "this"; getVariable; push "presses"; push "this"; getVariable; push "presses"; getMember; increment; setMember
+        push "FSCommand:emblem"; push "this"; getVariable; push "label"; getMember; geturl2
+    }
+    setMember
+    push "emblem", "pressed", 1, "Emblem"; newObject; setVariable
+    push "parts", "button", "star", 2; initArray; setVariable
+    push "seconds", 0; setVariable
+    push "timer"
+    function () { push "_root"; getVariable; push "seconds"; push "_root"; getVariable; push "seconds"; getMember; increment; setMember }
+    push 1000; swap; push 2, "setInterval"; callFunction; setVariable
+    done:
+)";
+
 // A 200 x 200 stage at 12 frames a second: a gold star that turns once in
-// 24 frames behind a round button; pressing the button raises
-// FSCommand("emblem", "pressed").
+// 24 frames behind a round button; pressing the button calls the Emblem
+// object's press(), which raises FSCommand("emblem", "pressed").
 std::vector<uint8_t> Emblem()
 {
     using namespace swftest;
     const int32_t centre = 100 * 20;
-    MovieWriter w(200, 200, 12);
+    MovieWriter w(200, 200, 12, 8);
     {
         ShapeBuilder star;
         const int fill = star.Solid({240, 200, 60});
@@ -804,7 +831,9 @@ std::vector<uint8_t> Emblem()
         w.Shape(static_cast<uint16_t>(2 + i), disc);
     }
     DefineButton2(w, 10, {{1 | 8, 2, 1, Mat()}, {2, 3, 2, Mat()}, {4, 4, 3, Mat()}},
-                  {{4, Asm().GetUrl("FSCommand:emblem", "pressed")}});
+                  {{4, Assembler::Build("push 0; push \"_root\"; getVariable; push \"emblem\"; getMember; "
+                                        "push \"press\"; callMethod; pop")}});
+    DoAction(w, Assembler::Build(kEmblemScript));
     Place star;
     star.depth = 1;
     star.character = 1;

@@ -133,6 +133,37 @@ public:
         }
         return FunctionRecord(0x8E, std::move(b), body);
     }
+    // try { body } catch (name) { handler } finally { last }; a catch into
+    // a register when `catchRegister` is not 0.
+    Asm& Try(const Asm& body, const Asm* handler, const std::string& catchName, const Asm* last,
+             uint8_t catchRegister = 0)
+    {
+        Bytes b{static_cast<uint8_t>((handler ? 1 : 0) | (last ? 2 : 0) | (catchRegister ? 4 : 0))};
+        for (size_t size : {body.code.size(), handler ? handler->code.size() : 0, last ? last->code.size() : 0}) {
+            b.push_back(static_cast<uint8_t>(size));
+            b.push_back(static_cast<uint8_t>(size >> 8));
+        }
+        if (catchRegister) {
+            b.push_back(catchRegister);
+        } else {
+            const Bytes t = StrBytes(catchName);
+            b.insert(b.end(), t.begin(), t.end());
+        }
+        Record(0x8F, b);
+        code.insert(code.end(), body.code.begin(), body.code.end());
+        if (handler)
+            code.insert(code.end(), handler->code.begin(), handler->code.end());
+        if (last)
+            code.insert(code.end(), last->code.begin(), last->code.end());
+        return *this;
+    }
+    // with (the object on the stack) { body }
+    Asm& With(const Asm& body)
+    {
+        Record(0x94, {static_cast<uint8_t>(body.code.size()), static_cast<uint8_t>(body.code.size() >> 8)});
+        code.insert(code.end(), body.code.begin(), body.code.end());
+        return *this;
+    }
     Bytes End() const
     {
         Bytes b = code;
@@ -167,6 +198,24 @@ private:
 };
 
 inline void DoAction(MovieWriter& w, const Asm& a) { w.Add(12, a.End(), true); }
+
+// DoInitAction: runs once for sprite `id`, before the frame's own actions.
+inline void DoInitAction(MovieWriter& w, uint16_t id, const Asm& a)
+{
+    Bytes b{static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+    const Bytes code = a.End();
+    b.insert(b.end(), code.begin(), code.end());
+    w.Add(59, b, true);
+}
+
+// ExportAssets of one character under a name scripts attach it by.
+inline void Export(MovieWriter& w, uint16_t id, const std::string& name)
+{
+    Bytes b{1, 0, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+    w.Add(56, b);
+}
 
 struct ButtonPart {
     uint8_t states; // 1 up, 2 over, 4 down, 8 hit

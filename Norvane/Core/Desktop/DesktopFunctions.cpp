@@ -4,6 +4,7 @@
 #include "Norvane/Core/Desktop/RegistryKey.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "framework/Engine.h"
 #include "host/BmpWriter.h"
 #include "host/FileSystem.h"
@@ -43,10 +44,10 @@ void ApplyWallpaper(const std::string& path)
     case host::WallpaperResult::Applied:
         break;
     case host::WallpaperResult::NotSupported:
-        CLog::Instance().Warning("The desktop offers no wallpaper setting; wallpaper not set: " + HtmlEscape(path));
+        CLog::Instance().Warning("The desktop offers no wallpaper setting; wallpaper not set: " + LogPath(path));
         break;
     case host::WallpaperResult::Failed:
-        CLog::Instance().Warning("The desktop refused the wallpaper " + HtmlEscape(path));
+        CLog::Instance().Warning("The desktop refused the wallpaper " + LogPath(path));
         break;
     }
 }
@@ -151,7 +152,7 @@ void SetSystemScreenSaver(const std::string& file)
     const std::string path = GetModuleFolder() + file;
     if (ExtractFileExtention(path) == "exe") {
         if (!host::StartProgram({host::ResolvePath(path)}))
-            CLog::Instance().Warning("Cannot start " + HtmlEscape(path));
+            CLog::Instance().Warning("Cannot start " + LogPath(path));
         return;
     }
     std::string shortPath;

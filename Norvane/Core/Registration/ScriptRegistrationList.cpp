@@ -11,10 +11,8 @@ namespace {
 
 // The order in which the classes are declared to the scripts. A later class
 // may derive from an earlier one, and a later registration of the same script
-// name wins, so the order matters. nullptr marks a class that is not built yet.
-//
-// A function defined in the game library (src/) needs norvane to link
-// game_lib: add it to norvane's target_link_libraries with the first such slot.
+// name wins, so the order matters. nullptr marks a slot the game's library
+// fills through the hook (the engine does not link the game).
 const ScriptRegistrationSlot kSlots[] = {
     {"RegisterTimerBindings", &RegisterTimerBindings},
     {"RegisterAnimationBindings", &RegisterAnimationBindings},
@@ -38,34 +36,40 @@ const ScriptRegistrationSlot kSlots[] = {
     {"RegisterScreenEntityBindings", &RegisterScreenEntityBindings},
     {"RegisterScreenBindings", &RegisterScreenBindings},
     {"RegisterConsoleBindings", &RegisterConsoleBindings},
-    {"RegisterMovieScreenBindings", &RegisterMovieScreenBindings},
-    {"RegisterLogoScreenBindings", &RegisterLogoScreenBindings},
+    {"RegisterMovieScreenBindings", nullptr},
+    {"RegisterLogoScreenBindings", nullptr},
     {"RegisterScreenControllerBindings", &RegisterScreenControllerBindings},
-    {"RegisterMenuScreenBindings", &RegisterMenuScreenBindings},
-    {"RegisterCreditsScreenBindings", &RegisterCreditsScreenBindings},
-    {"RegisterLoadScreenBindings", &RegisterLoadScreenBindings},
-    {"RegisterPlayersScreenBindings", &RegisterPlayersScreenBindings},
+    {"RegisterMenuScreenBindings", nullptr},
+    {"RegisterCreditsScreenBindings", nullptr},
+    {"RegisterLoadScreenBindings", nullptr},
+    {"RegisterPlayersScreenBindings", nullptr},
     {"RegisterPlayerBindings", &RegisterPlayerBindings},
     {"RegisterGameScreenBindings", &RegisterGameScreenBindings},
-    {"RegisterScriptedScreenBindings", &RegisterScriptedScreenBindings},
-    {"RegisterLevelScreenBindings", &RegisterLevelScreenBindings},
-    {"RegisterLevelLoaderBindings", &RegisterLevelLoaderBindings},
-    {"RegisterPanelBindings", &RegisterPanelBindings},
-    {"RegisterTaskBindings", &RegisterTaskBindings},
-    {"RegisterInventoryBindings", &RegisterInventoryBindings},
+    {"RegisterScriptedScreenBindings", nullptr},
+    {"RegisterLevelScreenBindings", nullptr},
+    {"RegisterLevelLoaderBindings", nullptr},
+    {"RegisterPanelBindings", nullptr},
+    {"RegisterTaskBindings", nullptr},
+    {"RegisterInventoryBindings", nullptr},
     {"RegisterGameStateBindings", &RegisterGameStateBindings},
-    {"RegisterPlayFieldBindings", &RegisterPlayFieldBindings},
+    {"RegisterPlayFieldBindings", nullptr},
     {"RegisterGameObjectBaseBindings", &RegisterGameObjectBaseBindings},
-    {"RegisterGameObjectBindings", &RegisterGameObjectBindings},
+    {"RegisterGameObjectBindings", nullptr},
     {"RegisterSoundEntityBindings", &RegisterSoundEntityBindings},
     {"RegisterMusicEntityBindings", &RegisterMusicEntityBindings},
     {"RegisterParticleSystemEntityBindings", &RegisterParticleSystemEntityBindings},
-    {"RegisterGameManagerBindings", &RegisterGameManagerBindings},
+    {"RegisterGameManagerBindings", nullptr},
     {"RegisterPreloadBindings", &RegisterPreloadBindings},
     {"RegisterMovieEntityBindings", &RegisterMovieEntityBindings},
     {"RegisterFlashEntityBindings", &RegisterFlashEntityBindings},
     {"RegisterDesktopBindings", &RegisterDesktopBindings},
 };
+
+ScriptRegistrationHook& Hook()
+{
+    static ScriptRegistrationHook hook = nullptr;
+    return hook;
+}
 
 std::vector<std::string>& CompletedList()
 {
@@ -85,14 +89,28 @@ const ScriptRegistrationSlot* ScriptRegistrationSlotsEnd()
     return std::end(kSlots);
 }
 
+void SetScriptRegistrationHook(ScriptRegistrationHook hook)
+{
+    Hook() = hook;
+}
+
+ScriptRegistrationFunction ScriptRegistrationFor(const ScriptRegistrationSlot& slot)
+{
+    if (slot.function)
+        return slot.function;
+    return Hook() ? Hook()(slot.name) : nullptr;
+}
+
 void QueueScriptRegistrations(DeferredCallQueue& queue)
 {
+    // The hook is asked when the queue runs (the first script entry), so a
+    // library may install it any time before that.
     for (const ScriptRegistrationSlot& slot : kSlots) {
-        if (slot.function == nullptr)
-            continue;
         queue.Push([&slot] {
-            slot.function();
-            CompletedList().push_back(slot.name);
+            if (ScriptRegistrationFunction function = ScriptRegistrationFor(slot)) {
+                function();
+                CompletedList().push_back(slot.name);
+            }
         });
     }
 }

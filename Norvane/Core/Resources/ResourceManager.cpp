@@ -1,8 +1,11 @@
 #include "Norvane/Core/Resources/ResourceManager.h"
 
 #include "Norvane/Core/FileUtils.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Resources/SystemFontImage.h"
 #include "Norvane/Core/Resources/TextureLoader.h"
+#include "platform/FontFile.h"
 #include "platform/FormatFont.h"
 
 namespace Norvane {
@@ -16,6 +19,15 @@ CResourceManager* CResourceManager::Instance()
 namespace {
 
 const char kSystemFontName[] = "SystemFont";
+
+// Whether any character of the basic plane has a glyph; run once per font.
+bool HasGlyphs(const palFont& font)
+{
+    for (uint32_t code = 0; code <= 0xFFFF; ++code)
+        if (font.GetCharData(code))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -117,9 +129,14 @@ CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name,
 {
     FontHolder*& holder = m_fonts[name];
     if (!holder) {
-        if (!IsFileExists(name))
+        // Looked for where the font reads it, beside the program too.
+        if (!IsFileExists(FontDescriptionFile(m_pal, name)))
             return FontPointer();
         palFont* font = formatted ? new CFormat_palFont(name.c_str()) : new palFont(name.c_str(), false);
+        if (!HasGlyphs(*font))
+            CLog::Instance().Warning("The font " + LogPath(name) +
+                                     " has no characters (its description is empty or unreadable): every text in "
+                                     "it is missing.");
         holder = new FontHolder(font);
         if (pin)
             holder->AddRef();

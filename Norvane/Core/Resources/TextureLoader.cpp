@@ -2,6 +2,8 @@
 
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
+#include "host/ImageDecoder.h"
 #include "Norvane/Core/Resources/PlatformReference.h"
 #include "host/FileSystem.h"
 
@@ -28,11 +30,31 @@ std::string Quoted(const std::string& text)
 void ReportMissingTexture(const std::string& path, const std::string& extension, const std::string& stem,
                           const std::string& folder)
 {
-    CLog::Instance().Error("TextureLoad: Specified wrong texture file name " + Quoted(path) + " \n" +
+    CLog::Instance().Error("TextureLoad: Specified wrong texture file name \"" + LogPath(path) + "\"" + " \n" +
                            "fileExists: false\n" +
                            "fileExt:\t " + Quoted(extension) + "\n" +
                            "fileName:\t " + Quoted(stem) + "\n" +
-                           "filePath:\t " + Quoted(folder) + "\n");
+                           "filePath:\t \"" + LogPath(folder) + "\"" + "\n");
+}
+
+// The platform writes its own reasons to the plain log only; the game log
+// names the file and the cause too.
+void ReportUnmadeTexture(const PAL_Impl::DecodedTexture& file)
+{
+    std::string cause;
+    if (!file.read)
+        cause = "the file cannot be read";
+    else if (file.decodeResult == host::kImageInvalidData)
+        cause = "its data is not an image that can be decoded";
+    else if (file.decodeResult == host::kImageOutOfMemory)
+        cause = "out of memory";
+    else if (file.decodeResult == host::kImageFormatNotAvailable)
+        cause = "its pixel format is not supported";
+    else if (file.decodeResult != host::kImageOk)
+        cause = "decoding failed with code " + std::to_string(file.decodeResult);
+    else
+        cause = "the drawing device refused the texture";
+    CLog::Instance().Error("Cannot make the texture " + LogPath(file.name) + ": " + cause);
 }
 
 // Lists the folder the way a search for folder\* does: "." and ".." first,
@@ -108,6 +130,8 @@ HTEXTURE MakeTexture(PAL_Impl* pal, const STextureFiles& files)
     if (!pal)
         return 0;
     const HTEXTURE colour = pal->Texture_Make(files.colour);
+    if (!colour)
+        ReportUnmadeTexture(files.colour);
     if (colour && files.composeAlpha) {
         // Without a decodable alpha image the colour image stays opaque.
         const HTEXTURE alpha = pal->Texture_Make(files.alpha);

@@ -14,7 +14,21 @@ std::vector<std::pair<luabind::detail::class_id, std::string>>& StaleObjectMessa
     return messages;
 }
 
+std::vector<luabind::detail::class_id>& StaleValueHolders()
+{
+    static std::vector<luabind::detail::class_id> holders;
+    return holders;
+}
+
 }  // namespace
+
+void SetStaleValueHolder(luabind::detail::class_id holderClass)
+{
+    for (luabind::detail::class_id known : StaleValueHolders())
+        if (known == holderClass)
+            return;
+    StaleValueHolders().push_back(holderClass);
+}
 
 void SetStaleObjectMessage(luabind::detail::class_id holderClass, const std::string& message)
 {
@@ -81,6 +95,9 @@ int EntityConverterBase::Match(lua_State* L, int index, luabind::detail::class_i
                 staleMessage = entry.second;
                 break;
             }
+        for (luabind::detail::class_id holder : StaleValueHolders())
+            if (staleMessage.empty() && object->get_instance(holder).first)
+                staleMessage = std::string("attempt to use a deleted ") + object->crep()->name();
         if (staleMessage.empty())
             staleMessage = CStaleEntityError(object->crep()->name()).what();
     }

@@ -34,6 +34,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Norvane/Core/Script/ScriptValueHolder.h"
 #include "Norvane/Engine/EntityRef.h"
 
 namespace Norvane {
@@ -62,6 +63,17 @@ template <class Holder>
 void SetStaleObjectMessage(const std::string& message)
 {
     SetStaleObjectMessage(luabind::detail::registered_class<Holder>::id, message);
+}
+
+// A call through a value holder (CScriptValueHolder) whose value is gone
+// fails with "attempt to use a deleted " and the value's script class. Main
+// thread only.
+void SetStaleValueHolder(luabind::detail::class_id holderClass);
+
+template <class T>
+void DeclareCheckedScriptValue()
+{
+    SetStaleValueHolder(luabind::detail::registered_class<CScriptValueHolder<T>>::id);
 }
 
 namespace detail {
@@ -168,7 +180,13 @@ namespace detail {
 // except that a script value whose object is gone fails the call instead of
 // handing on a null object.
 template <class T>
-struct UsesEntityConverter : std::is_polymorphic<typename std::remove_cv<T>::type>
+struct UsesEntityConverter
+  : std::disjunction<IsCheckedScriptValue<typename std::remove_cv<T>::type>,
+                     std::is_polymorphic<typename std::remove_cv<T>::type>>
+{};
+
+template <class T>
+struct DependentFalse : std::false_type
 {};
 
 // Installs the handler that turns CStaleEntityError into a plain script
@@ -200,6 +218,8 @@ struct EntityConverterBase
     template <class T>
     static void Push(lua_State* L, T* object)
     {
+        if constexpr (IsCheckedScriptValue<typename std::remove_cv<T>::type>::value)
+            static_assert(DependentFalse<T>::value, "hand a checked value to the scripts as a ScriptHandle");
         if (!object) {
             lua_pushnil(L);
             return;
@@ -223,8 +243,10 @@ struct EntityConverterBase
     {
         if constexpr (IsScriptEntity<T>::value)
             return object;
-        else
+        else if constexpr (std::is_polymorphic<T>::value)
             return dynamic_cast<const TIRQFramework::CEntity*>(object);
+        else
+            return nullptr;
     }
 };
 
@@ -315,10 +337,61 @@ struct EntityConstReferenceConverter : EntityConverterBase
     void converter_postcall(lua_State*, luabind::detail::by_const_reference<T>, int) {}
 };
 
+// A checked value taken by value: copied from the live value, refused when
+// it is gone; one handed out by value becomes the script's own copy.
+struct CheckedValueConverter : EntityConverterBase
+{
+    typedef CheckedValueConverter type;
+
+    template <class T>
+    void apply(lua_State* L, const T& value)
+    {
+        luabind::detail::make_instance(L, CScriptValueHolder<T>(new T(value)));
+    }
+
+    template <class T>
+    T apply(lua_State*, luabind::detail::by_value<T>, int)
+    {
+        return *static_cast<T*>(Checked());
+    }
+
+    template <class T>
+    int match(lua_State* L, luabind::detail::by_value<T>, int index)
+    {
+        return Match(L, index, luabind::detail::registered_class<T>::id, true);
+    }
+
+    template <class T>
+    void converter_postcall(lua_State*, luabind::detail::by_value<T>, int) {}
+};
+
 }  // namespace detail
 }  // namespace Norvane
 
 namespace luabind {
+
+template <class T>
+struct default_converter<T, typename std::enable_if<Norvane::IsCheckedScriptValue<T>::value>::type>
+  : Norvane::detail::CheckedValueConverter
+{};
+
+template <class T>
+struct default_converter<Norvane::ScriptHandle<T>> : native_converter_base<Norvane::ScriptHandle<T>>
+{
+    static int compute_score(lua_State*, int) { return -1; }
+    Norvane::ScriptHandle<T> from(lua_State*, int) { return {Norvane::CScriptValueHolder<T>(nullptr)}; }
+    void to(lua_State* L, const Norvane::ScriptHandle<T>& handle)
+    {
+        if (handle.holder.Get())
+            luabind::detail::make_instance(L, handle.holder);
+        else
+            lua_pushnil(L);
+    }
+};
+
+template <class T>
+struct default_converter<const Norvane::ScriptHandle<T>&> : default_converter<Norvane::ScriptHandle<T>>
+{};
 
 template <class T>
 struct default_converter<T*, typename std::enable_if<Norvane::detail::UsesEntityConverter<T>::value &&

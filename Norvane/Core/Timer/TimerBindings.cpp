@@ -7,8 +7,9 @@ namespace Norvane {
 // Scripts get timers from the objects that own them; they may only clear them.
 void RegisterTimerBindings()
 {
+    DeclareCheckedScriptValue<Timer>();
     luabind::module(CScriptManager::Instance()->GetState())[
-        luabind::class_<Timer>("Timer").def("Clear", &Timer::Clear)
+        luabind::class_<Timer, CScriptValueHolder<Timer>>("Timer").def("Clear", &Timer::Clear)
     ];
 }
 

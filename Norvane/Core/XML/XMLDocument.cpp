@@ -7,10 +7,14 @@
 
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
 #include "host/Folders.h"
+#include "platform/XmlFile.h"
 
 namespace Norvane {
+
+static_assert(XMLDocument::kMaxNesting == kXmlMaxNesting, "the reader refuses what the document says it refuses");
 
 namespace {
 
@@ -37,82 +41,6 @@ void ConvertTiXmlElement(const TiXmlElement& source, XMLElement& target)
     }
 }
 
-// How deep the elements of text nest, counted the way TinyXML will open
-// them, stopping as soon as limit is passed. TinyXML parses nested elements
-// by recursion, one set of stack frames per level, so a hostile or broken
-// file must be refused before it is parsed. The count never runs behind
-// the parser: a tag ends at its first '>' outside a quoted value, and every
-// '<' that does not start a comment, CDATA section, declaration, unknown
-// node or end tag opens an element. Where the two read a malformed tag
-// differently, TinyXML stops with an error at that tag.
-int MeasureNesting(std::string_view text, int limit)
-{
-    int depth = 0;
-    int deepest = 0;
-    std::size_t at = 0;
-    auto skipPast = [&text, &at](std::string_view end) {
-        const std::size_t found = text.find(end, at);
-        at = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    auto startsWith = [&text, &at](std::string_view prefix) { return text.compare(at, prefix.size(), prefix) == 0; };
-    while (deepest <= limit) {
-        at = text.find('<', at);
-        if (at == std::string_view::npos)
-            break;
-        const char next = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (startsWith("<!--")) {
-            at += 4;
-            skipPast("-->");
-        } else if (startsWith("<![CDATA[")) {
-            at += 9;
-            skipPast("]]>");
-        } else if (next == '/') {
-            at += 2;
-            skipPast(">");
-            if (depth > 0)
-                --depth;
-        } else if (next == '!' || next == '?') {
-            at += 2;
-            skipPast(">");
-        } else {
-            // An element's start tag; quoted values may hold '>' and '/'.
-            char last = '\0';
-            for (++at; at < text.size() && text[at] != '>'; ++at) {
-                if (text[at] == '"' || text[at] == '\'') {
-                    at = text.find(text[at], at + 1);
-                    if (at == std::string_view::npos) {
-                        at = text.size();
-                        break;
-                    }
-                }
-                last = text[at];
-            }
-            ++at;
-            if (last != '/')
-                deepest = std::max(deepest, ++depth);
-        }
-    }
-    return deepest;
-}
-
-// TinyXML's own file reading, done here so the text can be measured before
-// it is parsed: line ends become "\n", and parsing stops at a NUL byte.
-std::string NormaliseLineEnds(const std::string& bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            text += '\n';
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            text += bytes[i];
-        }
-    }
-    return text;
-}
-
 // Creates every folder on the way to the file at path (a host path), from
 // the outermost in. Failures, such as an existing folder, are ignored: the
 // write that follows reports what matters.
@@ -133,42 +61,18 @@ XMLDocument::~XMLDocument() = default;
 
 bool XMLDocument::Load(const std::string& path)
 {
-    const std::string file = host::ResolvePath(path);
-    if (!host::IsRegularFile(file)) {
-        // A folder or a device would open but cannot be read as a document.
-        errorId_ = TiXmlBase::TIXML_ERROR_OPENING_FILE;
-        return false;
-    }
-    std::string bytes;
-    if (!host::ReadFile(file, bytes)) {
-        errorId_ = TiXmlBase::TIXML_ERROR_OPENING_FILE;
-        return false;
-    }
-    const std::string text = NormaliseLineEnds(bytes);
-    // TinyXML reads up to the first NUL byte.
-    if (MeasureNesting(std::string_view(text.c_str()), kMaxNesting) > kMaxNesting) {
-        errorId_ = TiXmlBase::TIXML_ERROR_PARSING_ELEMENT;
-        return false;
-    }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    errorId_ = document.ErrorId();
-    if (document.Error())
+    errorId_ = LoadXmlFile(path, document);
+    if (errorId_ != 0)
         return false;
-
     const TiXmlElement* source = document.RootElement();
-    if (!source) {
-        // Only a declaration, comments or text: nothing to copy.
-        errorId_ = TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY;
-        return false;
-    }
     auto root = std::make_shared<XMLElement>(source->Value());
     ConvertTiXmlElement(*source, *root);
     root_ = root;
     return true;
 }
 
-void XMLDocument::Save(const std::string& path) const
+bool XMLDocument::Save(const std::string& path) const
 {
     std::string target = path;
     if (target.find(':') == std::string::npos)
@@ -176,8 +80,10 @@ void XMLDocument::Save(const std::string& path) const
     target = host::MapWindowsPath(target);
 
     CreateFoldersFor(target);
-    if (!host::WriteFileAtomic(target, host::ToCrLf(root_->GetEscapedString(""))))
-        CLog::Instance().Error("Cannot write the XML file " + HtmlEscape(path));
+    if (host::WriteFileAtomic(target, host::ToCrLf(root_->GetEscapedString(""))))
+        return true;
+    CLog::Instance().Error("Cannot write the XML file " + LogPath(path));
+    return false;
 }
 
 }  // namespace Norvane

@@ -112,7 +112,8 @@ public:
     // Writes the root's escaped text form to the file with CR LF line ends.
     // A relative path is taken below the program's folder; missing folders
     // are created. The old file is replaced only by a complete new one.
-    void Save(const std::string& path) const;
+    // False, with an Error row in the log, when the file was not written.
+    bool Save(const std::string& path) const;
 
     // TinyXML's error id of the last Load; 0 after a successful one.
     std::int32_t GetErrorId() const { return errorId_; }

@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "framework/Engine.h"
 #include "host/AudioSampleSource.h"
 
@@ -76,7 +77,7 @@ bool LoadTrack(CAudioManager* manager, const host::AudioDevicePtr& device, std::
         return true;
     host::SampleSourcePtr source = host::OpenSampleSource(file);
     if (!source) {
-        CLog::Instance().Warning(std::string("Can't load ") + what + ". " + "file" + " = " + HtmlEscape(file));
+        CLog::Instance().Warning(std::string("Can't load ") + what + ". " + "file" + " = " + LogPath(file));
         return false;
     }
     const int sampleRate = source->GetFormat().sampleRate;

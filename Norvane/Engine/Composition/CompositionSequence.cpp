@@ -152,7 +152,9 @@ void CCompositionSequence::SetTransformDirty(bool dirty)
 
 void CCompositionSequence::SetVisible(bool visible)
 {
-    if (GetParentElement())
+    // Held by another sequence (a share of it exists), it is drawn by that
+    // one alone, which reads the timeline visibility.
+    if (GetParentElement() || !weak_from_this().expired())
         CCompositionElement::SetVisible(visible);
     else
         TIRQFramework::CEntity::SetVisible(visible);

@@ -12,7 +12,7 @@ CParticleSystemEntity::~CParticleSystemEntity() = default;
 void CParticleSystemEntity::LoadPreset(const std::string& presetFile, palSprite* sprite)
 {
     m_system.reset();
-    m_system.reset(new palParticleSystem(presetFile.c_str(), sprite));
+    m_system = std::make_shared<palParticleSystem>(presetFile.c_str(), sprite);
 }
 
 void CParticleSystemEntity::SetGeneration(bool on)

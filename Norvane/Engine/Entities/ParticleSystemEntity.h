@@ -29,6 +29,9 @@ public:
     virtual void LoadPreset(const std::string& presetFile, palSprite* sprite);
 
     palParticleSystem* GetParticleSystem() const { return m_system.get(); }
+    // The system as the scripts hold it: stale once the entity replaces the
+    // system or goes.
+    const std::shared_ptr<palParticleSystem>& GetSharedParticleSystem() const { return m_system; }
     // On fires the system; off stops emission and lets live particles
     // finish. Either way the first update no longer fires it.
     void SetGeneration(bool on);
@@ -36,7 +39,8 @@ public:
     void AffectedByOpacity(bool affected) { m_affectedByOpacity = affected; }
 
 private:
-    std::unique_ptr<palParticleSystem> m_system;
+    // Shared only with the weak references of scripts.
+    std::shared_ptr<palParticleSystem> m_system;
     bool m_fired = false;
     bool m_affectedByAngle = false;
     bool m_affectedByOpacity = false;

@@ -22,7 +22,8 @@ class CGameObjectBase : public CAutoRegisterEntity, public CRenderClipper
 {
 public:
     // Takes ownership of the animation (a script that made it no longer
-    // deletes it) and starts it when it has a positive frame rate.
+    // deletes it), or a copy of it when it has an owner already, and starts
+    // it when it has a positive frame rate.
     CGameObjectBase(const std::string& name, CAnimation* animation, float x, float y, float z, float angle,
                     float scaleX, float scaleY);
     ~CGameObjectBase() override;

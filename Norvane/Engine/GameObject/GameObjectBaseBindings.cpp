@@ -9,12 +9,14 @@ namespace Norvane {
 
 namespace {
 
-CAnimation& GetAnimationOf(CGameObjectBase& object)
+// A watched pointer: the script's reference fails once the object deletes
+// or replaces the animation.
+CAnimation* GetAnimationOf(CGameObjectBase& object)
 {
     CAnimation* animation = object.GetAnimation();
     if (!animation)
         throw std::runtime_error("the game object has no animation");
-    return *animation;
+    return animation;
 }
 
 }  // namespace

@@ -158,22 +158,22 @@ std::vector<CLevelScreen::SFlight>::iterator CLevelScreen::FindFlight(std::uint6
                         [liveId](const SFlight& flight) { return flight.object.GetLiveId() == liveId; });
 }
 
-void CLevelScreen::OnObjectFound(CGameObject* object)
+bool CLevelScreen::OnObjectFound(CGameObject* object)
 {
     if (!object) {
         LOG_CHECK_WARNING("no object");
-        return;
+        return false;
     }
     // By live id: a new object may take the address of a flying one that a
     // script destroyed.
     if (FindFlight(object->GetLiveId()) != m_flights.end()) {
         LOG_CHECK_WARNING("the object \"" + HtmlEscape(object->GetName()) + "\" is flying already");
-        return;
+        return false;
     }
     const std::string name = object->GetName();
     CTask* task = FindTask(name, __PRETTY_FUNCTION__);
     if (!task)
-        return;
+        return false;
     task->OnObjectFound(name);
 
     // Over the panel from now on.
@@ -237,6 +237,7 @@ void CLevelScreen::OnObjectFound(CGameObject* object)
 
     if (!HasTaskObjects())
         CallScriptMethod(m_scriptObject, "OnLastItemFound", name);
+    return true;
 }
 
 void CLevelScreen::OnObjectAddToPanel(CGameObject* object)

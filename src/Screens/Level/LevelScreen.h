@@ -65,7 +65,9 @@ public:
 
     // Called by the play field while the object is still in the scene: the
     // task bookkeeping and the start of the object's flight to the panel.
-    void OnObjectFound(CGameObject* object);
+    // False when the find is refused (no task holds the object, or it flies
+    // already): the object then stays where it is.
+    bool OnObjectFound(CGameObject* object);
     // The end of a flight: the task line, the fade, the script's calls.
     void OnObjectAddToPanel(CGameObject* object);
     // Used by the panel's "Close" button.

@@ -1,5 +1,5 @@
 // Script classes of the level screen and the function that starts a level.
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/Level/Inventory/Inventory.h"
 #include "src/Screens/Level/LevelLoader.h"
@@ -19,6 +19,13 @@ CGameScreen* StartLevelLoadingForScript(const std::string& levelName, const std:
     return StartLevelLoading(levelName, scriptFile, noBackground, backgroundTexture, fadeTime, backgroundOpacity);
 }
 
+// The level's own task (tasks never move in their list): valid while the
+// level lives.
+ScriptHandle<CTask> GetTaskOf(CLevelScreen& level, const std::string& name)
+{
+    return HandleOf(level.GetTask(name), &level);
+}
+
 }  // namespace
 
 void RegisterLevelScreenBindings()
@@ -35,7 +42,7 @@ void RegisterLevelScreenBindings()
             .def("GetPanel", &CLevelScreen::GetPanel)
             .def("GetInventory", &CLevelScreen::GetInventory)
             .def("GetNTasks", &CLevelScreen::GetNTasks)
-            .def("GetTask", &CLevelScreen::GetTask)
+            .def("GetTask", &GetTaskOf)
             .def("HasTask", static_cast<bool (CLevelScreen::*)(const std::string&) const>(&CLevelScreen::HasTask))
             .def("HasTask", static_cast<bool (CLevelScreen::*)(const CTask&) const>(&CLevelScreen::HasTask))
             .def("ExitToMenu", &CLevelScreen::ExitToMenu)

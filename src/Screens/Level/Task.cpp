@@ -4,7 +4,7 @@
 
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/Localization/Localization.h"
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 
 namespace {
@@ -67,8 +67,9 @@ namespace Norvane {
 void RegisterTaskBindings()
 {
     using namespace luabind;
+    DeclareCheckedScriptValue<CTask>();
     module(CScriptManager::Instance()->GetState())[
-        class_<CTask>("CTask")
+        class_<CTask, CScriptValueHolder<CTask>>("CTask")
             .def(constructor<const std::string&>())
             .def(constructor<const std::string&, const std::string&>())
             .def(constructor<const std::string&, const std::string&, bool>())

@@ -14,9 +14,13 @@ function SampleLevel.Build(spec)
     local screen = field:GetLevelScreen()
     field:CreateObject("scene", Sample.Picture(spec.background, 512, 384), 512, 384, 0, 0, 2, 2)
     field:IgnoreOnTestPoint("scene")
+    -- Objects of one atlas cell share one picture (the three shells of the
+    -- study): each object shows its own copy of it.
+    local pictures = {}
     for _, object in ipairs(spec.objects) do
         local scale = object[5] or 1
-        local created = field:CreateObject(object[1], Sample.AtlasPicture(object[2]), object[3], object[4], 5, 0,
+        pictures[object[2]] = pictures[object[2]] or Sample.AtlasPicture(object[2])
+        local created = field:CreateObject(object[1], pictures[object[2]], object[3], object[4], 5, 0,
             scale, scale)
         if object.hidden then
             created:SetVisible(false)

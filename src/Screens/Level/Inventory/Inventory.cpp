@@ -108,7 +108,7 @@ void CInventory::Update(float dt)
 
     TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
     const palVector mouse = engine ? palVector(engine->GetMouseX(), engine->GetMouseY()) : palVector(0, 0);
-    m_objectUnderMouse = FindScreenObjectByPos(this, mouse, std::multiset<std::string>());
+    m_objectUnderMouse = FindScreenObjectByPos(this, mouse, std::set<std::string>());
 
     CScriptManager* scripts = CScriptManager::Instance();
     Norvane::CallScriptFunction<void>(scripts, "InventoryOnUpdate", dt);

@@ -92,6 +92,9 @@ public:
     void IgnoreOnTestPoint(const std::string& name);
     void DoNotIgnoreOnTestPoint(const std::string& name);
     bool IsIgnoredOnTestPoint(const std::string& name) const { return m_ignoredNames.count(name) != 0; }
+    // Each name once however often it was ignored: scripts call this every
+    // frame, and one "DoNotIgnoreOnTestPoint" undoes any number of calls.
+    const std::set<std::string>& GetIgnoredNames() const { return m_ignoredNames; }
 
     // ---- Modes ----
     void SetMode(EPanelMode mode);
@@ -154,7 +157,7 @@ private:
     bool m_inMiniGame = false;
     std::list<CTask*> m_taskOrder;
     std::deque<float> m_columnWidths;
-    std::multiset<std::string> m_ignoredNames;
+    std::set<std::string> m_ignoredNames;
     EPanelMode m_mode = PANEL_MODE_NONE;
 
     std::set<std::string> m_reportedMissing;

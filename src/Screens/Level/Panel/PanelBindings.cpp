@@ -3,7 +3,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel/Panel.h"

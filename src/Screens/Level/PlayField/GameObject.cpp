@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 
 CGameObject::CGameObject(const std::string& name, Norvane::CAnimation* animation, float x, float y, float z,

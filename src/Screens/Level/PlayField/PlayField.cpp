@@ -74,7 +74,7 @@ CGameObject* TopObjectAt(const Objects& objects, const palVector& position, cons
 }  // namespace
 
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::multiset<std::string>& ignored)
+                                   const std::set<std::string>& ignored)
 {
     if (!screen)
         return nullptr;
@@ -102,6 +102,11 @@ CPlayField::~CPlayField()
 {
     if (CGameManager* manager = CGameManager::InstanceIfMade())
         manager->SavePlayers();
+    // A tool still loose in the player's hand ends with its level.
+    for (const ObjectRef& taken : m_toolsTaken)
+        if (CGameObject* tool = taken.Get())
+            if (!tool->GetParent())
+                tool->Destroy();
 }
 
 bool CPlayField::GetTrackObjectUnderMouse()
@@ -369,14 +374,15 @@ void CPlayField::OnObjectFound(CGameObject* object)
     if (CGameObject* live = found.Get())
         TellLevel("OnObjectFound", live);
     CLevelScreen* level = m_levelScreen.Get();
-    if (CGameObject* live = found.Get()) {
-        if (level)
-            level->OnObjectFound(live);
-    }
+    CGameObject* live = found.Get();
+    // A refused find leaves the object in the scene: out of it, it would
+    // belong to nothing.
+    if (!live || !level || !level->OnObjectFound(live))
+        return;
     // Only this object leaves the scene: not another of the same name (the
     // found one may be none of the play field's, or the scripts may have
     // put a new one under its name meanwhile).
-    CGameObject* live = found.Get();
+    live = found.Get();
     if (live && Find(name) == live)
         RemoveObject(name);
 }
@@ -428,6 +434,7 @@ void CPlayField::SetTool(const std::string& name)
     m_tool = name;
     if (tool) {
         tool->Detach();
+        m_toolsTaken.emplace_back(tool);
         TellLevel("OnSetTool", name);
     }
 }

@@ -129,6 +129,8 @@ private:
     ObjectRef m_objectUnderMouse;
     palVector m_previousMouse;
     std::string m_tool;
+    // The tools taken in hand (detached from the inventory).
+    std::vector<ObjectRef> m_toolsTaken;
     Norvane::CEntityRef<Hint> m_hint;
     ObjectRef m_hintTarget;
     std::set<std::string> m_ignored;
@@ -139,4 +141,4 @@ private:
 // position and lies on top; equal Z goes to the one registered first.
 // Hidden, fully transparent and ignored objects are never hit.
 CGameObject* FindScreenObjectByPos(Norvane::CGameScreen* screen, const palVector& position,
-                                   const std::multiset<std::string>& ignored);
+                                   const std::set<std::string>& ignored);

@@ -3,7 +3,7 @@
 
 #include <luabind/luabind.hpp>
 
-#include "Norvane/Core/Registration/ScriptRegistrations.h"
+#include "src/Base/GameScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
@@ -11,6 +11,16 @@
 #include "src/Screens/Level/Task.h"
 
 namespace Norvane {
+
+namespace {
+
+// Valid while the play field lives.
+ScriptHandle<Timer> GetTimerOf(CPlayField& field)
+{
+    return HandleOf(&field.GetTimer(), &field);
+}
+
+}  // namespace
 
 void RegisterPlayFieldBindings()
 {
@@ -34,7 +44,7 @@ void RegisterPlayFieldBindings()
             .def("UpdateObjectUnderMouse", &CPlayField::UpdateObjectUnderMouse)
             .def("Go", &CPlayField::Go)
             .def("Stop", &CPlayField::Stop)
-            .def("GetTimer", &CPlayField::GetTimer),
+            .def("GetTimer", &GetTimerOf),
         def("GetTrackObjectUnderMouse", &CPlayField::GetTrackObjectUnderMouse),
         def("SetTrackObjectUnderMouse", &CPlayField::SetTrackObjectUnderMouse)
     ];

@@ -1,5 +1,6 @@
 #include "Norvane/Core/Registration/ScriptRegistrationList.h"
 #include "Norvane/Core/Script/ScriptManager.h"
+#include "src/Base/GameScriptRegistrations.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,15 @@ namespace {
 
 using namespace Norvane;
 
+// As the game does at its start, before any test enters the scripts: every
+// case of this program sees the game's bindings.
+const bool gameRegistrationsInstalled = (InstallGameScriptRegistrations(), true);
+
 std::vector<std::string> FilledSlots()
 {
     std::vector<std::string> names;
     for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot)
-        if (slot->function)
+        if (ScriptRegistrationFor(*slot))
             names.push_back(slot->name);
     return names;
 }
@@ -103,7 +108,7 @@ TEST(ScriptRegistration, EachFilledSlotDeclaresWhatItNames)
     lua_State* L = scripts->GetState();
     int filled = 0;
     for (auto slot = ScriptRegistrationSlotsBegin(); slot != ScriptRegistrationSlotsEnd(); ++slot) {
-        if (!slot->function)
+        if (!ScriptRegistrationFor(*slot))
             continue;
         ++filled;
         const std::size_t index = static_cast<std::size_t>(slot - ScriptRegistrationSlotsBegin());
@@ -114,7 +119,7 @@ TEST(ScriptRegistration, EachFilledSlotDeclaresWhatItNames)
             lua_pop(L, 1);
         }
     }
-    EXPECT_GT(filled, 0);
+    EXPECT_EQ(49, filled) << "every slot, the game's through the hook";
 }
 
 TEST(ScriptRegistration, AllRunOnceInListOrderBeforeTheFirstChunk)

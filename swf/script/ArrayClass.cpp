@@ -1,0 +1,288 @@
+// Array: a list of values with the methods of the language reference,
+// including sort and sortOn with their option flags.
+#include "swf/script/Interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+
+#include "swf/script/Convert.h"
+#include "swf/script/Limits.h"
+
+namespace swf {
+
+namespace {
+enum : int { kCaseInsensitive = 1, kDescending = 2, kUniqueSort = 4, kReturnIndexedArray = 8, kNumeric = 16 };
+
+Object* Self(ActionInterpreter& in, const CallInfo& c)
+{
+    Object* o = in.ToObject(c.self);
+    return o && o->kind == Object::Kind::Array ? o : nullptr;
+}
+
+// A relative index of slice and splice.
+size_t Clamp(double d, size_t size)
+{
+    if (std::isnan(d))
+        return 0;
+    d = std::trunc(d);
+    if (d < 0)
+        d = std::max(0.0, d + static_cast<double>(size));
+    return static_cast<size_t>(std::min(d, static_cast<double>(size)));
+}
+
+std::string JoinItems(ActionInterpreter& in, Object* a, const std::string& separator, int depth)
+{
+    std::string text;
+    for (size_t i = 0; i < a->items.size() && text.size() <= kMaxString; ++i) {
+        if (i)
+            text += separator;
+        const Value& v = a->items[i];
+        if (v.IsObject() && v.object->kind == Object::Kind::Array && depth < 16)
+            text += JoinItems(in, v.object, ",", depth + 1);
+        else if (!v.IsUndefined() || in.Version() >= 7)
+            text += v.IsUndefined() ? "undefined" : in.ToString(v);
+    }
+    return in.Capped(text);
+}
+
+// Compares two values as sort's flags ask; negative when a comes first.
+int Order(ActionInterpreter& in, const Value& a, const Value& b, int flags, const Value& compare)
+{
+    if (compare.IsObject() && compare.object->Callable()) {
+        const double r = in.ToNumber(in.CallValue(compare, Value(), {a, b}));
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    // Undefined goes last.
+    if (a.IsUndefined() || b.IsUndefined())
+        return a.IsUndefined() == b.IsUndefined() ? 0 : a.IsUndefined() ? 1 : -1;
+    if (flags & kNumeric) {
+        const double x = in.ToNumber(a), y = in.ToNumber(b);
+        if (a.type == Value::Type::Number && b.type == Value::Type::Number)
+            return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const std::string x = in.ToString(a), y = in.ToString(b);
+    const int r = (flags & kCaseInsensitive) ? strcasecmp(x.c_str(), y.c_str()) : x.compare(y);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+// Sorts the indices of `keys`; false when UNIQUESORT found equal values.
+bool SortIndices(ActionInterpreter& in, const std::vector<Value>& keys, std::vector<size_t>& order,
+                 const std::function<int(const Value&, const Value&)>& compare, int flags)
+{
+    order.resize(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    bool equal = false;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        if (in.Unwinding())
+            return false;
+        int r = compare(keys[x], keys[y]);
+        if (r == 0)
+            equal = true;
+        if (flags & kDescending)
+            r = -r;
+        return r < 0;
+    });
+    return !(equal && (flags & kUniqueSort));
+}
+
+Value Sorted(ActionInterpreter& in, Object* a, const std::vector<size_t>& order, int flags, bool ok)
+{
+    if (!ok)
+        return Value::Number(0);
+    if (flags & kReturnIndexedArray) {
+        std::vector<Value> indices;
+        for (size_t i : order)
+            indices.push_back(Value::Number(static_cast<double>(i)));
+        return Value::Of(in.NewArray(indices));
+    }
+    std::vector<Value> items;
+    for (size_t i : order)
+        items.push_back(a->items[i]);
+    a->items = std::move(items);
+    return Value::Of(a);
+}
+} // namespace
+
+void InstallArrayClass(ActionInterpreter& in, Builtins& b)
+{
+    Object* proto = in.NewObject(b.object);
+    proto->kind = Object::Kind::Array;
+    b.array = proto;
+    Object* ctor = in.NewFunction(
+        [](ActionInterpreter& in, CallInfo& c) -> Value {
+            Object* a = c.construct && c.self.IsObject() ? c.self.object : in.NewArray();
+            a->kind = Object::Kind::Array;
+            if (c.args.size() == 1 && c.args[0].type == Value::Type::Number) {
+                const double n = c.args[0].number;
+                if (n >= 0 && n < kMaxArrayLength)
+                    a->items.resize(static_cast<size_t>(n));
+            } else {
+                a->items = c.args;
+            }
+            return Value::Of(a);
+        },
+        proto);
+    in.Hidden(b.global, "Array", Value::Of(ctor));
+    const std::pair<const char*, int> constants[] = {{"CASEINSENSITIVE", kCaseInsensitive},
+                                                     {"DESCENDING", kDescending},
+                                                     {"UNIQUESORT", kUniqueSort},
+                                                     {"RETURNINDEXEDARRAY", kReturnIndexedArray},
+                                                     {"NUMERIC", kNumeric}};
+    for (const auto& [name, value] : constants)
+        in.Hidden(ctor, name, Value::Number(value));
+
+    in.Method(proto, "push", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        for (const Value& v : c.args)
+            if (a->items.size() < kMaxArrayLength)
+                a->items.push_back(v);
+        return Value::Number(static_cast<double>(a->items.size()));
+    });
+    in.Method(proto, "pop", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a || a->items.empty())
+            return Value();
+        Value v = a->items.back();
+        a->items.pop_back();
+        return v;
+    });
+    in.Method(proto, "shift", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a || a->items.empty())
+            return Value();
+        Value v = a->items.front();
+        a->items.erase(a->items.begin());
+        return v;
+    });
+    in.Method(proto, "unshift", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        if (a->items.size() + c.args.size() <= kMaxArrayLength)
+            a->items.insert(a->items.begin(), c.args.begin(), c.args.end());
+        return Value::Number(static_cast<double>(a->items.size()));
+    });
+    in.Method(proto, "slice", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        const size_t size = a->items.size();
+        const size_t from = Clamp(in.ToNumber(c.Arg(0)), size);
+        const size_t to = c.args.size() < 2 ? size : Clamp(in.ToNumber(c.Arg(1)), size);
+        std::vector<Value> part;
+        if (from < to)
+            part.assign(a->items.begin() + static_cast<long>(from), a->items.begin() + static_cast<long>(to));
+        return Value::Of(in.NewArray(part));
+    });
+    in.Method(proto, "splice", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a || c.args.empty())
+            return Value();
+        const size_t size = a->items.size();
+        const size_t from = Clamp(in.ToNumber(c.Arg(0)), size);
+        size_t count = size - from;
+        if (c.args.size() >= 2) {
+            const double n = in.ToNumber(c.Arg(1));
+            count = std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min<double>(n, size - from));
+        }
+        std::vector<Value> removed(a->items.begin() + static_cast<long>(from),
+                                   a->items.begin() + static_cast<long>(from + count));
+        a->items.erase(a->items.begin() + static_cast<long>(from), a->items.begin() + static_cast<long>(from + count));
+        if (c.args.size() > 2 && a->items.size() + c.args.size() <= kMaxArrayLength)
+            a->items.insert(a->items.begin() + static_cast<long>(from), c.args.begin() + 2, c.args.end());
+        return Value::Of(in.NewArray(removed));
+    });
+    in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        std::vector<Value> items = a ? a->items : std::vector<Value>();
+        for (const Value& v : c.args) {
+            if (v.IsObject() && v.object->kind == Object::Kind::Array)
+                items.insert(items.end(), v.object->items.begin(), v.object->items.end());
+            else
+                items.push_back(v);
+            if (items.size() > kMaxArrayLength)
+                items.resize(kMaxArrayLength);
+        }
+        return Value::Of(in.NewArray(items));
+    });
+    in.Method(proto, "join", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        return Value::String(JoinItems(in, a, c.Arg(0).IsUndefined() ? "," : in.ToString(c.Arg(0)), 0));
+    });
+    in.Method(proto, "toString", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        return Value::String(a ? JoinItems(in, a, ",", 0) : "[object Object]");
+    });
+    in.Method(proto, "reverse", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        std::reverse(a->items.begin(), a->items.end());
+        return c.self;
+    });
+    // sort(), sort(flags), sort(compare), sort(compare, flags)
+    in.Method(proto, "sort", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        Value compare;
+        int flags = 0;
+        if (c.Arg(0).IsObject() && c.Arg(0).object->Callable()) {
+            compare = c.Arg(0);
+            flags = ToInt32(in.ToNumber(c.Arg(1)));
+        } else if (!c.Arg(0).IsUndefined()) {
+            flags = ToInt32(in.ToNumber(c.Arg(0)));
+        }
+        std::vector<size_t> order;
+        const bool ok = SortIndices(in, a->items, order,
+                                    [&](const Value& x, const Value& y) { return Order(in, x, y, flags, compare); }, flags);
+        return Sorted(in, a, order, flags, ok);
+    });
+    // sortOn(name or [names], flags or [flags per name])
+    in.Method(proto, "sortOn", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        Object* a = Self(in, c);
+        if (!a)
+            return Value();
+        std::vector<std::string> names;
+        std::vector<int> flagList;
+        const Value fields = c.Arg(0), options = c.Arg(1);
+        if (fields.IsObject() && fields.object->kind == Object::Kind::Array)
+            for (const Value& v : fields.object->items)
+                names.push_back(in.ToString(v));
+        else
+            names.push_back(in.ToString(fields));
+        int flags = 0;
+        if (options.IsObject() && options.object->kind == Object::Kind::Array) {
+            for (const Value& v : options.object->items)
+                flagList.push_back(ToInt32(in.ToNumber(v)));
+        } else {
+            flags = ToInt32(in.ToNumber(options));
+        }
+        if (flagList.size() != names.size())
+            flagList.assign(names.size(), flags);
+        else
+            flags = flagList.empty() ? 0 : flagList[0] & (kUniqueSort | kReturnIndexedArray);
+        std::vector<size_t> order;
+        const bool ok = SortIndices(in, a->items, order,
+                                    [&](const Value& x, const Value& y) {
+                                        for (size_t i = 0; i < names.size(); ++i) {
+                                            int r = Order(in, in.Get(x, names[i]), in.Get(y, names[i]), flagList[i], Value());
+                                            if ((flagList[i] & kDescending) != (flags & kDescending))
+                                                r = -r;
+                                            if (r != 0)
+                                                return r;
+                                        }
+                                        return 0;
+                                    },
+                                    flags);
+        return Sorted(in, a, order, flags, ok);
+    });
+}
+
+} // namespace swf

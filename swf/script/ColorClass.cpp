@@ -1,0 +1,92 @@
+// Color: a clip's colour transform, as a plain colour or as percentages
+// and offsets per channel.
+#include "swf/script/Interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "swf/script/Convert.h"
+
+namespace swf {
+
+namespace {
+DisplayObject* Target(ActionInterpreter& in, const CallInfo& c)
+{
+    const Value target = in.Get(c.self, "target");
+    TimelineState* t = target.type == Value::Type::Clip ? in.FindClip(target.clip) : nullptr;
+    if (!t || !t->parent)
+        return nullptr;
+    for (auto& entry : t->parent->MutableObjects())
+        if (entry.second.sprite.get() == t)
+            return &entry.second;
+    return nullptr;
+}
+
+int32_t Channel(double d) { return std::isfinite(d) ? static_cast<int32_t>(std::max(-32768.0, std::min(32767.0, d))) : 0; }
+
+const char* const kFields[8] = {"ra", "rb", "ga", "gb", "ba", "bb", "aa", "ab"};
+} // namespace
+
+void InstallColorClass(ActionInterpreter& in, Builtins& b)
+{
+    Object* proto = in.NewObject(b.object);
+    Object* ctor = in.NewFunction(
+        [](ActionInterpreter& in, CallInfo& c) -> Value {
+            Value target = c.Arg(0);
+            if (target.type == Value::Type::String)
+                target = in.Get(Value::Clip(in.Host().Root() ? in.Host().Root()->id : 0), target.string);
+            in.Hidden(in.ToObject(c.self), "target", target);
+            return c.self;
+        },
+        proto);
+    in.Hidden(b.global, "Color", Value::Of(ctor));
+    in.Method(proto, "setRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        DisplayObject* o = Target(in, c);
+        if (!o)
+            return Value();
+        const uint32_t rgb = ToUint32(in.ToNumber(c.Arg(0)));
+        ColorTransform& cx = o->place.color;
+        cx.rMult = cx.gMult = cx.bMult = 0;
+        cx.rAdd = static_cast<int32_t>((rgb >> 16) & 0xFF);
+        cx.gAdd = static_cast<int32_t>((rgb >> 8) & 0xFF);
+        cx.bAdd = static_cast<int32_t>(rgb & 0xFF);
+        in.Host().Changed();
+        return Value();
+    });
+    in.Method(proto, "getRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        DisplayObject* o = Target(in, c);
+        if (!o)
+            return Value();
+        const ColorTransform& cx = o->place.color;
+        return Value::Number(((cx.rAdd & 0xFF) << 16) | ((cx.gAdd & 0xFF) << 8) | (cx.bAdd & 0xFF));
+    });
+    // {ra, rb, ga, gb, ba, bb, aa, ab}: percentages and offsets.
+    in.Method(proto, "setTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        DisplayObject* o = Target(in, c);
+        if (!o || !c.Arg(0).IsObject())
+            return Value();
+        ColorTransform& cx = o->place.color;
+        int32_t* slots[8] = {&cx.rMult, &cx.rAdd, &cx.gMult, &cx.gAdd, &cx.bMult, &cx.bAdd, &cx.aMult, &cx.aAdd};
+        for (int i = 0; i < 8; ++i) {
+            if (!in.Has(c.Arg(0), kFields[i]))
+                continue;
+            const double v = in.ToNumber(in.Get(c.Arg(0), kFields[i]));
+            *slots[i] = Channel(i % 2 == 0 ? v * 2.56 : v);
+        }
+        in.Host().Changed();
+        return Value();
+    });
+    in.Method(proto, "getTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        DisplayObject* o = Target(in, c);
+        if (!o)
+            return Value();
+        const ColorTransform& cx = o->place.color;
+        const int32_t values[8] = {cx.rMult, cx.rAdd, cx.gMult, cx.gAdd, cx.bMult, cx.bAdd, cx.aMult, cx.aAdd};
+        Object* t = in.NewObject();
+        for (int i = 0; i < 8; ++i)
+            in.Set(Value::Of(t), kFields[i], Value::Number(i % 2 == 0 ? values[i] / 2.56 : values[i]));
+        return Value::Of(t);
+    });
+}
+
+} // namespace swf

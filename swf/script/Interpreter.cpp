@@ -1,0 +1,199 @@
+#include "swf/script/Interpreter.h"
+
+#include <cstdio>
+
+#include "swf/script/Context.h"
+#include "swf/script/Limits.h"
+
+namespace swf {
+
+ActionInterpreter::ActionInterpreter(ActionHost& host) : host_(host), version_(host.MovieVersion())
+{
+    InstallBuiltins();
+}
+
+ActionInterpreter::~ActionInterpreter() = default;
+
+void ActionInterpreter::InstallBuiltins()
+{
+    Builtins& b = classes_;
+    b.object = heap_.Make(Object::Kind::Plain, nullptr);
+    b.function = heap_.Make(Object::Kind::Plain, b.object);
+    b.function->native = [](ActionInterpreter&, CallInfo&) { return Value(); };
+    b.global = heap_.Make(Object::Kind::Plain, b.object);
+    InstallObjectClass(*this, b);
+    InstallFunctionClass(*this, b);
+    InstallArrayClass(*this, b);
+    InstallStringClass(*this, b);
+    InstallNumberClasses(*this, b);
+    InstallMathClass(*this, b);
+    InstallDateClass(*this, b);
+    InstallGlobalFunctions(*this, b);
+    InstallBroadcaster(*this, b);
+    InstallMovieClipClass(*this, b);
+    InstallInputClasses(*this, b);
+    InstallColorClass(*this, b);
+}
+
+void ActionInterpreter::Note(const std::string& line)
+{
+    if (notes_.size() >= kMaxLogLines || !notes_.insert(line).second)
+        return;
+    host_.Log(line);
+}
+
+void ActionInterpreter::Unknown(uint8_t code)
+{
+    if (unknownKinds_.insert(code).second) {
+        char text[64];
+        std::snprintf(text, sizeof text, "SWF: skipped action 0x%02X", code);
+        Note(text);
+    }
+}
+
+std::string ActionInterpreter::Capped(std::string s)
+{
+    if (s.size() > kMaxString) {
+        Note("SWF: a script made a string longer than the limit; it was cut");
+        s.resize(kMaxString);
+    }
+    Made(s.size() / kUnitBytes);
+    return s;
+}
+
+Object* ActionInterpreter::NewObject(Object* proto)
+{
+    if (heap_.Count() >= kMaxObjects && !aborted_) {
+        Note("SWF: a script made too many objects and was stopped");
+        aborted_ = true;
+    }
+    Made(kObjectUnits);
+    return heap_.Make(Object::Kind::Plain, proto ? proto : classes_.object);
+}
+
+Object* ActionInterpreter::NewArray(std::vector<Value> items)
+{
+    Object* a = NewObject(classes_.array);
+    a->kind = Object::Kind::Array;
+    Made(items.size());
+    a->items = std::move(items);
+    return a;
+}
+
+Object* ActionInterpreter::NewFunction(Native native, Object* prototype)
+{
+    Object* f = NewObject(classes_.function);
+    f->kind = Object::Kind::Function;
+    f->native = native;
+    if (prototype) {
+        Hidden(f, "prototype", Value::Of(prototype));
+        Hidden(prototype, "constructor", Value::Of(f));
+    }
+    return f;
+}
+
+void ActionInterpreter::Method(Object* target, const std::string& name, Native native)
+{
+    Hidden(target, name, Value::Of(NewFunction(native)));
+}
+
+void ActionInterpreter::Hidden(Object* target, const std::string& name, const Value& v)
+{
+    const std::string key = Key(name);
+    Property* p = target->Find(key);
+    if (!p)
+        p = &target->Add(key, name);
+    p->value = v;
+    p->flags |= kDontEnum;
+}
+
+void ActionInterpreter::Run(const ActionCode& code, TimelineState& target)
+{
+    if (!code || code->empty() || exhausted_)
+        return;
+    BeginRun();
+    Context cx;
+    cx.target = cx.original = target.id;
+    cx.registers = &globalRegisters_;
+    const Flow flow = Execute(code, 0, code->size(), cx, 0);
+    (void)flow;
+    EndRun();
+}
+
+void ActionInterpreter::Made(size_t units)
+{
+    made_ += units;
+    runMade_ += units;
+    if (runMade_ > kMaxRunWork && !aborted_) {
+        Note("SWF: a script made too much data and was stopped");
+        aborted_ = true;
+    }
+}
+
+void ActionInterpreter::BeginRun()
+{
+    if (runDepth_++ > 0)
+        return;
+    steps_ = 0;
+    runMade_ = 0;
+    aborted_ = false;
+    throwing_ = false;
+}
+
+void ActionInterpreter::EndRun()
+{
+    if (--runDepth_ > 0)
+        return;
+    if (throwing_)
+        Note("SWF: a script threw a value nothing caught: " + ToString(thrown_));
+    throwing_ = false;
+    thrown_ = Value();
+    aborted_ = false;
+    MaybeCollect();
+}
+
+void ActionInterpreter::MaybeCollect()
+{
+    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects)
+        return;
+    made_ = 0;
+    std::vector<TimelineState*> clips;
+    if (TimelineState* root = host_.Root())
+        clips.push_back(root);
+    heap_.Collect([&](const std::function<void(const Value&)>& value, const std::function<void(Object*)>& object) {
+        for (Object* o : {classes_.global, classes_.object, classes_.function, classes_.array, classes_.string,
+                          classes_.number, classes_.boolean, classes_.date, classes_.movieClip, classes_.broadcaster})
+            object(o);
+        for (const Value& v : globalRegisters_)
+            value(v);
+        for (const auto& entry : timers_) {
+            value(entry.second.fn);
+            value(entry.second.self);
+            for (const Value& v : entry.second.args)
+                value(v);
+        }
+        while (!clips.empty()) {
+            TimelineState* t = clips.back();
+            clips.pop_back();
+            object(t->members);
+            for (auto& child : t->MutableObjects())
+                if (child.second.sprite)
+                    clips.push_back(child.second.sprite.get());
+        }
+    });
+    // What is still held after a collection counts against the cap.
+    size_t retained = 0;
+    heap_.ForEach([&](const Object& o) {
+        retained += kObjectUnits + o.props.size() * kPropertyUnits + o.items.size();
+        for (const Property& p : o.props)
+            retained += p.value.string.size() / kUnitBytes;
+        for (const Value& v : o.items)
+            retained += v.string.size() / kUnitBytes;
+    });
+    if (retained > kMaxRetained || heap_.Count() >= kMaxObjects) {
+        Note("SWF: the movie's scripts hold too much memory; they are stopped");
+        exhausted_ = true;
+    }
+}
+
+} // namespace swf

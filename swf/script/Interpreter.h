@@ -1,0 +1,199 @@
+#pragma once
+// Runs action bytecode: a stack machine over values, objects with
+// prototypes, functions with their scope chains, and the movie's clips.
+// Whatever the code does, a run ends within a bounded number of steps,
+// stack size and call depth, and the objects and strings it makes are
+// capped; each limit writes one log line when it is hit.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "swf/DisplayList.h"
+#include "swf/script/Object.h"
+#include "swf/script/Value.h"
+
+namespace swf {
+
+// What the interpreter needs of the player that runs it.
+class ActionHost {
+public:
+    virtual ~ActionHost() = default;
+    virtual TimelineState* Root() = 0;
+    virtual int MovieVersion() const = 0;
+    virtual bool IsPlaying(const TimelineState& clip) const = 0;
+    virtual void SetPlaying(TimelineState& clip, bool playing) = 0;
+    // Frames from 0; clamped to the clip's frames.
+    virtual void GotoFrame(TimelineState& clip, int frame) = 0;
+    // A placement of a clip changed (position, visibility).
+    virtual void Changed() = 0;
+    virtual void FsCommand(const std::string& command, const std::string& args) = 0;
+    virtual void Trace(const std::string& text) {}
+    virtual void Log(const std::string& line) = 0;
+    virtual void StopSounds() {}
+    // Milliseconds since the movie started.
+    virtual double Timer() const { return 0; }
+    // A clip follows the mouse (its centre, or keeping its offset), within
+    // the rectangle in its parent's pixels when `constrain`.
+    virtual void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
+                           double bottom)
+    {
+    }
+    virtual void StopDrag() {}
+    // The player's step, for clips placed by scripts.
+    virtual uint64_t CurrentTick() const { return 0; }
+};
+
+// The prototypes and constructors the built-in classes hang on.
+struct Builtins {
+    Object* global = nullptr;
+    Object* object = nullptr; // Object.prototype
+    Object* function = nullptr;
+    Object* array = nullptr;
+    Object* string = nullptr;
+    Object* number = nullptr;
+    Object* boolean = nullptr;
+    Object* date = nullptr;
+    Object* movieClip = nullptr;
+    Object* broadcaster = nullptr; // AsBroadcaster
+};
+
+class ActionInterpreter {
+public:
+    explicit ActionInterpreter(ActionHost& host);
+    ~ActionInterpreter();
+    ActionInterpreter(const ActionInterpreter&) = delete;
+    ActionInterpreter& operator=(const ActionInterpreter&) = delete;
+
+    // Runs a block with `target` as the current clip.
+    void Run(const ActionCode& code, TimelineState& target);
+    // Calls a clip's handler property (onEnterFrame, onPress...) when it has one.
+    bool CallHandler(TimelineState& clip, const std::string& name, const std::vector<Value>& args = {});
+    // Tells the listeners of a global object (Mouse, Key, Stage) a message.
+    void Broadcast(const std::string& object, const std::string& message);
+    // Runs the intervals and timeouts that are due at `now` milliseconds.
+    void RunTimers(double now);
+
+    // Lookups by id; null once the clip is gone.
+    TimelineState* FindClip(uint64_t id);
+    ActionHost& Host() { return host_; }
+    int Version() const { return version_; }
+    const Builtins& Classes() const { return classes_; }
+
+    // What the built-in classes use.
+    double ToNumber(const Value& v);
+    std::string ToString(const Value& v);
+    bool ToBool(const Value& v);
+    // No hint: a Date prefers text, anything else its valueOf.
+    Value ToPrimitive(const Value& v, bool preferString = false, bool numberHint = false);
+    Object* ToObject(const Value& v);
+    Value Get(const Value& object, const std::string& name);
+    void Set(const Value& object, const std::string& name, const Value& v);
+    bool Has(const Value& object, const std::string& name);
+    Value CallValue(const Value& fn, const Value& self, const std::vector<Value>& args);
+    Value Construct(const Value& ctor, const std::vector<Value>& args);
+    bool InstanceOf(const Value& v, const Value& ctor);
+    Object* NewObject(Object* proto = nullptr);
+    Object* NewArray(std::vector<Value> items = {});
+    Object* NewFunction(Native native, Object* prototype = nullptr);
+    // A native method on `target`, hidden from enumeration.
+    void Method(Object* target, const std::string& name, Native native);
+    void Hidden(Object* target, const std::string& name, const Value& v);
+    std::string Key(const std::string& name) const;
+    std::string TargetPath(const TimelineState& clip) const;
+    // Text cut to the length cap, with one log line when it is cut.
+    std::string Capped(std::string s);
+    void Note(const std::string& line);
+    // Set while a thrown value unwinds; natives stop their loops then.
+    bool Unwinding() const { return throwing_ || aborted_; }
+    Object* ClipObject(TimelineState& clip);
+    // gotoAndPlay/gotoAndStop: a frame number from 1 or a label, maybe
+    // with a clip path before a colon.
+    void GotoFrameOf(TimelineState& clip, const Value& frame, bool play);
+    int AddTimer(const Value& fn, const Value& self, const std::string& method, std::vector<Value> args, double delay,
+                 bool repeat);
+    void RemoveTimer(int id);
+
+private:
+    struct Context;
+    enum class Flow { Normal, Return, Throw, Abort, Jump };
+
+    Flow Execute(const ActionCode& code, size_t begin, size_t end, Context& cx, int depth);
+    Value Call(const Value& fn, const Value& self, const std::vector<Value>& args, Object* home, int depth,
+               bool construct = false);
+    Value CallMethodOf(const Value& object, const std::string& name, const std::vector<Value>& args, int depth);
+    void Throw(const Value& v);
+
+    TimelineState* Resolve(const std::string& path, TimelineState* base, Context& cx);
+    TimelineState* Child(TimelineState& clip, const std::string& name);
+    Value GetVariable(const std::string& name, Context& cx);
+    void SetVariable(const std::string& name, const Value& v, Context& cx);
+    bool DeleteVariable(const std::string& name, Context& cx);
+    Value Special(const std::string& name, Context& cx, bool& found);
+    Property* Lookup(Object* o, const std::string& key, Object** holder = nullptr);
+    Value Read(Object* o, Property& p, const Value& self);
+    Value GetProperty(TimelineState& clip, int index);
+    void SetProperty(TimelineState& clip, int index, const Value& v);
+    DisplayObject* PlacementOf(TimelineState& clip);
+    int FrameOf(TimelineState& clip, const Value& v, TimelineState** where, Context& cx);
+    std::vector<std::string> EnumerableNames(const Value& v);
+    bool LooseEquals(const Value& a, const Value& b);
+    bool StrictEquals(const Value& a, const Value& b);
+    Value Compare(const Value& a, const Value& b); // a < b: true, false or undefined
+    bool SameName(const std::string& a, const std::string& b) const;
+    void Unknown(uint8_t code);
+    // A run started from outside resets the step count and, when it ends,
+    // reports an uncaught throw and collects the heap.
+    void BeginRun();
+    void EndRun();
+    void MaybeCollect();
+    void Made(size_t units);
+    void InstallBuiltins();
+
+    ActionHost& host_;
+    int version_;
+    Heap heap_;
+    Builtins classes_;
+    long steps_ = 0;
+    size_t made_ = 0;    // data made since the last collection (see Limits.h)
+    size_t runMade_ = 0; // data made by the current run
+    bool exhausted_ = false;
+    int runDepth_ = 0;
+    bool throwing_ = false;
+    bool aborted_ = false;
+    Value thrown_;
+    std::set<uint8_t> unknownKinds_;
+    std::set<std::string> notes_;
+    std::vector<Value> globalRegisters_ = std::vector<Value>(4);
+    std::vector<Context*> contexts_; // running, for the collector
+    size_t collectAt_ = 0;
+
+    struct Timer {
+        Value fn, self;
+        std::string method;
+        std::vector<Value> args;
+        double delay = 0, due = 0;
+        bool repeat = false;
+    };
+    std::map<int, Timer> timers_;
+    int nextTimer_ = 1;
+    double now_ = 0;
+};
+
+// The built-in classes, one file each.
+void InstallObjectClass(ActionInterpreter& in, Builtins& b);
+void InstallFunctionClass(ActionInterpreter& in, Builtins& b);
+void InstallArrayClass(ActionInterpreter& in, Builtins& b);
+void InstallStringClass(ActionInterpreter& in, Builtins& b);
+void InstallNumberClasses(ActionInterpreter& in, Builtins& b); // Number, Boolean
+void InstallMathClass(ActionInterpreter& in, Builtins& b);
+void InstallDateClass(ActionInterpreter& in, Builtins& b);
+void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b);
+void InstallBroadcaster(ActionInterpreter& in, Builtins& b);
+void InstallMovieClipClass(ActionInterpreter& in, Builtins& b);
+void InstallInputClasses(ActionInterpreter& in, Builtins& b); // Key, Mouse, Stage
+void InstallColorClass(ActionInterpreter& in, Builtins& b);
+
+} // namespace swf

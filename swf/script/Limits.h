@@ -1,0 +1,30 @@
+#pragma once
+// How far a movie's scripts may go.
+
+#include <cstddef>
+
+namespace swf {
+
+constexpr long kMaxSteps = 1000000;         // actions per run
+constexpr size_t kMaxStack = 65536;         // values on one stack
+constexpr int kMaxCallDepth = 64;           // nested calls
+constexpr size_t kMaxString = 1u << 20;     // bytes of one string
+constexpr size_t kMaxObjects = 200000;      // live objects
+constexpr size_t kMaxProperties = 1u << 16; // properties of one object
+constexpr size_t kMaxArrayLength = 1u << 20;
+constexpr int kMaxProtoChain = 256;         // prototypes followed in a lookup
+constexpr size_t kMaxLogLines = 64;
+constexpr size_t kMaxTimers = 1024;
+// Data is counted in units of about 64 bytes: an object, a property, an
+// array element, 64 bytes of text.
+constexpr size_t kUnitBytes = 64;
+constexpr size_t kObjectUnits = 4;
+constexpr size_t kPropertyUnits = 2;
+// Data made before the heap is collected (between runs).
+constexpr size_t kCollectEvery = 100000;
+// Data one run may make (about 128 MB), and the data the heap may hold
+// after a collection before the movie's scripts are stopped for good.
+constexpr size_t kMaxRunWork = 2000000;
+constexpr size_t kMaxRetained = 2000000;
+
+} // namespace swf

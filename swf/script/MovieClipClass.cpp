@@ -1,0 +1,233 @@
+// MovieClip: the methods scripts call on clips.
+#include "swf/script/Interpreter.h"
+
+#include <cmath>
+
+namespace swf {
+
+namespace {
+TimelineState* Self(ActionInterpreter& in, const CallInfo& c)
+{
+    if (c.self.type == Value::Type::Clip)
+        return in.FindClip(c.self.clip);
+    if (c.self.IsObject() && c.self.object->primitive.type == Value::Type::Clip)
+        return in.FindClip(c.self.object->primitive.clip);
+    return nullptr;
+}
+
+template <bool Play> Value Goto(ActionInterpreter& in, CallInfo& c)
+{
+    if (TimelineState* t = Self(in, c))
+        in.GotoFrameOf(*t, c.Arg(0), Play);
+    return Value();
+}
+
+template <int Step> Value Move(ActionInterpreter& in, CallInfo& c)
+{
+    if (TimelineState* t = Self(in, c)) {
+        in.Host().SetPlaying(*t, false);
+        in.Host().GotoFrame(*t, t->CurrentFrame() + Step);
+    }
+    return Value();
+}
+
+template <bool Play> Value SetPlay(ActionInterpreter& in, CallInfo& c)
+{
+    if (TimelineState* t = Self(in, c))
+        in.Host().SetPlaying(*t, Play);
+    return Value();
+}
+
+// Script-placed clips live from depth 0 up; the file's from -16384.
+constexpr int kDepthBias = kScriptDepthBase;
+
+bool DepthOf(ActionInterpreter& in, const Value& v, uint16_t& depth)
+{
+    const double d = in.ToNumber(v) + kDepthBias;
+    if (!(d >= 0 && d < 65536))
+        return false;
+    depth = static_cast<uint16_t>(d);
+    return true;
+}
+
+DisplayObject* PlacementOf(TimelineState& clip)
+{
+    if (!clip.parent)
+        return nullptr;
+    for (auto& entry : clip.parent->MutableObjects())
+        if (entry.second.sprite.get() == &clip)
+            return &entry.second;
+    return nullptr;
+}
+
+// Copies an init object's properties onto a new clip, and gives it the
+// class registered for its symbol.
+Value Finish(ActionInterpreter& in, TimelineState* made, const Value& init, const std::string& symbol)
+{
+    if (!made)
+        return Value();
+    const Value clip = Value::Clip(made->id);
+    Object* members = in.ClipObject(*made);
+    const Value registry = in.Get(in.Get(in.Get(Value::Of(in.Classes().global), "Object"), "registerClass"), "classes");
+    const Value ctor = symbol.empty() ? Value() : in.Get(registry, symbol);
+    if (ctor.IsObject()) {
+        const Value proto = in.Get(ctor, "prototype");
+        if (proto.IsObject())
+            members->proto = proto.object;
+    }
+    if (init.IsObject())
+        for (const Property& p : init.object->props)
+            if (!(p.flags & kDontEnum))
+                in.Set(clip, p.name, p.value);
+    if (ctor.IsObject())
+        in.CallValue(ctor, clip, {});
+    return clip;
+}
+} // namespace
+
+void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
+{
+    Object* proto = in.NewObject(b.object);
+    b.movieClip = proto;
+    Object* ctor = in.NewFunction([](ActionInterpreter&, CallInfo& c) -> Value { return c.self; }, proto);
+    in.Hidden(b.global, "MovieClip", Value::Of(ctor));
+    in.Method(proto, "play", SetPlay<true>);
+    in.Method(proto, "stop", SetPlay<false>);
+    in.Method(proto, "gotoAndPlay", Goto<true>);
+    in.Method(proto, "gotoAndStop", Goto<false>);
+    in.Method(proto, "nextFrame", Move<1>);
+    in.Method(proto, "prevFrame", Move<-1>);
+    in.Method(proto, "getSWFVersion", [](ActionInterpreter& in, CallInfo&) -> Value {
+        return Value::Number(in.Version());
+    });
+    // Every frame is loaded before play starts.
+    in.Method(proto, "getBytesLoaded", [](ActionInterpreter&, CallInfo&) -> Value { return Value::Number(1); });
+    in.Method(proto, "getBytesTotal", [](ActionInterpreter&, CallInfo&) -> Value { return Value::Number(1); });
+    in.Method(proto, "getDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        if (!t || !t->parent)
+            return Value::Number(-kDepthBias);
+        for (const auto& entry : t->parent->Objects())
+            if (entry.second.sprite.get() == t)
+                return Value::Number(static_cast<int>(entry.first) - kDepthBias);
+        return Value();
+    });
+    in.Method(proto, "getNextHighestDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        if (!t)
+            return Value();
+        const auto& objects = t->Objects();
+        const int top = objects.empty() ? 0 : static_cast<int>(objects.rbegin()->first) - kDepthBias + 1;
+        return Value::Number(std::max(0, top));
+    });
+    in.Method(proto, "createEmptyMovieClip", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        static const SpriteCharacter empty = [] {
+            SpriteCharacter s;
+            s.timeline.frames.assign(1, Frame());
+            return s;
+        }();
+        TimelineState* t = Self(in, c);
+        uint16_t depth = 0;
+        if (!t || !DepthOf(in, c.Arg(1), depth))
+            return Value();
+        Placement place;
+        place.name = in.ToString(c.Arg(0));
+        return Finish(in, t->PlaceScripted(depth, empty, place, in.Host().CurrentTick()), Value(), "");
+    });
+    // attachMovie(symbol, name, depth, init)
+    in.Method(proto, "attachMovie", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        uint16_t depth = 0;
+        if (!t || !DepthOf(in, c.Arg(2), depth))
+            return Value();
+        const std::string symbol = in.ToString(c.Arg(0));
+        const Character* sprite = t->GetMovie().Find(t->GetMovie().Exported(symbol));
+        if (!sprite) {
+            in.Note("SWF: no symbol " + symbol + " to attach");
+            return Value();
+        }
+        Placement place;
+        place.name = in.ToString(c.Arg(1));
+        return Finish(in, t->PlaceScripted(depth, *sprite, place, in.Host().CurrentTick()), c.Arg(3), symbol);
+    });
+    // duplicateMovieClip(name, depth, init): the same symbol, where this one is.
+    in.Method(proto, "duplicateMovieClip", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        DisplayObject* o = t ? PlacementOf(*t) : nullptr;
+        uint16_t depth = 0;
+        if (!o || !o->character || !DepthOf(in, c.Arg(1), depth))
+            return Value();
+        Placement place = o->place;
+        place.name = in.ToString(c.Arg(0));
+        const Character* character = o->character;
+        TimelineState* parent = t->parent;
+        return Finish(in, parent->PlaceScripted(depth, *character, place, in.Host().CurrentTick()), c.Arg(2), "");
+    });
+    // Only clips at script depths can be removed.
+    in.Method(proto, "removeMovieClip", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        if (!t || !t->parent)
+            return Value();
+        auto& objects = t->parent->MutableObjects();
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+            if (it->second.sprite.get() == t) {
+                if (it->first >= kDepthBias) {
+                    objects.erase(it);
+                    in.Host().Changed();
+                }
+                break;
+            }
+        return Value();
+    });
+    // swapDepths(depth or clip)
+    in.Method(proto, "swapDepths", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        DisplayObject* o = t ? PlacementOf(*t) : nullptr;
+        if (!o)
+            return Value();
+        uint16_t from = 0, to = 0;
+        for (const auto& entry : t->parent->Objects())
+            if (entry.second.sprite.get() == t)
+                from = entry.first;
+        const Value target = c.Arg(0);
+        if (target.type == Value::Type::Clip) {
+            TimelineState* other = in.FindClip(target.clip);
+            if (!other || other->parent != t->parent)
+                return Value();
+            for (const auto& entry : t->parent->Objects())
+                if (entry.second.sprite.get() == other)
+                    to = entry.first;
+        } else if (!DepthOf(in, target, to)) {
+            return Value();
+        }
+        t->parent->SwapDepths(from, to);
+        in.Host().Changed();
+        return Value();
+    });
+    // startDrag(lockCenter, left, top, right, bottom)
+    in.Method(proto, "startDrag", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        if (!t || !t->parent)
+            return Value();
+        const bool constrain = c.args.size() >= 5;
+        double box[4] = {0, 0, 0, 0};
+        for (size_t i = 0; constrain && i < 4; ++i)
+            box[i] = in.ToNumber(c.args[i + 1]);
+        in.Host().StartDrag(t->id, in.ToBool(c.Arg(0)), constrain, box[0], box[1], box[2], box[3]);
+        return Value();
+    });
+    in.Method(proto, "stopDrag", [](ActionInterpreter& in, CallInfo&) -> Value {
+        in.Host().StopDrag();
+        return Value();
+    });
+    in.Method(proto, "getInstanceAtDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* t = Self(in, c);
+        const double depth = in.ToNumber(c.Arg(0)) + kDepthBias;
+        if (!t || !(depth >= 0 && depth < 65536))
+            return Value();
+        auto it = t->Objects().find(static_cast<uint16_t>(depth));
+        return it != t->Objects().end() && it->second.sprite ? Value::Clip(it->second.sprite->id) : Value();
+    });
+}
+
+} // namespace swf

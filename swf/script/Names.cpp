@@ -1,0 +1,589 @@
+// Finding things by name: clips by path, variables along the scope chain,
+// members of objects and clips with their prototypes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+#include "swf/script/Context.h"
+#include "swf/script/Convert.h"
+#include "swf/script/Limits.h"
+
+namespace swf {
+
+namespace {
+const char* const kPropertyNames[] = {"_x",        "_y",       "_xscale",     "_yscale",    "_currentframe", "_totalframes",
+                                      "_alpha",    "_visible", "_width",      "_height",    "_rotation",     "_target",
+                                      "_framesloaded", "_name", "_droptarget", "_url",      "_highquality",  "_focusrect",
+                                      "_soundbuftime", "_quality", "_xmouse",  "_ymouse"};
+constexpr int kPropertyCount = sizeof kPropertyNames / sizeof kPropertyNames[0];
+
+int PropertyIndex(const std::string& name)
+{
+    if (name.empty() || name[0] != '_')
+        return -1;
+    for (int i = 0; i < kPropertyCount; ++i)
+        if (strcasecmp(name.c_str(), kPropertyNames[i]) == 0)
+            return i;
+    return -1;
+}
+
+// An array index: digits without a leading zero.
+bool IndexOf(const std::string& name, size_t& index)
+{
+    if (name.empty() || name.size() > 9 || (name[0] == '0' && name.size() > 1))
+        return false;
+    index = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return false;
+        index = index * 10 + static_cast<size_t>(c - '0');
+    }
+    return true;
+}
+} // namespace
+
+int ClipPropertyCount() { return kPropertyCount; }
+
+std::string ActionInterpreter::Key(const std::string& name) const { return version_ >= 7 ? name : Lower(name); }
+
+bool ActionInterpreter::SameName(const std::string& a, const std::string& b) const
+{
+    return version_ >= 7 ? a == b : strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+TimelineState* ActionInterpreter::FindClip(uint64_t id)
+{
+    TimelineState* root = host_.Root();
+    if (!root || id == 0)
+        return nullptr;
+    std::vector<TimelineState*> todo{root};
+    while (!todo.empty()) {
+        TimelineState* t = todo.back();
+        todo.pop_back();
+        if (t->id == id)
+            return t;
+        for (auto& entry : t->MutableObjects())
+            if (entry.second.sprite)
+                todo.push_back(entry.second.sprite.get());
+    }
+    return nullptr;
+}
+
+TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    for (auto& entry : clip.MutableObjects())
+        if (entry.second.sprite && SameName(entry.second.sprite->name, name))
+            return entry.second.sprite.get();
+    return nullptr;
+}
+
+Object* ActionInterpreter::ClipObject(TimelineState& clip)
+{
+    if (!clip.members) {
+        clip.members = NewObject(classes_.movieClip);
+        clip.members->primitive = Value::Clip(clip.id);
+    }
+    return clip.members;
+}
+
+TimelineState* ActionInterpreter::Resolve(const std::string& path, TimelineState* base, Context& cx)
+{
+    if (!base)
+        return nullptr;
+    TimelineState* t = base;
+    size_t pos = 0;
+    if (!path.empty() && path[0] == '/') {
+        t = host_.Root();
+        pos = 1;
+    }
+    while (t && pos <= path.size()) {
+        size_t stop = path.find_first_of("/.", pos);
+        if (stop == std::string::npos)
+            stop = path.size();
+        const std::string part = path.substr(pos, stop - pos);
+        if (stop + 1 < path.size() && path.compare(stop, 2, "..") == 0 && part.empty()) {
+            t = t->parent;
+            pos = stop + 3;
+            continue;
+        }
+        pos = stop + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            t = t->parent;
+        else if (SameName(part, "_root") || SameName(part, "_level0"))
+            t = host_.Root();
+        else if (SameName(part, "_parent"))
+            t = t->parent;
+        else if (part == "this")
+            t = cx.self.type == Value::Type::Clip ? FindClip(cx.self.clip) : t;
+        else if (TimelineState* child = Child(*t, part))
+            t = child;
+        else {
+            // A variable of the clip that holds a clip.
+            const Value v = t->members ? Get(Value::Of(t->members), part) : Value();
+            t = v.type == Value::Type::Clip ? FindClip(v.clip) : nullptr;
+        }
+    }
+    return t;
+}
+
+DisplayObject* ActionInterpreter::PlacementOf(TimelineState& clip)
+{
+    if (!clip.parent)
+        return nullptr;
+    for (auto& entry : clip.parent->MutableObjects())
+        if (entry.second.sprite.get() == &clip)
+            return &entry.second;
+    return nullptr;
+}
+
+std::string ActionInterpreter::TargetPath(const TimelineState& clip) const
+{
+    std::string path;
+    for (const TimelineState* t = &clip; t && t->parent; t = t->parent)
+        path = "/" + t->name + path;
+    return path.empty() ? "/" : path;
+}
+
+Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
+{
+    DisplayObject* o = PlacementOf(clip);
+    const Matrix m = o ? o->place.matrix : Matrix();
+    switch (index) {
+    case 0:
+        return Value::Number(m.tx / 20.0);
+    case 1:
+        return Value::Number(m.ty / 20.0);
+    case 2:
+        return Value::Number(std::hypot(m.a, m.b) * 100);
+    case 3:
+        return Value::Number(std::hypot(m.c, m.d) * 100);
+    case 4:
+        return Value::Number(clip.CurrentFrame() + 1);
+    case 5:
+    case 12:
+        return Value::Number(clip.FrameCount());
+    case 6:
+        return Value::Number(o ? o->place.color.aMult * 100.0 / 256 : 100);
+    case 7:
+        return Value::Bool(o ? o->place.visible : true);
+    case 10:
+        return Value::Number(std::atan2(m.b, m.a) * 180 / M_PI);
+    case 11:
+        return Value::String(TargetPath(clip));
+    case 13:
+        return Value::String(clip.name);
+    case 14:
+    case 15:
+        return Value::String("");
+    case 16:
+        return Value::Number(1);
+    case 19:
+        return Value::String("HIGH");
+    default:
+        return Value::Number(0);
+    }
+}
+
+void ActionInterpreter::SetProperty(TimelineState& clip, int index, const Value& v)
+{
+    DisplayObject* o = PlacementOf(clip);
+    if (!o)
+        return;
+    const double n = ToNumber(v);
+    Matrix& m = o->place.matrix;
+    switch (index) {
+    case 0:
+        if (std::isfinite(n))
+            m.tx = n * 20;
+        break;
+    case 1:
+        if (std::isfinite(n))
+            m.ty = n * 20;
+        break;
+    case 2:
+    case 3: {
+        if (!std::isfinite(n))
+            return;
+        double& p = index == 2 ? m.a : m.c;
+        double& q = index == 2 ? m.b : m.d;
+        const double old = std::hypot(p, q);
+        const double angle = old > 0 ? std::atan2(q, p) : (index == 2 ? 0 : M_PI / 2);
+        p = n / 100 * std::cos(angle);
+        q = n / 100 * std::sin(angle);
+        break;
+    }
+    case 6:
+        if (std::isfinite(n))
+            o->place.color.aMult = static_cast<int32_t>(std::max(-32768.0, std::min(32767.0, n * 2.56)));
+        break;
+    case 7:
+        o->place.visible = ToBool(v);
+        break;
+    case 10: {
+        if (!std::isfinite(n))
+            return;
+        const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+        const double r = n * M_PI / 180;
+        m.a = sx * std::cos(r);
+        m.b = sx * std::sin(r);
+        m.c = -sy * std::sin(r);
+        m.d = sy * std::cos(r);
+        break;
+    }
+    case 13:
+        clip.name = ToString(v);
+        o->place.name = clip.name;
+        return;
+    default:
+        return;
+    }
+    host_.Changed();
+}
+
+Property* ActionInterpreter::Lookup(Object* o, const std::string& key, Object** holder)
+{
+    for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto) {
+        if (Property* p = o->Find(key)) {
+            if (holder)
+                *holder = o;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+Value ActionInterpreter::Read(Object* o, Property& p, const Value& self)
+{
+    if (p.getter)
+        return Call(Value::Of(p.getter), self, {}, nullptr, 0);
+    return p.value;
+}
+
+Object* ActionInterpreter::ToObject(const Value& v)
+{
+    switch (v.type) {
+    case Value::Type::Object:
+        return v.object;
+    case Value::Type::Clip: {
+        TimelineState* t = FindClip(v.clip);
+        return t ? ClipObject(*t) : nullptr;
+    }
+    case Value::Type::String:
+        return classes_.string;
+    case Value::Type::Number:
+        return classes_.number;
+    case Value::Type::Bool:
+        return classes_.boolean;
+    default:
+        return nullptr;
+    }
+}
+
+Value ActionInterpreter::Get(const Value& object, const std::string& name)
+{
+    const std::string key = Key(name);
+    Object* o = nullptr;
+    Value self = object;
+    switch (object.type) {
+    case Value::Type::String:
+        if (name == "length")
+            return Value::Number(static_cast<double>(CharCount(object.string)));
+        o = classes_.string;
+        break;
+    case Value::Type::Number:
+        o = classes_.number;
+        break;
+    case Value::Type::Bool:
+        o = classes_.boolean;
+        break;
+    case Value::Type::Clip: {
+        TimelineState* t = FindClip(object.clip);
+        if (!t)
+            return Value();
+        const int property = PropertyIndex(name);
+        if (property >= 0)
+            return GetProperty(*t, property);
+        if (key == "_parent")
+            return t->parent ? Value::Clip(t->parent->id) : Value();
+        if (key == "_root" || key == "_level0")
+            return host_.Root() ? Value::Clip(host_.Root()->id) : Value();
+        o = ClipObject(*t);
+        if (Property* p = o->Find(key))
+            return Read(o, *p, self);
+        if (TimelineState* child = Child(*t, name))
+            return Value::Clip(child->id);
+        o = o->proto;
+        break;
+    }
+    case Value::Type::Object:
+        o = object.object;
+        if (o->kind == Object::Kind::Array) {
+            size_t i = 0;
+            if (IndexOf(name, i))
+                return i < o->items.size() ? o->items[i] : Value();
+            if (name == "length")
+                return Value::Number(static_cast<double>(o->items.size()));
+        }
+        if (o->kind == Object::Kind::String && name == "length" && o->primitive.type == Value::Type::String)
+            return Value::Number(static_cast<double>(CharCount(o->primitive.string)));
+        if (o->kind == Object::Kind::Super) {
+            self = o->self;
+            o = o->home ? o->home->proto : nullptr;
+        }
+        break;
+    default:
+        return Value();
+    }
+    if (key == "__proto__")
+        return o && o->proto ? Value::Of(o->proto) : Value();
+    if (Property* p = Lookup(o, key))
+        return Read(o, *p, self);
+    return Value();
+}
+
+bool ActionInterpreter::Has(const Value& object, const std::string& name)
+{
+    Object* o = ToObject(object);
+    if (o && o->kind == Object::Kind::Array) {
+        size_t i = 0;
+        if (IndexOf(name, i))
+            return i < o->items.size();
+    }
+    return Lookup(o, Key(name)) != nullptr;
+}
+
+void ActionInterpreter::Set(const Value& object, const std::string& name, const Value& v)
+{
+    const std::string key = Key(name);
+    Object* o = nullptr;
+    if (object.type == Value::Type::Clip) {
+        TimelineState* t = FindClip(object.clip);
+        if (!t)
+            return;
+        const int property = PropertyIndex(name);
+        if (property >= 0) {
+            SetProperty(*t, property, v);
+            return;
+        }
+        o = ClipObject(*t);
+    } else if (object.type == Value::Type::Object) {
+        o = object.object;
+    } else {
+        return;
+    }
+    if (o->kind == Object::Kind::Array) {
+        size_t i = 0;
+        if (IndexOf(name, i)) {
+            if (i >= kMaxArrayLength) {
+                Note("SWF: an array grew past its length limit; the element is dropped");
+                return;
+            }
+            if (i >= o->items.size())
+                o->items.resize(i + 1);
+            o->items[i] = v;
+            Made(1);
+            return;
+        }
+        if (name == "length") {
+            const double n = ToNumber(v);
+            if (n >= 0 && n < kMaxArrayLength)
+                o->items.resize(static_cast<size_t>(n));
+            return;
+        }
+    }
+    if (key == "__proto__") {
+        if (v.IsObject() || v.type == Value::Type::Null) {
+            // A chain that loops is refused.
+            for (Object* p = v.object; p; p = p->proto)
+                if (p == o)
+                    return;
+            o->proto = v.object;
+        }
+        return;
+    }
+    Property* p = o->Find(key);
+    if (!p) {
+        Object* holder = nullptr;
+        Property* inherited = Lookup(o->proto, key, &holder);
+        if (inherited && inherited->setter) {
+            Call(Value::Of(inherited->setter), object, {v}, nullptr, 0);
+            return;
+        }
+        if (inherited && inherited->getter)
+            return; // read-only from here
+        if (o->props.size() >= kMaxProperties) {
+            Note("SWF: an object has too many properties; a new one is dropped");
+            return;
+        }
+        p = &o->Add(key, name);
+        Made(kPropertyUnits);
+    }
+    if (p->setter) {
+        Call(Value::Of(p->setter), object, {v}, nullptr, 0);
+        return;
+    }
+    if (p->getter || (p->flags & kReadOnly))
+        return;
+    p->value = v;
+    if (v.type == Value::Type::String)
+        Made(v.string.size() / kUnitBytes);
+}
+
+Value ActionInterpreter::Special(const std::string& name, Context& cx, bool& found)
+{
+    found = true;
+    const std::string key = Key(name);
+    if (name == "this") {
+        if (cx.self.type != Value::Type::Undefined)
+            return cx.self;
+        return FindClip(cx.target) ? Value::Clip(cx.target) : Value();
+    }
+    if (key == "_root" || key == "_level0")
+        return host_.Root() ? Value::Clip(host_.Root()->id) : Value();
+    if (key == "_global")
+        return Value::Of(classes_.global);
+    if (key == "_parent") {
+        TimelineState* t = FindClip(cx.target);
+        return t && t->parent ? Value::Clip(t->parent->id) : Value();
+    }
+    if (key == "super" && cx.activation) {
+        Object* s = NewObject(nullptr);
+        s->kind = Object::Kind::Super;
+        s->home = cx.home;
+        s->self = cx.self;
+        return Value::Of(s);
+    }
+    if (key == "arguments" && cx.activation)
+        if (Property* p = cx.activation->Find(key))
+            return p->value;
+    found = false;
+    return Value();
+}
+
+Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
+{
+    TimelineState* target = FindClip(cx.target);
+    const size_t colon = name.rfind(':');
+    if (colon != std::string::npos) {
+        TimelineState* owner = Resolve(name.substr(0, colon), target, cx);
+        return owner ? Get(Value::Clip(owner->id), name.substr(colon + 1)) : Value();
+    }
+    if (name.find('/') != std::string::npos) {
+        TimelineState* clip = Resolve(name, target, cx);
+        return clip ? Value::Clip(clip->id) : Value();
+    }
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos && dot > 0) {
+        // "a.b.c": the variable a, then its members.
+        Value v = GetVariable(name.substr(0, dot), cx);
+        size_t pos = dot + 1;
+        while (pos <= name.size()) {
+            size_t stop = name.find('.', pos);
+            if (stop == std::string::npos)
+                stop = name.size();
+            v = Get(v, name.substr(pos, stop - pos));
+            pos = stop + 1;
+        }
+        return v;
+    }
+    bool found = false;
+    Value v = Special(name, cx, found);
+    if (found)
+        return v;
+    const std::string key = Key(name);
+    for (auto it = cx.scope.rbegin(); it != cx.scope.rend(); ++it) {
+        Object* holder = nullptr;
+        if (Property* p = Lookup(*it, key, &holder))
+            return Read(holder, *p, Value::Of(*it));
+    }
+    if (target) {
+        const Value clip = Value::Clip(target->id);
+        Object* members = ClipObject(*target);
+        if (PropertyIndex(name) >= 0 || members->Find(key) || Child(*target, name) || Lookup(members, key))
+            return Get(clip, name);
+    }
+    if (Property* p = Lookup(classes_.global, key))
+        return Read(classes_.global, *p, Value::Of(classes_.global));
+    return Value();
+}
+
+void ActionInterpreter::SetVariable(const std::string& name, const Value& v, Context& cx)
+{
+    TimelineState* target = FindClip(cx.target);
+    const size_t colon = name.rfind(':');
+    const size_t dot = name.rfind('.');
+    if (colon != std::string::npos || (dot != std::string::npos && dot > 0)) {
+        const size_t split = colon != std::string::npos ? colon : dot;
+        const std::string owner = name.substr(0, split);
+        Value holder;
+        if (owner.find('/') != std::string::npos || colon != std::string::npos) {
+            TimelineState* t = Resolve(owner, target, cx);
+            holder = t ? Value::Clip(t->id) : Value();
+        } else {
+            holder = GetVariable(owner, cx);
+        }
+        Set(holder, name.substr(split + 1), v);
+        return;
+    }
+    const std::string key = Key(name);
+    for (auto it = cx.scope.rbegin(); it != cx.scope.rend(); ++it)
+        if ((*it)->Find(key)) {
+            Set(Value::Of(*it), name, v);
+            return;
+        }
+    if (target)
+        Set(Value::Clip(target->id), name, v);
+}
+
+bool ActionInterpreter::DeleteVariable(const std::string& name, Context& cx)
+{
+    const std::string key = Key(name);
+    for (auto it = cx.scope.rbegin(); it != cx.scope.rend(); ++it)
+        if (Property* p = (*it)->Find(key))
+            return !(p->flags & kDontDelete) && (*it)->Remove(key);
+    if (TimelineState* t = FindClip(cx.target))
+        if (Property* p = ClipObject(*t)->Find(key))
+            return !(p->flags & kDontDelete) && t->members->Remove(key);
+    if (Property* p = classes_.global->Find(key))
+        return !(p->flags & kDontDelete) && classes_.global->Remove(key);
+    return false;
+}
+
+std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    Object* o = nullptr;
+    if (v.type == Value::Type::Clip) {
+        TimelineState* t = FindClip(v.clip);
+        if (!t)
+            return names;
+        for (auto& entry : t->MutableObjects())
+            if (entry.second.sprite && !entry.second.sprite->name.empty())
+                names.push_back(entry.second.sprite->name);
+        o = ClipObject(*t);
+    } else if (v.IsObject()) {
+        o = v.object;
+        for (size_t i = 0; i < o->items.size(); ++i)
+            names.push_back(std::to_string(i));
+    }
+    // Own properties first, then inherited ones not hidden by them; the
+    // newest comes out first, so they are listed oldest first.
+    std::vector<std::string> own;
+    for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto) {
+        std::vector<std::string> level;
+        for (const Property& p : o->props)
+            if (seen.insert(p.key).second && !(p.flags & kDontEnum))
+                level.push_back(p.name);
+        own.insert(own.begin(), level.begin(), level.end());
+    }
+    names.insert(names.end(), own.begin(), own.end());
+    return names;
+}
+
+} // namespace swf

@@ -1,0 +1,103 @@
+#pragma once
+// Script objects: named properties in the order they were made, a
+// prototype, and what makes some of them special (functions, arrays,
+// wrapped primitives). The heap owns every object and frees the ones no
+// root reaches.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "swf/ActionCode.h"
+#include "swf/script/Value.h"
+
+namespace swf {
+
+class ActionInterpreter;
+
+enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+
+struct Property {
+    std::string key;  // what it is found by
+    std::string name; // as first written
+    Value value;
+    uint8_t flags = 0;
+    Object* getter = nullptr; // addProperty
+    Object* setter = nullptr;
+};
+
+// A function written in the movie's code, with the scope it was made in.
+struct ScriptFunction {
+    ActionCode code;
+    size_t begin = 0, end = 0;
+    std::vector<std::string> params;
+    std::vector<uint8_t> paramRegisters; // 0: a local variable
+    bool v2 = false;
+    uint8_t registerCount = 0;
+    uint16_t flags = 0;
+    uint64_t definedIn = 0;     // the timeline it was defined on
+    std::vector<Object*> scope; // enclosing activations and with-objects
+    std::vector<std::string> constants;
+};
+
+struct CallInfo {
+    Value self;
+    std::vector<Value> args;
+    bool construct = false;
+    Object* callee = nullptr;
+    Value Arg(size_t i) const { return i < args.size() ? args[i] : Value(); }
+};
+using Native = Value (*)(ActionInterpreter&, CallInfo&);
+
+struct Object {
+    enum class Kind : uint8_t { Plain, Function, Array, Boolean, Number, String, Date, Super, Activation };
+    Kind kind = Kind::Plain;
+    Object* proto = nullptr;
+    std::vector<Property> props;
+    std::unordered_map<std::string, size_t> index; // by key: the name, folded when names ignore case
+
+    std::unique_ptr<ScriptFunction> script; // a function of the movie
+    Native native = nullptr;                 // or one of ours
+    std::vector<Value> items;                // an array's elements
+    Value primitive;                         // wrapped Boolean/Number/String, a Date's time
+    std::vector<Object*> interfaces;         // on a prototype: what its class implements
+    Object* home = nullptr;                  // Super: the prototype the method was found in
+    Value self;                              // Super: the object it calls on
+    bool marked = false;
+
+    bool Callable() const { return script || native; }
+    Property* Find(const std::string& key)
+    {
+        auto it = index.find(key);
+        return it == index.end() ? nullptr : &props[it->second];
+    }
+    Property& Add(const std::string& key, const std::string& name)
+    {
+        index.emplace(key, props.size());
+        props.push_back(Property{key, name, Value(), 0, nullptr, nullptr});
+        return props.back();
+    }
+    bool Remove(const std::string& key);
+};
+
+class Heap {
+public:
+    Object* Make(Object::Kind kind, Object* proto);
+    size_t Count() const { return objects_.size(); }
+    // Frees every object not reached from `roots` (and what they reach).
+    void Collect(const std::function<void(const std::function<void(const Value&)>&,
+                                          const std::function<void(Object*)>&)>& roots);
+    template <class F> void ForEach(F f) const
+    {
+        for (const auto& o : objects_)
+            f(*o);
+    }
+
+private:
+    std::vector<std::unique_ptr<Object>> objects_;
+};
+
+} // namespace swf
