@@ -26,6 +26,7 @@ endif()
 # namespaces, static functions) are also declared by another file of the
 # same target.
 set(game_unity_alone
+  Norvane/Graphics/AnimEntityBindings.cpp
   Norvane/Saving/Player.cpp
   host/DdsDecoder.cpp
   host/JpegDecoder.cpp
@@ -58,6 +59,9 @@ function(game_speed_up target kind)
     # anonymous namespace for one declared in a header.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     list(TRANSFORM game_unity_alone PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE alone)
+    # The SWF script engine's files each keep small helpers of the same names.
+    file(GLOB swf_script_files "${CMAKE_SOURCE_DIR}/swf/script/*.cpp")
+    list(APPEND alone ${swf_script_files})
     set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
 endfunction()
