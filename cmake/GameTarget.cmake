@@ -1,3 +1,5 @@
+include(GameBuildSpeed)
+
 # game_library(NAME DIR): a static library of every source file below DIR.
 # Sources are globbed so that adding a file needs no edit here.
 function(game_library name dir)
@@ -10,11 +12,23 @@ function(game_library name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  game_speed_up(${name} library)
 endfunction()
 
-# game_test(NAME DIR LIBS...): one GoogleTest program of every *.cpp in DIR.
-# Tests run with SDL's offscreen video and dummy audio drivers, so no display
-# or sound card is needed. Each case runs alone, and the whole program once.
+# Test programs run in shards: each program's cases are split into this many
+# shares (GoogleTest's sharding), each share run whole in one process, in a
+# shuffled order, so a case that leaves state behind for a later one fails.
+set(GAME_TEST_SHARDS 0 CACHE STRING "Shards per test program (0: the number of cores)")
+if(GAME_TEST_SHARDS GREATER 0)
+  set(game_test_shards ${GAME_TEST_SHARDS})
+else()
+  cmake_host_system_information(RESULT game_test_shards QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+
+# game_test(NAME DIR LIBS...): one GoogleTest program of every *.cpp in DIR,
+# run by ctest as NAME.shard.I for I below the shard count. Each shard runs in
+# a folder of its own with SDL's offscreen video and dummy audio drivers, so no
+# display or sound card is needed; its first output line reruns it alone.
 function(game_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -24,19 +38,19 @@ function(game_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1"
-    DISCOVERY_TIMEOUT 60)
-  # The whole program in one process as well, in a folder of its own: a case
-  # that leaves state behind for a later one passes alone but fails here.
-  set(whole_dir "${CMAKE_CURRENT_BINARY_DIR}/whole/${name}")
-  file(MAKE_DIRECTORY "${whole_dir}")
-  add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY "${whole_dir}")
-  # A high cost starts these long runs first when ctest runs in parallel.
-  set_tests_properties(${name}.whole PROPERTIES COST 1000
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+  game_speed_up(${name} test)
+  # Programs with more files start first: their shards run longest.
+  list(LENGTH sources cost)
+  math(EXPR last "${game_test_shards} - 1")
+  foreach(shard RANGE ${last})
+    set(shard_dir "${CMAKE_CURRENT_BINARY_DIR}/shards/${name}/${shard}")
+    file(MAKE_DIRECTORY "${shard_dir}")
+    add_test(NAME ${name}.shard.${shard}
+      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${game_test_shards}
+      WORKING_DIRECTORY "${shard_dir}")
+    set_tests_properties(${name}.shard.${shard} PROPERTIES COST ${cost}
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+  endforeach()
 endfunction()
 
 # game_add_to_every_program(SOURCE): compile SOURCE into every executable
