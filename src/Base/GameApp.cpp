@@ -5,6 +5,7 @@
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Localization/Localization.h"
+#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Core/Script/RegisterOnce.h"
@@ -179,6 +180,11 @@ void GameApp::RegisterScriptInterface()
             .def("SetCustomCursor", static_cast<void (GameApp::*)(const std::string&)>(&GameApp::SetCustomCursor))
             .def("SetCustomCursor", &GameApp::SetCustomCursorLater)
             .def("SetCursorMode", +[](GameApp& app, int mode) {
+                // A number that names no mode is never taken for one.
+                if (mode < Norvane::CURSOR_MODE_NONE || mode > Norvane::CURSOR_MODE_ARROW_AND_SMALL) {
+                    CLog::Instance().Warning("SetCursorMode: no cursor mode " + std::to_string(mode));
+                    return;
+                }
                 app.SetCursorMode(static_cast<Norvane::ECursorDisplayMode>(mode));
             })
             .def("GetCursorMode", +[](const GameApp& app) { return static_cast<int>(app.GetCursorMode()); })

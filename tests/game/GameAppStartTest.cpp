@@ -215,6 +215,10 @@ TEST_F(GameAppStartTest, ScriptsReachTheApplicationThroughItsMethods)
     ASSERT_TRUE(RunsThrough("APP:SetCursorMode(4) mode = APP:GetCursorMode()"));
     EXPECT_EQ(4, ScriptGlobal<int>("mode"));
     EXPECT_EQ(Norvane::CURSOR_MODE_ARROW_AND_SMALL, app.GetCursorMode());
+    for (const char* unknown : {"APP:SetCursorMode(100)", "APP:SetCursorMode(-1)"}) {
+        EXPECT_TRUE(RunsThrough(unknown)) << unknown;
+        EXPECT_EQ(Norvane::CURSOR_MODE_ARROW_AND_SMALL, app.GetCursorMode()) << unknown << " names no mode";
+    }
 
     ASSERT_TRUE(RunsThrough("now = APP:GetCurrentTime()"));
     EXPECT_NEAR(app.GetPAL()->Timer_GetTime(), ScriptGlobal<float>("now"), 0.5f);
