@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -214,6 +215,48 @@ TEST_F(PlayerProfilesTest, PlayersProgressAndSettingsComeBackFromTheirFiles)
     EXPECT_EQ("open", manager->GetPlayer("anna")->gameState.GetState("door").Get(0));
     EXPECT_EQ("key", manager->GetPlayer("BOB")->gameState.GetState("found", "Level1").Get(0));
     EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+}
+
+// Scripts keep any text in a player's progress: whatever bytes a value or
+// a state's name holds, the profile loads again and gives them back (all
+// but NUL bytes, which XML cannot hold).
+TEST_F(PlayerProfilesTest, ProgressHoldingAnyBytesComesBackIntact)
+{
+    const std::vector<std::string> texts = {
+        "line one\r\nline two",  // a text read from a file with CR LF ends
+        "a\rb",
+        "a\nb",
+        "a\tb",
+        "  spaced   out  ",
+        std::string("nul\0inside", 11),  // comes back as "nulinside"
+        "bell\x07 and escape\x1B",
+        "<&>\"'",
+        "\xC3\xA9\xE5\x90\x8D",  // UTF-8
+        "\xFF\xFE",                // not UTF-8
+    };
+    // One player per text, so that a damaged file names the text.
+    auto playerName = [](std::size_t i) { return "Player " + std::to_string(i); };
+    {
+        auto manager = Load();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_TRUE(manager->AddPlayer(playerName(i)));
+            Norvane::CGameState& state = manager->GetPlayer(playerName(i))->gameState;
+            state.SetState("value", texts[i]);
+            state.SetState(texts[i], "name");
+        }
+        manager->SavePlayers();
+    }
+    auto manager = Load();
+    EXPECT_EQ("", manager->last_players_load_result_);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Norvane::SPlayer* player = manager->GetPlayer(playerName(i));
+        ASSERT_NE(nullptr, player) << i;
+        ASSERT_TRUE(player->gameState.HasState("value")) << i;
+        std::string kept = texts[i];
+        kept.erase(std::remove(kept.begin(), kept.end(), '\0'), kept.end());
+        EXPECT_EQ(kept, const_cast<Norvane::SPlayer*>(player)->gameState.GetState("value").Get(0)) << i;
+        EXPECT_TRUE(player->gameState.HasState(kept)) << i;
+    }
 }
 
 TEST_F(PlayerProfilesTest, NamesThatAreEmptyOrDifferOnlyInLetterCaseAreRefused)
