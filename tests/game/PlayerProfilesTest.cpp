@@ -286,6 +286,17 @@ TEST_F(PlayerProfilesTest, SetCurrPlayerAndDeletePlayerNeedTheExactName)
     EXPECT_EQ("Anna", manager->GetCurrPlayer()->name);
 }
 
+// A script that names no player (a slip of letter case, say) clears the
+// current player, and the log says why.
+TEST_F(PlayerProfilesTest, MakingCurrentANameNoPlayerHasLeavesAWarningRow)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    manager->SetCurrPlayer("bob", true);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_NE(std::string::npos, m_log.Text().find("SetCurrPlayer: there is no player named \"bob\"")) << m_log.Text();
+}
+
 TEST(StateFileName, KeepsPlainNamesAndEncodesEveryOtherByte)
 {
     struct Case {
@@ -378,6 +389,21 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
     EXPECT_EQ("profiles list corrupted", Load()->last_players_load_result_);
     EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
     EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
+}
+
+// A list that is there but cannot be read is no first run: it is reported
+// and set aside, so that the next save neither fails on it nor replaces it.
+TEST_F(PlayerProfilesTest, AListThatIsThereButCannotBeReadIsSetAside)
+{
+    SaveTwoPlayers();
+    fs::remove(UsersFile());
+    fs::create_directory(UsersFile());  // as unreadable as a list file gets
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_TRUE(fs::is_directory(PlayersFolder() / "users.xml.corrupt-1"));
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    EXPECT_TRUE(manager->SavePlayers());
+    EXPECT_EQ(1, Load()->GetProfilesCount());
 }
 
 TEST_F(PlayerProfilesTest, AListWithoutProfilesCountsAsDamaged)
