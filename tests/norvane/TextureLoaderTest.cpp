@@ -2,6 +2,7 @@
 
 #include "norvane/TextureTestFixture.h"
 #include "tests/support/FolderBesideProgram.h"
+#include "tests/support/ZipMaker.h"
 
 
 #include <cstdlib>
@@ -206,6 +207,40 @@ TEST_F(TextureLoaderTest, RelativeNamesAreFoundBesideTheProgramFromAnotherCurren
             << c.request << " gave " << std::hex << texel;
         pal->Texture_Free(texture);
     }
+
+    // The public search looks where the loader does.
+    std::string foundPath, foundExtension;
+    EXPECT_TRUE(FindTextureFile(folder, "b", foundPath, foundExtension));
+    EXPECT_EQ(folder + "/b.tga", foundPath);
+    EXPECT_EQ("tga", foundExtension);
+    EXPECT_TRUE(FindTextureFile(folder, "p", foundPath, foundExtension));
+    EXPECT_EQ("rgb.jpg", foundExtension);
+}
+
+// The platform reads textures from attached packs as well as from disk;
+// what it can read is found, by name and by stem.
+TEST_F(TextureLoaderTest, TexturesInAnAttachedPackAreFound)
+{
+    const std::string image = PutImage("loose/q.tga", Format::Tga, 16, 16, kBlue);
+    std::string bytes;
+    ASSERT_TRUE(host::ReadFile(image, bytes));
+    const std::string pack = temp.Path() + "/textures.zip";
+    ASSERT_TRUE(MakeZip(pack, {ZipEntrySpec{"packed/q.tga", bytes}}));
+    ASSERT_TRUE(pal->Resource_AttachPack(pack.c_str()));
+
+    std::string foundPath, foundExtension;
+    EXPECT_TRUE(FindTextureFile("packed", "q", foundPath, foundExtension));
+    EXPECT_EQ("tga", foundExtension);
+    for (const std::string request : {"packed/q.tga", "packed/q.png"}) {
+        const HTEXTURE texture = TextureLoad(request);
+        EXPECT_NE(texture, 0u) << request << "\n" << LogText();
+        if (texture) {
+            EXPECT_EQ(BlueOf(kBlue), BlueOf(Texel(texture, 4, 4))) << request;
+            pal->Texture_Free(texture);
+        }
+    }
+    pal->Resource_RemovePack(pack.c_str());
+    EXPECT_FALSE(FindTextureFile("packed", "q", foundPath, foundExtension));
 }
 
 }  // namespace
