@@ -66,14 +66,12 @@ TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
     const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first window" : "made again for the next window");
-        for (std::uint32_t handle : {image, hand}) {
+        // A cursor shown again after none, as well as one after another.
+        for (std::uint32_t handle : {image, 0u, hand, image, 0u}) {
             window.SetCursor(handle);
             EXPECT_EQ(handle, window.ShownCursor());
-            EXPECT_EQ(SDL_ENABLE, SDL_ShowCursor(SDL_QUERY));
+            EXPECT_EQ(handle ? SDL_ENABLE : SDL_DISABLE, SDL_ShowCursor(SDL_QUERY)) << handle;
         }
-        window.SetCursor(0);
-        EXPECT_EQ(0u, window.ShownCursor());
-        EXPECT_EQ(SDL_DISABLE, SDL_ShowCursor(SDL_QUERY));
         window.Destroy();
         ASSERT_TRUE(window.Create("cursors again", 64, 48, false));
     }
