@@ -62,21 +62,14 @@ TEST(SwfUtf8, ScriptsAndTextFieldsCountBadBytesAlike)
     const std::string field = "push \"tf\"\npush 30, 100, 0, 0, 1, \"tf\", 6\npush \"_root\"; getVariable\n"
                               "push \"createTextField\"; callMethod; setVariable\n"
                               "push \"tf\"; getVariable; push \"text\", \"\xC3" "A\"; setMember\n";
-    struct Case {
-        std::string script, expected;
-    };
-    const Case cases[] = {
+    CheckTraces({
         {s + "push \"length\"; getMember; trace", "2"},
         {CallOn(s, "charCodeAt", {"push 1\n"}) + "trace", "65"},
         {CallOn(s, "charCodeAt", {"push 0\n"}) + "trace", "65533"},
         {s + "mbstringlength; trace", "2"},
         {field + "push \"tf\"; getVariable; push \"length\"; getMember; trace", "2"},
         {field + "push \"tf\"; getVariable; push \"text\"; getMember; trace", "\xEF\xBF\xBD" "A"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        EXPECT_EQ(Traces(c.script), std::vector<std::string>{c.expected});
-    }
+    });
 }
 
 } // namespace

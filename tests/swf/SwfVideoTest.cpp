@@ -199,11 +199,6 @@ Bytes VideoMovie(const Stream& s, const swftest::Place& first = swftest::Place()
 struct Played {
     std::vector<std::string> log;
     swf::Player player{[this](const std::string& line) { log.push_back(line); }};
-    size_t Rows(const std::string& part) const
-    {
-        return static_cast<size_t>(
-            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-    }
 };
 
 ::testing::AssertionResult SamePicture(const swftest::Frame& drawn, const Picture& expected, int tolerance)
@@ -375,7 +370,7 @@ TEST(SwfVideo, BrokenFrameKeepsTheLastGoodPictureAndLogsOnce)
     }
     p.player.GotoFrame(4);
     EXPECT_TRUE(SamePicture(swftest::Draw(p.player, kW, kH), Reference(AV_CODEC_ID_FLV1, {e.packets[3]})[0], 3));
-    EXPECT_EQ(p.Rows("video 1"), 1u);
+    EXPECT_EQ(swftest::CountLines(p.log, "video 1"), 1u);
     EXPECT_EQ(p.log.size(), 1u);
 }
 
@@ -406,7 +401,7 @@ TEST(SwfVideo, StreamsThatCannotBeShownAreSkippedWithOneRow)
             const swftest::Frame f = swftest::Draw(p.player, c.width, c.height);
             EXPECT_TRUE(std::all_of(f.pixels.begin(), f.pixels.end(), [](uint32_t px) { return px == 0; }));
         }
-        EXPECT_EQ(p.Rows("video 1"), 1u);
+        EXPECT_EQ(swftest::CountLines(p.log, "video 1"), 1u);
         EXPECT_EQ(p.log.size(), 1u) << p.log.back();
     }
 }
