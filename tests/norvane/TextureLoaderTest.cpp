@@ -149,12 +149,12 @@ TEST_F(TextureLoaderTest, NothingToLoadIsReportedWithTheFolderContents)
     EXPECT_NE(next, std::string::npos) << log;
 
     EXPECT_EQ(TextureLoad(temp.Path() + "/nowhere/a.png"), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "FindFirstFile failed. ErrorCode : 3"), 1);
+    EXPECT_EQ(CountOf(LogText(), "FindFirstFile failed. ErrorCode : 3"), 1);
 
     // Without a folder there is no search; the report and a listing follow.
     EXPECT_EQ(TextureLoad("missing_texture_without_folder.png"), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "filePath:\t \"\"\n"), 1);
-    EXPECT_EQ(Occurrences(LogText(), "Folder contents :"), 2);
+    EXPECT_EQ(CountOf(LogText(), "filePath:\t \"\"\n"), 1);
+    EXPECT_EQ(CountOf(LogText(), "Folder contents :"), 2);
 }
 
 }  // namespace
@@ -167,7 +167,7 @@ TEST_F(TextureLoaderTest, AFileThatDoesNotDecodeIsNamedInTheGameLog)
 {
     const std::string file = temp.Put("tex/broken.png", "not an image at all");
     EXPECT_EQ(TextureLoad(file), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
+    EXPECT_EQ(CountOf(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
               1)
         << LogText();
 }
