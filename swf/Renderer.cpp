@@ -220,11 +220,8 @@ void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matri
 {
     const TimelineState& clip = *o.sprite;
     // A mask is not drawn while the clip it masks is there.
-    if (clip.maskOf) {
-        const TimelineState* masked = FindTimeline(*cx.root, clip.maskOf);
-        if (masked && masked->maskClip == clip.id)
-            return;
-    }
+    if (clip.maskOf && MasksClip(clip, FindTimeline(*cx.root, clip.maskOf)))
+        return;
     const TimelineState* maskClip = clip.maskClip ? FindTimeline(*cx.root, clip.maskClip) : nullptr;
     const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
                          o.place.cacheAsBitmap;
