@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "swf/ClipGeometry.h"
+#include "swf/script/Depths.h"
 #include "swf/script/Interpreter.h"
 
 namespace swf {
 
-namespace {
-// The placement behind a button object, or null once it is gone. The
-// object keeps its clip's id and its depth in `primitive`.
-DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineState** owner = nullptr)
+DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineState** owner, uint16_t* depth)
 {
+    // The object keeps its clip's id and its depth in `primitive`.
     if (!self.IsObject())
         return nullptr;
     const Object* b = self.object;
@@ -24,9 +23,12 @@ DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineSt
         return nullptr;
     if (owner)
         *owner = t;
+    if (depth)
+        *depth = it->first;
     return &it->second;
 }
 
+namespace {
 enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target };
 
 template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
@@ -149,7 +151,15 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b)
         return o ? Value::String(in.ToString(Value::Clip(owner->id)) + "." + o->place.name) : Value();
     });
     in.Method(proto, "getDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        return PlacedButton(in, c.self) ? Value::Number(c.self.object->primitive.number - kScriptDepthBase) : Value();
+        uint16_t depth = 0;
+        return PlacedButton(in, c.self, nullptr, &depth) ? Value::Number(depth - kScriptDepthBase) : Value();
+    });
+    in.Method(proto, "swapDepths", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* owner = nullptr;
+        uint16_t depth = 0;
+        if (PlacedButton(in, c.self, &owner, &depth))
+            SwapDepths(in, *owner, depth, c.Arg(0));
+        return Value();
     });
 }
 
