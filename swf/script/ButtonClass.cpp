@@ -29,7 +29,7 @@ DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineSt
 }
 
 namespace {
-enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target };
+enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target, Url };
 
 template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
 {
@@ -54,6 +54,7 @@ template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
     case Name: return Value::String(o->place.name);
     case Parent: return Value::Clip(owner->id);
     case Target: return Value::String(in.TargetPath(*owner) + (owner->parent ? "/" : "") + o->place.name);
+    case Url: return Value::String(owner->GetMovie().Url());
     }
     return Value();
 }
@@ -141,6 +142,7 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b)
     Accessor<Name>(in, proto, "_name");
     Accessor<Parent>(in, proto, "_parent", false);
     Accessor<Target>(in, proto, "_target", false);
+    Accessor<Url>(in, proto, "_url", false);
     in.Hidden(proto, "enabled", Value::Bool(true));
     in.Hidden(proto, "useHandCursor", Value::Bool(true));
     in.Hidden(proto, "trackAsMenu", Value::Bool(false));

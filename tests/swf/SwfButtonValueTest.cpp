@@ -52,6 +52,7 @@ TEST(SwfButtonValues, ANamedButtonAnswersItsProperties)
         {Member("_name"), "btn"},
         {Member("_parent"), "_level0"},
         {Member("_target"), "/btn"},
+        {Member("_url"), ""},
         {Member("enabled"), "true"},
         {Member("useHandCursor"), "true"},
         {Var("btn") + Var("Button") + "instanceOf\ntrace\n", "true"},
