@@ -74,6 +74,8 @@ struct DisplayObject {
     Object* script = nullptr; // a button's script object, once asked for; the interpreter's heap owns it
     // A placed video's decoder, made when it is first drawn.
     mutable std::shared_ptr<VideoDecoder> video;
+    // A button's decoders of the videos in its state records, by record.
+    mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
 };
 
 // Depths scripts use are counted from this one of the file's.

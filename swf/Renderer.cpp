@@ -344,15 +344,23 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         // The records of the state shown; nested sprites show their first frame.
         const auto& button = static_cast<const ButtonCharacter&>(*o.character);
         ObjectBudget scratch;
-        for (const ButtonRecord& r : button.records) {
+        for (size_t i = 0; i < button.records.size(); ++i) {
+            const ButtonRecord& r = button.records[i];
             if (!(r.states & o.buttonState))
                 continue;
             DisplayObject part(&scratch);
             part.character = cx.movie->Find(r.characterId);
             part.place.matrix = r.matrix;
             part.place.color = r.color;
-            if (part.character && part.character->kind != Character::Kind::Button)
-                DrawObject(cx, part, m, color, nesting + 1, mask);
+            if (!part.character || part.character->kind == Character::Kind::Button)
+                continue;
+            // A video goes on decoding with the placed button's decoder.
+            const bool video = part.character->kind == Character::Kind::Video;
+            if (video)
+                part.video = o.recordVideos[i];
+            DrawObject(cx, part, m, color, nesting + 1, mask);
+            if (video)
+                o.recordVideos[i] = part.video;
         }
         break;
     }

@@ -14,6 +14,9 @@ extern "C" {
 }
 
 #include "SwfTestSupport.h"
+#include "swf/Renderer.h"
+#include "swf/Video.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 namespace swfvideotest {
 
@@ -430,6 +433,39 @@ TEST(SwfVideo, IsPlacedLikeAnyCharacter)
         const swftest::Frame f = swftest::Draw(p.player, kW, kH);
         EXPECT_TRUE(swftest::Near(f.At(10, 20), decoded));
         EXPECT_EQ(f.At(50, 20), swftest::kClear);
+    }
+}
+
+TEST(SwfVideo, AVideoInAButtonKeepsItsDecoderWithThePlacedButton)
+{
+    const Encoded e = Encode(AV_CODEC_ID_FLV1, {kFourFrames[0]}, 1);
+    ASSERT_EQ(e.packets.size(), 1u);
+    swftest::MovieWriter w(kW, kH, 12);
+    w.Add(swftest::VideoStreamTag(1, 1, kW, kH, 2, false));
+    w.Add(swftest::VideoFrameTag(1, 0, e.packets[0]));
+    swftest::DefineButton2(w, 2, {{1 | 8, 1, 1, swftest::Mat()}}, {});
+    w.PlaceNew(2);
+    w.ShowFrame();
+    const Bytes file = w.File();
+    swf::Movie movie;
+    ASSERT_TRUE(movie.Load(file.data(), file.size(), swf::LogFunction()));
+    swf::ObjectBudget budget;
+    swf::TimelineState root(movie, movie.Main(), budget, 0);
+    root.GotoFrame(0, 0);
+    ASSERT_EQ(root.Objects().size(), 1u);
+    const swf::DisplayObject& button = root.Objects().begin()->second;
+    swf::Renderer renderer;
+    swftest::Frame f{kW, kH, std::vector<uint32_t>(kW * kH)};
+    const swf::VideoDecoder* first = nullptr;
+    for (int draw = 0; draw < 3; ++draw) {
+        ASSERT_TRUE(renderer.Render(movie, root, swf::Quality::High, f.pixels.data(), kW, kH, kW * 4));
+        ASSERT_EQ(button.recordVideos.size(), 1u);
+        const swf::VideoDecoder* decoder = button.recordVideos.begin()->second.get();
+        ASSERT_NE(decoder, nullptr);
+        if (!first)
+            first = decoder;
+        EXPECT_EQ(decoder, first) << draw;
+        EXPECT_TRUE(SamePicture(f, Reference(AV_CODEC_ID_FLV1, e.packets)[0], 3)) << draw;
     }
 }
 
