@@ -5,12 +5,12 @@
 #include "swf/ClipGeometry.h"
 #include "swf/Drawing.h"
 #include "swf/Gradient.h"
+#include "swf/Pixels.h"
 #include "swf/StrokeCaps.h"
 
 #include <cairo.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "swf/DeviceFont.h"
 #include "swf/TextField.h"
@@ -641,7 +641,7 @@ cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const Co
         return nullptr;
     std::vector<BitmapVariant>& variants = bitmaps_[&bitmap];
     for (BitmapVariant& v : variants)
-        if (std::memcmp(&v.color, &color, sizeof color) == 0)
+        if (v.color == color)
             return v.surface;
     if (variants.size() >= kMaxBitmapVariants) {
         cairo_surface_destroy(variants.front().surface);
@@ -652,19 +652,7 @@ cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const Co
     unsigned char* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(b.pixels.data()));
     if (!color.IsIdentity()) {
         v.pixels.resize(b.pixels.size());
-        for (size_t i = 0; i < b.pixels.size(); ++i) {
-            const uint32_t p = b.pixels[i];
-            const uint32_t a = p >> 24;
-            Rgba c{0, 0, 0, static_cast<uint8_t>(a)};
-            if (a > 0) {
-                c.r = static_cast<uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
-                c.g = static_cast<uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
-                c.b = static_cast<uint8_t>(std::min(255u, ((p & 0xFF) * 255 + a / 2) / a));
-            }
-            const Rgba t = color.Apply(c);
-            v.pixels[i] = (static_cast<uint32_t>(t.a) << 24) | ((t.r * t.a + 127) / 255) << 16 |
-                          ((t.g * t.a + 127) / 255) << 8 | ((t.b * t.a + 127) / 255);
-        }
+        TintPixels(b.pixels.data(), b.pixels.size(), color, v.pixels.data());
         data = reinterpret_cast<unsigned char*>(v.pixels.data());
     }
     v.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, b.width, b.height, b.width * 4);

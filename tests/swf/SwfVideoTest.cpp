@@ -344,6 +344,60 @@ TEST(SwfVideo, IsPlacedLikeAnyCharacter)
     }
 }
 
+TEST(SwfVideo, ATintFollowsBothNewPicturesAndNewTransforms)
+{
+    // Timeline frames: picture 0 under tint A, picture 1 under A, picture 1 under B.
+    const Encoded e = Encode(AV_CODEC_ID_FLV1, {kFourFrames[0], kFourFrames[1]}, 1);
+    ASSERT_EQ(e.packets.size(), 2u);
+    const std::vector<Picture> decoded = Reference(AV_CODEC_ID_FLV1, e.packets);
+    swftest::CxForm a, b;
+    a.mr = 128;
+    b.mg = 0;
+    b.ab = 100;
+    swftest::MovieWriter w(kW, kH, 12);
+    w.Add(swftest::VideoStreamTag(1, 2, kW, kH, 2, false));
+    w.Add(swftest::VideoFrameTag(1, 0, e.packets[0]));
+    w.Add(swftest::VideoFrameTag(1, 1, e.packets[1]));
+    const struct {
+        int ratio;
+        const swftest::CxForm* cx;
+    } kFrames[] = {{0, &a}, {1, nullptr}, {1, &b}};
+    for (const auto& f : kFrames) {
+        swftest::Place p;
+        p.ratio = f.ratio;
+        p.character = &f == kFrames ? 1 : -1;
+        p.move = &f != kFrames;
+        p.hasCx = f.cx != nullptr;
+        if (f.cx)
+            p.cx = *f.cx;
+        w.PlaceObject2(p);
+        w.ShowFrame();
+    }
+    const auto tint = [](const swftest::CxForm& c) {
+        swf::ColorTransform t;
+        t.rMult = c.mr, t.gMult = c.mg, t.bMult = c.mb, t.bAdd = c.ab;
+        return t;
+    };
+    const struct {
+        int picture;
+        swf::ColorTransform color;
+    } kExpected[] = {{0, tint(a)}, {1, tint(a)}, {1, tint(b)}};
+    Played p;
+    ASSERT_TRUE(swftest::Load(p.player, w.File()));
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        p.player.GotoFrame(frame);
+        const swftest::Frame drawn = swftest::Draw(p.player, kW, kH);
+        const auto& expected = kExpected[frame];
+        for (const auto& at : {std::make_pair(kW / 4, kH / 4), std::make_pair(kW * 3 / 4, kH * 3 / 4)}) {
+            const uint32_t c = decoded[static_cast<size_t>(expected.picture)].At(at.first, at.second);
+            const swf::Rgba t = expected.color.Apply(swf::Rgba{static_cast<uint8_t>(c >> 16),
+                                                               static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+            EXPECT_TRUE(swftest::Near(drawn.At(at.first, at.second), swftest::Argb(255, t.r, t.g, t.b), 3));
+        }
+    }
+}
+
 TEST(SwfVideo, AVideoInAButtonKeepsItsDecoderWithThePlacedButton)
 {
     const Encoded e = Encode(AV_CODEC_ID_FLV1, {kFourFrames[0]}, 1);
