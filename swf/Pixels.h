@@ -24,6 +24,8 @@ inline Rgba Straight(uint32_t p)
     const uint32_t a = p >> 24;
     if (a == 0)
         return Rgba{0, 0, 0, 0};
+    if (a == 255)
+        return Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
     const auto channel = [a](uint32_t v) {
         const uint32_t s = (v * 255 + a / 2) / a;
         return static_cast<uint8_t>(s > 255 ? 255 : s);
