@@ -30,6 +30,7 @@ void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
 {
     o.sprite.reset();
     o.video.reset();
+    o.recordVideos.clear();
     o.field.reset();
     if (o.character && o.character->kind == Character::Kind::EditText)
         o.field = MakeFieldState(static_cast<const EditTextCharacter&>(*o.character), movie_);
@@ -199,6 +200,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
             continue;
         // A video placed again by the same operation keeps its decoder.
         o.video = std::move(it->second.video);
+        o.recordVideos = std::move(it->second.recordVideos);
         if (it->second.sprite && o.sprite) {
             o.sprite = std::move(it->second.sprite);
             o.sprite->parent = this;

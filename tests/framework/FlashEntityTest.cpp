@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,21 @@ TEST_F(FlashEntityTest, TracesAreLoggedAndLaterFormatMoviesRefused)
     EXPECT_NE(std::string::npos,
               log.Text().find("later.swf: this movie needs the later script format, which is not supported"))
         << log.Text();
+}
+
+TEST_F(FlashEntityTest, AMovieReadsItsFilesAddress)
+{
+    MovieWriter w(40, 40, 10, 8);
+    DoAction(w, Asm().GetVar("_url").Op(0x26));
+    w.ShowFrame();
+    const std::string path = Write("my movie.swf", w.File());
+    // Named the Windows way, the address is still the file's own.
+    std::string windowsName = path;
+    std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(windowsName.c_str(), 30, 24, 40, 40, nullptr));
+    const std::string url = "file://" + std::filesystem::canonical(dir.Path()).string() + "/my%20movie.swf";
+    EXPECT_NE(std::string::npos, log.Text().find("trace: " + url + "\t")) << log.Text();
 }
 
 TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
