@@ -11,14 +11,6 @@ using namespace swftest;
 
 namespace {
 
-int Count(const std::vector<std::string>& log, const std::string& part)
-{
-    int n = 0;
-    for (const auto& line : log)
-        n += line.find(part) != std::string::npos;
-    return n;
-}
-
 TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
 {
     struct Case {
@@ -53,7 +45,7 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
         w.ShowFrame();
         ASSERT_TRUE(Load(r.player, w.File()));
         r.player.Advance(0.1);
-        EXPECT_EQ(Count(r.log, c.line), 1) << (r.log.empty() ? "" : r.log.front());
+        EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
         EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
     }
 }
