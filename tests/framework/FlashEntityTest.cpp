@@ -267,6 +267,28 @@ TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
     Clear("'empty'");
 }
 
+TEST_F(FlashEntityTest, AListenerGivenToAnEntityWhosePlayerHasNoneIsReportedNotDroppedSilently)
+{
+    // The factory makes the player without a listener; the player keeps
+    // its first one, so a later listener never hears a command.
+    luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
+    scripts->DoString("flash = CreateFlashEntity(moviePath, 30, 24, 40, 40)"
+                      " listener = { FSCommand = function() end }"
+                      " started = flash:Start(moviePath, 30, 24, 40, 40, listener)");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("started"));
+    EXPECT_NE(std::string::npos, log.Text().find("Flash listener ignored")) << log.Text();
+
+    // A movie started again with the listener it already has is not warned about.
+    scripts->DoString("other = CFlashEntity() other:Start(moviePath, 30, 24, 40, 40, listener)");
+    const std::string before = log.Text();
+    scripts->DoString("again = other:Start(moviePath, 30, 24, 40, 40, listener)");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("again"));
+    EXPECT_EQ(before, log.Text());
+    Clear("'flash', 'other', 'listener', 'started', 'again'");
+}
+
 TEST_F(FlashEntityTest, TheTextureIsWrittenOnlyAfterTheMovieChanged)
 {
     const std::string path = Write("button.swf", ButtonTimeline());
