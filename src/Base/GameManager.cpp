@@ -6,9 +6,9 @@
 #include <luabind/luabind.hpp>
 
 #include "Norvane/AppKit/Application.h"
+#include "Norvane/Core/FileAside.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
-#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/Engine.h"
@@ -257,23 +257,6 @@ std::string CGameManager::StateFilePath(const std::string& playerName) const
     return m_playersFolder + StateFileName(playerName);
 }
 
-std::string CGameManager::SetFileAside(const std::string& requested, const std::string& tag)
-{
-    // The file's own name, which may differ from the requested one in case.
-    const std::string path = host::ResolvePath(requested);
-    for (int number = 1; number < 1000; ++number) {
-        const std::string aside = path + "." + tag + "-" + std::to_string(number);
-        if (host::RenameWithoutReplacing(path, aside)) {
-            CLog::Instance().Warning("Set aside " + LogPath(path) + " as " + LogPath(aside));
-            return aside;
-        }
-        if (!host::Exists(path) || !host::Exists(aside))
-            break;
-    }
-    CLog::Instance().Error("Could not set aside " + LogPath(path));
-    return std::string();
-}
-
 SPlayer* CGameManager::FindExactly(const std::string& name) const
 {
     for (SPlayer* player : m_players)
@@ -310,12 +293,12 @@ bool CGameManager::LoadPlayers()
         // There but unreadable: the next save must not fail on it or
         // replace it.
         last_players_load_result_ = kProfilesCorrupted;
-        SetFileAside(m_usersFile, kDamagedTag);
+        Norvane::SetFileAside(m_usersFile, kDamagedTag);
     } else if (list.GetErrorId() != kFileNotOpened) {
         const XMLElement* profiles = LastChildNamed(*list.GetRootElement(), kProfilesName);
         if (VerifyChecksum(list, kProfilesName) || !profiles) {
             last_players_load_result_ = kProfilesCorrupted;
-            SetFileAside(m_usersFile, kDamagedTag);
+            Norvane::SetFileAside(m_usersFile, kDamagedTag);
         } else {
             m_players.clear();
             m_currentPlayer = nullptr;
@@ -340,7 +323,7 @@ bool CGameManager::LoadPlayers()
                         currentName.clear();
                     last_players_load_result_ = kProfileCorrupted + name;
                     if (state.GetErrorId() != kFileNotOpened)
-                        SetFileAside(path, kDamagedTag);
+                        Norvane::SetFileAside(path, kDamagedTag);
                     continue;
                 }
                 SPlayer* player = NewPlayer(name);
@@ -431,7 +414,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     // A file left there belongs to no listed player (one of a damaged list,
     // say): it is kept aside, and the new player starts without progress.
     const std::string path = StateFilePath(name);
-    if (host::Exists(path) && SetFileAside(path, kReplacedTag).empty())
+    if (host::Exists(path) && Norvane::SetFileAside(path, kReplacedTag).empty())
         return false;
 
     SPlayer* player = NewPlayer(name);

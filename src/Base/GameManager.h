@@ -124,10 +124,6 @@ public:
     static std::string StateFileName(const std::string& playerName);
     std::string StateFilePath(const std::string& playerName) const;
 
-    // Renames the file at path to path + "." + tag + "-N" with the first N
-    // whose name is free. The new path, or empty when nothing was renamed.
-    static std::string SetFileAside(const std::string& path, const std::string& tag);
-
 private:
     struct Unstarted {};
     explicit CGameManager(Unstarted);
