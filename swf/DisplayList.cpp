@@ -18,12 +18,25 @@ uint64_t NextTimelineId()
 TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
     : id(NextTimelineId()), movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
 {
+    budget_.timelines.emplace(id, this);
 }
 
 TimelineState::~TimelineState()
 {
+    budget_.timelines.erase(id);
     if (budget_.removed)
         budget_.removed(*this);
+}
+
+TimelineState* TimelineState::Find(uint64_t key)
+{
+    auto it = budget_.timelines.find(key);
+    if (it == budget_.timelines.end())
+        return nullptr;
+    for (const TimelineState* t = it->second; t; t = t->parent)
+        if (t == this)
+            return it->second;
+    return nullptr;
 }
 
 void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)

@@ -148,7 +148,7 @@ public:
     void GotoFrameOf(TimelineState& clip, const Value& frame, bool play);
     // Text fields: a placed field's script object (made on first use), a
     // field of a clip by instance name, and the variables fields show.
-    Object* FieldObject(DisplayObject& field);
+    Object* FieldObject(TimelineState& owner, DisplayObject& field);
     Object* FieldNamed(TimelineState& clip, const std::string& name);
     Value GetVariableAt(TimelineState& clip, const std::string& path);
     void SetVariableAt(TimelineState& clip, const std::string& path, const Value& v);

@@ -58,17 +58,7 @@ TimelineState* ActionInterpreter::FindClip(uint64_t id)
     TimelineState* root = host_.Root();
     if (!root || id == 0)
         return nullptr;
-    std::vector<TimelineState*> todo{root};
-    while (!todo.empty()) {
-        TimelineState* t = todo.back();
-        todo.pop_back();
-        if (t->id == id)
-            return t;
-        for (auto& entry : t->MutableObjects())
-            if (entry.second.sprite)
-                todo.push_back(entry.second.sprite.get());
-    }
-    return nullptr;
+    return root->Find(id);
 }
 
 TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& name)

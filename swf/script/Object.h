@@ -66,6 +66,7 @@ struct Object {
     std::vector<Object*> interfaces;         // on a prototype: what its class implements
     Object* home = nullptr;                  // Super: the prototype the method was found in
     Value self;                              // Super: the object it calls on
+    uint64_t fieldOwner = 0;                 // a text field's object: the clip the field is on
     bool marked = false;
 
     bool Callable() const { return script || native; }
