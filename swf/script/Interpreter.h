@@ -176,6 +176,9 @@ private:
     bool DeleteVariable(const std::string& name, Context& cx);
     Value Special(const std::string& name, Context& cx, bool& found);
     Property* Lookup(Object* o, const std::string& key, Object** holder = nullptr);
+    // A clip's member as scripts see it: a property, a variable, a named
+    // clip, button or field, then what its prototypes have; false for none.
+    bool ClipMember(TimelineState& clip, const std::string& name, const std::string& key, Value& out);
     Property* MemberOf(const Value& v, const std::string& name);
     Value Read(Object* o, Property& p, const Value& self);
     Value GetProperty(TimelineState& clip, int index);

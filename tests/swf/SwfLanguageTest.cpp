@@ -180,6 +180,23 @@ TEST(SwfLanguage, HiddenPropertiesAndPrototypesAreNotListed)
     EXPECT_EQ(Traces(script), (Lines{"own", "inherited"}));
 }
 
+TEST(SwfLanguage, ThePrototypeOfAClipOrPrimitiveIsItsClasses)
+{
+    const auto is = [](const std::string& value, const std::string& proto) {
+        return value + "; push \"__proto__\"; getMember; " + proto + "; strictEquals; trace\n";
+    };
+    const std::string script =
+        is("push \"_root\"; getVariable", "push \"MovieClip\"; getVariable; push \"prototype\"; getMember") +
+        is("push \"abc\"", "push \"String\"; getVariable; push \"prototype\"; getMember") +
+        is("push 5", "push \"Number\"; getVariable; push \"prototype\"; getMember") +
+        is("push true", "push \"Boolean\"; getVariable; push \"prototype\"; getMember") +
+        is("push 0, \"Object\"; newObject", "push \"Object\"; getVariable; push \"prototype\"; getMember") +
+        "push \"p\", 0, \"Object\"; newObject; setVariable\n"
+        "push \"_root\"; getVariable; push \"__proto__\"; push \"p\"; getVariable; setMember\n" +
+        is("push \"_root\"; getVariable", "push \"p\"; getVariable");
+    EXPECT_EQ(Traces(script), (Lines{"true", "true", "true", "true", "true", "true"}));
+}
+
 TEST(SwfLanguage, ConversionsFollowTheFileVersion)
 {
     struct Case {
