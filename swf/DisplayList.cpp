@@ -1,6 +1,7 @@
 #include "swf/DisplayList.h"
 
 #include <atomic>
+#include <utility>
 
 #include "swf/TextField.h"
 
@@ -24,7 +25,7 @@ TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, Objec
 TimelineState::~TimelineState()
 {
     budget_.timelines.erase(id);
-    if (budget_.removed)
+    if (budget_.removed && !budget_.quiet)
         budget_.removed(*this);
 }
 
@@ -213,7 +214,11 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         // A video placed again by the same operation keeps its decoder.
         o.video = std::move(it->second.video);
         if (it->second.sprite && o.sprite) {
-            o.sprite = std::move(it->second.sprite);
+            // The instance the rebuild made in its place was never shown.
+            std::unique_ptr<TimelineState> unseen = std::exchange(o.sprite, std::move(it->second.sprite));
+            budget_.quiet = true;
+            unseen.reset();
+            budget_.quiet = false;
             o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
         }

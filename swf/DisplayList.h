@@ -27,8 +27,10 @@ struct ObjectBudget {
     // doubled for that time so the new list can be complete.
     bool rebuilding = false;
     size_t Limit() const { return rebuilding ? 2 * kMaxDisplayObjects : kMaxDisplayObjects; }
-    // Told of each sprite instance as it goes (for its unload handlers).
+    // Told of each sprite instance as it goes (for its unload handlers),
+    // unless it goes while `quiet` (never shown: nothing to tell).
     std::function<void(TimelineState&)> removed;
+    bool quiet = false;
     // Every live timeline by id: each adds itself when made and takes
     // itself out when it goes, so an id never leads to a freed one.
     std::unordered_map<uint64_t, TimelineState*> timelines;

@@ -108,28 +108,25 @@ TEST(SwfClipLookup, UnloadHandlersSeeTheirClipGone)
 }
 
 // Frame 1 places clip "a" (kept from frame 1 on); frame 2 places clip "b";
-// the script on frame 3 holds both, sets their variables and goes back to
-// frame 1, which rebuilds the list: "a" stays the same clip, "b" goes.
+// each has an unload handler. The script on frame 3 holds both, sets their
+// variables and goes back to frame 1, which rebuilds the list: "a" stays
+// the same clip, "b" goes.
 TEST(SwfClipLookup, SeekingBackKeepsTheClipsItPlacesAgain)
 {
     MovieWriter w(100, 100, 10, 8);
     MovieWriter empty(100, 100);
     empty.ShowFrame();
     w.Sprite(5, empty);
-    Place a;
-    a.character = 5;
-    a.depth = 1;
-    a.name = "a";
-    w.PlaceObject2(a);
+    const auto unload = [](const std::string& text) {
+        return std::vector<std::pair<uint32_t, Asm>>{{0x4, Assembler::Build("push \"" + text + "\"; trace")}};
+    };
+    PlaceWithHandlers(w, 5, 1, "a", unload("a unload"));
     DoAction(w, Assembler::Build(R"(
         push "a"; getVariable; push "v"; getMember; trace
         push "b"; getVariable; typeof; trace
         push "heldB"; getVariable; push "v"; getMember; trace)"));
     w.ShowFrame();
-    Place b = a;
-    b.depth = 2;
-    b.name = "b";
-    w.PlaceObject2(b);
+    PlaceWithHandlers(w, 5, 2, "b", unload("b unload"));
     w.ShowFrame();
     DoAction(w, Assembler::Build(R"(
         push "a"; getVariable; push "v", "a v"; setMember
@@ -141,7 +138,8 @@ TEST(SwfClipLookup, SeekingBackKeepsTheClipsItPlacesAgain)
     ASSERT_TRUE(Load(r.player, w.File()));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
-    EXPECT_EQ(r.traces, (Lines{"undefined", "undefined", "undefined", "a v", "undefined", "undefined"}));
+    EXPECT_EQ(r.traces,
+              (Lines{"undefined", "undefined", "undefined", "b unload", "a v", "undefined", "undefined"}));
 }
 
 TEST(SwfClipLookup, HeldTextFieldsGoWithTheirFieldOrClip)
