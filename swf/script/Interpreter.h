@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "swf/DisplayList.h"
@@ -117,6 +118,8 @@ public:
     // What the built-in classes use.
     double ToNumber(const Value& v);
     std::string ToString(const Value& v);
+    // A value about to go (a popped one): its text is taken, not copied.
+    std::string ToString(Value&& v) { return v.type == Value::Type::String ? std::move(v.string) : ToString(v); }
     bool ToBool(const Value& v);
     // No hint: a Date prefers text, anything else its valueOf.
     Value ToPrimitive(const Value& v, bool preferString = false, bool numberHint = false);
