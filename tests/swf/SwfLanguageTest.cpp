@@ -306,3 +306,42 @@ TEST(SwfLanguage, FunctionsDefinedOnAClipSeeThatClipsVariables)
 }
 
 } // namespace
+
+namespace {
+
+// A list a native walks, grown by the toString it calls on an item: the
+// walk goes on over what the list held when it began.
+TEST(SwfLanguage, ListsGrownWhileANativeReadsThemAreReadSafely)
+{
+    // "x" turns into "n" as text, pushing 100 items onto "list" first.
+    const std::string setup = R"(
+        push "x", 0, "Object"; newObject; setVariable
+        push "x"; getVariable; push "toString"
+        function () {
+            push 0; store 1; pop
+            top: push r:1, 1; push "list"; getVariable; push "push"; callMethod; pop
+            push r:1; increment; store 1; push 100; less2; if top
+            push "n"; return
+        }
+        setMember
+        push "list", "n", "y"; push "x"; getVariable; push 3; initArray; setVariable
+    )";
+    const struct {
+        const char* name;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"ASSetPropFlags", R"(
+            push "o", "y", 1, 1; initObject; setVariable
+            push 1, "list"; getVariable; push "o"; getVariable; push 3, "ASSetPropFlags"; callFunction; pop
+            push "o"; getVariable; push "y"; getMember; trace)", "1"},
+        {"sortOn", R"(
+            push "a", 0; initArray; setVariable
+            push "list"; getVariable; push 1; push "a"; getVariable; push "sortOn"; callMethod; pop
+            push "list"; getVariable; push "length"; getMember; trace)", "103"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Traces(setup + c.script, 8), (Lines{c.expected})) << c.name;
+}
+
+} // namespace
