@@ -98,11 +98,6 @@ void CEngine::DeleteManagers()
     }
 }
 
-CEngine* CEngine::Instance()
-{
-    return s_instance;
-}
-
 void CEngine::Hint(const std::string& text)
 {
     m_pPAL->System_Log("----HINT: %s", text.c_str());

@@ -34,7 +34,7 @@ public:
 
     // The published engine; null before the first construction and after
     // the engine is gone.
-    static CEngine* Instance();
+    static CEngine* Instance() { return s_instance; }
     // The published engine's platform layer; null while there is no engine.
     static PAL* InstancePAL()
     {

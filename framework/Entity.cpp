@@ -297,34 +297,6 @@ void CEntity::SetVisible(bool visible)
     UpdateRenderRegistration();
 }
 
-// ---- State queries ----
-
-bool CEntity::IsHidden() const
-{
-    for (const CEntity* e = this; e; e = e->m_parent)
-        if (e->m_hidden)
-            return true;
-    return false;
-}
-
-bool CEntity::IsPaused() const
-{
-    for (const CEntity* e = this; e; e = e->m_parent)
-        if (e->m_paused)
-            return true;
-    return false;
-}
-
-bool CEntity::IsVisible() const
-{
-    return m_visible && !m_destroyed && !IsHidden();
-}
-
-bool CEntity::IsActive() const
-{
-    return m_active && !m_destroyed && !IsPaused();
-}
-
 // ---- Local values ----
 
 void CEntity::SetX(float x)
@@ -421,11 +393,6 @@ float CEntity::GetScrYUnrotated() const
     return m_parent->GetScrYUnrotated() + m_y * m_parent->GetScrScaleY();
 }
 
-float CEntity::GetScrZ() const
-{
-    return m_parent ? m_z + m_parent->GetScrZ() : m_z;
-}
-
 float CEntity::GetScrAngle() const
 {
     return m_parent ? m_angle + m_parent->GetScrAngle() : m_angle;
@@ -449,14 +416,6 @@ float CEntity::GetScrScaleY() const
 float CEntity::GetScrScale() const
 {
     return LargerOf(GetScrScaleX(), GetScrScaleY());
-}
-
-float CEntity::GetLayer() const
-{
-    for (const CEntity* e = this; e; e = e->m_parent)
-        if (e->m_layer != 0.0f)
-            return e->m_layer;
-    return 0.0f;
 }
 
 // ---- Screen-value setters ----

@@ -160,12 +160,13 @@ private:
     void MarkDrawOrderForSorting();
     bool IsSelfOrAncestorOf(const CEntity* entity) const;
 
+    // What every frame's walks read (position, order, state, the parent
+    // chain) comes first, so that it shares the object's first cache line.
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_z = 0.0f;
     float m_layer = 0.0f;
     float m_angle = 0.0f;
-    std::string m_name;
     float m_opacity = 1.0f;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
@@ -176,10 +177,52 @@ private:
     bool m_active = true;
     bool m_inDrawList = false;
     bool m_registered = false;
+    CEntity* m_parent = nullptr;
     std::uint64_t m_liveId = 0;
     CEngine* m_engine;
     ChildList m_children;
-    CEntity* m_parent = nullptr;
+    std::string m_name;
 };
+
+// The state and order queries below run for every entity in every frame's
+// walks, so they are inline.
+inline bool CEntity::IsHidden() const
+{
+    for (const CEntity* e = this; e; e = e->m_parent)
+        if (e->m_hidden)
+            return true;
+    return false;
+}
+
+inline bool CEntity::IsPaused() const
+{
+    for (const CEntity* e = this; e; e = e->m_parent)
+        if (e->m_paused)
+            return true;
+    return false;
+}
+
+inline bool CEntity::IsVisible() const
+{
+    return m_visible && !m_destroyed && !IsHidden();
+}
+
+inline bool CEntity::IsActive() const
+{
+    return m_active && !m_destroyed && !IsPaused();
+}
+
+inline float CEntity::GetScrZ() const
+{
+    return m_parent ? m_z + m_parent->GetScrZ() : m_z;
+}
+
+inline float CEntity::GetLayer() const
+{
+    for (const CEntity* e = this; e; e = e->m_parent)
+        if (e->m_layer != 0.0f)
+            return e->m_layer;
+    return 0.0f;
+}
 
 }  // namespace TIRQFramework

@@ -23,7 +23,6 @@ public:
     void StopSound(uint16_t id) override;
     void StopAllSounds() override;
     // Mixed here, so a script's change reaches sounds already playing.
-    bool MixesLevels() const override { return true; }
     void SetLevels(uint16_t id, const swf::SoundLevels& levels) override;
     void SetVolume(float volume);
 

@@ -8,7 +8,6 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
-#include "framework/MoviePicture.h"
 #include "framework/RowBands.h"
 #include "host/AudioDevice.h"
 #include "host/AudioSampleSource.h"
@@ -58,21 +57,21 @@ CMovieEntity::~CMovieEntity()
 
 void CMovieEntity::SetAlpha(bool on, uint8_t channel)
 {
-    m_keyOn = on;
-    m_key.channel = std::min<int>(channel, 2);
+    m_style.keyOn = on;
+    m_style.key.channel = std::min<int>(channel, 2);
 }
 
 void CMovieEntity::SetAlphaSettings(uint8_t threshold, uint8_t add, uint8_t full)
 {
-    m_key.threshold = threshold;
-    m_key.add = add;
-    m_key.full = full;
+    m_style.key.threshold = threshold;
+    m_style.key.add = add;
+    m_style.key.full = full;
 }
 
 void CMovieEntity::SetSoftSizeXY(int x, int y)
 {
-    m_softWidthX = x;
-    m_softWidthY = y;
+    m_style.softWidthX = x;
+    m_style.softWidthY = y;
 }
 
 void CMovieEntity::SetUseSfxVolume(bool useSfxVolume)
@@ -472,13 +471,7 @@ void CMovieEntity::ShowFrame()
         CLog::Instance().Warning("Theora: Can't lock texture");
         return;
     }
-    MoviePictureStyle style;
-    style.keyOn = m_keyOn;
-    style.key = m_key;
-    style.softEdges = m_softEdges;
-    style.softWidthX = m_softWidthX;
-    style.softWidthY = m_softWidthY;
-    ConvertMoviePicture(planes, picture, style, texels, m_pal->Texture_GetWidth(m_texture, false), RowBandThreads());
+    ConvertMoviePicture(planes, picture, m_style, texels, m_pal->Texture_GetWidth(m_texture, false), RowBandThreads());
     m_pal->Texture_Unlock(m_texture);
 }
 

@@ -14,7 +14,7 @@
 #include <theora/theoradec.h>
 
 #include "framework/Entity.h"
-#include "framework/MovieColor.h"
+#include "framework/MoviePicture.h"
 #include "host/AudioStream.h"
 #include "platform/PAL.h"
 
@@ -42,7 +42,7 @@ public:
     void SetRepeat(bool repeat) { m_repeat = repeat; }
     void SetAlpha(bool on, uint8_t channel);
     void SetAlphaSettings(uint8_t threshold, uint8_t add, uint8_t full);
-    void SetSoftEdges(bool on) { m_softEdges = on; }
+    void SetSoftEdges(bool on) { m_style.softEdges = on; }
     void SetSoftSizeXY(int x, int y);
     void SetUseSfxVolume(bool useSfxVolume);
     void SetDestroyOnEnd(bool destroyOnEnd) { m_freeOnEnd = destroyOnEnd; }
@@ -118,11 +118,8 @@ private:
     bool m_playing = false;
     bool m_repeat = false;
     bool m_freeOnEnd = true;
-    bool m_keyOn = false;
-    MovieColor::KeySettings m_key;
-    bool m_softEdges = false;
-    int m_softWidthX = 20;
-    int m_softWidthY = 20;
+    // Keying and soft edges, as every frame's conversion reads them.
+    MoviePictureStyle m_style;
     double m_clock = 0.0;
     ogg_int64_t m_granulePos = 0;
     bool m_useSfxVolume = true;

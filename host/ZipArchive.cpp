@@ -233,4 +233,21 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
     return ZipReadResult::NotFound;
 }
 
+bool HasZipEntry(const std::string& path, const std::string& name)
+{
+    OpenArchive archive(path);
+    unzFile zip = archive.get();
+    if (!zip)
+        return false;
+    char entryName[1024];
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
+        if (info.size_filename < sizeof entryName && SameEntryName(entryName, name))
+            return true;
+    }
+    return false;
+}
+
 } // namespace host

@@ -25,6 +25,10 @@ enum class ZipReadResult
 ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, const std::string& password,
                            std::vector<std::uint8_t>& out);
 
+// Whether the archive opens and holds an entry that ReadZipEntry would find
+// under `name` (whether it reads is not tried).
+bool HasZipEntry(const std::string& path, const std::string& name);
+
 // Entries larger than this are refused.
 constexpr std::uint64_t kMaxZipEntrySize = 1ull << 30;
 

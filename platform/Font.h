@@ -119,7 +119,8 @@ public:
 protected:
     // Fills the font from a description file, or from the bytes given.
     void Load(const std::string& path, const std::string* bytes, HTEXTURE texture, bool mipmap);
-    bool LoadXML(const std::string& path);
+    // file: the description's bytes, read already.
+    bool LoadXML(const std::string& path, const std::string& file);
     void LoadPalFormat(const std::string& path, const std::string* bytes, HTEXTURE texture, bool mipmap);
     void BuildGlyphs(const FontLoaders::CFontDescriptor& descriptor);
 

@@ -33,7 +33,7 @@ void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE t
         FontLoaders::CFontDescriptor descriptor;
         switch (DetectFontFormat(file)) {
         case FontFormat::BMFontXml:
-            LoadXML(path);
+            LoadXML(path, file);
             return;
         case FontFormat::PalText:
             break;
@@ -114,16 +114,16 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
     }
 }
 
-bool palFont::LoadXML(const std::string& path) {
+bool palFont::LoadXML(const std::string& path, const std::string& file) {
     std::vector<XmlFontEntry> entries;
-    if (!ReadXmlFontDescription(FontDescriptionFile(pal, path), entries))
+    if (!ParseXmlFontDescription(file, entries))
         return false;
     const std::string folder = FolderOf(path);
     for (const XmlFontEntry& entry : entries) {
         if (entry.kind == XmlFontEntry::Page) {
             // A description without a folder names its pages without one.
-            const std::string file = folder.empty() ? entry.file : folder + "/" + entry.file;
-            const HTEXTURE texture = pal->Texture_Load(file.c_str(), 0, false);
+            const std::string page = folder.empty() ? entry.file : folder + "/" + entry.file;
+            const HTEXTURE texture = pal->Texture_Load(page.c_str(), 0, false);
             if (!texture)
                 return false;  // what was read stays; the metrics stay PAL
             SetPageTexture(entry.id, texture);

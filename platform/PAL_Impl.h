@@ -201,6 +201,9 @@ public:
     // Any thread: Resource_MakePath's result without touching its shared
     // buffer; where a name is read from disk.
     std::string MakePath(const char* filename) const;
+    // Any thread: whether Resource_Load finds the name, in an attached pack
+    // or on disk (whether it then reads is not tried).
+    bool ResourceExists(const char* filename);
 
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);

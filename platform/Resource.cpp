@@ -129,6 +129,17 @@ bool PAL_Impl::ReadResource(const char* filename, std::string& bytes)
     return host::ReadFile(MakePath(filename), bytes);
 }
 
+bool PAL_Impl::ResourceExists(const char* filename)
+{
+    std::lock_guard<std::mutex> guard(resourceLock_);
+    if (!IsAbsolute(filename)) {
+        for (const ResourcePack& pack : packs_)
+            if (host::HasZipEntry(host::ResolvePath(pack.name), filename))
+                return true;
+    }
+    return host::Exists(MakePath(filename));
+}
+
 void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
 {
     if (!filename)

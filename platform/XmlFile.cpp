@@ -94,6 +94,11 @@ int LoadXmlFile(const std::string& path, TiXmlDocument& document)
     // A folder or a device would open but cannot be read as a document.
     if (!host::IsRegularFile(file) || !host::ReadFile(file, bytes))
         return TiXmlBase::TIXML_ERROR_OPENING_FILE;
+    return ParseXmlText(bytes, document);
+}
+
+int ParseXmlText(const std::string& bytes, TiXmlDocument& document)
+{
     const std::string text = NormaliseLineEnds(bytes);
     // TinyXML reads up to the first NUL byte.
     if (MeasureNesting(std::string_view(text.c_str()), kXmlMaxNesting) > kXmlMaxNesting)

@@ -17,3 +17,6 @@ constexpr int kXmlMaxNesting = 256;
 // a root element; TIXML_ERROR_OPENING_FILE when the file cannot be read (or
 // is no regular file); TIXML_ERROR_DOCUMENT_EMPTY when it has no root.
 int LoadXmlFile(const std::string& path, TiXmlDocument& document);
+
+// The same for a file's bytes already read.
+int ParseXmlText(const std::string& bytes, TiXmlDocument& document);

@@ -32,12 +32,8 @@ int Number(const TiXmlElement& element, const char* name) {
     return LeadingInt(element.Attribute(name));
 }
 
-}  // namespace
-
-bool ReadXmlFontDescription(const std::string& path, std::vector<XmlFontEntry>& entries) {
-    TiXmlDocument document;
-    if (LoadXmlFile(path, document) != 0)
-        return false;
+// The entries of a document that loaded with a root element.
+void ReadEntries(const TiXmlDocument& document, std::vector<XmlFontEntry>& entries) {
     const TiXmlElement* root = document.RootElement();
     for (const TiXmlElement* section = root->FirstChildElement(); section;
          section = section->NextSiblingElement()) {
@@ -70,5 +66,22 @@ bool ReadXmlFontDescription(const std::string& path, std::vector<XmlFontEntry>& 
             }
         }
     }
+}
+
+}  // namespace
+
+bool ReadXmlFontDescription(const std::string& path, std::vector<XmlFontEntry>& entries) {
+    TiXmlDocument document;
+    if (LoadXmlFile(path, document) != 0)
+        return false;
+    ReadEntries(document, entries);
+    return true;
+}
+
+bool ParseXmlFontDescription(const std::string& bytes, std::vector<XmlFontEntry>& entries) {
+    TiXmlDocument document;
+    if (ParseXmlText(bytes, document) != 0)
+        return false;
+    ReadEntries(document, entries);
     return true;
 }

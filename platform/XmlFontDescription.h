@@ -20,3 +20,5 @@ struct XmlFontEntry {
 // "chars" elements; a number attribute reads as the integer its text begins
 // with, 0 when missing. False when the file cannot be read or parsed.
 bool ReadXmlFontDescription(const std::string& path, std::vector<XmlFontEntry>& entries);
+// The same for the bytes of a description already read.
+bool ParseXmlFontDescription(const std::string& bytes, std::vector<XmlFontEntry>& entries);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "swf/TextLayout.h"
+#include "swf/Utf8.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

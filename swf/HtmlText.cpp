@@ -6,6 +6,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "swf/Utf8.h"
+
 namespace swf {
 
 namespace {

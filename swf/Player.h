@@ -190,7 +190,7 @@ private:
     int mouseX_ = 0, mouseY_ = 0;
     std::map<const Timeline*, int> streamNext_; // the frame each running stream expects next
     std::map<uint64_t, SoundLevels> soundLevels_; // set by scripts, by clip (0: the whole movie)
-    std::map<uint16_t, uint64_t> soundClips_;     // the clip that last started each sound, for a mixing sink
+    std::map<uint16_t, uint64_t> soundClips_;     // the clip that last started each sound, for level changes
 };
 
 } // namespace swf

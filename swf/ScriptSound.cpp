@@ -31,19 +31,9 @@ void Player::PlaySound(uint16_t id, const SoundCharacter& sound, int loops, bool
 {
     if (!sounds_)
         return;
-    const SoundLevels levels = LevelsOf(clip);
-    if (sounds_->MixesLevels()) {
-        sounds_->StartSound(id, sound, loops, noMultiple);
-        sounds_->SetLevels(id, levels);
-        soundClips_[id] = clip;
-        return;
-    }
-    if (levels.IsIdentity()) {
-        sounds_->StartSound(id, sound, loops, noMultiple);
-        return;
-    }
-    const std::shared_ptr<const SoundCharacter> mixed = MixSound(sound, levels);
-    sounds_->StartSound(id, *mixed, loops, noMultiple);
+    sounds_->StartSound(id, sound, loops, noMultiple);
+    sounds_->SetLevels(id, LevelsOf(clip));
+    soundClips_[id] = clip;
 }
 
 uint16_t Player::ExportedSound(const std::string& name, double& seconds) const
@@ -86,8 +76,8 @@ void Player::SetSoundLevels(uint64_t clip, const SoundLevels& levels)
             it = it->first != 0 && !interpreter_->FindClip(it->first) ? soundLevels_.erase(it) : std::next(it);
     if (soundLevels_.size() < kMaxLevelClips || soundLevels_.count(clip))
         soundLevels_[clip] = levels;
-    // Sounds already playing follow, where the sink can mix them anew.
-    if (sounds_ && sounds_->MixesLevels())
+    // Sounds already playing follow.
+    if (sounds_)
         for (const auto& [id, owner] : soundClips_)
             sounds_->SetLevels(id, LevelsOf(owner));
 }

@@ -69,10 +69,8 @@ public:
     virtual void StartSound(uint16_t id, const SoundCharacter& sound, int loops, bool noMultiple) = 0;
     virtual void StopSound(uint16_t id) = 0;
     virtual void StopAllSounds() = 0;
-    // A sink that mixes the levels scripts set itself gets every sound as
-    // stored and its levels then and whenever they change while it plays;
-    // any other gets sounds with their levels at the start applied.
-    virtual bool MixesLevels() const { return false; }
+    // Sounds come as stored; the sink mixes them at the levels scripts set,
+    // told when a sound starts and whenever they change while it plays.
     virtual void SetLevels(uint16_t id, const SoundLevels& levels) {}
 };
 

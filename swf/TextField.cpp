@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/HtmlText.h"
+#include "swf/Utf8.h"
 
 namespace swf {
 

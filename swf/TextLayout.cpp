@@ -57,64 +57,6 @@ void StyledText::Compact()
     styles = std::move(kept);
 }
 
-std::u32string DecodeUtf8(const std::string& s)
-{
-    // Invalid bytes pass through as Latin-1.
-    std::u32string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (n < 0 || (n > 0 && i + static_cast<size_t>(n) >= s.size())) {
-            out += c;
-            ++i;
-            continue;
-        }
-        char32_t v = n == 0 ? c : c & (0x3F >> n);
-        bool ok = true;
-        for (int k = 1; k <= n; ++k) {
-            const unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            v = (v << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += v;
-        i += static_cast<size_t>(n) + 1;
-    }
-    return out;
-}
-
-std::string EncodeUtf8(const std::u32string& s)
-{
-    std::string out;
-    for (char32_t c : s) {
-        if (c > 0x10FFFF)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // Where one style's glyphs come from.

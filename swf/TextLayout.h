@@ -83,7 +83,4 @@ constexpr double kTextGutter = 40;
 TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const FieldGeometry& field,
                       const Movie& movie);
 
-std::u32string DecodeUtf8(const std::string& s);
-std::string EncodeUtf8(const std::u32string& s);
-
 } // namespace swf

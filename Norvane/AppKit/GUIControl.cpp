@@ -177,21 +177,25 @@ void CGUIControl::UpdateMouseState()
                 return;
             }
             const std::uint64_t reached = other->m_serial;
+            const std::uint64_t otherLiveId = other->GetLiveId();
             const std::uint64_t generation = HitShapeGeneration();
-            const CEntityRef<CGUIControl> loser(other);
             other->OnMouseOver(false);
+            if (HitShapeGeneration() == generation) {
+                // No control was made, deleted or reshaped meanwhile: this
+                // one and the loser both still stand, and the list holds.
+                other->m_hovered = false;
+                continue;
+            }
             if (!self)
                 return;
-            if (CGUIControl* stillThere = loser.Get())
-                stillThere->m_hovered = false;
-            if (HitShapeGeneration() != generation) {
-                auto rest = std::make_shared<HoverCandidateList>();
-                for (CGUIControl* c : *HoverCandidates(mouseX, mouseY, pal->Timer_GetTime()))
-                    if (c->m_serial > reached)
-                        rest->push_back(c);
-                walk = std::move(rest);
-                i = static_cast<size_t>(-1);
-            }
+            if (TIRQFramework::CEntity* stillThere = TIRQFramework::CEntity::FindLive(otherLiveId))
+                static_cast<CGUIControl*>(stillThere)->m_hovered = false;
+            auto rest = std::make_shared<HoverCandidateList>();
+            for (CGUIControl* c : *HoverCandidates(mouseX, mouseY, pal->Timer_GetTime()))
+                if (c->m_serial > reached)
+                    rest->push_back(c);
+            walk = std::move(rest);
+            i = static_cast<size_t>(-1);
         }
         if (!m_hovered) {
             OnMouseOver(true);

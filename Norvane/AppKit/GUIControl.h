@@ -96,23 +96,24 @@ private:
     // Whether this control loses the hover to the other at the same point.
     bool LosesTo(const CGUIControl& other) const;
 
-    std::unordered_map<std::string, AttributeValue> m_attributes;
-    bool m_enabled = true;
+    // The hover walks read these for every competitor: kept together.
+    bool m_inHoverArbitration = true;
     bool m_hovered = false;
     bool m_leftPressed = false;
     bool m_rightPressed = false;
-    std::string m_action;
-    luabind::object m_actionCallback;
-    std::string m_actionSound;
-    int m_tag = -1;
-    int m_keyEquivalent = -1;
     float m_rectX = 0.0f;
     float m_rectY = 0.0f;
     float m_rectW = 0.0f;
     float m_rectH = 0.0f;
-    bool m_inHoverArbitration = true;
     // Order of construction, which is the order of the registry.
     std::uint64_t m_serial = 0;
+    bool m_enabled = true;
+    int m_tag = -1;
+    int m_keyEquivalent = -1;
+    std::unordered_map<std::string, AttributeValue> m_attributes;
+    std::string m_action;
+    luabind::object m_actionCallback;
+    std::string m_actionSound;
 };
 
 }  // namespace Norvane

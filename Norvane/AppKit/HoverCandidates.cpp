@@ -10,12 +10,10 @@ namespace Norvane {
 namespace {
 
 struct Collected {
-    std::shared_ptr<const HoverCandidateList> controls = std::make_shared<const HoverCandidateList>();
+    std::shared_ptr<HoverCandidateList> controls = std::make_shared<HoverCandidateList>();
     std::uint64_t collectedAt = ~std::uint64_t(0);
     float x = 0.0f, y = 0.0f, frameTime = 0.0f;
 };
-
-std::uint64_t s_generation = 0;
 
 Collected& TheCollected()
 {
@@ -26,28 +24,22 @@ Collected& TheCollected()
 
 }  // namespace
 
-void NoteHitShapeChanged()
-{
-    ++s_generation;
-}
-
-std::uint64_t HitShapeGeneration()
-{
-    return s_generation;
-}
-
 std::shared_ptr<const HoverCandidateList> HoverCandidates(float x, float y, float frameTime)
 {
     Collected& c = TheCollected();
-    if (c.collectedAt == s_generation && c.x == x && c.y == y && c.frameTime == frameTime)
+    if (c.collectedAt == HitShapeGeneration() && c.x == x && c.y == y && c.frameTime == frameTime)
         return c.controls;
-    auto controls = std::make_shared<HoverCandidateList>();
+    // A list no walker holds any more is refilled in place; one still held
+    // stays as it was handed out.
+    if (c.controls.use_count() == 1)
+        c.controls->clear();
+    else
+        c.controls = std::make_shared<HoverCandidateList>();
     // A hit test calls no script: the registry stays as it is meanwhile.
     for (CGUIControl* control : GUIControlRegistry())
         if (control && control->IsInHoverArbitration() && control->TestPoint(x, y))
-            controls->push_back(control);
-    c.controls = std::move(controls);
-    c.collectedAt = s_generation;
+            c.controls->push_back(control);
+    c.collectedAt = HitShapeGeneration();
     c.x = x;
     c.y = y;
     c.frameTime = frameTime;

@@ -19,11 +19,22 @@ namespace Norvane {
 
 class CGUIControl;
 
+namespace detail {
+inline std::uint64_t hitShapeGeneration = 0;
+}
+
 // Marks the collected list out of date.
-void NoteHitShapeChanged();
+inline void NoteHitShapeChanged()
+{
+    ++detail::hitShapeGeneration;
+}
+
 // Counts those marks: a walker that sees it change knows the list changed
 // under it.
-std::uint64_t HitShapeGeneration();
+inline std::uint64_t HitShapeGeneration()
+{
+    return detail::hitShapeGeneration;
+}
 
 using HoverCandidateList = std::vector<CGUIControl*>;
 

@@ -4,7 +4,6 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
 #include "host/Folders.h"
-#include "host/MessageBox.h"
 
 namespace {
 
@@ -40,52 +39,69 @@ bool ToStandardFolder(int shellFolderId, host::StandardFolder& folder)
     return false;
 }
 
+// The folder as the person is told of it.
+std::string FolderInWords(const std::string& folder)
+{
+    return folder.empty() ? std::string("the current folder") : folder;
+}
+
 }  // namespace
 
-std::string FindSaveFolder(const std::string& subPath, const std::string& fallback, const std::string& keptFile)
+std::string FindSaveFolder(const std::string& subPath, const std::string& fallback)
+{
+    return FindSaveFolderKeeping(subPath, fallback, std::string()).folder;
+}
+
+SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::string& fallback,
+                                       const std::string& keptFile)
 {
     // Each folder is made (and its levels created) only when the probe
     // comes to it, as the order asks.
     std::vector<std::string> folders;
+    bool lastWritable = false;
     for (int id : {SHELL_FOLDER_ROAMING_APP_DATA, SHELL_FOLDER_COMMON_APP_DATA, SHELL_FOLDER_LOCAL_APP_DATA}) {
         folders.push_back(GetFolderPath(id, subPath));
-        if (IsFolderWritable(folders.back()))
+        lastWritable = IsFolderWritable(folders.back());
+        if (lastWritable)
             break;
     }
-    return ChooseSaveFolder(folders, IsFolderWritable, fallback, keptFile);
+    // The answers are known: the probe stopped at the first writable
+    // folder, so only the last one can be.
+    const auto probed = [&](const std::string& folder) { return lastWritable && folder == folders.back(); };
+    return ChooseSaveFolder(folders, probed, fallback, keptFile);
 }
 
-std::string ChooseSaveFolder(const std::vector<std::string>& folders,
-                             const std::function<bool(const std::string&)>& writable, const std::string& fallback,
-                             const std::string& keptFile)
+SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
+                                  const std::function<bool(const std::string&)>& writable,
+                                  const std::string& fallback, const std::string& keptFile)
 {
-    std::string chosen = fallback;
+    SaveFolderChoice choice;
+    choice.folder = fallback;
     bool found = false;
-    const std::string* passedOver = nullptr;
     for (const std::string& folder : folders) {
         if (writable(folder)) {
-            chosen = folder;
+            choice.folder = folder;
             found = true;
             break;
         }
-        if (!passedOver && !keptFile.empty() && host::Exists(folder + keptFile))
-            passedOver = &folder;
+        if (!choice.passedOver && !keptFile.empty() && host::Exists(folder + keptFile))
+            choice.passedOver = folder;
     }
     if (!found)
         CLog::Instance().Warning("Unable to find suitable folder to save data.");
-    if (passedOver) {
-        const std::string used = chosen.empty() ? std::string("the current folder") : chosen;
-        CLog::Instance().Warning("The folder " + LogPath(*passedOver) +
-                                 " holds the saved games but cannot be written; the game uses " + LogPath(used) +
-                                 " instead.");
-        host::ShowMessageBox("Warning!",
-                             "The saved games in\n" + *passedOver + "\ncannot be written (the disk may be full or "
-                             "the folder read-only).\n\nThe game keeps its files in\n" + used +
-                             "\ninstead, where your players are not. Free the folder and start the game again "
-                             "to play on with them.",
-                             host::MessageBoxKind::Warning);
-    }
-    return chosen;
+    if (choice.passedOver)
+        CLog::Instance().Warning("The folder " + LogPath(*choice.passedOver) +
+                                 " holds the saved games but cannot be written; the game uses " +
+                                 LogPath(FolderInWords(choice.folder)) + " instead.");
+    return choice;
+}
+
+std::string PassedOverMessage(const SaveFolderChoice& choice)
+{
+    return "The saved games in\n" + choice.passedOver.value_or(std::string()) +
+           "\ncannot be written (the disk may be full or the folder read-only).\n\nThe game keeps its files in\n" +
+           FolderInWords(choice.folder) +
+           "\ninstead, where your players are not. Free the folder and start the game again to play on with them.";
 }
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)

@@ -4,6 +4,7 @@
 // folder stands for the current folder.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,19 +18,35 @@ enum {
 
 // The first writable of the roaming, common and local application-data
 // folders joined with subPath (e.g. "Taldor\Vantrel Quillmere\SE\"); when
-// none is writable, a warning row in the game log and the fallback. With
-// keptFile (relative to a folder, such as "data\users.xml"), see
-// ChooseSaveFolder.
-std::string FindSaveFolder(const std::string& subPath, const std::string& fallback,
-                           const std::string& keptFile = std::string());
+// none is writable, a warning row in the game log and the fallback.
+std::string FindSaveFolder(const std::string& subPath, const std::string& fallback);
 
-// The choice FindSaveFolder makes among folders in their order, with
-// writable as its probe. A folder passed over that holds keptFile (the
-// person's saved games) is never passed over silently: a Warning row in
-// the game log and a message box name it and the folder used instead.
-std::string ChooseSaveFolder(const std::vector<std::string>& folders,
-                             const std::function<bool(const std::string&)>& writable, const std::string& fallback,
-                             const std::string& keptFile);
+// What a choice of the save folder found.
+struct SaveFolderChoice {
+    std::string folder;
+    // A folder passed over although it holds the kept file (the person's
+    // saved games); none when no such folder was.
+    std::optional<std::string> passedOver;
+};
+
+// FindSaveFolder's choice, telling also whether a folder holding keptFile
+// (relative to a folder, such as "data\users.xml") was passed over; each
+// folder is probed once. The caller tells the person of such a folder
+// (PassedOverMessage).
+SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::string& fallback,
+                                       const std::string& keptFile);
+
+// The choice among folders in their order, with writable as its probe
+// (asked once per folder, up to the first that is writable). A folder
+// passed over that holds keptFile is named, with the folder used instead,
+// in a Warning row of the game log and in the result.
+SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
+                                  const std::function<bool(const std::string&)>& writable,
+                                  const std::string& fallback, const std::string& keptFile);
+
+// The text of the message box that tells the person their saved games were
+// passed over; only for a choice whose passedOver is set.
+std::string PassedOverMessage(const SaveFolderChoice& choice);
 
 // The shell folder joined with subPath, every missing level created; empty
 // when the shell folder cannot be had.

@@ -12,6 +12,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Engine/MouseHolder.h"
+#include "host/MessageBox.h"
 #include "host/VirtualKeys.h"
 #include "src/Base/Factory.h"
 #include "src/Base/GameCursors.h"
@@ -118,9 +119,13 @@ GameApp::GameApp()
     // The current folder is the fallback, written with its separator so
     // that file names can be appended. A folder holding the players' list
     // is never passed over without a word.
-    m_dataFolder = FindSaveFolder(collectorsEdition ? "Taldor Game Studios\\Vantrel Quillmere\\CE\\"
-                                                    : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
-                                  ".\\", kUsersFile);
+    const SaveFolderChoice saveFolder =
+        FindSaveFolderKeeping(collectorsEdition ? "Taldor Game Studios\\Vantrel Quillmere\\CE\\"
+                                                : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
+                              ".\\", kUsersFile);
+    m_dataFolder = saveFolder.folder;
+    if (saveFolder.passedOver)
+        host::ShowMessageBox("Warning!", PassedOverMessage(saveFolder), host::MessageBoxKind::Warning);
 
     SetScriptGlobal("SCR_W", m_screenWidth);
     SetScriptGlobal("SCR_H", m_screenHeight);

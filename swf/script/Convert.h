@@ -1,9 +1,11 @@
 #pragma once
 // Conversions between numbers and text as the script format defines them,
-// and character counting for the movie's UTF-8 strings.
+// and plain case changes.
 
 #include <cstdint>
 #include <string>
+
+#include "swf/Utf8.h" // the character functions scripts count with
 
 namespace swf {
 
@@ -17,13 +19,6 @@ uint32_t ToUint32(double d);
 // NaN when it is no number.
 double ParseNumber(const std::string& s);
 
-// Characters of UTF-8 text (a byte that starts no sequence counts as one).
-size_t CharCount(const std::string& s);
-// The byte offset of character `index` (the size when past the end).
-size_t CharOffset(const std::string& s, size_t index);
-// The code of the character at byte `offset`.
-uint32_t CharCode(const std::string& s, size_t offset);
-std::string CharText(uint32_t code);
 std::string Lower(std::string s);
 std::string Upper(std::string s);
 

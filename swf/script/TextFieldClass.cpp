@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "swf/TextField.h"
+#include "swf/Utf8.h"
 #include "swf/script/Context.h"
 #include "swf/script/TextFormat.h"
 

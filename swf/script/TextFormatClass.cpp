@@ -1,6 +1,7 @@
 // TextFormat: a record of text properties, each null until set.
 #include <cmath>
 
+#include "swf/Utf8.h"
 #include "swf/script/TextFormat.h"
 
 namespace swf {

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -56,15 +55,18 @@ const std::string& MoviePath()
 }
 
 // Every video packet of the file through libtheora, as its own examples
-// decode: Ogg framing, th_decode_packetin and th_decode_ycbcr_out, nothing
-// drawn. Returns the frames decoded.
-int DecodeOnly(const std::string& bytes)
+// decode: the file read in the entity's pieces into the Ogg framing,
+// th_decode_packetin and th_decode_ycbcr_out, nothing drawn. Returns the
+// frames decoded, -1 when the file does not open or a packet does not
+// decode.
+int DecodeOnly(const std::string& path)
 {
+    constexpr long kReadSize = 4096;  // as the entity reads
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return -1;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), buffer);
-    ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
     ogg_stream_state stream;
     bool streamStarted = false;
     th_info info;
@@ -74,27 +76,37 @@ int DecodeOnly(const std::string& bytes)
     th_info_init(&info);
     th_comment_init(&comment);
     int frames = 0;
-    ogg_page page;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-        if (!streamStarted) {
-            ogg_stream_init(&stream, ogg_page_serialno(&page));
-            streamStarted = true;
-        }
-        ogg_stream_pagein(&stream, &page);
-        ogg_packet packet;
-        while (ogg_stream_packetout(&stream, &packet) == 1) {
-            if (!decoder) {
-                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
-                    continue;
-                decoder = th_decode_alloc(&info, setup);
+    bool failed = false;
+    for (bool atEnd = false; !atEnd && !failed;) {
+        char* buffer = ogg_sync_buffer(&sync, kReadSize);
+        file.read(buffer, kReadSize);
+        ogg_sync_wrote(&sync, static_cast<long>(file.gcount()));
+        atEnd = file.gcount() < kReadSize;
+        ogg_page page;
+        while (!failed && ogg_sync_pageout(&sync, &page) == 1) {
+            if (!streamStarted) {
+                ogg_stream_init(&stream, ogg_page_serialno(&page));
+                streamStarted = true;
             }
-            ogg_int64_t granule = 0;
-            if (th_decode_packetin(decoder, &packet, &granule) == 0) {
+            ogg_stream_pagein(&stream, &page);
+            ogg_packet packet;
+            while (!failed && ogg_stream_packetout(&stream, &packet) == 1) {
+                if (!decoder) {
+                    if (th_decode_headerin(&info, &comment, &setup, &packet) > 0)
+                        continue;
+                    decoder = th_decode_alloc(&info, setup);
+                    failed = !decoder;
+                    if (failed)
+                        break;
+                }
+                ogg_int64_t granule = 0;
                 th_ycbcr_buffer planes;
-                th_decode_ycbcr_out(decoder, planes);
+                // A duplicate frame (TH_DUPFRAME) repeats the last picture.
+                failed = th_decode_packetin(decoder, &packet, &granule) < 0 ||
+                         th_decode_ycbcr_out(decoder, planes) != 0;
                 benchmark::DoNotOptimize(planes[0].data);
+                frames += !failed;
             }
-            ++frames;
         }
     }
     th_decode_free(decoder);
@@ -104,13 +116,7 @@ int DecodeOnly(const std::string& bytes)
     if (streamStarted)
         ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
-    return frames;
-}
-
-std::string MovieBytes()
-{
-    std::ifstream file(MoviePath(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return failed ? -1 : frames;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -134,7 +140,6 @@ void MovieEntityBesideLibtheora(benchmark::State& state)
         state.SkipWithError("the movie could not be written");
         return;
     }
-    const std::string bytes = MovieBytes();
     double decoderSeconds = 0, entitySeconds = 0;
     int64_t frames = 0;
     {
@@ -145,15 +150,28 @@ void MovieEntityBesideLibtheora(benchmark::State& state)
         }
         for (auto _ : state) {
             const Clock::time_point decodeStart = Clock::now();
-            const int decoded = DecodeOnly(bytes);
+            const int decoded = DecodeOnly(MoviePath());
             const Clock::time_point decodeEnd = Clock::now();
-            movie.PlayMovie(MoviePath(), "");
-            const Clock::time_point playStart = Clock::now();
-            while (movie.IsPlaying())
-                movie.Update(1.0f / 30);
-            const Clock::time_point playEnd = Clock::now();
             if (decoded != kFrames) {
-                state.SkipWithError("libtheora decoded another frame count");
+                state.SkipWithError(decoded < 0 ? "libtheora failed to decode the movie"
+                                                : "libtheora decoded another frame count");
+                return;
+            }
+            const Clock::time_point playStart = Clock::now();
+            if (movie.PlayMovie(MoviePath(), "") != 1) {
+                state.SkipWithError("the entity does not play the movie");
+                return;
+            }
+            // One frame due per update; the update after the last finds the
+            // end.
+            int updates = 0;
+            while (movie.IsPlaying()) {
+                movie.Update(1.0f / 30);
+                ++updates;
+            }
+            const Clock::time_point playEnd = Clock::now();
+            if (updates < kFrames) {
+                state.SkipWithError("the entity ended before the movie's last frame");
                 return;
             }
             decoderSeconds += Seconds(decodeStart, decodeEnd);

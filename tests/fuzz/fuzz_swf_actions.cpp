@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inner.Label("two");
     inner.ShowFrame();
 
-    // The same bytes as the body of a function the clip and the button
-    // take as their handlers, after the clip has drawn itself a box.
+    // The same bytes as the body of one function, "handler", that the clip
+    // and the button take as each of their handlers, after the clip has
+    // drawn itself a box.
     Asm prelude = Assembler::Build(R"(
         push 100, 0xFF0000, 2; push "clip"; getVariable; push "beginFill"; callMethod; pop
         push 30, 30, 2; push "clip"; getVariable; push "lineTo"; callMethod; pop
@@ -45,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         push 0; push "clip"; getVariable; push "endFill"; callMethod; pop
     )");
     const std::size_t bodySize = size < 60000 ? size : 60000;
+    prelude.Str("handler");
+    prelude.Record(0x9B, {0, 0, 0, static_cast<std::uint8_t>(bodySize), static_cast<std::uint8_t>(bodySize >> 8)});
+    prelude.code.insert(prelude.code.end(), data, data + bodySize);
+    prelude.Op(0x1D); // setVariable
     for (const char* owner : {"clip", "btn"})
         for (const char* name : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
-                                 "onDragOut", "onUnload", "onMouseMove"}) {
-            prelude.Str(owner).Op(0x1C).Str(name);
-            prelude.Record(0x9B, {0, 0, 0, static_cast<std::uint8_t>(bodySize), static_cast<std::uint8_t>(bodySize >> 8)});
-            prelude.code.insert(prelude.code.end(), data, data + bodySize);
-            prelude.Op(0x4F);
-        }
+                                 "onDragOut", "onUnload", "onMouseMove"})
+            prelude.Str(owner).Op(0x1C).Str(name).Str("handler").Op(0x1C).Op(0x4F); // owner[name] = handler
 
     MovieWriter w(40, 40, 10, 8);
     // An exported sound for the Sound class to attach, start and time.

@@ -305,8 +305,9 @@ TEST_F(GameAppStartTest, CursorModeThreeShowsTheNamedCursorInTheWindow)
     testsupport::RunSteppedEngineFrame(app.GetPAL(), 0.016f);
     host::Window* window = static_cast<PAL_Impl*>(app.GetPAL())->GetWindow();
     EXPECT_EQ(handle, window->ShownCursor());
-    if (host::CursorFor(handle))  // where the video driver makes cursors
-        EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
+    EXPECT_EQ(SDL_ENABLE, SDL_ShowCursor(SDL_QUERY));
+    // Which SDL cursor the window then shows is the host's part
+    // (HostCursors.SdlShowsTheCursorMadeForTheHandle).
 }
 
 // A regained focus lets the frames go on: the last loss's second no longer

@@ -50,9 +50,9 @@ TEST(HostCursors, AnImageFileGivesOneHandleAndAnUnreadableOneNone)
     EXPECT_EQ(nullptr, host::CursorFor(0x7FFFFFFF)) << "a handle nobody gave out";
 }
 
-// The window shows the cursor of the handle; a shape the video driver
-// cannot make shows the arrow (the offscreen driver makes no cursors at
-// all), and none hides the cursor.
+// The window keeps the handle it shows and has SDL show or hide the cursor;
+// a shape the video driver cannot make shows the arrow, and none hides the
+// cursor.
 TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
 {
     ASSERT_TRUE(host::Window::InitVideo());
@@ -66,16 +66,40 @@ TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
     const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first window" : "made again for the next window");
-        for (std::uint32_t handle : {image, hand}) {
+        // A cursor shown again after none, as well as one after another.
+        for (std::uint32_t handle : {image, 0u, hand, image, 0u}) {
             window.SetCursor(handle);
             EXPECT_EQ(handle, window.ShownCursor());
-            EXPECT_EQ(SDL_ENABLE, SDL_ShowCursor(SDL_QUERY));
-            if (host::CursorFor(handle))
-                EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
+            EXPECT_EQ(handle ? SDL_ENABLE : SDL_DISABLE, SDL_ShowCursor(SDL_QUERY)) << handle;
         }
-        window.SetCursor(0);
-        EXPECT_EQ(0u, window.ShownCursor());
-        EXPECT_EQ(SDL_DISABLE, SDL_ShowCursor(SDL_QUERY));
+        window.Destroy();
+        ASSERT_TRUE(window.Create("cursors again", 64, 48, false));
+    }
+    window.Destroy();
+}
+
+// Which SDL cursor is shown can be seen only where the video driver makes
+// cursors: the offscreen driver makes none, so there this is skipped.
+TEST(HostCursors, SdlShowsTheCursorMadeForTheHandle)
+{
+    ASSERT_TRUE(host::Window::InitVideo());
+    TempDir folder;
+    const std::string picture = folder.Put("glass.png");
+    ASSERT_TRUE(image_files::WritePng(picture, 32, 32, std::vector<uint32_t>(32 * 32, 0xC0A06020u)));
+    host::Window window;
+    ASSERT_TRUE(window.Create("cursors", 64, 48, false));
+    const std::uint32_t image = host::ImageCursorHandle(picture);
+    const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
+    if (!host::CursorFor(image) || !host::CursorFor(hand)) {
+        window.Destroy();
+        GTEST_SKIP() << "the video driver (" << SDL_GetCurrentVideoDriver() << ") makes no cursors";
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first window" : "made again for the next window");
+        for (std::uint32_t handle : {image, hand}) {
+            window.SetCursor(handle);
+            EXPECT_EQ(host::CursorFor(handle), SDL_GetCursor());
+        }
         window.Destroy();
         ASSERT_TRUE(window.Create("cursors again", 64, 48, false));
     }

@@ -46,7 +46,7 @@ TEST_F(AnimationObjectsTest, ColourTextReadsHexadecimalAndDecimalNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseColorString(c.text), c.colour) << c.text;
-    EXPECT_EQ(Occurrences(log.Text(), "ParseColorString"), 0);
+    EXPECT_EQ(CountOf(log.Text(), "ParseColorString"), 0);
 }
 
 TEST_F(AnimationObjectsTest, HexadecimalColourTextThatIsNotEightDigitsIsNamed)
@@ -65,11 +65,11 @@ TEST_F(AnimationObjectsTest, HexadecimalColourTextThatIsNotEightDigitsIsNamed)
         {"0xFF 00 00", 0, "is not a number; 0 is taken"},
     };
     for (const auto& c : cases) {
-        const auto rowsBefore = Occurrences(log.Text(), "Norvane/Graphics/Animation.cpp(");
+        const auto rowsBefore = CountOf(log.Text(), "Norvane/Graphics/Animation.cpp(");
         EXPECT_EQ(ParseColorString(c.text), c.colour) << c.text;
         const std::string logText = log.Text();
-        EXPECT_EQ(Occurrences(logText, "Norvane/Graphics/Animation.cpp("), rowsBefore + 1) << c.text;
-        EXPECT_EQ(Occurrences(logText, std::string("the colour text \"") + c.text + "\" " + c.row), 1) << logText;
+        EXPECT_EQ(CountOf(logText, "Norvane/Graphics/Animation.cpp("), rowsBefore + 1) << c.text;
+        EXPECT_EQ(CountOf(logText, std::string("the colour text \"") + c.text + "\" " + c.row), 1) << logText;
     }
 }
 
@@ -79,8 +79,8 @@ TEST_F(AnimationObjectsTest, ColourTextThatIsNoNumberGivesZeroAndAWarning)
     for (const char* text : texts)
         EXPECT_EQ(ParseColorString(text), 0u) << '"' << text << '"';
     const std::string logText = log.Text();
-    EXPECT_EQ(Occurrences(logText, "Norvane/Graphics/Animation.cpp("), 5);
-    EXPECT_EQ(Occurrences(logText, "Norvane::ParseColorString(const std::string&amp;): the colour text \"red\" is not"),
+    EXPECT_EQ(CountOf(logText, "Norvane/Graphics/Animation.cpp("), 5);
+    EXPECT_EQ(CountOf(logText, "Norvane::ParseColorString(const std::string&amp;): the colour text \"red\" is not"),
               1)
         << logText;
 }

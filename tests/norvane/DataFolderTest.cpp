@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <map>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,7 +205,14 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CLog::Instance().Open(Temp(std::string(c.what) + ".html"));
-        EXPECT_EQ(c.chosen, ChooseSaveFolder(c.folders, onlySpare, ".\\", "data\\users.xml"));
+        // The choice tells; showing the person is the caller's.
+        testing::internal::CaptureStderr();
+        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlySpare, ".\\", "data\\users.xml");
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "a message box was shown";
+        EXPECT_EQ(c.chosen, choice.folder);
+        EXPECT_EQ(c.reported, choice.passedOver.has_value());
+        if (c.reported)
+            EXPECT_EQ(full, choice.passedOver.value_or(""));
         std::string log;
         host::ReadFile(Temp(std::string(c.what) + ".html"), log);
         // Log rows write paths with "/" only.
@@ -210,6 +220,45 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
                                        "the game uses " + LogPath(c.chosen) + " instead.") != std::string::npos;
         EXPECT_EQ(c.reported, reported) << log;
     }
+}
+
+// The current folder (the empty folder) holding the saved games is passed
+// over with a word like any other, and the message names it in words.
+TEST_F(DataFolderTest, TheMessageNamesThePassedOverFolderAndTheOneUsed)
+{
+    temp.Put("cwd/data/users.xml", "<Players/>");
+    const auto nothing = [](const std::string&) { return false; };
+    const SaveFolderChoice choice = ChooseSaveFolder({""}, nothing, "", "data\\users.xml");
+    ASSERT_TRUE(choice.passedOver.has_value());
+    EXPECT_EQ("", *choice.passedOver);
+    EXPECT_EQ("The saved games in\n\ncannot be written (the disk may be full or the folder read-only).\n\n"
+              "The game keeps its files in\nthe current folder\ninstead, where your players are not. Free the folder "
+              "and start the game again to play on with them.",
+              PassedOverMessage(choice));
+}
+
+// Probing writes a file; the folder chosen is probed once.
+TEST_F(DataFolderTest, EachFolderIsProbedOnce)
+{
+    fs::create_directories(Temp("roaming/Taldor"));
+    PointAt("XDG_DATA_HOME", Temp("roaming"));
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    ASSERT_GE(inotify_add_watch(watcher, Temp("roaming/Taldor").c_str(), IN_CREATE), 0);
+
+    EXPECT_EQ(Temp("roaming") + "\\Taldor\\", FindSaveFolderKeeping("Taldor\\", ".\\", "data\\users.xml").folder);
+
+    int probes = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = read(watcher, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + size;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+            probes += event->len && std::string(event->name).rfind("writetest", 0) == 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watcher);
+    EXPECT_EQ(1, probes);
 }
 
 }  // namespace

@@ -181,8 +181,8 @@ TEST_F(FontCacheTest, AFontWithoutCharactersIsNamedInTheLog)
     const std::string good = PutFont("good.fnt");
     EXPECT_NE(cache->GetFont(empty).GetValue(), nullptr);
     EXPECT_NE(cache->GetFont(good).GetValue(), nullptr);
-    EXPECT_EQ(Occurrences(LogText(), "The font " + empty + " has no characters"), 1) << LogText();
-    EXPECT_EQ(Occurrences(LogText(), "The font " + good), 0);
+    EXPECT_EQ(CountOf(LogText(), "The font " + empty + " has no characters"), 1) << LogText();
+    EXPECT_EQ(CountOf(LogText(), "The font " + good), 0);
 }
 
 }  // namespace

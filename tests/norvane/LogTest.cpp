@@ -190,6 +190,37 @@ TEST_F(LogTest, RowsFromManyThreadsAllLand)
             EXPECT_EQ(1, CountOf(page, "row " + std::to_string(w) + "." + std::to_string(i) + ";")) << w << "." << i;
 }
 
+// The run block may be rewritten (once the video adapter is known) while
+// rows come from other threads: every row lands, the page stays whole and
+// holds the block last written.
+TEST_F(LogTest, RowsFromThreadsLandWhileTheRunBlockIsRewritten)
+{
+    std::string renderer, version;
+    host::GetVideoInfo(renderer, version);
+    log.Open(path);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 3; ++w)
+        threads.emplace_back([this, w] {
+            for (int i = 0; i < 40; ++i)
+                log.Info("row " + std::to_string(w) + "." + std::to_string(i) + ";");
+        });
+    threads.emplace_back([] {
+        for (int i = 0; i < 40; ++i) {
+            host::SetVideoInfo("Adapter " + std::to_string(i), "4.6");
+            UpdateLogRunBlock();
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    host::SetVideoInfo(renderer, version);
+
+    const std::string page = ToLf(Page());
+    EXPECT_TRUE(IsWellFormedPage(Page()));
+    EXPECT_EQ(120, CountOf(page, std::string(LOG_LEVEL_INFO) + "row "));
+    EXPECT_EQ(1, CountOf(page, "Video: Adapter 39, OpenGL 4.6</FONT>"));
+    EXPECT_EQ(1, CountOf(page, "Computername: "));
+}
+
 // Runs the log twice more often than it keeps runs; every run writes rows
 // at all levels, some with outside text, and the page is checked after
 // each row. At the end only the last kept runs and this run remain.

@@ -142,8 +142,8 @@ TEST_F(PictureScriptTest, VertexIndexOutOfRangeGivesZeroAndAWarning)
         " assert(a:GetColor(4) == 0 and a:GetColor(-1) == 0 and a:GetColor(0) == 0xFFFFFFFF)");
     EXPECT_TRUE(console.empty()) << FirstConsoleLine();
     const std::string text = log.Text();
-    EXPECT_EQ(Occurrences(text, "Norvane/Graphics/AnimationBindings.cpp("), 2) << text;
-    EXPECT_EQ(Occurrences(text, "GetCornerColor(const palSprite*, int): the corner index 4 is not in 0..3"), 1)
+    EXPECT_EQ(CountOf(text, "Norvane/Graphics/AnimationBindings.cpp("), 2) << text;
+    EXPECT_EQ(CountOf(text, "GetCornerColor(const palSprite*, int): the corner index 4 is not in 0..3"), 1)
         << text;
 }
 

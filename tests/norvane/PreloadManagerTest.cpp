@@ -260,7 +260,7 @@ TEST_F(PreloadManagerTest, PreloadedTexturesAreMadeByTheMainThreadAndDraw)
                     Near(BlueOf(drawn), BlueOf(expected)))
             << std::hex << drawn;
     }
-    EXPECT_EQ(Occurrences(LogText(), "TextureLoad"), 0);
+    EXPECT_EQ(CountOf(LogText(), "TextureLoad"), 0);
 }
 
 TEST_F(PreloadManagerTest, UnloadingAGroupGivesBackOnlyThePinsItTook)

@@ -59,7 +59,7 @@ TEST_F(ResourceCacheTest, AFailedLoadStaysCachedAsZeroAndIsReportedOnce)
     EXPECT_EQ(first.GetValue(), 0u);
     ASSERT_NE(first.GetHolder(), nullptr);
     EXPECT_EQ(first.GetHolder(), second.GetHolder());
-    EXPECT_EQ(Occurrences(LogText(), "Specified wrong texture file name"), 1);
+    EXPECT_EQ(CountOf(LogText(), "Specified wrong texture file name"), 1);
 }
 
 TEST_F(ResourceCacheTest, LastPointerFreesAnUnpinnedTextureAndTheNextRequestLoadsAgain)

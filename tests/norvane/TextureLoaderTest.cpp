@@ -2,6 +2,7 @@
 
 #include "norvane/TextureTestFixture.h"
 #include "tests/support/FolderBesideProgram.h"
+#include "tests/support/ZipMaker.h"
 
 
 #include <cstdlib>
@@ -148,12 +149,12 @@ TEST_F(TextureLoaderTest, NothingToLoadIsReportedWithTheFolderContents)
     EXPECT_NE(next, std::string::npos) << log;
 
     EXPECT_EQ(TextureLoad(temp.Path() + "/nowhere/a.png"), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "FindFirstFile failed. ErrorCode : 3"), 1);
+    EXPECT_EQ(CountOf(LogText(), "FindFirstFile failed. ErrorCode : 3"), 1);
 
     // Without a folder there is no search; the report and a listing follow.
     EXPECT_EQ(TextureLoad("missing_texture_without_folder.png"), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "filePath:\t \"\"\n"), 1);
-    EXPECT_EQ(Occurrences(LogText(), "Folder contents :"), 2);
+    EXPECT_EQ(CountOf(LogText(), "filePath:\t \"\"\n"), 1);
+    EXPECT_EQ(CountOf(LogText(), "Folder contents :"), 2);
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ TEST_F(TextureLoaderTest, AFileThatDoesNotDecodeIsNamedInTheGameLog)
 {
     const std::string file = temp.Put("tex/broken.png", "not an image at all");
     EXPECT_EQ(TextureLoad(file), 0u);
-    EXPECT_EQ(Occurrences(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
+    EXPECT_EQ(CountOf(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
               1)
         << LogText();
 }
@@ -206,6 +207,40 @@ TEST_F(TextureLoaderTest, RelativeNamesAreFoundBesideTheProgramFromAnotherCurren
             << c.request << " gave " << std::hex << texel;
         pal->Texture_Free(texture);
     }
+
+    // The public search looks where the loader does.
+    std::string foundPath, foundExtension;
+    EXPECT_TRUE(FindTextureFile(folder, "b", foundPath, foundExtension));
+    EXPECT_EQ(folder + "/b.tga", foundPath);
+    EXPECT_EQ("tga", foundExtension);
+    EXPECT_TRUE(FindTextureFile(folder, "p", foundPath, foundExtension));
+    EXPECT_EQ("rgb.jpg", foundExtension);
+}
+
+// The platform reads textures from attached packs as well as from disk;
+// what it can read is found, by name and by stem.
+TEST_F(TextureLoaderTest, TexturesInAnAttachedPackAreFound)
+{
+    const std::string image = PutImage("loose/q.tga", Format::Tga, 16, 16, kBlue);
+    std::string bytes;
+    ASSERT_TRUE(host::ReadFile(image, bytes));
+    const std::string pack = temp.Path() + "/textures.zip";
+    ASSERT_TRUE(MakeZip(pack, {ZipEntrySpec{"packed/q.tga", bytes}}));
+    ASSERT_TRUE(pal->Resource_AttachPack(pack.c_str()));
+
+    std::string foundPath, foundExtension;
+    EXPECT_TRUE(FindTextureFile("packed", "q", foundPath, foundExtension));
+    EXPECT_EQ("tga", foundExtension);
+    for (const std::string request : {"packed/q.tga", "packed/q.png"}) {
+        const HTEXTURE texture = TextureLoad(request);
+        EXPECT_NE(texture, 0u) << request << "\n" << LogText();
+        if (texture) {
+            EXPECT_EQ(BlueOf(kBlue), BlueOf(Texel(texture, 4, 4))) << request;
+            pal->Texture_Free(texture);
+        }
+    }
+    pal->Resource_RemovePack(pack.c_str());
+    EXPECT_FALSE(FindTextureFile("packed", "q", foundPath, foundExtension));
 }
 
 }  // namespace

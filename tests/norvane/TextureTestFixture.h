@@ -6,6 +6,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "host/FileSystem.h"
 #include "platform/DrawingFixture.h"
+#include "support/CountOf.h"
 #include "support/ImageFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -35,14 +36,6 @@ protected:
         std::string text;
         host::ReadFile(LogPath(), text);
         return host::FromCrLf(text);
-    }
-
-    static int Occurrences(const std::string& text, const std::string& needle)
-    {
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
     }
 
     // One texel of a texture's surface.

@@ -16,6 +16,7 @@
 #include "host/GfxDevice.h"
 #include "platform/PAL_Impl.h"
 #include "platform/ResourceManager.h"
+#include "support/CountOf.h"
 #include "support/EntityTestSupport.h"
 #include "support/ImageFiles.h"
 #include "support/LogInTempFolder.h"
@@ -110,14 +111,6 @@ protected:
 
     static int RedOf(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
     static int GreenOf(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-
-    static int Occurrences(const std::string& text, const std::string& needle)
-    {
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
-    }
 
     LogInTempFolder log;
     TempDir temp;

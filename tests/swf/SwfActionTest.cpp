@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/swf/SwfTestSupport.h"
+#include "tests/swf/SwfScriptSupport.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 using namespace swftest;
@@ -22,24 +22,7 @@ struct Recorder {
         player.SetFsCommandHandler(
             [this](const std::string& c, const std::string& a) { commands.emplace_back(c, a); });
     }
-    int LogCount(const std::string& part) const
-    {
-        int n = 0;
-        for (const auto& l : log)
-            n += l.find(part) != std::string::npos;
-        return n;
-    }
 };
-
-// A movie of `frames` frames whose first frame runs `script`.
-Bytes ScriptMovie(const Asm& script, int frames = 1, int version = 10)
-{
-    MovieWriter w(100, 100, 10, version);
-    DoAction(w, script);
-    for (int i = 0; i < frames; ++i)
-        w.ShowFrame();
-    return w.File();
-}
 
 TEST(SwfActions, ATimelineStopsItselfAtFrameFive)
 {
@@ -132,7 +115,7 @@ TEST(SwfActions, ExpressionsGiveTheirValues)
         Recorder r;
         Asm script = c.code;
         script.FsCommandOfTop("result");
-        ASSERT_TRUE(Load(r.player, ScriptMovie(script)));
+        ASSERT_TRUE(Load(r.player, ScriptFile(script)));
         ASSERT_EQ(r.commands.size(), 1u);
         EXPECT_EQ(r.commands[0].first, "result");
         EXPECT_EQ(r.commands[0].second, c.expected);
@@ -259,11 +242,11 @@ TEST(SwfActions, OnlyFsCommandAddressesAreActedOn)
     a.GetUrl("FSCommand:quit", "now");
     a.GetUrl("http://example.com/", "_blank");
     a.Str("FSCommand:two").Str("args").GetUrl2();
-    ASSERT_TRUE(Load(r.player, ScriptMovie(a)));
+    ASSERT_TRUE(Load(r.player, ScriptFile(a)));
     ASSERT_EQ(r.commands.size(), 2u);
     EXPECT_EQ(r.commands[0], std::make_pair(std::string("quit"), std::string("now")));
     EXPECT_EQ(r.commands[1], std::make_pair(std::string("two"), std::string("args")));
-    EXPECT_EQ(r.LogCount("address not opened: http://example.com/"), 1);
+    EXPECT_EQ(CountLines(r.log, "address not opened: http://example.com/"), 1u);
 }
 
 TEST(SwfActions, UnknownActionsAreSkippedWithOneLinePerKind)
@@ -271,9 +254,9 @@ TEST(SwfActions, UnknownActionsAreSkippedWithOneLinePerKind)
     Recorder r;
     Asm a;
     a.Op(0x02).Op(0x02).Record(0xF0, {1, 2, 3}).Record(0xF0, {}).Str("ok").FsCommandOfTop("done");
-    ASSERT_TRUE(Load(r.player, ScriptMovie(a)));
-    EXPECT_EQ(r.LogCount("skipped action 0x02"), 1);
-    EXPECT_EQ(r.LogCount("skipped action 0xF0"), 1);
+    ASSERT_TRUE(Load(r.player, ScriptFile(a)));
+    EXPECT_EQ(CountLines(r.log, "skipped action 0x02"), 1u);
+    EXPECT_EQ(CountLines(r.log, "skipped action 0xF0"), 1u);
     ASSERT_EQ(r.commands.size(), 1u);
     EXPECT_EQ(r.commands[0].second, "ok");
 }
@@ -301,7 +284,7 @@ TEST(SwfActions, RunawayScriptsAreStoppedAndTheMovieGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder r;
-        ASSERT_TRUE(Load(r.player, ScriptMovie(c.code, 3)));
+        ASSERT_TRUE(Load(r.player, ScriptFile(c.code, 10, 3)));
         r.player.Advance(0.1);
         EXPECT_EQ(r.player.CurrentFrame(), 1);
         Bytes truncated = c.code.End();

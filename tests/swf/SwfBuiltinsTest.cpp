@@ -11,23 +11,6 @@ using namespace swftest;
 
 namespace {
 
-struct Case {
-    std::string script; // traces one line
-    std::string expected;
-};
-
-void Check(const std::vector<Case>& cases, const std::string& setup = "", int version = 10)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        const std::vector<std::string> lines = Traces(setup + c.script);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], c.expected);
-    }
-}
-
-std::string S(const std::string& s) { return "push \"" + s + "\"\n"; }
-std::string N(const std::string& n) { return "push " + n + "\n"; }
 const std::string kTrace = "trace\n";
 // [items...] from fragments.
 std::string List(const std::vector<std::string>& items)
@@ -45,7 +28,6 @@ std::string Record(const std::vector<std::pair<std::string, std::string>>& field
         s += S(name) + value;
     return s + "push " + std::to_string(fields.size()) + "\ninitObject\n";
 }
-std::string Member(const std::string& object, const std::string& name) { return object + S(name) + "getMember\n"; }
 
 TEST(SwfBuiltins, Array)
 {
@@ -59,11 +41,11 @@ TEST(SwfBuiltins, Array)
     const auto names = [](const std::string& list) {
         // list.map(name).join()
         return "push \"out\", 0, \"Array\"; newObject; setVariable\n" + S("i") + N("0") + "setVariable\n" +
-               "loop: " + Var("i") + Member(list, "length") + "less2; not; if end\n" +
-               CallOn(Var("out"), "push", {Member(list + Var("i") + "getMember\n", "name")}) + "pop\n" + S("i") +
+               "loop: " + Var("i") + Get(list, "length") + "less2; not; if end\n" +
+               CallOn(Var("out"), "push", {Get(list + Var("i") + "getMember\n", "name")}) + "pop\n" + S("i") +
                Var("i") + "increment; setVariable; jump loop\nend: " + CallOn(Var("out"), "join") + kTrace;
     };
-    Check({
+    CheckTraces({
         {CallOn(a, "join") + kTrace, "1,2,3"},
         {CallOn(a, "join", {S(" - ")}) + kTrace, "1 - 2 - 3"},
         {CallOn(a, "push", {N("4"), N("5")}) + kTrace, "5"},
@@ -76,11 +58,11 @@ TEST(SwfBuiltins, Array)
         {CallOn(a, "splice", {N("1")}) + kTrace, "2,3"},
         {CallOn(a, "concat", {N("4"), List({N("5"), N("6")})}) + kTrace, "1,2,3,4,5,6"},
         {CallOn(a, "reverse") + kTrace, "3,2,1"},
-        {Member(a, "length") + kTrace, "3"},
+        {Get(a, "length") + kTrace, "3"},
         {a + S("length") + N("1") + "setMember\n" + a + kTrace, "1"},
-        {a + S("5") + S("x") + "setMember\n" + Member(a, "length") + kTrace, "6"},
+        {a + S("5") + S("x") + "setMember\n" + Get(a, "length") + kTrace, "6"},
         {List({N("1"), List({N("2"), N("3")})}) + kTrace, "1,2,3"},
-        {N("3") + N("1") + "push \"Array\"; newObject\n" + Member("", "length") + kTrace, "3"},
+        {N("3") + N("1") + "push \"Array\"; newObject\n" + Get("", "length") + kTrace, "3"},
         {CallOn(List({S("b"), S("a"), S("C")}), "sort") + kTrace, "C,a,b"},
         {CallOn(List({S("b"), S("a"), S("C")}), "sort", {N("1")}) + kTrace, "a,b,C"},
         {CallOn(List({N("10"), N("9"), N("100")}), "sort") + kTrace, "10,100,9"},
@@ -98,7 +80,7 @@ TEST(SwfBuiltins, Array)
              CallOn(a, "sort",
                     {"function (x, y) {\n" + CallOn(a, "push", {N("1"), N("2"), N("3"), N("4")}) + "pop\n" +
                      CallOn(Var("Math"), "random") + N("0.5") + "subtract\nreturn\n}\n"}) +
-             "pop\n" + Member(a, "length") + kTrace,
+             "pop\n" + Get(a, "length") + kTrace,
          "40"},
         {people + CallOn(Var("p"), "sortOn", {S("name")}) + "pop\n" + names(Var("p")), "Bob,Cy,al"},
         {people + CallOn(Var("p"), "sortOn", {S("name"), N("1")}) + "pop\n" + names(Var("p")), "al,Bob,Cy"},
@@ -111,8 +93,8 @@ TEST(SwfBuiltins, Array)
 TEST(SwfBuiltins, String)
 {
     const std::string h = S("hello");
-    Check({
-        {Member(h, "length") + kTrace, "5"},
+    CheckTraces({
+        {Get(h, "length") + kTrace, "5"},
         {CallOn(h, "charAt", {N("1")}) + kTrace, "e"},
         {CallOn(h, "charAt", {N("9")}) + "push \"[\"; swap; add2; push \"]\"; add2\n" + kTrace, "[]"},
         {CallOn(h, "charCodeAt", {N("0")}) + kTrace, "104"},
@@ -128,27 +110,27 @@ TEST(SwfBuiltins, String)
         {CallOn(h, "toUpperCase") + kTrace, "HELLO"},
         {CallOn(S("MiXeD"), "toLowerCase") + kTrace, "mixed"},
         {CallOn(h, "concat", {S(" "), N("1")}) + kTrace, "hello 1"},
-        {Member(CallOn(S("a,b,,c"), "split", {S(",")}), "length") + kTrace, "4"},
+        {Get(CallOn(S("a,b,,c"), "split", {S(",")}), "length") + kTrace, "4"},
         {CallOn(CallOn(S("abc"), "split", {S("")}), "join", {S("|")}) + kTrace, "a|b|c"},
         {CallOn(CallOn(S("a,b,c"), "split", {S(","), N("2")}), "join", {S("+")}) + kTrace, "a+b"},
         {CallOn(Var("String"), "fromCharCode", {N("72"), N("105")}) + kTrace, "Hi"},
         {N("42") + N("1") + "push \"String\"; callFunction\n" + "typeof\n" + kTrace, "string"},
         {N("42") + N("1") + "push \"String\"; newObject\n" + "typeof\n" + kTrace, "object"},
-        {N("42") + N("1") + "push \"String\"; newObject\n" + Member("", "length") + kTrace, "2"},
+        {N("42") + N("1") + "push \"String\"; newObject\n" + Get("", "length") + kTrace, "2"},
         {CallOn(S("h\xC3\xA9llo"), "charAt", {N("1")}) + kTrace, "\xC3\xA9"},
     });
 }
 
 TEST(SwfBuiltins, NumberAndBoolean)
 {
-    Check({
+    CheckTraces({
         {CallOn(N("255"), "toString", {N("16")}) + kTrace, "ff"},
         {CallOn(N("-10"), "toString", {N("2")}) + kTrace, "-1010"},
         {S("12") + N("1") + "push \"Number\"; callFunction; push 1; add2\n" + kTrace, "13"},
         {S("abc") + N("1") + "push \"Number\"; callFunction\n" + kTrace, "NaN"},
         {N("5") + N("1") + "push \"Number\"; newObject; push 1; add2\n" + kTrace, "6"},
-        {Member(Var("Number"), "MAX_VALUE") + kTrace, "1.79769313486232e+308"},
-        {Member(Var("Number"), "POSITIVE_INFINITY") + kTrace, "Infinity"},
+        {Get(Var("Number"), "MAX_VALUE") + kTrace, "1.79769313486232e+308"},
+        {Get(Var("Number"), "POSITIVE_INFINITY") + kTrace, "Infinity"},
         {N("0") + N("1") + "push \"Boolean\"; callFunction\n" + kTrace, "false"},
         {S("x") + N("1") + "push \"Boolean\"; callFunction\n" + kTrace, "true"},
         {"push false, 1, \"Boolean\"; newObject; typeof\n" + kTrace, "object"},
@@ -167,7 +149,7 @@ TEST(SwfBuiltins, NumberAndBoolean)
 TEST(SwfBuiltins, Math)
 {
     const std::string m = Var("Math");
-    Check({
+    CheckTraces({
         {CallOn(m, "max", {N("1"), N("5"), N("3")}) + kTrace, "5"},
         {CallOn(m, "min", {N("1"), N("-5"), N("3")}) + kTrace, "-5"},
         {CallOn(m, "round", {N("2.5")}) + kTrace, "3"},
@@ -178,7 +160,7 @@ TEST(SwfBuiltins, Math)
         {CallOn(m, "pow", {N("2"), N("10")}) + kTrace, "1024"},
         {CallOn(m, "sqrt", {N("16")}) + kTrace, "4"},
         {CallOn(m, "atan2", {N("1"), N("1")}) + "push 4; multiply\n" + kTrace, "3.14159265358979"},
-        {Member(m, "PI") + kTrace, "3.14159265358979"},
+        {Get(m, "PI") + kTrace, "3.14159265358979"},
         {CallOn(m, "random") + "store 1\n" + N("0") + "push r:1; greater; not; push r:1; push 1; less2; and\n" + kTrace,
          "true"},
     });
@@ -190,7 +172,7 @@ TEST(SwfBuiltins, Date)
     // 2000-01-01 12:30 UTC was a Saturday.
     const std::string setup = d + CallOn(Var("Date"), "UTC", {N("2000"), N("0"), N("1"), N("12"), N("30")}) +
                               "push 1, \"Date\"; newObject; setVariable\n";
-    Check({
+    CheckTraces({
         {CallOn(Var("Date"), "UTC", {N("2005"), N("1"), N("1")}) + kTrace, "1107216000000"},
         {CallOn(Var("d"), "getUTCFullYear") + kTrace, "2000"},
         // Times no calendar can hold are no date, however they are set.
@@ -220,12 +202,12 @@ TEST(SwfBuiltins, ObjectFunctionAndBroadcaster)
         function (n) { push "this"; getVariable; push "who"; getMember; push "n"; getVariable; add2; trace }
         setMember
     )") + CallOn(Var("AsBroadcaster"), "initialize", {Var("b")}) + "pop\n";
-    Check({
+    CheckTraces({
         {CallOn(Var("o"), "hasOwnProperty", {S("a")}) + kTrace, "true"},
         {CallOn(Var("o"), "hasOwnProperty", {S("toString")}) + kTrace, "false"},
         {CallOn(Var("o"), "isPropertyEnumerable", {S("a")}) + kTrace, "true"},
         {CallOn(Var("o"), "toString") + kTrace, "[object Object]"},
-        {CallOn(Member(Var("Object"), "prototype"), "isPrototypeOf", {Var("o")}) + kTrace, "true"},
+        {CallOn(Get(Var("Object"), "prototype"), "isPrototypeOf", {Var("o")}) + kTrace, "true"},
         {CallOn(Var("add"), "call", {Var("o"), N("2"), N("3")}) + kTrace, "6"},
         {CallOn(Var("add"), "apply", {Var("o"), List({N("10"), N("20")})}) + kTrace, "31"},
         {Var("add") + "typeof\n" + kTrace, "function"},
@@ -250,17 +232,17 @@ TEST(SwfBuiltins, KeyMouseStageAndColor)
         push 1, "m", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
         push "c"; push "m"; getVariable; push 1, "Color"; newObject; setVariable
     )";
-    Check({
-        {Member(Var("Stage"), "width") + kTrace, "100"},
-        {Member(Var("Stage"), "scaleMode") + kTrace, "showAll"},
-        {CallOn(Var("Key"), "isDown", {Member(Var("Key"), "LEFT")}) + kTrace, "false"},
-        {Member(Var("Key"), "ENTER") + kTrace, "13"},
+    CheckTraces({
+        {Get(Var("Stage"), "width") + kTrace, "100"},
+        {Get(Var("Stage"), "scaleMode") + kTrace, "showAll"},
+        {CallOn(Var("Key"), "isDown", {Get(Var("Key"), "LEFT")}) + kTrace, "false"},
+        {Get(Var("Key"), "ENTER") + kTrace, "13"},
         {CallOn(Var("c"), "setRGB", {N("0x336699")}) + "pop\n" + CallOn(CallOn(Var("c"), "getRGB"), "toString", {N("16")}) +
              kTrace,
          "336699"},
         {CallOn(Var("c"), "setTransform", {Record({{"aa", N("50")}, {"rb", N("10")}})}) + "pop\n" +
-             Member(CallOn(Var("c"), "getTransform"), "aa") + Member(CallOn(Var("c"), "getTransform"), "rb") + "add2\n" +
-             Member(CallOn(Var("c"), "getTransform"), "ra") + "add2\n" + Member(Var("m"), "_alpha") + "add2\n" + kTrace,
+             Get(CallOn(Var("c"), "getTransform"), "aa") + Get(CallOn(Var("c"), "getTransform"), "rb") + "add2\n" +
+             Get(CallOn(Var("c"), "getTransform"), "ra") + "add2\n" + Get(Var("m"), "_alpha") + "add2\n" + kTrace,
          "210"},
         {S("FSCommand:Quit") + S("") + "geturl2\n" + S("ok") + kTrace, "ok"},
     },

@@ -12,13 +12,6 @@ using namespace swftest;
 
 namespace geom_test {
 
-struct Case {
-    std::string script; // traces one line
-    std::string expected;
-};
-
-std::string N(const std::string& n) { return "push " + n + "\n"; }
-
 // new flash.geom.<cls>(args...)
 std::string New(const std::string& cls, const std::vector<std::string>& args = {})
 {
@@ -28,7 +21,6 @@ std::string New(const std::string& cls, const std::vector<std::string>& args = {
     return s + N(std::to_string(args.size())) + Var("flash") + "push \"geom\"; getMember; push \"" + cls +
            "\"; newMethod\n";
 }
-std::string Get(const std::string& object, const std::string& name) { return object + "push \"" + name + "\"; getMember\n"; }
 std::string Let(const std::string& name, const std::string& value) { return "push \"" + name + "\"\n" + value + "setVariable\n"; }
 std::string Text(const std::string& object) { return CallOn(object, "toString"); }
 std::string Static(const std::string& cls, const std::string& method, const std::vector<std::string>& args)
@@ -68,14 +60,10 @@ Bytes ClipMovie(const std::string& script)
     return w.File();
 }
 
-void Check(const std::vector<Case>& cases, const std::string& setup = "")
+// Each case traces the value its script leaves on the stack.
+void Check(const std::vector<TraceCase>& cases, const std::string& setup = "")
 {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, ClipMovie(setup + c.script + "trace\n")));
-        EXPECT_EQ(r.traces, std::vector<std::string>{c.expected});
-    }
+    CheckTraces(cases, setup, [](const std::string& script) { return ClipMovie(script + "trace\n"); });
 }
 
 const std::string p = Var("p");

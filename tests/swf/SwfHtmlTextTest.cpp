@@ -7,6 +7,7 @@
 #include <random>
 
 #include "swf/HtmlText.h"
+#include "swf/Utf8.h"
 #include "tests/swf/SwfInk.h"
 
 using namespace swftest;

@@ -2,40 +2,18 @@
 // shows at first use, logged once, as it did at load.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "swf/Movie.h"
 #include "swf/Sound.h"
 #include "tests/swf/SwfFixtures.h"
+#include "tests/swf/SwfSoundSink.h"
 #include "tests/swf/SwfTestSupport.h"
 
 using namespace swftest;
 
 namespace {
-
-struct StartedSound {
-    uint16_t id = 0;
-    int rate = 0, channels = 0;
-    size_t samples = 0;
-};
-
-struct StartRecorder : swf::SoundSink {
-    std::vector<StartedSound> started;
-    void StartSound(uint16_t id, const swf::SoundCharacter& s, int, bool) override
-    {
-        started.push_back({id, s.rate, s.channels, s.samples ? s.samples->size() : 0});
-    }
-    void StopSound(uint16_t) override {}
-    void StopAllSounds() override {}
-};
-
-size_t CountLines(const std::vector<std::string>& log, const std::string& part)
-{
-    return static_cast<size_t>(
-        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-}
 
 // Sound 1 is good MP3, sound 2 MP3 data that decodes to nothing; frame 1
 // starts both, frame 2 starts sound 2 again.
@@ -79,16 +57,16 @@ TEST(SwfLoad, Mp3SoundsAreDecodedOnFirstUseAndABrokenOneIsLoggedOnce)
 TEST(SwfLoad, SoundsStartedByFramesAreDecodedAndTheBrokenOneNeverStarts)
 {
     std::vector<std::string> log;
-    StartRecorder sink;
+    RecordingSink sink;
     swf::Player player([&](const std::string& line) { log.push_back(line); });
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, GoodAndBadMp3())); // plays frame 1
     player.Advance(1.0 / 12);
-    ASSERT_EQ(sink.started.size(), 1u);
-    EXPECT_EQ(sink.started[0].id, 1);
-    EXPECT_EQ(sink.started[0].rate, 44100);
-    EXPECT_EQ(sink.started[0].channels, 1);
-    EXPECT_GE(sink.started[0].samples, 6u * 1152);
+    ASSERT_EQ(sink.calls.size(), 1u);
+    EXPECT_EQ(sink.calls[0].id, 1);
+    EXPECT_EQ(sink.calls[0].rate, 44100);
+    EXPECT_EQ(sink.calls[0].channels, 1);
+    EXPECT_GE(sink.calls[0].samples.size(), 6u * 1152);
     EXPECT_EQ(CountLines(log, "SWF: sound 2 not decoded"), 1u);
 }
 
@@ -158,7 +136,7 @@ TEST(SwfLoad, Mp3StreamsAreDecodedWhenTheyStart)
             w.ShowFrame();
         }
         std::vector<std::string> log;
-        StartRecorder sink;
+        RecordingSink sink;
         swf::Player player([&](const std::string& line) { log.push_back(line); });
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, w.File()));
@@ -166,13 +144,13 @@ TEST(SwfLoad, Mp3StreamsAreDecodedWhenTheyStart)
         player.Advance(1.0 / 12);
         player.Advance(1.0 / 12);
         if (c.plays) {
-            ASSERT_EQ(sink.started.size(), 1u);
-            EXPECT_EQ(sink.started[0].id, swf::kStreamSoundId);
-            EXPECT_EQ(sink.started[0].rate, 44100);
-            EXPECT_GE(sink.started[0].samples, 6u * 1152);
+            ASSERT_EQ(sink.calls.size(), 1u);
+            EXPECT_EQ(sink.calls[0].id, swf::kStreamSoundId);
+            EXPECT_EQ(sink.calls[0].rate, 44100);
+            EXPECT_GE(sink.calls[0].samples.size(), 6u * 1152);
             EXPECT_TRUE(log.empty());
         } else {
-            EXPECT_TRUE(sink.started.empty());
+            EXPECT_TRUE(sink.calls.empty());
             EXPECT_EQ(CountLines(log, "SWF: stream sound not decoded"), 1u);
             EXPECT_EQ(log.size(), 1u);
         }

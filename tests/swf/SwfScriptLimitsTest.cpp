@@ -33,14 +33,6 @@ std::string PoolsKeptByFunctions(int passes)
            "end: push \"kept\"; getVariable; push \"length\"; getMember; trace\n";
 }
 
-int Count(const std::vector<std::string>& log, const std::string& part)
-{
-    int n = 0;
-    for (const auto& line : log)
-        n += line.find(part) != std::string::npos;
-    return n;
-}
-
 TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
 {
     struct Case {
@@ -79,7 +71,7 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
         w.ShowFrame();
         ASSERT_TRUE(Load(r.player, w.File()));
         r.player.Advance(0.1);
-        EXPECT_EQ(Count(r.log, c.line), 1) << (r.log.empty() ? "" : r.log.front());
+        EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
         EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
     }
 }
@@ -96,7 +88,7 @@ TEST(SwfScriptLimits, PoolsHeldByFunctionsCountAgainstTheHeldDataCap)
     ASSERT_TRUE(Load(r.player, w.File()));
     for (int i = 0; i < 10; ++i)
         r.player.Advance(0.1);
-    EXPECT_EQ(Count(r.log, "hold too much memory"), 1);
+    EXPECT_EQ(CountLines(r.log, "hold too much memory"), 1u);
     EXPECT_LT(r.traces.size(), 10u);
     ASSERT_FALSE(r.traces.empty());
     EXPECT_EQ(r.traces.front(), "100");

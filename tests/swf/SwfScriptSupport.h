@@ -2,6 +2,7 @@
 // Scripts written with the assembler, run as a movie's first frame, and
 // the lines they trace.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,21 @@ struct TraceRecorder {
     {
         player.SetTraceHandler([this](const std::string& text) { traces.push_back(text); });
     }
-    bool Logged(const std::string& part) const
-    {
-        for (const auto& l : log)
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Logged(const std::string& part) const { return CountLines(log, part) > 0; }
 };
 
-// A one-frame movie of `version` whose frame runs `script`.
-inline Bytes ScriptFile(const std::string& script, int version = 10, int frames = 1)
+// A movie of `version` and `frames` frames whose first frame runs `script`.
+inline Bytes ScriptFile(const Asm& script, int version = 10, int frames = 1)
 {
     MovieWriter w(100, 100, 10, version);
-    DoAction(w, Assembler::Build(script));
+    DoAction(w, script);
     for (int i = 0; i < frames; ++i)
         w.ShowFrame();
     return w.File();
+}
+inline Bytes ScriptFile(const std::string& script, int version = 10, int frames = 1)
+{
+    return ScriptFile(Assembler::Build(script), version, frames);
 }
 
 // The lines the script traces when its movie loads.
@@ -59,5 +58,30 @@ inline std::string CallOn(const std::string& object, const std::string& method, 
 }
 
 inline std::string Var(const std::string& name) { return "push \"" + name + "\"\ngetVariable\n"; }
+// Fragments that push a string, a number (as the assembler writes it).
+inline std::string S(const std::string& s) { return "push \"" + s + "\"\n"; }
+inline std::string N(const std::string& n) { return "push " + n + "\n"; }
+// object.name
+inline std::string Get(const std::string& object, const std::string& name) { return object + S(name) + "getMember\n"; }
+
+// A script that traces one line, and that line.
+struct TraceCase {
+    std::string script;
+    std::string expected;
+};
+
+// Each case, after `setup`, run in a movie of its own that `movie` makes.
+inline void CheckTraces(const std::vector<TraceCase>& cases, const std::string& setup = "",
+                        const std::function<Bytes(const std::string&)>& movie = [](const std::string& script) {
+                            return ScriptFile(script);
+                        })
+{
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, movie(setup + c.script)));
+        EXPECT_EQ(r.traces, std::vector<std::string>{c.expected});
+    }
+}
 
 } // namespace swftest

@@ -1,13 +1,13 @@
-// The script's Sound class: what it reports, the samples its sounds reach
+// The script's Sound class: what it reports, the levels its sounds reach
 // the sink with, and when it tells the script a sound has ended.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "swf/Sound.h"
 #include "swf/SoundLevels.h"
 #include "tests/swf/SwfScriptSupport.h"
+#include "tests/swf/SwfSoundSink.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 using namespace swftest;
@@ -15,23 +15,6 @@ using namespace swftest;
 namespace sound_class_test {
 
 using Lines = std::vector<std::string>;
-
-struct Played {
-    std::string what;
-    uint16_t id = 0;
-    int channels = 0, loops = 0;
-    std::vector<int16_t> samples;
-};
-
-struct RecordingSink : swf::SoundSink {
-    std::vector<Played> calls;
-    void StartSound(uint16_t id, const swf::SoundCharacter& s, int loops, bool) override
-    {
-        calls.push_back({"start", id, s.channels, loops, *s.samples});
-    }
-    void StopSound(uint16_t id) override { calls.push_back({"stop", id}); }
-    void StopAllSounds() override { calls.push_back({"stop all"}); }
-};
 
 // 5512 frames at 5512 Hz: one second. "beep" is mono, every sample 1000;
 // "duet" stereo, 1000 on the left and -2000 on the right.
@@ -87,10 +70,7 @@ TEST(SwfSoundClass, ReportsVolumePanTransformAndLength)
 {
     const std::string s = Var("s");
     const std::string setup = NewSound("s") + NewSound("c", kClip);
-    struct Case {
-        std::string script, expected;
-    };
-    const Case cases[] = {
+    CheckTraces({
         {CallOn(s, "getVolume"), "100"},
         {CallOn(s, "setVolume", {"push 40"}) + "pop\n" + CallOn(s, "getVolume"), "40"},
         {CallOn(s, "setVolume", {"push 150"}) + "pop\n" + CallOn(s, "getVolume"), "100"},
@@ -114,16 +94,14 @@ TEST(SwfSoundClass, ReportsVolumePanTransformAndLength)
          "1000"},
         {s + "push \"id3\"; getMember; typeof\n", "object"},
         {CallOn(s, "getBytesTotal"), "undefined"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, SoundMovie(setup + c.script + "trace\n")));
-        EXPECT_EQ(r.traces, Lines{c.expected});
-    }
+    },
+    setup, [](const std::string& script) { return SoundMovie(script + "trace\n"); });
 }
 
-TEST(SwfSoundClass, VolumeAndPanShapeTheSamplesTheSinkGets)
+// Volume, then percent of left in left, left in right, right in left, right in right.
+std::vector<double> Mix(const swf::SoundLevels& l) { return {l.volume, l.ll, l.lr, l.rl, l.rr}; }
+
+TEST(SwfSoundClass, VolumeAndPanReachTheSinkWithTheSoundAsStored)
 {
     const std::string s = Var("s");
     const auto start = [&](const std::string& sound, const std::string& args = "") {
@@ -134,24 +112,24 @@ TEST(SwfSoundClass, VolumeAndPanShapeTheSamplesTheSinkGets)
         std::string script;
         uint16_t id;
         int channels;
-        std::vector<int16_t> firstFrame;
+        std::vector<double> mix;
     };
     const Case cases[] = {
-        {"as it is", NewSound("s") + start("beep"), 5, 1, {1000}},
+        {"as it is", NewSound("s") + start("beep"), 5, 1, {100, 100, 0, 0, 100}},
         {"the movie at half volume", NewSound("s") + CallOn(s, "setVolume", {"push 50"}) + "pop\n" + start("beep"), 5, 1,
-         {500}},
-        {"panned hard left: a mono sound becomes stereo",
-         NewSound("s") + CallOn(s, "setPan", {"push -100"}) + "pop\n" + start("beep"), 5, 2, {1000, 0}},
+         {50, 100, 0, 0, 100}},
+        {"panned hard left", NewSound("s") + CallOn(s, "setPan", {"push -100"}) + "pop\n" + start("beep"), 5, 1,
+         {100, 100, 0, 0, 0}},
         {"sides swapped", NewSound("s") + CallOn(s, "setTransform", {"push \"ll\", 0, \"lr\", 100, \"rl\", 100, \"rr\", 0, 4; initObject"}) +
                               "pop\n" + start("duet"),
-         6, 2, {-2000, 1000}},
+         6, 2, {100, 0, 100, 100, 0}},
         {"a clip at half volume in a movie at half volume",
          NewSound("g") + CallOn(Var("g"), "setVolume", {"push 50"}) + "pop\n" + NewSound("s", kClip) +
              CallOn(s, "setVolume", {"push 50"}) + "pop\n" + start("beep"),
-         5, 1, {250}},
+         5, 1, {25, 100, 0, 0, 100}},
         {"another clip's volume leaves it alone",
          NewSound("c", kClip) + CallOn(Var("c"), "setVolume", {"push 10"}) + "pop\n" + NewSound("s") + start("beep"), 5, 1,
-         {1000}},
+         {100, 100, 0, 0, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,13 +138,15 @@ TEST(SwfSoundClass, VolumeAndPanShapeTheSamplesTheSinkGets)
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, SoundMovie(c.script)));
         ASSERT_EQ(sink.calls.size(), 1u);
-        const Played& p = sink.calls[0];
+        const SinkCall& p = sink.calls[0];
         EXPECT_EQ(p.what, "start");
         EXPECT_EQ(p.id, c.id);
         EXPECT_EQ(p.channels, c.channels);
         ASSERT_EQ(p.samples.size(), static_cast<size_t>(kFrames * c.channels));
-        EXPECT_EQ(std::vector<int16_t>(p.samples.begin(), p.samples.begin() + c.channels), c.firstFrame);
-        EXPECT_EQ(std::vector<int16_t>(p.samples.end() - c.channels, p.samples.end()), c.firstFrame);
+        EXPECT_EQ(p.samples.front(), 1000) << "the sound as stored";
+        ASSERT_EQ(sink.levels.size(), 1u) << "told with the start";
+        EXPECT_EQ(sink.levels[0].first, c.id);
+        EXPECT_EQ(Mix(sink.levels[0].second), c.mix);
     }
 }
 
@@ -182,17 +162,11 @@ TEST(SwfSoundClass, AClipsVolumeReachesTheSoundsOfItsTimeline)
     player.Advance(0.1);
     ASSERT_EQ(sink.calls.size(), 1u);
     EXPECT_EQ(sink.calls[0].id, 5);
-    EXPECT_EQ(sink.calls[0].samples.front(), 250);
+    ASSERT_EQ(sink.levels.size(), 1u);
+    EXPECT_EQ(sink.levels[0].second.volume, 25);
 }
 
-// A sink that mixes the levels itself.
-struct MixingSink : RecordingSink {
-    std::vector<std::pair<uint16_t, swf::SoundLevels>> levels;
-    bool MixesLevels() const override { return true; }
-    void SetLevels(uint16_t id, const swf::SoundLevels& l) override { levels.emplace_back(id, l); }
-};
-
-TEST(SwfSoundClass, AMixingSinkHearsLevelsChangeWhileASoundPlays)
+TEST(SwfSoundClass, LevelsThatChangeWhileASoundPlaysReachTheSink)
 {
     // Frame 1 starts "beep" on the clip's Sound at volume 100; frame 2
     // turns the clip down to 30 and the whole movie to 50, panned right.
@@ -206,7 +180,7 @@ TEST(SwfSoundClass, AMixingSinkHearsLevelsChangeWhileASoundPlays)
     DoAction(w, Assembler::Build(CallOn(c, "setVolume", {"push 30"}) + "pop\n" + CallOn(g, "setVolume", {"push 50"}) +
                                  "pop\n" + CallOn(g, "setPan", {"push 100"}) + "pop\nstop\n"));
     w.ShowFrame();
-    MixingSink sink;
+    RecordingSink sink;
     swf::Player player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
@@ -322,10 +296,7 @@ TEST(SwfSoundClass, LoadSoundFailsWithOnLoadFalseAndOneLogLine)
     EXPECT_EQ(r.traces, Lines{"0"}) << "onLoad waits until the script has run";
     r.player.Advance(0.1);
     EXPECT_EQ(r.traces, (Lines{"0", "loaded false", "loaded false"}));
-    int rows = 0;
-    for (const std::string& line : r.log)
-        rows += line.find("music.mp3") != std::string::npos;
-    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(CountLines(r.log, "music.mp3"), 1u);
 }
 
 } // namespace sound_class_test

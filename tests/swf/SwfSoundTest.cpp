@@ -7,30 +7,13 @@
 #include "swf/BitReader.h"
 #include "swf/Sound.h"
 #include "tests/swf/SwfFixtures.h"
+#include "tests/swf/SwfSoundSink.h"
 #include "tests/swf/SwfTestSupport.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 using namespace swftest;
 
 namespace {
-
-struct Played {
-    std::string what;
-    uint16_t id = 0;
-    int rate = 0, channels = 0, loops = 0;
-    bool noMultiple = false;
-    std::vector<int16_t> samples;
-};
-
-struct RecordingSink : swf::SoundSink {
-    std::vector<Played> calls;
-    void StartSound(uint16_t id, const swf::SoundCharacter& s, int loops, bool noMultiple) override
-    {
-        calls.push_back({"start", id, s.rate, s.channels, loops, noMultiple, *s.samples});
-    }
-    void StopSound(uint16_t id) override { calls.push_back({"stop", id}); }
-    void StopAllSounds() override { calls.push_back({"stop all"}); }
-};
 
 TEST(SwfSound, UncompressedSoundsReachTheSinkWithTheirFrames)
 {
@@ -185,7 +168,7 @@ TEST(SwfSound, AStreamFollowsItsTimeline)
     ASSERT_TRUE(Load(player, w.File()));
     const auto lastStartsAt = [&](int frame) {
         ASSERT_FALSE(sink.calls.empty());
-        const Played& p = sink.calls.back();
+        const SinkCall& p = sink.calls.back();
         EXPECT_EQ(p.what, "start");
         EXPECT_EQ(p.id, swf::kStreamSoundId);
         ASSERT_EQ(p.samples.size(), static_cast<size_t>((kFrames - frame) * kPerFrame));

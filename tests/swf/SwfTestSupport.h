@@ -32,6 +32,15 @@ inline Frame Draw(swf::Player& player, int width = 100, int height = 100)
 
 inline bool Load(swf::Player& player, const Bytes& file) { return player.Load(file.data(), file.size()); }
 
+// Rows of a log that hold `part`.
+inline size_t CountLines(const std::vector<std::string>& log, const std::string& part)
+{
+    size_t n = 0;
+    for (const std::string& line : log)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
 inline uint32_t Argb(uint8_t a, uint8_t r, uint8_t g, uint8_t b)
 {
     return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;

@@ -9,47 +9,29 @@ using namespace swftest;
 
 namespace {
 
-std::string Str(const std::string& s) { return "push \"" + s + "\"\n"; }
-std::string Num(const std::string& n) { return "push " + n + "\n"; }
-std::string Get(const std::string& object, const std::string& name) { return object + Str(name) + "getMember\n"; }
 std::string Put(const std::string& object, const std::string& name, const std::string& value)
 {
-    return object + Str(name) + value + "setMember\n";
+    return object + S(name) + value + "setMember\n";
 }
 const std::string kField = Var("tf");
 // tf = _root.createTextField("tf", 1, 10, 20, 100, 30)
-const std::string kMakeField = Str("tf") + CallOn(Var("_root"), "createTextField",
-                                                  {Str("tf"), Num("1"), Num("10"), Num("20"), Num("100"), Num("30")}) +
-                               "setVariable\n";
+const std::string kMakeField =
+    S("tf") + CallOn(Var("_root"), "createTextField", {S("tf"), N("1"), N("10"), N("20"), N("100"), N("30")}) +
+    "setVariable\n";
 // fmt = new TextFormat(args...)
 std::string MakeFormat(const std::vector<std::string>& args)
 {
-    std::string s = Str("fmt");
+    std::string s = S("fmt");
     for (auto it = args.rbegin(); it != args.rend(); ++it)
         s += *it;
-    return s + Num(std::to_string(args.size())) + Str("TextFormat") + "newObject\nsetVariable\n";
-}
-
-struct Case {
-    std::string script; // traces one line
-    std::string expected;
-};
-
-void Check(const std::vector<Case>& cases, const std::string& setup)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        const std::vector<std::string> lines = Traces(setup + c.script);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], c.expected);
-    }
+    return s + N(std::to_string(args.size())) + S("TextFormat") + "newObject\nsetVariable\n";
 }
 
 TEST(SwfTextField, PropertiesOfAFieldMadeByScript)
 {
     const std::string tf = kField;
     const std::string t = "trace\n";
-    Check({
+    CheckTraces({
               {tf + "typeof\n" + t, "object"},
               {tf + Var("TextField") + "instanceof\n" + t, "true"},
               {kField + "push \"_root\"\ngetVariable\npush \"tf\"\ngetMember\nstrictEquals\n" + t, "true"},
@@ -63,24 +45,24 @@ TEST(SwfTextField, PropertiesOfAFieldMadeByScript)
               {Get(tf, "_visible") + t, "true"},
               {Get(tf, "text") + t, ""},
               {Get(tf, "length") + t, "0"},
-              {Put(tf, "text", Str("Hello")) + Get(tf, "text") + t, "Hello"},
-              {Put(tf, "text", Str("Hello")) + Get(tf, "length") + t, "5"},
-              {Put(tf, "text", Str("a\nb")) + Get(tf, "text") + t, "a\rb"},
-              {Put(tf, "text", Str("<b>x</b>")) + Get(tf, "htmlText") + t, "<b>x</b>"},
+              {Put(tf, "text", S("Hello")) + Get(tf, "text") + t, "Hello"},
+              {Put(tf, "text", S("Hello")) + Get(tf, "length") + t, "5"},
+              {Put(tf, "text", S("a\nb")) + Get(tf, "text") + t, "a\rb"},
+              {Put(tf, "text", S("<b>x</b>")) + Get(tf, "htmlText") + t, "<b>x</b>"},
               {Get(tf, "html") + t, "false"},
-              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", Str("<b>a&amp;b</b>&lt;&#33;")) + Get(tf, "text") + t,
+              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", S("<b>a&amp;b</b>&lt;&#33;")) + Get(tf, "text") + t,
                "a&b<!"},
-              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", Str("<p>one</p><p>two</p>")) + Get(tf, "text") + t,
+              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", S("<p>one</p><p>two</p>")) + Get(tf, "text") + t,
                "one\rtwo"},
-              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", Str("<b>x</b>")) + Get(tf, "htmlText") + t,
+              {Put(tf, "html", "push true\n") + Put(tf, "htmlText", S("<b>x</b>")) + Get(tf, "htmlText") + t,
                "<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\"><B>x</B></FONT></P>"},
               {Get(tf, "variable") + t, "null"},
               {Get(tf, "autoSize") + t, "none"},
               {Put(tf, "autoSize", "push true\n") + Get(tf, "autoSize") + t, "left"},
-              {Put(tf, "autoSize", Str("center")) + Get(tf, "autoSize") + t, "center"},
-              {Put(tf, "autoSize", Str("bogus")) + Get(tf, "autoSize") + t, "none"},
+              {Put(tf, "autoSize", S("center")) + Get(tf, "autoSize") + t, "center"},
+              {Put(tf, "autoSize", S("bogus")) + Get(tf, "autoSize") + t, "none"},
               {Get(tf, "textColor") + t, "0"},
-              {Put(tf, "textColor", Num("16711680")) + Get(tf, "textColor") + t, "16711680"},
+              {Put(tf, "textColor", N("16711680")) + Get(tf, "textColor") + t, "16711680"},
               {Get(tf, "border") + t, "false"},
               {Put(tf, "border", "push true\n") + Get(tf, "border") + t, "true"},
               {Get(tf, "borderColor") + t, "0"},
@@ -90,19 +72,19 @@ TEST(SwfTextField, PropertiesOfAFieldMadeByScript)
               {Get(tf, "wordWrap") + t, "false"},
               {Get(tf, "selectable") + t, "true"},
               {Get(tf, "type") + t, "dynamic"},
-              {Put(tf, "type", Str("input")) + Get(tf, "type") + t, "input"},
+              {Put(tf, "type", S("input")) + Get(tf, "type") + t, "input"},
               {Get(tf, "maxChars") + t, "null"},
-              {Put(tf, "maxChars", Num("5")) + Get(tf, "maxChars") + t, "5"},
+              {Put(tf, "maxChars", N("5")) + Get(tf, "maxChars") + t, "5"},
               {Get(tf, "embedFonts") + t, "false"},
               {Get(tf, "textWidth") + t, "0"},
-              {Put(tf, "text", Str("Hello")) + Get(tf, "textWidth") + Num("20") + "greater\n" + t, "true"},
-              {Put(tf, "text", Str("Hello")) + Get(tf, "textHeight") + Num("10") + "greater\n" + t, "true"},
-              {Put(tf, "_x", Num("55")) + Get(tf, "_x") + t, "55"},
-              {Put(tf, "_width", Num("40")) + Get(tf, "_width") + t, "40"},
-              {Put(tf, "_xscale", Num("200")) + Get(tf, "_width") + t, "200"},
+              {Put(tf, "text", S("Hello")) + Get(tf, "textWidth") + N("20") + "greater\n" + t, "true"},
+              {Put(tf, "text", S("Hello")) + Get(tf, "textHeight") + N("10") + "greater\n" + t, "true"},
+              {Put(tf, "_x", N("55")) + Get(tf, "_x") + t, "55"},
+              {Put(tf, "_width", N("40")) + Get(tf, "_width") + t, "40"},
+              {Put(tf, "_xscale", N("200")) + Get(tf, "_width") + t, "200"},
               {Get(tf, "_parent") + t, "_level0"},
               {CallOn(tf, "getDepth") + t, "1"},
-              {Put(tf, "text", Str("abcd")) + CallOn(tf, "replaceText", {Num("1"), Num("3"), Str("XYZ")}) +
+              {Put(tf, "text", S("abcd")) + CallOn(tf, "replaceText", {N("1"), N("3"), S("XYZ")}) +
                    Get(tf, "text") + t,
                "aXYZd"},
               {CallOn(tf, "removeTextField") + "pop\n" + Get(tf, "text") + "typeof\n" + t, "undefined"},
@@ -115,56 +97,56 @@ TEST(SwfTextField, TextFormats)
 {
     const std::string tf = kField, fmt = Var("fmt");
     const std::string t = "trace\n";
-    const std::string abcd = kMakeField + Put(tf, "text", Str("abcd"));
-    Check({
+    const std::string abcd = kMakeField + Put(tf, "text", S("abcd"));
+    CheckTraces({
               {MakeFormat({}) + Get(fmt, "font") + t, "null"},
               {MakeFormat({}) + Get(fmt, "size") + t, "null"},
               {MakeFormat({}) + Get(fmt, "leading") + t, "null"},
-              {MakeFormat({Str("Arial"), Num("20"), Num("255"), "push true\n"}) + Get(fmt, "font") + t, "Arial"},
-              {MakeFormat({Str("Arial"), Num("20"), Num("255"), "push true\n"}) + Get(fmt, "color") + t, "255"},
-              {MakeFormat({Str("Arial"), Num("20"), Num("255"), "push true\n"}) + Get(fmt, "bold") + t, "true"},
-              {MakeFormat({Str("Arial"), Num("20"), Num("255"), "push true\n"}) + Get(fmt, "italic") + t, "null"},
+              {MakeFormat({S("Arial"), N("20"), N("255"), "push true\n"}) + Get(fmt, "font") + t, "Arial"},
+              {MakeFormat({S("Arial"), N("20"), N("255"), "push true\n"}) + Get(fmt, "color") + t, "255"},
+              {MakeFormat({S("Arial"), N("20"), N("255"), "push true\n"}) + Get(fmt, "bold") + t, "true"},
+              {MakeFormat({S("Arial"), N("20"), N("255"), "push true\n"}) + Get(fmt, "italic") + t, "null"},
               // The field's own format.
-              {CallOn(tf, "getTextFormat") + Str("size") + "getMember\n" + t, "12"},
-              {CallOn(tf, "getTextFormat") + Str("font") + "getMember\n" + t, "Times New Roman"},
-              {CallOn(tf, "getTextFormat") + Str("align") + "getMember\n" + t, "left"},
-              {CallOn(tf, "getTextFormat") + Str("bold") + "getMember\n" + t, "false"},
-              {CallOn(tf, "getTextFormat") + Str("indent") + "getMember\n" + t, "0"},
+              {CallOn(tf, "getTextFormat") + S("size") + "getMember\n" + t, "12"},
+              {CallOn(tf, "getTextFormat") + S("font") + "getMember\n" + t, "Times New Roman"},
+              {CallOn(tf, "getTextFormat") + S("align") + "getMember\n" + t, "left"},
+              {CallOn(tf, "getTextFormat") + S("bold") + "getMember\n" + t, "false"},
+              {CallOn(tf, "getTextFormat") + S("indent") + "getMember\n" + t, "0"},
               // The whole text, a range, one character.
-              {MakeFormat({Str("Arial"), Num("20")}) + CallOn(tf, "setTextFormat", {fmt}) +
-                   CallOn(tf, "getTextFormat") + Str("size") + "getMember\n" + t,
+              {MakeFormat({S("Arial"), N("20")}) + CallOn(tf, "setTextFormat", {fmt}) +
+                   CallOn(tf, "getTextFormat") + S("size") + "getMember\n" + t,
                "20"},
               {MakeFormat({}) + Put(fmt, "bold", "push true\n") +
-                   CallOn(tf, "setTextFormat", {Num("1"), Num("3"), fmt}) + "pop\n" +
-                   CallOn(tf, "getTextFormat", {Num("1"), Num("3")}) + Str("bold") + "getMember\n" + t,
+                   CallOn(tf, "setTextFormat", {N("1"), N("3"), fmt}) + "pop\n" +
+                   CallOn(tf, "getTextFormat", {N("1"), N("3")}) + S("bold") + "getMember\n" + t,
                "true"},
               {MakeFormat({}) + Put(fmt, "bold", "push true\n") +
-                   CallOn(tf, "setTextFormat", {Num("1"), Num("3"), fmt}) + "pop\n" +
-                   CallOn(tf, "getTextFormat", {Num("3")}) + Str("bold") + "getMember\n" + t,
+                   CallOn(tf, "setTextFormat", {N("1"), N("3"), fmt}) + "pop\n" +
+                   CallOn(tf, "getTextFormat", {N("3")}) + S("bold") + "getMember\n" + t,
                "false"},
               {MakeFormat({}) + Put(fmt, "bold", "push true\n") +
-                   CallOn(tf, "setTextFormat", {Num("1"), Num("3"), fmt}) + "pop\n" + CallOn(tf, "getTextFormat") +
-                   Str("bold") + "getMember\n" + t,
+                   CallOn(tf, "setTextFormat", {N("1"), N("3"), fmt}) + "pop\n" + CallOn(tf, "getTextFormat") +
+                   S("bold") + "getMember\n" + t,
                "null"},
-              {MakeFormat({}) + Put(fmt, "color", Num("65280")) + CallOn(tf, "setTextFormat", {Num("0"), fmt}) +
-                   "pop\n" + CallOn(tf, "getTextFormat", {Num("0")}) + Str("color") + "getMember\n" + t,
+              {MakeFormat({}) + Put(fmt, "color", N("65280")) + CallOn(tf, "setTextFormat", {N("0"), fmt}) +
+                   "pop\n" + CallOn(tf, "getTextFormat", {N("0")}) + S("color") + "getMember\n" + t,
                "65280"},
-              {MakeFormat({}) + Put(fmt, "align", Str("center")) + Put(fmt, "indent", Num("7")) +
-                   CallOn(tf, "setTextFormat", {Num("2"), Num("3"), fmt}) + "pop\n" +
-                   CallOn(tf, "getTextFormat", {Num("0"), Num("1")}) + Str("align") + "getMember\n" + t,
+              {MakeFormat({}) + Put(fmt, "align", S("center")) + Put(fmt, "indent", N("7")) +
+                   CallOn(tf, "setTextFormat", {N("2"), N("3"), fmt}) + "pop\n" +
+                   CallOn(tf, "getTextFormat", {N("0"), N("1")}) + S("align") + "getMember\n" + t,
                "center"},
               // Text set from now on.
-              {MakeFormat({Str("_sans"), Num("30")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
-                   CallOn(tf, "getTextFormat") + Str("size") + "getMember\n" + t,
+              {MakeFormat({S("_sans"), N("30")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
+                   CallOn(tf, "getTextFormat") + S("size") + "getMember\n" + t,
                "12"},
-              {MakeFormat({Str("_sans"), Num("30")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
-                   Put(tf, "text", Str("new")) + CallOn(tf, "getTextFormat") + Str("size") + "getMember\n" + t,
+              {MakeFormat({S("_sans"), N("30")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
+                   Put(tf, "text", S("new")) + CallOn(tf, "getTextFormat") + S("size") + "getMember\n" + t,
                "30"},
-              {MakeFormat({Str("_sans")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
-                   CallOn(tf, "getNewTextFormat") + Str("font") + "getMember\n" + t,
+              {MakeFormat({S("_sans")}) + CallOn(tf, "setNewTextFormat", {fmt}) + "pop\n" +
+                   CallOn(tf, "getNewTextFormat") + S("font") + "getMember\n" + t,
                "_sans"},
-              {MakeFormat({Str("_sans"), Num("20")}) + CallOn(fmt, "getTextExtent", {Str("Hello")}) +
-                   Str("width") + "getMember\n" + Num("30") + "greater\n" + t,
+              {MakeFormat({S("_sans"), N("20")}) + CallOn(fmt, "getTextExtent", {S("Hello")}) +
+                   S("width") + "getMember\n" + N("30") + "greater\n" + t,
                "true"},
           },
           abcd);
@@ -213,9 +195,9 @@ TEST(SwfTextField, TimelineFieldsHaveTheirOwnTextAndVariables)
     TraceRecorder r;
     const Bytes file = TwoFieldMovie({
         // The variables take the fields' first text; a field found by name changes alone.
-        Var("score") + t + Var("other") + t + Get(Var("a"), "variable") + t + Put(Var("a"), "text", Str("one")) +
+        Var("score") + t + Var("other") + t + Get(Var("a"), "variable") + t + Put(Var("a"), "text", S("one")) +
             Get(Var("a"), "text") + t + Get(Var("b"), "text") + t + Var("score") + t +
-            Str("other") + Num("42") + "setVariable\n",
+            S("other") + N("42") + "setVariable\n",
         // A variable set by the script shows in its field only, from the next frame on.
         Get(Var("b"), "text") + t + Get(Var("a"), "text") + t,
     });
@@ -228,11 +210,11 @@ TEST(SwfTextField, AnHtmlFieldsVariableHoldsMarkup)
 {
     const std::string tf = kField, t = "trace\n";
     MovieWriter w(100, 100, 10);
-    DoAction(w, Assembler::Build(kMakeField + Put(tf, "html", "push true\n") + Put(tf, "variable", Str("v")) +
-                                 Str("v") + Str("<b>bold</b> &amp; plain") + "setVariable\n"));
+    DoAction(w, Assembler::Build(kMakeField + Put(tf, "html", "push true\n") + Put(tf, "variable", S("v")) +
+                                 S("v") + S("<b>bold</b> &amp; plain") + "setVariable\n"));
     w.ShowFrame();
-    DoAction(w, Assembler::Build(Get(tf, "text") + t + CallOn(tf, "getTextFormat", {Num("0"), Num("1")}) +
-                                 Str("bold") + "getMember\n" + t + Put(tf, "htmlText", Str("<i>it</i>")) +
+    DoAction(w, Assembler::Build(Get(tf, "text") + t + CallOn(tf, "getTextFormat", {N("0"), N("1")}) +
+                                 S("bold") + "getMember\n" + t + Put(tf, "htmlText", S("<i>it</i>")) +
                                  Var("v") + t + "stop\n"));
     w.ShowFrame();
     TraceRecorder r;
@@ -248,7 +230,7 @@ TEST(SwfTextField, AnHtmlFieldsVariableHoldsMarkup)
 TEST(SwfTextField, ABoundVariableRedrawsItsField)
 {
     TraceRecorder r;
-    const Bytes file = TwoFieldMovie({"", Str("score") + Str("MMMMMMMM") + "setVariable\n", "stop\n"});
+    const Bytes file = TwoFieldMovie({"", S("score") + S("MMMMMMMM") + "setVariable\n", "stop\n"});
     ASSERT_TRUE(r.player.Load(file.data(), file.size()));
     const Ink before = InkOf(Draw(r.player, 200, 100), 0, 0, 100, 100);
     EXPECT_FALSE(r.player.NeedsRedraw());
@@ -263,8 +245,8 @@ TEST(SwfTextField, ScriptFieldsDrawTheirTextFormatAndFrame)
 {
     const std::string tf = kField;
     const std::string script =
-        kMakeField + Put(tf, "text", Str("MMMM")) + Put(tf, "border", "push true\n") +
-        Put(tf, "borderColor", Num("255")) + MakeFormat({Str("_sans"), Num("20"), Num("16711680")}) +
+        kMakeField + Put(tf, "text", S("MMMM")) + Put(tf, "border", "push true\n") +
+        Put(tf, "borderColor", N("255")) + MakeFormat({S("_sans"), N("20"), N("16711680")}) +
         CallOn(tf, "setTextFormat", {Var("fmt")}) + "pop\n";
     TraceRecorder r;
     const Bytes file = ScriptFile(script);
@@ -283,10 +265,10 @@ TEST(SwfTextField, ScriptFieldsDrawTheirTextFormatAndFrame)
 TEST(SwfTextField, AutoSizeFitsTheText)
 {
     const std::string tf = kField, t = "trace\n";
-    const std::string setup = kMakeField + Put(tf, "text", Str("Hi")) + Put(tf, "autoSize", Str("left"));
+    const std::string setup = kMakeField + Put(tf, "text", S("Hi")) + Put(tf, "autoSize", S("left"));
     const auto widths = [&](const std::string& mode) {
         const std::vector<std::string> lines =
-            Traces(kMakeField + Put(tf, "text", Str("Hello")) + Put(tf, "autoSize", Str(mode)) + Get(tf, "_width") +
+            Traces(kMakeField + Put(tf, "text", S("Hello")) + Put(tf, "autoSize", S(mode)) + Get(tf, "_width") +
                    t + Get(tf, "textWidth") + t + Get(tf, "_x") + t + Get(tf, "_height") + t);
         return lines;
     };

@@ -199,11 +199,6 @@ Bytes VideoMovie(const Stream& s, const swftest::Place& first = swftest::Place()
 struct Played {
     std::vector<std::string> log;
     swf::Player player{[this](const std::string& line) { log.push_back(line); }};
-    size_t Rows(const std::string& part) const
-    {
-        return static_cast<size_t>(
-            std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-    }
 };
 
 ::testing::AssertionResult SamePicture(const swftest::Frame& drawn, const Picture& expected, int tolerance)
@@ -229,36 +224,59 @@ const std::vector<Picture> kFourFrames = {
     Quadrants(0xFF804020, 0xFF204080, 0xFF408020, 0xFFC0C0C0),
 };
 
-TEST(SwfVideo, FramesDrawAsTheDecoderDecodesThem)
+// A codec as the file names it and the library's encoder for it.
+struct Codec {
+    AVCodecID id;
+    uint8_t codec;
+    const char* name;
+};
+
+// The encoded frames; a codec this build of the library cannot encode is
+// skipped, except Sorenson H.263, which every build the player needs has.
+void EncodeOrSkip(const Codec& codec, const std::vector<Picture>& pictures, int gop, Encoded& out)
 {
-    const struct {
-        AVCodecID id;
-        uint8_t codec;
-    } kCases[] = {{AV_CODEC_ID_FLV1, 2}, {AV_CODEC_ID_FLASHSV, 3}, {AV_CODEC_ID_FLASHSV2, 6}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(static_cast<int>(c.codec));
-        const Encoded e = Encode(c.id, kFourFrames, 2);
-        if (e.packets.empty()) {
-            ASSERT_NE(c.id, AV_CODEC_ID_FLV1) << "no FLV1 encoder";
-            continue; // this build has no screen video encoder
-        }
-        ASSERT_EQ(e.packets.size(), 4u);
-        const std::vector<Picture> expected = Reference(c.id, e.packets, e.keys);
-        Played p;
-        Stream s;
-        s.codec = c.codec;
-        s.frames = e.packets;
-        ASSERT_TRUE(swftest::Load(p.player, VideoMovie(s)));
-        for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(i);
-            p.player.GotoFrame(i);
-            EXPECT_TRUE(SamePicture(swftest::Draw(p.player, kW, kH), expected[static_cast<size_t>(i)], 3));
-        }
-        EXPECT_TRUE(p.log.empty()) << p.log.front();
+    out = Encode(codec.id, pictures, gop);
+    if (out.packets.empty()) {
+        ASSERT_NE(codec.id, AV_CODEC_ID_FLV1) << "no FLV1 encoder";
+        GTEST_SKIP() << "this build has no " << codec.name << " encoder";
     }
 }
 
-TEST(SwfVideo, SeekingBackAndForthGivesTheSameFrames)
+std::string CodecName(const ::testing::TestParamInfo<Codec>& info) { return info.param.name; }
+
+class SwfVideoFrames : public ::testing::TestWithParam<Codec> {};
+
+TEST_P(SwfVideoFrames, DrawAsTheDecoderDecodesThem)
+{
+    const Codec& c = GetParam();
+    Encoded e;
+    EncodeOrSkip(c, kFourFrames, 2, e);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(e.packets.size(), 4u);
+    const std::vector<Picture> expected = Reference(c.id, e.packets, e.keys);
+    Played p;
+    Stream s;
+    s.codec = c.codec;
+    s.frames = e.packets;
+    ASSERT_TRUE(swftest::Load(p.player, VideoMovie(s)));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        p.player.GotoFrame(i);
+        EXPECT_TRUE(SamePicture(swftest::Draw(p.player, kW, kH), expected[static_cast<size_t>(i)], 3));
+    }
+    EXPECT_TRUE(p.log.empty()) << p.log.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(SwfVideo, SwfVideoFrames,
+                         ::testing::Values(Codec{AV_CODEC_ID_FLV1, 2, "SorensonH263"},
+                                           Codec{AV_CODEC_ID_FLASHSV, 3, "ScreenVideo"},
+                                           Codec{AV_CODEC_ID_FLASHSV2, 6, "ScreenVideo2"}),
+                         CodecName);
+
+class SwfVideoSeeking : public ::testing::TestWithParam<Codec> {};
+
+TEST_P(SwfVideoSeeking, BackAndForthGivesTheSameFrames)
 {
     // Wide enough for screen video frames of several blocks, of which the
     // frames between key frames carry only those that changed.
@@ -266,39 +284,39 @@ TEST(SwfVideo, SeekingBackAndForthGivesTheSameFrames)
     std::vector<Picture> moving;
     for (int i = 0; i < 8; ++i)
         moving.push_back(Bar(4 + i * 24, width));
-    const struct {
-        AVCodecID id;
-        uint8_t codec;
-        // Screen video 2 is left out: its encoder's inter frames leave the
-        // picture as it was, so they show no seeking faults.
-    } kCases[] = {{AV_CODEC_ID_FLV1, 2}, {AV_CODEC_ID_FLASHSV, 3}};
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(static_cast<int>(c.codec));
-        const Encoded e = Encode(c.id, moving, 3);
-        if (e.packets.empty() && c.id != AV_CODEC_ID_FLV1)
-            continue; // this build has no such encoder
-        ASSERT_EQ(e.packets.size(), 8u);
-        ASSERT_EQ(std::count(e.keys.begin(), e.keys.end(), true), 3); // 0, 3 and 6
-        Played p;
-        Stream s;
-        s.codec = c.codec;
-        s.width = width;
-        s.frames = e.packets;
-        ASSERT_TRUE(swftest::Load(p.player, VideoMovie(s)));
-        std::vector<swftest::Frame> inOrder;
-        for (int i = 0; i < 8; ++i) {
-            p.player.GotoFrame(i);
-            inOrder.push_back(swftest::Draw(p.player, width, kH));
-            if (i > 0)
-                EXPECT_FALSE(inOrder[static_cast<size_t>(i)] == inOrder[static_cast<size_t>(i) - 1]) << i;
-        }
-        for (int target : {5, 1, 7, 0, 6, 2, 3, 4, 4, 7, 5}) {
-            p.player.GotoFrame(target);
-            EXPECT_TRUE(swftest::Draw(p.player, width, kH) == inOrder[static_cast<size_t>(target)]) << target;
-        }
-        EXPECT_TRUE(p.log.empty());
+    const Codec& c = GetParam();
+    Encoded e;
+    EncodeOrSkip(c, moving, 3, e);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(e.packets.size(), 8u);
+    ASSERT_EQ(std::count(e.keys.begin(), e.keys.end(), true), 3); // 0, 3 and 6
+    Played p;
+    Stream s;
+    s.codec = c.codec;
+    s.width = width;
+    s.frames = e.packets;
+    ASSERT_TRUE(swftest::Load(p.player, VideoMovie(s)));
+    std::vector<swftest::Frame> inOrder;
+    for (int i = 0; i < 8; ++i) {
+        p.player.GotoFrame(i);
+        inOrder.push_back(swftest::Draw(p.player, width, kH));
+        if (i > 0)
+            EXPECT_FALSE(inOrder[static_cast<size_t>(i)] == inOrder[static_cast<size_t>(i) - 1]) << i;
     }
+    for (int target : {5, 1, 7, 0, 6, 2, 3, 4, 4, 7, 5}) {
+        p.player.GotoFrame(target);
+        EXPECT_TRUE(swftest::Draw(p.player, width, kH) == inOrder[static_cast<size_t>(target)]) << target;
+    }
+    EXPECT_TRUE(p.log.empty());
 }
+
+// Screen video 2 is left out: its encoder's inter frames leave the picture
+// as it was, so they show no seeking faults.
+INSTANTIATE_TEST_SUITE_P(SwfVideo, SwfVideoSeeking,
+                         ::testing::Values(Codec{AV_CODEC_ID_FLV1, 2, "SorensonH263"},
+                                           Codec{AV_CODEC_ID_FLASHSV, 3, "ScreenVideo"}),
+                         CodecName);
 
 // Every aligned 4x4 block of one colour: what nearest sampling at 4x gives.
 bool Blocky(const swftest::Frame& f)
@@ -352,7 +370,7 @@ TEST(SwfVideo, BrokenFrameKeepsTheLastGoodPictureAndLogsOnce)
     }
     p.player.GotoFrame(4);
     EXPECT_TRUE(SamePicture(swftest::Draw(p.player, kW, kH), Reference(AV_CODEC_ID_FLV1, {e.packets[3]})[0], 3));
-    EXPECT_EQ(p.Rows("video 1"), 1u);
+    EXPECT_EQ(swftest::CountLines(p.log, "video 1"), 1u);
     EXPECT_EQ(p.log.size(), 1u);
 }
 
@@ -383,7 +401,7 @@ TEST(SwfVideo, StreamsThatCannotBeShownAreSkippedWithOneRow)
             const swftest::Frame f = swftest::Draw(p.player, c.width, c.height);
             EXPECT_TRUE(std::all_of(f.pixels.begin(), f.pixels.end(), [](uint32_t px) { return px == 0; }));
         }
-        EXPECT_EQ(p.Rows("video 1"), 1u);
+        EXPECT_EQ(swftest::CountLines(p.log, "video 1"), 1u);
         EXPECT_EQ(p.log.size(), 1u) << p.log.back();
     }
 }

@@ -8,17 +8,18 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
 CLog::DataFolderQuery dataFolderQuery = nullptr;
 
-// The page on disk as this run last wrote its block, for UpdateLogRunBlock,
-// which works on the file alone. Every change of the file takes the lock
-// (after the log's own lock, where both are held).
+// The page on disk and this run's block as last written there. Its lock is
+// the log's one lock: every row, every rewrite of the page and
+// UpdateLogRunBlock take it, so each change of the file lands whole.
 struct RunPage {
     std::mutex lock;
-    std::string path;
+    std::string path;  // empty until the log is opened
     std::string startStamp;
     std::string block;
 };
@@ -32,7 +33,7 @@ RunPage& ThisRunPage()
 std::tm LocalNow()
 {
     std::time_t now = std::time(nullptr);
-    return *std::localtime(&now);  // callers hold the log's lock
+    return *std::localtime(&now);  // callers hold the page's lock
 }
 
 // "DD.MM.YYYY, HH:MM"
@@ -103,27 +104,26 @@ void CLog::SetDataFolderQuery(DataFolderQuery query)
 
 void CLog::Open(const std::string& path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_path = path;
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
+    run.path = path;
     RewritePage();
 }
 
 void CLog::WriteHeader()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::mutex> guard(ThisRunPage().lock);
     RewritePage();
 }
 
 void CLog::RewritePage()
 {
     RunPage& run = ThisRunPage();
-    std::lock_guard<std::mutex> guard(run.lock);
-    std::string kept = KeptLogRuns(ReadOldPage(m_path));
-    run.path = m_path;
+    std::string kept = KeptLogRuns(ReadOldPage(run.path));
     run.startStamp = m_startStamp;
     run.block = LogRunBlock(m_startStamp, CollectSystemInfo());
     std::string page = LogPageHead() + kept + run.block + LOG_PAGE_FOOTER;
-    host::WriteFileAtomic(m_path, host::ToCrLf(page));
+    host::WriteFileAtomic(run.path, host::ToCrLf(page));
 }
 
 void UpdateLogRunBlock()
@@ -171,14 +171,14 @@ void LogCheckWarning(const char* file, int line, const char* signature, const st
 
 void CLog::Write(const std::string& text)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_path.empty()) {
-        m_path = (dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html";
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
+    if (run.path.empty()) {
+        run.path = (dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html";
         RewritePage();
     }
     const std::string footer = LOG_PAGE_FOOTER;
-    std::lock_guard<std::mutex> page(ThisRunPage().lock);
-    host::ReplaceFileEnding(m_path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);
+    host::ReplaceFileEnding(run.path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);
 }
 
 std::string HtmlEscape(const std::string& text)

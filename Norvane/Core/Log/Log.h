@@ -12,7 +12,6 @@
 // Rows may come from any thread (textures load on a worker too); each one
 // lands whole.
 
-#include <mutex>
 #include <string>
 
 class CLog {
@@ -48,11 +47,11 @@ public:
 
 private:
     CLog();
-    // WriteHeader's work, with the lock held.
+    // WriteHeader's work, with the page's lock held. The file, its lock
+    // and what was written last are the page's (Log.cpp), shared with
+    // UpdateLogRunBlock.
     void RewritePage();
 
-    std::mutex m_lock;
-    std::string m_path;
     const std::string m_startStamp;
 };
 

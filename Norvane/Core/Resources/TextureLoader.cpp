@@ -8,6 +8,7 @@
 #include "host/FileSystem.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace Norvane {
@@ -100,12 +101,24 @@ bool FindCandidate(const std::string& folder, const std::string& stem, std::stri
     return found;
 }
 
+// Whether the platform would read the name: from an attached pack, or
+// from disk beside the program for a relative name, whatever the current
+// folder. Without the platform, the name as it stands.
+std::function<bool(const std::string&)> ReadableByPlatform(PAL_Impl* pal)
+{
+    if (!pal)
+        return IsFileExists;
+    return [pal](const std::string& name) { return pal->ResourceExists(name.c_str()); };
+}
+
 }  // namespace
 
 bool FindTextureFile(const std::string& folder, const std::string& stem, std::string& foundPath,
                      std::string& foundExtension)
 {
-    return FindCandidate(folder, stem, foundPath, foundExtension, IsFileExists);
+    PlatformReference reference;
+    return FindCandidate(folder, stem, foundPath, foundExtension,
+                         ReadableByPlatform(reference ? PAL_Impl::Instance() : nullptr));
 }
 
 void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string& alphaPath, STextureFiles& files)
@@ -115,11 +128,7 @@ void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string&
     files.extension = ExtractFileExtention(path);
     files.stem = ExtractFileName(path);
     files.folder = ExtractFilePath(path);
-    // The platform reads a relative name beside the program, so that is
-    // where it is looked for, whatever the current folder.
-    const auto exists = [pal](const std::string& name) {
-        return IsFileExists(pal ? pal->MakePath(name.c_str()) : name);
-    };
+    const auto exists = ReadableByPlatform(pal);
     std::string chosenPath = path;
     files.chosenExtension = files.extension;
     files.found = exists(path) || (!files.stem.empty() && !files.folder.empty() &&

@@ -44,7 +44,8 @@ HTEXTURE MakeTexture(PAL_Impl* pal, const STextureFiles& files);
 HTEXTURE TextureLoad(const std::string& path, const std::string& alphaPath = std::string());
 
 // Tries folder/stem.<extension> for every image extension in a fixed order;
-// the last one that exists wins. False when none exists.
+// the last one the platform can read (from an attached pack, or from disk
+// beside the program for a relative name) wins. False when none exists.
 bool FindTextureFile(const std::string& folder, const std::string& stem, std::string& foundPath,
                      std::string& foundExtension);
 
