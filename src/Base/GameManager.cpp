@@ -306,7 +306,12 @@ bool CGameManager::LoadPlayers()
     list.Load(m_usersFile);
     last_players_load_result_.clear();
 
-    if (list.GetErrorId() != kFileNotOpened) {
+    if (list.GetErrorId() == kFileNotOpened && host::Exists(m_usersFile)) {
+        // There but unreadable: the next save must not fail on it or
+        // replace it.
+        last_players_load_result_ = kProfilesCorrupted;
+        SetFileAside(m_usersFile, kDamagedTag);
+    } else if (list.GetErrorId() != kFileNotOpened) {
         const XMLElement* profiles = LastChildNamed(*list.GetRootElement(), kProfilesName);
         if (VerifyChecksum(list, kProfilesName) || !profiles) {
             last_players_load_result_ = kProfilesCorrupted;
@@ -396,8 +401,12 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
 {
     m_currentPlayer = name.empty() ? nullptr : FindExactly(name);
     SPlayer* player = m_currentPlayer;
-    if (!player)
+    if (!player) {
+        if (!name.empty())
+            CLog::Instance().Warning("SetCurrPlayer: there is no player named \"" + HtmlEscape(PrintableName(name)) +
+                                     "\"; no player is current");
         return false;
+    }
     SetMusicVolume(player->preferences.musicVolume);
     SetSoundVolume(player->preferences.soundVolume);
     SetShowCustomCursor(player->preferences.customCursor);

@@ -132,7 +132,7 @@ std::string GetCurrentMusicTrackName()
 
 // The delayed calls: one run of the action once the timer has advanced by
 // the delay. A nil timer means the current screen's; without one nothing is
-// scheduled.
+// scheduled, and the log says so.
 Timer* TimerOrCurrentScreens(const luabind::object& timer)
 {
     if (timer && luabind::type(timer) != LUA_TNIL)
@@ -141,16 +141,27 @@ Timer* TimerOrCurrentScreens(const luabind::object& timer)
     return screen ? &screen->GetTimer() : nullptr;
 }
 
-void Schedule(Timer* timer, std::function<void()> action, float delay)
+// caller and subject name the call in the log rows.
+void Schedule(Timer* timer, std::function<void()> action, float delay, const char* caller,
+              const std::string& subject)
 {
-    if (timer)
-        timer->AddOnce(std::move(action), delay);
+    if (!timer) {
+        CLog::Instance().Warning(
+            HtmlEscape(std::string(caller) + ": there is no current screen; " + subject + " is not scheduled"));
+        return;
+    }
+    // A delay that is not a number would never be reached.
+    if (std::isnan(delay)) {
+        CLog::Instance().Warning(HtmlEscape(std::string(caller) + ": the delay is not a number; 0 is taken"));
+        delay = 0.0f;
+    }
+    timer->AddOnce(std::move(action), delay);
 }
 
 void CallLater(const std::string& function, float delay, const luabind::object& timer)
 {
     Schedule(TimerOrCurrentScreens(timer), [function] { CScriptManager::Instance()->CallFunction(function); },
-             delay);
+             delay, "Timer", function);
 }
 
 void CallLaterOnScreen(const std::string& function, float delay)
@@ -160,7 +171,8 @@ void CallLaterOnScreen(const std::string& function, float delay)
 
 void RunLater(const std::string& text, float delay, const luabind::object& timer)
 {
-    Schedule(TimerOrCurrentScreens(timer), [text] { CScriptManager::Instance()->DoString(text); }, delay);
+    Schedule(TimerOrCurrentScreens(timer), [text] { CScriptManager::Instance()->DoString(text); }, delay,
+             "TimerDoString", text);
 }
 
 void RunLaterOnScreen(const std::string& text, float delay)
@@ -170,7 +182,8 @@ void RunLaterOnScreen(const std::string& text, float delay)
 
 void RunLaterOnGameTimer(const std::string& text, float delay)
 {
-    Schedule(&CGameManager::Instance().GetTimer(), [text] { CScriptManager::Instance()->DoString(text); }, delay);
+    Schedule(&CGameManager::Instance().GetTimer(), [text] { CScriptManager::Instance()->DoString(text); }, delay,
+             "GTimerDoString", text);
 }
 
 void PauseGameTimer()
@@ -198,7 +211,8 @@ void LogText(const std::string& text)
     CLog::Instance().Info(HtmlEscape("Lua: " + text));
 }
 
-void LogInt(int value)
+// Wide enough for every whole number a script's number holds exactly.
+void LogInt(long long value)
 {
     LogText(std::to_string(value));
 }

@@ -90,6 +90,12 @@ void CPlayersScreen::ReloadData()
             break;
         }
     }
+    // A deleted player is no selection: confirming it would leave no player
+    // current.
+    if (!current && !m_selectedName.empty() &&
+        std::none_of(players.begin(), players.end(),
+                     [this](const Norvane::SPlayer* player) { return player->name == m_selectedName; }))
+        m_selectedName.clear();
 
     if (m_selectedIndex < m_firstRow)
         m_firstRow = m_selectedIndex;

@@ -103,6 +103,31 @@ TEST_F(GameScriptTest, AScreenTimerCallDiesWithItsScreenWhileTheGameManagerCallS
     EXPECT_EQ("", Calls());
 }
 
+// A delayed call that cannot be scheduled says so in the log: without a
+// current screen (a script still starting up, say) nothing would ever run.
+TEST_F(GameScriptTest, ADelayedCallWithoutACurrentScreenLeavesAWarningRow)
+{
+    Run("Timer('Nothing', 0) TimerDoString(\"Note('lost')\", 1, nil)");
+    const std::string page = m_log.Text();
+    EXPECT_NE(std::string::npos, page.find("Timer: there is no current screen; Nothing is not scheduled")) << page;
+    EXPECT_NE(std::string::npos,
+              page.find("TimerDoString: there is no current screen; Note('lost') is not scheduled"))
+        << page;
+}
+
+// A delay that is not a number runs at the next advance (it would wait for
+// ever), with a warning row.
+TEST_F(GameScriptTest, ADelayThatIsNotANumberRunsAtTheNextAdvance)
+{
+    Run("A = CreateScreen() GM:SetCurrentScreen(A)"
+        " TimerDoString(\"Note('screen')\", 0/0, nil) GTimerDoString(\"Note('gm')\", 0/0)");
+    ScreenTimer().Update(0.01f);
+    CGameManager::Instance().GetTimer().Update(0.01f);
+    EXPECT_EQ("screen;gm", Calls());
+    EXPECT_NE(std::string::npos, m_log.Text().find("the delay is not a number; 0 is taken"));
+    Run("A:Destroy()");
+}
+
 TEST_F(GameScriptTest, TheGameManagerTimerPausesAndClears)
 {
     Run("GTimerPause() Note(tostring(GTimerPaused())) GTimerContinue() Note(tostring(GTimerPaused()))"
@@ -113,9 +138,10 @@ TEST_F(GameScriptTest, TheGameManagerTimerPausesAndClears)
 
 TEST_F(GameScriptTest, LogWritesInfoRowsWithTheirPrefix)
 {
-    Run("Log('a <b>') LogInt(42) LogFloat(0.1) LogFloat(1e20)");
+    Run("Log('a <b>') LogInt(42) LogFloat(0.1) LogFloat(1e20) LogInt(3000000000) LogInt(-2^40)");
     const std::string page = m_log.Text();
-    for (const char* row : {"Lua: a &lt;b&gt;", "Lua: 42", "Lua: 0.1", "Lua: 1e+20"})
+    for (const char* row :
+         {"Lua: a &lt;b&gt;", "Lua: 42", "Lua: 0.1", "Lua: 1e+20", "Lua: 3000000000", "Lua: -1099511627776"})
         EXPECT_NE(std::string::npos, page.find(row)) << row;
 }
 

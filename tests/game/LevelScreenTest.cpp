@@ -558,3 +558,30 @@ TEST_F(LevelScreenTest, ErrorsOfTheScriptObjectAreReportedAndPlayGoesOn)
 }
 
 }  // namespace
+
+namespace {
+
+// A level function that gives no object, or one that cannot be asked for a
+// method (a number, a table whose lookups fail): each call on it is a
+// reported script error and play goes on.
+TEST_F(LevelScreenTest, ALevelObjectThatCannotBeAskedForMethodsIsReportedAndPlayGoesOn)
+{
+    for (const char* object : {"nil", "7", "setmetatable({}, {__index = function(_, k) error('no ' .. k) end})"}) {
+        SCOPED_TRACE(object);
+        Run(std::string("level_object_for_test = ") + object);
+        const CEntityRef<CLevelScreen> odd = MakeLevel();
+        ASSERT_TRUE(odd.Get());
+        odd.Get()->AddTask(Task("TASK_CUP", {"vase"}));
+        odd.Get()->GetPanel()->FillTaskList();
+        odd.Get()->OnObjectFound(SceneObject("vase", 10, 10, odd.Get()));
+        odd.Get()->RemoveObject("vase");
+        RunFor(2.5f);
+        EXPECT_EQ(0, odd.Get()->GetFlyingCount());
+        odd.Get()->DestroySelf();
+        RunFor(kDt);
+        EXPECT_FALSE(odd.Get());
+        EXPECT_FALSE(TakeErrors().empty());
+    }
+}
+
+}  // namespace

@@ -507,6 +507,23 @@ TEST_F(PlayFieldTest, ClickingTheHintedObjectEndsTheHintBeforeTheScriptHearsOfIt
     s_hintedField = nullptr;
 }
 
+// A find of no object says so in the log; a found object that the script
+// destroys while it hears of the find still counts for its task, so that
+// the level can be completed.
+TEST_F(PlayFieldTest, AFindOfNoObjectIsLoggedAndOneDestroyedInItsOwnCallbackStillCounts)
+{
+    Load(kScene);
+    Run("play_field:OnObjectFound(nil)");
+    EXPECT_TRUE(Logged("OnObjectFound: there is no object to find")) << log.Text();
+
+    Run("local task = CTask('TASK_CUP') task:AddObject('first') play_field:GetLevelScreen():AddTask(task)"
+        " function level:OnObjectFound(o) Note('OnObjectFound', o) play_field:DeleteObject(o:GetName()) end"
+        " function level:OnLastItemFound(name) Note('OnLastItemFound', name) end"
+        " play_field:OnObjectFound(play_field:GetObject('first'))");
+    EXPECT_EQ("OnObjectMouseLeave(first);OnObjectFound(first);OnLastItemFound(first)", Calls());
+    EXPECT_FALSE(level->HasTaskObjects());
+}
+
 TEST_F(PlayFieldTest, ObjectsAScriptDestroysAreDroppedWhereverThePlayFieldHoldsThem)
 {
     Load(kScene);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -216,6 +217,48 @@ TEST_F(PlayerProfilesTest, PlayersProgressAndSettingsComeBackFromTheirFiles)
     EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
 }
 
+// Scripts keep any text in a player's progress: whatever bytes a value or
+// a state's name holds, the profile loads again and gives them back (all
+// but NUL bytes, which XML cannot hold).
+TEST_F(PlayerProfilesTest, ProgressHoldingAnyBytesComesBackIntact)
+{
+    const std::vector<std::string> texts = {
+        "line one\r\nline two",  // a text read from a file with CR LF ends
+        "a\rb",
+        "a\nb",
+        "a\tb",
+        "  spaced   out  ",
+        std::string("nul\0inside", 11),  // comes back as "nulinside"
+        "bell\x07 and escape\x1B",
+        "<&>\"'",
+        "\xC3\xA9\xE5\x90\x8D",  // UTF-8
+        "\xFF\xFE",                // not UTF-8
+    };
+    // One player per text, so that a damaged file names the text.
+    auto playerName = [](std::size_t i) { return "Player " + std::to_string(i); };
+    {
+        auto manager = Load();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_TRUE(manager->AddPlayer(playerName(i)));
+            Norvane::CGameState& state = manager->GetPlayer(playerName(i))->gameState;
+            state.SetState("value", texts[i]);
+            state.SetState(texts[i], "name");
+        }
+        manager->SavePlayers();
+    }
+    auto manager = Load();
+    EXPECT_EQ("", manager->last_players_load_result_);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Norvane::SPlayer* player = manager->GetPlayer(playerName(i));
+        ASSERT_NE(nullptr, player) << i;
+        ASSERT_TRUE(player->gameState.HasState("value")) << i;
+        std::string kept = texts[i];
+        kept.erase(std::remove(kept.begin(), kept.end(), '\0'), kept.end());
+        EXPECT_EQ(kept, const_cast<Norvane::SPlayer*>(player)->gameState.GetState("value").Get(0)) << i;
+        EXPECT_TRUE(player->gameState.HasState(kept)) << i;
+    }
+}
+
 TEST_F(PlayerProfilesTest, NamesThatAreEmptyOrDifferOnlyInLetterCaseAreRefused)
 {
     SaveTwoPlayers();
@@ -241,6 +284,17 @@ TEST_F(PlayerProfilesTest, SetCurrPlayerAndDeletePlayerNeedTheExactName)
     manager->SetCurrPlayer("Anna", true);
     ASSERT_NE(nullptr, manager->GetCurrPlayer());
     EXPECT_EQ("Anna", manager->GetCurrPlayer()->name);
+}
+
+// A script that names no player (a slip of letter case, say) clears the
+// current player, and the log says why.
+TEST_F(PlayerProfilesTest, MakingCurrentANameNoPlayerHasLeavesAWarningRow)
+{
+    SaveTwoPlayers();
+    auto manager = Load();
+    manager->SetCurrPlayer("bob", true);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_NE(std::string::npos, m_log.Text().find("SetCurrPlayer: there is no player named \"bob\"")) << m_log.Text();
 }
 
 TEST(StateFileName, KeepsPlainNamesAndEncodesEveryOtherByte)
@@ -335,6 +389,21 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
     EXPECT_EQ("profiles list corrupted", Load()->last_players_load_result_);
     EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
     EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
+}
+
+// A list that is there but cannot be read is no first run: it is reported
+// and set aside, so that the next save neither fails on it nor replaces it.
+TEST_F(PlayerProfilesTest, AListThatIsThereButCannotBeReadIsSetAside)
+{
+    SaveTwoPlayers();
+    fs::remove(UsersFile());
+    fs::create_directory(UsersFile());  // as unreadable as a list file gets
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_TRUE(fs::is_directory(PlayersFolder() / "users.xml.corrupt-1"));
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    EXPECT_TRUE(manager->SavePlayers());
+    EXPECT_EQ(1, Load()->GetProfilesCount());
 }
 
 TEST_F(PlayerProfilesTest, AListWithoutProfilesCountsAsDamaged)

@@ -192,6 +192,29 @@ TEST_F(PlayersScreenTest, ConfirmingTheEmptySelectionLeavesNoCurrentPlayer)
     EXPECT_EQ(nullptr, Manager().GetCurrPlayer());
 }
 
+// The only player deleted from the screen: no player remains current, and
+// the screen no longer offers the deleted one for confirming.
+TEST_F(PlayersScreenTest, ADeletedPlayerIsNoLongerTheSelection)
+{
+    UsePlayers(1, 0);
+    Run("S = CreatePlayersScreen()");
+    Step();
+    Run("GM:DeletePlayer(S:GetSelectedPlayer()) S:ReloadData() Note(S:GetSelectedPlayer())");
+    EXPECT_EQ("", Calls());
+    EXPECT_EQ(0u, Screen()->GetListBox()->GetItemCount());
+
+    // With players left but none current, the row shown selected is the
+    // selection again from the next update on.
+    UsePlayers(3, -1);
+    Run("S:ReloadData()");
+    Step();
+    Run("Note(S:GetSelectedPlayer()) GM:DeletePlayer('Player00') S:ReloadData() Note(S:GetSelectedPlayer())");
+    EXPECT_EQ("Player00;", Calls());
+    Step();
+    Run("Note(S:GetSelectedPlayer())");
+    EXPECT_EQ("Player01", Calls());
+}
+
 TEST_F(PlayersScreenTest, ListBoxTakenAwayByAScript)
 {
     UsePlayers(12, 11);

@@ -231,6 +231,12 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
                                        "function Plain(name, screen)\n"
                                        "  return { name = name, same = screen:GetName() == name }\n"
                                        "end");
+    const std::string odd = temp.Put("screens/odd.lua",
+                                     "function GivesNil(name, screen) return nil end\n"
+                                     "function GivesNumber(name, screen) return 7 end\n"
+                                     "function Strict(name, screen)\n"
+                                     "  return setmetatable({}, {__index = function(t, k) error('no ' .. k) end})\n"
+                                     "end");
     struct Case {
         const char* name;
         std::string file;
@@ -246,6 +252,11 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
         {"a file that fails after defining the class", broken, "Broken", true, true, true},
         {"a file that cannot be read: the class call is still made", temp.Path() + "/none.lua", "Plain", true, true,
          true},
+        {"a class call giving nil: no object, nothing called", odd, "GivesNil", false, false, false},
+        // Values that cannot be asked for a method: each call is reported,
+        // and the program goes on.
+        {"a class call giving a number", odd, "GivesNumber", true, false, true},
+        {"an object whose lookups fail", odd, "Strict", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +281,7 @@ TEST_F(ScriptedGameScreenTest, MadeFromAFileAndAClassCall)
         Step(0.0f);
         scriptErrors.clear();
     }
-    Run("Plain, Broken = nil");
+    Run("Plain, Broken, GivesNil, GivesNumber, Strict = nil");
 }
 
 TEST_F(ScriptedGameScreenTest, TwoScreensOfOneClassShareTheName)

@@ -261,6 +261,35 @@ ScriptStackGuard::~ScriptStackGuard()
     lua_settop(m_state, m_top);
 }
 
+namespace {
+
+int IndexFirstArgument(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+bool LookUpScriptMethod(const luabind::object& self, const std::string& method, luabind::object& found)
+{
+    lua_State* L = self.interpreter();
+    lua_pushcfunction(L, &ScriptErrorCallback);
+    const int handler = lua_gettop(L);
+    lua_pushcfunction(L, &IndexFirstArgument);
+    self.push(L);
+    lua_pushlstring(L, method.data(), method.size());
+    const int status = lua_pcall(L, 2, 1, handler);
+    lua_remove(L, handler);
+    if (status != 0) {
+        lua_pop(L, 1);
+        return false;
+    }
+    found = luabind::object(luabind::from_stack(L, -1));
+    lua_pop(L, 1);
+    return true;
+}
+
 void LogScriptCallFailure(const std::string& name, const std::exception& failure)
 {
     CLog::Instance().Error("<strong>Lua error:</strong> cannot call " + HtmlEscape(name) + ": " +

@@ -103,6 +103,12 @@ private:
 
 void LogScriptCallFailure(const std::string& name, const std::exception& failure);
 
+// found := self[method], looked up in a protected call: indexing nil, a
+// number or an object whose lookup fails raises a script error, which
+// outside one would end the program. False, the error reported, when it
+// failed.
+bool LookUpScriptMethod(const luabind::object& self, const std::string& method, luabind::object& found);
+
 // The one way from the program into script code: runs call(L) after the
 // deferred-call queue, keeps the depth of the Lua stack, and keeps every
 // failure inside. A script error (or a value that cannot be called) has
@@ -172,13 +178,16 @@ Result CallScriptMethod(const luabind::object& self, const std::string& method, 
     return GuardedScriptCall<Result>(method, [&](lua_State*) -> Result {
         if (!self.is_valid())
             throw std::invalid_argument("no script object is held");
-        // luabind's call_member<void> makes its call in a destructor that may
-        // not throw, so a failing method would end the program: the result is
-        // taken as an object and dropped instead.
+        luabind::object function;
+        if (!LookUpScriptMethod(self, method, function))
+            return Result();
+        // luabind's void calls happen in a destructor that may not throw, so
+        // a failing method would end the program: the result is taken as an
+        // object and dropped instead.
         if constexpr (std::is_void_v<Result>)
-            luabind::object ignored = luabind::call_member<luabind::object>(self, method.c_str(), args...);
+            luabind::object ignored = luabind::call_function<luabind::object>(function, self, args...);
         else
-            return luabind::call_member<Result>(self, method.c_str(), args...);
+            return luabind::call_function<Result>(function, self, args...);
     });
 }
 

@@ -11,7 +11,8 @@ typedef XMLDocument::XMLElement XMLElement;
 const char* const kChildIndent = "    ";
 
 // Appends text with the characters that would end or break a value or a
-// text written as entity references; everything else byte for byte.
+// text, or not survive a reading, written as character references;
+// everything else byte for byte.
 void AppendEscaped(std::string& out, const std::string& text)
 {
     for (char c : text) {
@@ -20,7 +21,15 @@ void AppendEscaped(std::string& out, const std::string& text)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c; break;
+        case '\0': break;  // XML cannot hold it; dropped, it reads back as the rest
+        default:
+            // A carriage return or another control character written as it
+            // is would come back changed; a line break comes back as it went.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\n')
+                out += "&#" + std::to_string(static_cast<int>(c)) + ';';
+            else
+                out += c;
+            break;
         }
     }
 }

@@ -367,8 +367,10 @@ void CPlayField::Render() {}
 void CPlayField::OnObjectFound(CGameObject* object)
 {
     const ObjectRef found(object);
-    if (!found)
+    if (!found) {
+        LOG_CHECK_WARNING("OnObjectFound: there is no object to find");
         return;
+    }
     const std::string name = object->GetName();
     TellLevel("OnObjectMouseLeave", object);
     if (CGameObject* live = found.Get())
