@@ -34,6 +34,13 @@ void CFlashEntity::FreeSprite()
     m_sprite.reset();
 }
 
+// The player keeps the listener it was made with: a later one would never
+// hear a command, which a script would not otherwise learn.
+void CFlashEntity::WarnListenerIgnored()
+{
+    CLog::Instance().Warning("Flash listener ignored: the movie keeps the listener its first Start gave it.");
+}
+
 bool CFlashEntity::StartOwned(const char* file, float x, float y, float width, float height,
                               std::unique_ptr<CFlashListener> listener)
 {
@@ -41,6 +48,8 @@ bool CFlashEntity::StartOwned(const char* file, float x, float y, float width, f
     if (!m_player && listener) {
         m_ownedListener = std::move(listener);
         given = m_ownedListener.get();
+    } else if (listener) {
+        WarnListenerIgnored();
     }
     return Start(file, x, y, width, height, given);
 }
@@ -62,6 +71,8 @@ bool CFlashEntity::Start(const char* file, float x, float y, float width, float 
     m_sprite = std::make_unique<palSprite>(m_texture, 0.0f, 0.0f, width, height);
     if (!m_player)
         m_player = std::make_unique<CFlashPlayer>(listener);
+    else if (listener && listener != m_player->GetListener())
+        WarnListenerIgnored();
     char* path = m_pal->Resource_MakePath(file ? file : "");
     const bool loaded = path && m_player->Load(path, w, h);
     if (!loaded) {

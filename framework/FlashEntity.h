@@ -48,8 +48,11 @@ public:
     CFlashPlayer* GetPlayer() const { return m_player.get(); }
     HTEXTURE GetTexture() const { return m_texture; }
     const palSprite* GetSprite() const { return m_sprite.get(); }
+    // The movie's listener, null without a player or listener.
+    const CFlashListener* GetListener() const { return m_player ? m_player->GetListener() : nullptr; }
 
 private:
+    void WarnListenerIgnored();
     void FreeSprite();
     void CopyFrame();
     void PassInput();

@@ -19,6 +19,8 @@ class CScriptFlashListener : public TIRQFramework::CFlashListener
 public:
     explicit CScriptFlashListener(const luabind::object& object) : m_object(object) {}
 
+    const luabind::object& Object() const { return m_object; }
+
     void MovieFinished() override
     {
         if (Has("MovieFinished"))
@@ -44,6 +46,10 @@ private:
 bool StartWithListener(CFlashEntity& entity, const char* file, float x, float y, float width, float height,
                        const luabind::object& listener)
 {
+    // Starting again with the listener the movie already has changes nothing.
+    if (const auto* current = dynamic_cast<const CScriptFlashListener*>(entity.GetListener()))
+        if (current->Object() == listener)
+            return entity.Start(file, x, y, width, height, nullptr);
     std::unique_ptr<TIRQFramework::CFlashListener> adapter;
     if (listener.is_valid() && luabind::type(listener) != LUA_TNIL)
         adapter = std::make_unique<CScriptFlashListener>(listener);

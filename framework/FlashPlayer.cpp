@@ -64,6 +64,7 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
         return false;
     m_movieFile = path;
     m_player->SetName(path);
+    m_player->SetUrl(swf::FileUrl(host::CanonicalPath(path)));
     if (!m_player->Load(reinterpret_cast<const uint8_t*>(data.data()), data.size()))
         return false;
     if (m_pauseCount > 0)

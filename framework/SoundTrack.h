@@ -4,6 +4,7 @@
 // creates, owns, updates and deletes every track; tracks read the
 // manager's volumes and fade rate.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -117,8 +118,14 @@ public:
     const EndCallback& GetEndCallback() const { return m_endCallback; }
     void DropEndCallback() { m_endCallback = nullptr; }
 
+    // The live id of the music entity that last played the track, 0 when
+    // none has: several entities may name one track.
+    std::uint64_t GetEntityPlayer() const { return m_entityPlayer; }
+    void SetEntityPlayer(std::uint64_t liveId) { m_entityPlayer = liveId; }
+
 private:
     EndCallback m_endCallback;
+    std::uint64_t m_entityPlayer = 0;
 };
 
 // A streamed background sound: a music track that follows the sound volume.

@@ -9,18 +9,17 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "swf/Pixels.h"
+
 namespace swf {
 
 namespace {
 
+// Straight colour bytes in the order the file gives them.
 uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
-    if (a < 255) {
-        r = (r * a + 127) / 255;
-        g = (g * a + 127) / 255;
-        b = (b * a + 127) / 255;
-    }
-    return (a << 24) | (r << 16) | (g << 8) | b;
+    return Premultiplied(Rgba{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                              static_cast<uint8_t>(a)});
 }
 
 // Premultiplied input: colour channels may not exceed alpha.

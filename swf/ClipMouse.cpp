@@ -40,11 +40,17 @@ bool Enabled(ActionInterpreter& in, const Value& v)
     const Value enabled = in.Peek(v, "enabled");
     return enabled.IsUndefined() || in.ToBool(enabled);
 }
+
+// A mask takes no mouse while it masks a clip.
+bool Masking(ActionInterpreter& in, const TimelineState& clip)
+{
+    return clip.maskOf && MasksClip(clip, in.FindClip(clip.maskOf));
+}
 } // namespace
 
 bool Player::MouseSensitive(TimelineState& clip)
 {
-    if (!clip.parent || clip.maskOf)
+    if (!clip.parent || Masking(*interpreter_, clip))
         return false;
     bool sensitive = false;
     if (clip.clipActions)
@@ -113,7 +119,7 @@ TimelineState* Player::ClipUnderMouseExcept(uint64_t skipped)
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             DisplayObject& o = it->second;
             if (!o.sprite || !o.place.visible || o.place.clipDepth != 0 || o.sprite->id == skipped ||
-                o.sprite->maskOf || nesting + 1 >= kMaxNesting)
+                Masking(*interpreter_, *o.sprite) || nesting + 1 >= kMaxNesting)
                 continue;
             const Matrix full = m * o.place.matrix;
             if (TimelineState* inner = search(*o.sprite, full, nesting + 1))

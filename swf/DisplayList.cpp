@@ -44,6 +44,7 @@ void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
 {
     o.sprite.reset();
     o.video.reset();
+    o.recordVideos.clear();
     o.field.reset();
     if (o.character && o.character->kind == Character::Kind::EditText)
         o.field = MakeFieldState(static_cast<const EditTextCharacter&>(*o.character), movie_);
@@ -213,6 +214,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
             continue;
         // A video placed again by the same operation keeps its decoder.
         o.video = std::move(it->second.video);
+        o.recordVideos = std::move(it->second.recordVideos);
         if (it->second.sprite && o.sprite) {
             // The instance the rebuild made in its place was never shown.
             std::unique_ptr<TimelineState> unseen = std::exchange(o.sprite, std::move(it->second.sprite));

@@ -80,6 +80,8 @@ struct DisplayObject {
     Object* script = nullptr; // a button's script object, once asked for; the interpreter's heap owns it
     // A placed video's decoder, made when it is first drawn.
     mutable std::shared_ptr<VideoDecoder> video;
+    // A button's decoders of the videos in its state records, by record.
+    mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
 };
 
 // Depths scripts use are counted from this one of the file's.
@@ -132,7 +134,7 @@ public:
     Object* members = nullptr; // its script variables; the interpreter's heap owns it
     std::shared_ptr<Drawing> drawing; // what scripts drew, under the children
     uint64_t maskClip = 0; // the clip whose shapes show this one (setMask)
-    uint64_t maskOf = 0;   // the clip this one masks: then it is not drawn itself
+    uint64_t maskOf = 0;   // the clip this one masks: then it is not drawn itself (see MasksClip)
 
 private:
     bool ApplyFrame(int f, uint64_t tick);
@@ -146,5 +148,13 @@ private:
     int frame_ = -1;
     std::map<uint16_t, DisplayObject> objects_;
 };
+
+// True while `mask` masks `masked` (the clip its maskOf names, null when that
+// one is gone): a mask whose clip went, or that clip's setMask(null), is an
+// ordinary clip again, drawn and hit like any other.
+inline bool MasksClip(const TimelineState& mask, const TimelineState* masked)
+{
+    return mask.maskOf && masked && masked->id == mask.maskOf && masked->maskClip == mask.id;
+}
 
 } // namespace swf

@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include "swf/Pixels.h"
+
 namespace swf {
 
 namespace {
@@ -37,12 +39,6 @@ Rgba Mix(Rgba a, Rgba b, double t, bool linear)
         return Byte(ToSrgb(lx + (ly - lx) * t));
     };
     return Rgba{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), Byte(a.a + (b.a - a.a) * t)};
-}
-
-uint32_t Premultiplied(Rgba c)
-{
-    const uint32_t a = c.a;
-    return a << 24 | ((c.r * a + 127) / 255) << 16 | ((c.g * a + 127) / 255) << 8 | ((c.b * a + 127) / 255);
 }
 
 } // namespace

@@ -197,6 +197,9 @@ public:
     int DeclaredFrameCount() const { return declaredFrames_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
+    // Where the movie was read from, as scripts read it in `_url`; empty when unknown.
+    void SetUrl(std::string url) { url_ = std::move(url); }
+    const std::string& Url() const { return url_; }
     // An embedded font with glyphs of that name, of that style when the
     // movie has one; 0 when none.
     uint16_t FontNamed(const std::string& name, bool bold, bool italic) const;
@@ -241,6 +244,7 @@ private:
     int declaredFrames_ = 0;
     Rgba background_{255, 255, 255, 255};
     bool backgroundSet_ = false;
+    std::string url_;
     Timeline main_;
     std::map<uint16_t, std::unique_ptr<Character>> dictionary_;
     std::map<std::string, uint16_t> exports_;

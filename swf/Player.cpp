@@ -36,6 +36,7 @@ bool Player::Load(const uint8_t* data, size_t size)
         movie_.reset();
         return false;
     }
+    movie_->SetUrl(url_);
     // Each movie starts with fresh script state of its own file version.
     ResetScripts();
     initialised_.clear();

@@ -26,6 +26,10 @@ namespace swf {
 class ActionInterpreter;
 class SoundSink;
 
+// The "file://" address of a file from its absolute path, bytes that may not
+// stand in an address percent-encoded.
+std::string FileUrl(const std::string& absolutePath);
+
 class Player {
 public:
     // `log` receives one line per problem kind (skipped tags, broken data).
@@ -41,6 +45,9 @@ public:
     // The movie's name in log lines (its file, as the caller knows it).
     void SetName(const std::string& name) { name_ = name; }
     const std::string& Name() const { return name_; }
+    // The address of the movies loaded from now on, for their scripts
+    // (`_url`); for a file, FileUrl of its absolute path.
+    void SetUrl(const std::string& url) { url_ = url; }
     bool IsLoaded() const { return root_ != nullptr; }
 
     void Play();
@@ -174,6 +181,7 @@ private:
     FsCommandHandler fsCommand_;
     TraceHandler trace_;
     std::string name_ = "movie";
+    std::string url_;
     SoundSink* sounds_ = nullptr;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;

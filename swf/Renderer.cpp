@@ -5,12 +5,12 @@
 #include "swf/ClipGeometry.h"
 #include "swf/Drawing.h"
 #include "swf/Gradient.h"
+#include "swf/Pixels.h"
 #include "swf/StrokeCaps.h"
 
 #include <cairo.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "swf/DeviceFont.h"
 #include "swf/TextField.h"
@@ -220,11 +220,8 @@ void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matri
 {
     const TimelineState& clip = *o.sprite;
     // A mask is not drawn while the clip it masks is there.
-    if (clip.maskOf) {
-        const TimelineState* masked = FindTimeline(*cx.root, clip.maskOf);
-        if (masked && masked->maskClip == clip.id)
-            return;
-    }
+    if (clip.maskOf && MasksClip(clip, FindTimeline(*cx.root, clip.maskOf)))
+        return;
     const TimelineState* maskClip = clip.maskClip ? FindTimeline(*cx.root, clip.maskClip) : nullptr;
     const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
                          o.place.cacheAsBitmap;
@@ -347,15 +344,23 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         // The records of the state shown; nested sprites show their first frame.
         const auto& button = static_cast<const ButtonCharacter&>(*o.character);
         ObjectBudget scratch;
-        for (const ButtonRecord& r : button.records) {
+        for (size_t i = 0; i < button.records.size(); ++i) {
+            const ButtonRecord& r = button.records[i];
             if (!(r.states & o.buttonState))
                 continue;
             DisplayObject part(&scratch);
             part.character = cx.movie->Find(r.characterId);
             part.place.matrix = r.matrix;
             part.place.color = r.color;
-            if (part.character && part.character->kind != Character::Kind::Button)
-                DrawObject(cx, part, m, color, nesting + 1, mask);
+            if (!part.character || part.character->kind == Character::Kind::Button)
+                continue;
+            // A video goes on decoding with the placed button's decoder.
+            const bool video = part.character->kind == Character::Kind::Video;
+            if (video)
+                part.video = o.recordVideos[i];
+            DrawObject(cx, part, m, color, nesting + 1, mask);
+            if (video)
+                o.recordVideos[i] = part.video;
         }
         break;
     }
@@ -636,7 +641,7 @@ cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const Co
         return nullptr;
     std::vector<BitmapVariant>& variants = bitmaps_[&bitmap];
     for (BitmapVariant& v : variants)
-        if (std::memcmp(&v.color, &color, sizeof color) == 0)
+        if (v.color == color)
             return v.surface;
     if (variants.size() >= kMaxBitmapVariants) {
         cairo_surface_destroy(variants.front().surface);
@@ -647,19 +652,7 @@ cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const Co
     unsigned char* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(b.pixels.data()));
     if (!color.IsIdentity()) {
         v.pixels.resize(b.pixels.size());
-        for (size_t i = 0; i < b.pixels.size(); ++i) {
-            const uint32_t p = b.pixels[i];
-            const uint32_t a = p >> 24;
-            Rgba c{0, 0, 0, static_cast<uint8_t>(a)};
-            if (a > 0) {
-                c.r = static_cast<uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
-                c.g = static_cast<uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
-                c.b = static_cast<uint8_t>(std::min(255u, ((p & 0xFF) * 255 + a / 2) / a));
-            }
-            const Rgba t = color.Apply(c);
-            v.pixels[i] = (static_cast<uint32_t>(t.a) << 24) | ((t.r * t.a + 127) / 255) << 16 |
-                          ((t.g * t.a + 127) / 255) << 8 | ((t.b * t.a + 127) / 255);
-        }
+        TintPixels(b.pixels.data(), b.pixels.size(), color, v.pixels.data());
         data = reinterpret_cast<unsigned char*>(v.pixels.data());
     }
     v.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, b.width, b.height, b.width * 4);

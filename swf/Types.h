@@ -82,6 +82,11 @@ struct ColorTransform {
         return rMult == 256 && gMult == 256 && bMult == 256 && aMult == 256 && rAdd == 0 && gAdd == 0 &&
                bAdd == 0 && aAdd == 0;
     }
+    bool operator==(const ColorTransform& o) const
+    {
+        return rMult == o.rMult && gMult == o.gMult && bMult == o.bMult && aMult == o.aMult && rAdd == o.rAdd &&
+               gAdd == o.gAdd && bAdd == o.bAdd && aAdd == o.aAdd;
+    }
     Rgba Apply(Rgba c) const
     {
         return Rgba{Channel(c.r, rMult, rAdd), Channel(c.g, gMult, gAdd), Channel(c.b, bMult, bAdd),

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "swf/BitReader.h"
 #include "swf/Bitmap.h"
+#include "swf/Pixels.h"
 
 namespace swf {
 
@@ -122,12 +123,6 @@ AVCodecID CodecId(uint8_t codec)
 }
 
 int FrameSideLimit(int side) { return (side + 15) / 16 * 16 + 16; }
-
-uint32_t Premultiply(Rgba c)
-{
-    return static_cast<uint32_t>(c.a) << 24 | ((c.r * c.a + 127) / 255) << 16 | ((c.g * c.a + 127) / 255) << 8 |
-           ((c.b * c.a + 127) / 255);
-}
 
 } // namespace videoimpl
 
@@ -260,17 +255,15 @@ void VideoDecoder::Convert()
         return;
     // BGRA bytes are ARGB words on this (little-endian) machine; the
     // rasteriser wants them premultiplied.
-    for (uint32_t& p : pixels) {
-        const uint32_t a = p >> 24;
-        if (a == 255)
-            continue;
-        p = Premultiply(Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
-                             static_cast<uint8_t>(a)});
-    }
+    for (uint32_t& p : pixels)
+        if (p >> 24 != 255)
+            p = Premultiplied(Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
     picture_.width = w;
     picture_.height = h;
     picture_.pixels = std::move(pixels);
     hasPicture_ = true;
+    tintCurrent_ = false;
 }
 
 const VideoPicture* VideoDecoder::Show(int frame, std::string& problem)
@@ -307,6 +300,21 @@ const VideoPicture* VideoDecoder::Show(int frame, std::string& problem)
     return hasPicture_ ? &picture_ : nullptr;
 }
 
+const VideoPicture* VideoDecoder::Tinted(const ColorTransform& color)
+{
+    if (!hasPicture_)
+        return nullptr;
+    if (!tintCurrent_ || !(tint_ == color)) {
+        tinted_.width = picture_.width;
+        tinted_.height = picture_.height;
+        tinted_.pixels.resize(picture_.pixels.size());
+        TintPixels(picture_.pixels.data(), picture_.pixels.size(), color, tinted_.pixels.data());
+        tint_ = color;
+        tintCurrent_ = true;
+    }
+    return &tinted_;
+}
+
 void DrawVideo(cairo_t* cr, const VideoCharacter& stream, std::shared_ptr<VideoDecoder>& decoder, int frame,
                const Matrix& m, const ColorTransform& color, bool mask, const LogFunction& log,
                std::set<uint16_t>& reported)
@@ -329,27 +337,13 @@ void DrawVideo(cairo_t* cr, const VideoCharacter& stream, std::shared_ptr<VideoD
     const VideoPicture* picture = decoder->Show(frame, problem);
     if (!problem.empty() && log && reported.insert(stream.id).second)
         log("SWF: video " + std::to_string(stream.id) + ": " + problem + "; the last good picture stays");
+    if (picture && !color.IsIdentity())
+        picture = decoder->Tinted(color);
     if (!picture)
         return;
-    std::vector<uint32_t> tinted;
-    const uint32_t* pixels = picture->pixels.data();
-    if (!color.IsIdentity()) {
-        tinted.resize(picture->pixels.size());
-        for (size_t i = 0; i < tinted.size(); ++i) {
-            const uint32_t p = picture->pixels[i], a = p >> 24;
-            Rgba c{0, 0, 0, static_cast<uint8_t>(a)};
-            if (a > 0) {
-                c.r = static_cast<uint8_t>(std::min(255u, (((p >> 16) & 0xFF) * 255 + a / 2) / a));
-                c.g = static_cast<uint8_t>(std::min(255u, (((p >> 8) & 0xFF) * 255 + a / 2) / a));
-                c.b = static_cast<uint8_t>(std::min(255u, ((p & 0xFF) * 255 + a / 2) / a));
-            }
-            tinted[i] = Premultiply(color.Apply(c));
-        }
-        pixels = tinted.data();
-    }
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels)),
-                                            CAIRO_FORMAT_ARGB32, picture->width, picture->height, picture->width * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(picture->pixels.data())), CAIRO_FORMAT_ARGB32,
+        picture->width, picture->height, picture->width * 4);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     // Picture pixels over the stream's box, in twips.
     cairo_matrix_t pm;

@@ -70,6 +70,9 @@ public:
     // the last good picture and sets `problem` to its description.
     // Null while there has never been a good picture.
     const VideoPicture* Show(int frame, std::string& problem);
+    // The picture Show gave last with `color` applied; made again only when
+    // the picture or the transform changed. Null while there is no picture.
+    const VideoPicture* Tinted(const ColorTransform& color);
 
 private:
     struct Codec;
@@ -82,6 +85,9 @@ private:
     bool converted_ = true; // picture_ matches the decoder's last good frame
     VideoPicture picture_;
     bool hasPicture_ = false;
+    VideoPicture tinted_;
+    ColorTransform tint_;
+    bool tintCurrent_ = false; // tinted_ is picture_ under tint_
 };
 
 // Draws a placed stream's current picture (decoder made on first use) with

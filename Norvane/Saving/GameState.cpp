@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "Norvane/Core/FileAside.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 
 namespace Norvane {
 
@@ -17,6 +19,8 @@ const char* const kTagName = "Tag";
 const char* const kStateName = "State";
 const char* const kNameAttribute = "Name";
 const char* const kValueAttribute = "Value";
+// TinyXML's error id for a file that cannot be opened (also a folder).
+const int kFileNotOpened = 2;
 
 }  // namespace
 
@@ -62,7 +66,13 @@ void CGameState::CGameStateRecord::SetOnlyValue(const std::string& value)
 
 CGameState::CGameState(const std::string& path) : path_(path)
 {
-    Load(path);
+    // This store saves itself over its file when it goes: a file that is
+    // there but cannot be read is kept aside rather than overwritten.
+    XMLDocument document("");
+    if (!LoadThrough(document, path) && document.GetErrorId() != kFileNotOpened && !path.empty()) {
+        CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path));
+        SetFileAside(path, "corrupt");
+    }
 }
 
 CGameState::~CGameState()
@@ -145,6 +155,11 @@ void CGameState::Save(const std::string& path)
 bool CGameState::Load(const std::string& path)
 {
     XMLDocument document("");
+    return LoadThrough(document, path);
+}
+
+bool CGameState::LoadThrough(XMLDocument& document, const std::string& path)
+{
     if (!document.Load(path))
         return false;
     for (const auto& child : document.GetRootElement()->GetElementList()) {

@@ -65,7 +65,8 @@ public:
     typedef std::map<std::string, StateMap> TagMap;
 
     // Keeps path and loads it; a missing or unreadable file leaves the
-    // store empty.
+    // store empty, and one that is there but cannot be read is set aside
+    // ("<path>.corrupt-1") so that the store's save does not replace it.
     explicit CGameState(const std::string& path);
     // Saves to the kept path, unless it is empty.
     ~CGameState();
@@ -111,6 +112,9 @@ public:
     void SaveToElement(XMLDocument::XMLElement& element) const;
 
 private:
+    // Load through the caller's document, which tells why a load failed.
+    bool LoadThrough(XMLDocument& document, const std::string& path);
+
     TagMap tags_;
     std::string path_;
 };

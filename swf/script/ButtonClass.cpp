@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "swf/ClipGeometry.h"
+#include "swf/script/Depths.h"
 #include "swf/script/Interpreter.h"
 
 namespace swf {
 
-namespace {
-// The placement behind a button object, or null once it is gone. The
-// object keeps its clip's id and its depth in `primitive`.
-DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineState** owner = nullptr)
+DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineState** owner, uint16_t* depth)
 {
+    // The object keeps its clip's id and its depth in `primitive`.
     if (!self.IsObject())
         return nullptr;
     const Object* b = self.object;
@@ -24,10 +23,13 @@ DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineSt
         return nullptr;
     if (owner)
         *owner = t;
+    if (depth)
+        *depth = it->first;
     return &it->second;
 }
 
-enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target };
+namespace {
+enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target, Url };
 
 template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
 {
@@ -52,6 +54,7 @@ template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
     case Name: return Value::String(o->place.name);
     case Parent: return Value::Clip(owner->id);
     case Target: return Value::String(in.TargetPath(*owner) + (owner->parent ? "/" : "") + o->place.name);
+    case Url: return Value::String(owner->GetMovie().Url());
     }
     return Value();
 }
@@ -139,6 +142,7 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b)
     Accessor<Name>(in, proto, "_name");
     Accessor<Parent>(in, proto, "_parent", false);
     Accessor<Target>(in, proto, "_target", false);
+    Accessor<Url>(in, proto, "_url", false);
     in.Hidden(proto, "enabled", Value::Bool(true));
     in.Hidden(proto, "useHandCursor", Value::Bool(true));
     in.Hidden(proto, "trackAsMenu", Value::Bool(false));
@@ -149,7 +153,15 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b)
         return o ? Value::String(in.ToString(Value::Clip(owner->id)) + "." + o->place.name) : Value();
     });
     in.Method(proto, "getDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        return PlacedButton(in, c.self) ? Value::Number(c.self.object->primitive.number - kScriptDepthBase) : Value();
+        uint16_t depth = 0;
+        return PlacedButton(in, c.self, nullptr, &depth) ? Value::Number(depth - kScriptDepthBase) : Value();
+    });
+    in.Method(proto, "swapDepths", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        TimelineState* owner = nullptr;
+        uint16_t depth = 0;
+        if (PlacedButton(in, c.self, &owner, &depth))
+            SwapDepths(in, *owner, depth, c.Arg(0));
+        return Value();
     });
 }
 

@@ -2,6 +2,7 @@
 #include "swf/script/Interpreter.h"
 
 #include "swf/ClipGeometry.h"
+#include "swf/script/Depths.h"
 
 #include <cmath>
 
@@ -43,16 +44,6 @@ template <bool Play> Value SetPlay(ActionInterpreter& in, CallInfo& c)
 
 // Script-placed clips live from depth 0 up; the file's from -16384.
 constexpr int kDepthBias = kScriptDepthBase;
-
-bool DepthOf(ActionInterpreter& in, const Value& v, uint16_t& depth)
-{
-    const double d = in.ToNumber(v) + kDepthBias;
-    if (!(d >= 0 && d < 65536))
-        return false;
-    depth = static_cast<uint16_t>(d);
-    return true;
-}
-
 
 // Copies an init object's properties onto a new clip, and gives it the
 // class registered for its symbol.
@@ -123,7 +114,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         }();
         TimelineState* t = SelfClip(in, c);
         uint16_t depth = 0;
-        if (!t || !DepthOf(in, c.Arg(1), depth))
+        if (!t || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
         Placement place;
         place.name = in.ToString(c.Arg(0));
@@ -133,7 +124,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "attachMovie", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = SelfClip(in, c);
         uint16_t depth = 0;
-        if (!t || !DepthOf(in, c.Arg(2), depth))
+        if (!t || !ScriptDepth(in, c.Arg(2), depth))
             return Value();
         const std::string symbol = in.ToString(c.Arg(0));
         const Character* sprite = t->GetMovie().Find(t->GetMovie().Exported(symbol));
@@ -150,7 +141,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
         uint16_t depth = 0;
-        if (!o || !o->character || !DepthOf(in, c.Arg(1), depth))
+        if (!o || !o->character || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
         Placement place = o->place;
         place.name = in.ToString(c.Arg(0));
@@ -174,29 +165,16 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
             }
         return Value();
     });
-    // swapDepths(depth or clip)
+    // swapDepths(depth, clip or button)
     in.Method(proto, "swapDepths", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = SelfClip(in, c);
-        DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
-        if (!o)
+        if (!t || !ClipPlacement(*t))
             return Value();
-        uint16_t from = 0, to = 0;
         for (const auto& entry : t->parent->Objects())
-            if (entry.second.sprite.get() == t)
-                from = entry.first;
-        const Value target = c.Arg(0);
-        if (target.type == Value::Type::Clip) {
-            TimelineState* other = in.FindClip(target.clip);
-            if (!other || other->parent != t->parent)
-                return Value();
-            for (const auto& entry : t->parent->Objects())
-                if (entry.second.sprite.get() == other)
-                    to = entry.first;
-        } else if (!DepthOf(in, target, to)) {
-            return Value();
-        }
-        t->parent->SwapDepths(from, to);
-        in.Host().Changed();
+            if (entry.second.sprite.get() == t) {
+                SwapDepths(in, *t->parent, entry.first, c.Arg(0));
+                break;
+            }
         return Value();
     });
     // startDrag(lockCenter, left, top, right, bottom)

@@ -167,7 +167,7 @@ Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
         return Value::String(under ? TargetPath(*under) : "");
     }
     case 15:
-        return Value::String("");
+        return Value::String(clip.GetMovie().Url());
     case 16:
         return Value::Number(1);
     case 19:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -237,6 +238,21 @@ TEST_F(FlashEntityTest, TracesAreLoggedAndLaterFormatMoviesRefused)
         << log.Text();
 }
 
+TEST_F(FlashEntityTest, AMovieReadsItsFilesAddress)
+{
+    MovieWriter w(40, 40, 10, 8);
+    DoAction(w, Asm().GetVar("_url").Op(0x26));
+    w.ShowFrame();
+    const std::string path = Write("my movie.swf", w.File());
+    // Named the Windows way, the address is still the file's own.
+    std::string windowsName = path;
+    std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+    CFlashEntity entity;
+    ASSERT_TRUE(entity.Start(windowsName.c_str(), 30, 24, 40, 40, nullptr));
+    const std::string url = "file://" + std::filesystem::canonical(dir.Path()).string() + "/my%20movie.swf";
+    EXPECT_NE(std::string::npos, log.Text().find("trace: " + url + "\t")) << log.Text();
+}
+
 TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
 {
     luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
@@ -249,6 +265,28 @@ TEST_F(FlashEntityTest, AZeroSizeEntityWarnsAndIsStillReturned)
     RunFrame();
     EXPECT_EQ(1u, engine->Manager().GetEntities().size());
     Clear("'empty'");
+}
+
+TEST_F(FlashEntityTest, AListenerGivenToAnEntityWhosePlayerHasNoneIsReportedNotDroppedSilently)
+{
+    // The factory makes the player without a listener; the player keeps
+    // its first one, so a later listener never hears a command.
+    luabind::globals(scripts->GetState())["moviePath"] = Write("button.swf", ButtonTimeline());
+    scripts->DoString("flash = CreateFlashEntity(moviePath, 30, 24, 40, 40)"
+                      " listener = { FSCommand = function() end }"
+                      " started = flash:Start(moviePath, 30, 24, 40, 40, listener)");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("started"));
+    EXPECT_NE(std::string::npos, log.Text().find("Flash listener ignored")) << log.Text();
+
+    // A movie started again with the listener it already has is not warned about.
+    scripts->DoString("other = CFlashEntity() other:Start(moviePath, 30, 24, 40, 40, listener)");
+    const std::string before = log.Text();
+    scripts->DoString("again = other:Start(moviePath, 30, 24, 40, 40, listener)");
+    ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+    EXPECT_TRUE(Global<bool>("again"));
+    EXPECT_EQ(before, log.Text());
+    Clear("'flash', 'other', 'listener', 'started', 'again'");
 }
 
 TEST_F(FlashEntityTest, TheTextureIsWrittenOnlyAfterTheMovieChanged)

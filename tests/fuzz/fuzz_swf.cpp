@@ -75,9 +75,10 @@ swftest::Bytes WithHtmlField(const std::uint8_t* data, std::size_t size)
     return w.File();
 }
 
-// Byte 0 picks the codec, byte 1 is the stream's flags byte, bytes 2 and 3
-// its width and height less one; then up to 8 frames, each a big-endian
-// 16-bit length and its bytes.
+// Byte 0 picks the codec, byte 1 is the stream's flags byte (its bit 4
+// tints the video, differently from frame 4 on), bytes 2 and 3 its width
+// and height less one; then up to 8 frames, each a big-endian 16-bit length
+// and its bytes.
 swftest::Bytes VideoMovie(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4)
@@ -98,6 +99,11 @@ swftest::Bytes VideoMovie(const std::uint8_t* data, std::size_t size)
             p.character = 1;
         else
             p.move = true;
+        if ((data[1] & 0x10) && (frame == 0 || frame == 4)) {
+            p.hasCx = true;
+            p.cx.mr = frame == 0 ? 128 : 256;
+            p.cx.ag = frame == 0 ? 0 : 60;
+        }
         w.PlaceObject2(p);
         w.ShowFrame();
     }

@@ -3,6 +3,7 @@
 // played between two times, ended; and the faults of element links and
 // sequence walks.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -443,6 +444,37 @@ TEST_F(CompositionTest, ManagerGivesBackAnElementInEveryStateOfItsPass)
     Step();
     Run("seq:AttachTo(root)");
     Step();
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+TEST_F(CompositionTest, SequenceNeverAttachedIsDeletedWithItsElementsWhenDestroyed)
+{
+    // A cut-scene built and then given up before it was shown.
+    Run("seq = CreateCompositionSequence() seq:AddElement(CreateCompositionElement(red))");
+    Step();
+    const int live = TIRQFramework::CCountBase::GetCount();
+    Run("seq:Destroy() seq = nil collectgarbage('collect')");
+    Step(2);
+    // The sequence, its element and their effectors are gone.
+    EXPECT_EQ(live - 4, TIRQFramework::CCountBase::GetCount());
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+TEST_F(CompositionTest, SequenceWaitsUndrawnUntilAttachedAndKeepsItsVisibilityWish)
+{
+    Run("seq = CreateCompositionSequence() a = CreateCompositionElement(red) a:SetXY(20, 20) seq:AddElement(a)");
+    Step();
+    EXPECT_EQ(-1, Find().parentX) << "not drawn before it is attached";
+    Run("seq:AttachTo(root)");
+    Step();
+    EXPECT_EQ(20, Find().parentX);
+
+    Run("hidden = CreateCompositionSequence() b = CreateCompositionElement(green) hidden:AddElement(b)"
+        " hidden:SetVisible(false) hidden:AttachTo(root) seq:Destroy()");
+    Step(2);
+    const std::vector<uint32_t> pixels = Draw();
+    EXPECT_EQ(0, std::count(pixels.begin(), pixels.end(), Green)) << "hidden before it was attached";
+    Run("hidden, b = nil");
     EXPECT_TRUE(console.empty()) << console.front();
 }
 

@@ -95,6 +95,49 @@ TEST_F(GameStateTest, StatesRoundTripThroughTheFileInOrder)
     EXPECT_EQ("<none>", Values(loaded, "count"));
 }
 
+TEST_F(GameStateTest, FileThatCannotBeReadIsSetAsideNotOverwritten)
+{
+    const struct {
+        const char* name;
+        const char* contents;  // nullptr: no file
+        bool setAside;
+    } cases[] = {
+        {"missing.xml", nullptr, false},
+        {"truncated.xml", "<GameState><Data><Tags><Tag Name=\"Default\"><State Name=\"a\" Value=\"1\"/>", true},
+        {"notes.txt", "not XML at all", true},
+        {"empty.xml", "", true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.contents ? dir.Put(c.name, c.contents) : File(c.name);
+        {
+            CGameState store(path);
+            EXPECT_EQ("<none>", Values(store, "a")) << c.name;
+            store.AddState("b", "2");
+        }  // saves itself
+        EXPECT_EQ(c.setAside, host::Exists(path + ".corrupt-1")) << c.name;
+        if (c.setAside)
+            EXPECT_EQ(c.contents, FileContents(path + ".corrupt-1")) << c.name;
+        CGameState saved(path);
+        saved.SetPath("");
+        EXPECT_EQ("2", Values(saved, "b")) << c.name;
+    }
+    const std::string log = FileContents(LogPath());
+    EXPECT_NE(std::string::npos, log.find("Game state file cannot be read: "));
+    EXPECT_NE(std::string::npos, log.find("truncated.xml.corrupt-1"));
+}
+
+TEST_F(GameStateTest, FolderPathIsNeitherSetAsideNorReplaced)
+{
+    const std::string folder = File("folder.xml");
+    dir.Put("folder.xml/inside", "");
+    {
+        CGameState store(folder);
+        store.AddState("b", "2");
+    }
+    EXPECT_TRUE(host::Exists(folder + "/inside"));
+    EXPECT_FALSE(host::Exists(folder + ".corrupt-1"));
+}
+
 TEST_F(GameStateTest, LoadReadsTheFirstDataWhereverItIs)
 {
     const std::string path = dir.Put("game.xml",

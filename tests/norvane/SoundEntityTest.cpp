@@ -205,6 +205,22 @@ TEST_F(SoundEntityTest, DestroyingAMusicEntityStopsItsFadingMusicAtOnce)
     EXPECT_FALSE(engine.Audio().FindMusic("theme")->GetStream()->IsPlaying());
 }
 
+TEST_F(SoundEntityTest, DestroyingAnOldMusicEntityLeavesTheTrackToTheOneThatPlaysItNow)
+{
+    // The end callback of one song destroys its entity and plays the next
+    // through a new entity on the same track.
+    Load("short", 0.1);
+    Run("done = 0"
+        " function Next() first:Destroy() second = CreateMusicEntity('short') second:PlayMusic(false, 'Done') end"
+        " function Done() done = done + 1 end"
+        " first = CreateMusicEntity('short') first:PlayMusic(false, 'Next')");
+    ASSERT_TRUE(RunUntil([&] { return GlobalInt("done") == 1; }, [&] { Frame(); }));
+    Run("second:Destroy() first, second = nil");
+    Frame();
+    EXPECT_FALSE(engine.Audio().FindMusic("short")->GetStream()->IsPlaying());
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
 TEST_F(SoundEntityTest, AMethodCallbackThatFailsIsReportedAndPlayGoesOn)
 {
     Load("short", 0.1);

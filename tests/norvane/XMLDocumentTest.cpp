@@ -154,6 +154,30 @@ TEST_F(XMLDocumentTest, MarkupCharactersRoundTripThroughAFile)
     }
 }
 
+TEST_F(XMLDocumentTest, NulCharactersAreLeftOutSoTheFileStillLoads)
+{
+    // A script's string may hold a NUL; one value must not make the whole
+    // file (a player's progress) unreadable.
+    const std::string withNul("a\0b", 3);
+    XMLDocument document("R");
+    document.GetRoot()->AddAttribute("v", withNul);
+    document.GetRoot()->AddAttribute("w", "kept");
+    auto child = std::make_shared<XMLElement>("C");
+    child->SetValue(withNul);
+    document.GetRoot()->AddElement(child);
+    const std::string plain = document.GetRootElement()->GetString("");
+    EXPECT_EQ(std::string::npos, plain.find('\0'));
+
+    const std::string path = dir.Path() + "/nul.xml";
+    document.Save(path);
+    XMLDocument loaded("");
+    ASSERT_TRUE(loaded.Load(path)) << "error " << loaded.GetErrorId();
+    EXPECT_EQ("ab", loaded.GetRootElement()->GetAttribute("v")->value);
+    EXPECT_EQ("kept", loaded.GetRootElement()->GetAttribute("w")->value);
+    EXPECT_EQ(plain, loaded.GetRootElement()->GetString("")) << "a sum over the plain form matches";
+    EXPECT_NE(std::string::npos, FileContents(dir.Path() + "/Log.html").find("NUL characters cannot be written"));
+}
+
 TEST_F(XMLDocumentTest, FileEntitiesAreReadAsTheirCharacters)
 {
     XMLDocument document("");

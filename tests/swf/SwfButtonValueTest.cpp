@@ -52,6 +52,7 @@ TEST(SwfButtonValues, ANamedButtonAnswersItsProperties)
         {Member("_name"), "btn"},
         {Member("_parent"), "_level0"},
         {Member("_target"), "/btn"},
+        {Member("_url"), ""},
         {Member("enabled"), "true"},
         {Member("useHandCursor"), "true"},
         {Var("btn") + Var("Button") + "instanceOf\ntrace\n", "true"},
@@ -104,6 +105,63 @@ TEST(SwfButtonValues, AButtonThatIsGoneReadsAsUndefined)
                                                     push "btn"; getVariable; typeof; trace)")));
     r.player.GotoFrame(1);
     EXPECT_EQ(r.traces, (Lines{"undefined", "undefined"}));
+}
+
+} // namespace
+
+namespace {
+
+// A green clip "c" over the whole stage at script depth 1, above the button.
+const std::string kClipOver = R"(
+    push 1, "c", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; store 1; pop
+    push 100, 0x00FF00, 2; push r:1; push "beginFill"; callMethod; pop
+    push 0, 0, 2; push r:1; push "moveTo"; callMethod; pop
+    push 0, 100, 2; push r:1; push "lineTo"; callMethod; pop
+    push 100, 100, 2; push r:1; push "lineTo"; callMethod; pop
+    push 100, 0, 2; push r:1; push "lineTo"; callMethod; pop
+)";
+
+TEST(SwfButtonValues, SwapDepthsMovesAButtonAsItMovesAClip)
+{
+    const struct {
+        const char* name;
+        std::string swap;
+        const char* buttonDepth;
+        bool buttonOnTop;
+    } cases[] = {
+        {"button to a free depth", "push 5, 1; push \"btn\"; getVariable; push \"swapDepths\"; callMethod; pop", "5",
+         true},
+        {"button with a clip", "push \"c\"; getVariable; push 1; push \"btn\"; getVariable; push \"swapDepths\"; "
+                               "callMethod; pop",
+         "1", true},
+        {"clip with a button", "push \"btn\"; getVariable; push 1; push \"c\"; getVariable; push \"swapDepths\"; "
+                               "callMethod; pop",
+         "1", true},
+        {"button to its own depth", "push -16383, 1; push \"btn\"; getVariable; push \"swapDepths\"; callMethod; pop",
+         "-16383", false},
+    };
+    for (const auto& c : cases) {
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, NamedButtonMovie(kClipOver + c.swap + R"(
+            push 0; push "btn"; getVariable; push "getDepth"; callMethod; trace
+            push "btn"; getVariable; push "_width"; getMember; trace)")))
+            << c.name;
+        // The button stays the same live value at its new depth.
+        EXPECT_EQ(r.traces, (Lines{c.buttonDepth, "40"})) << c.name;
+        EXPECT_TRUE(Near(Draw(r.player).At(40, 40), c.buttonOnTop ? kRed : kGreen)) << c.name;
+    }
+}
+
+TEST(SwfButtonValues, SwapDepthsWithAClipElsewhereChangesNothing)
+{
+    // "o" lives inside "c", not beside the button.
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, NamedButtonMovie(kClipOver + R"(
+        push 1, "o", 2; push r:1; push "createEmptyMovieClip"; callMethod; pop
+        push "c"; getVariable; push "o"; getMember; push 1; push "btn"; getVariable; push "swapDepths"; callMethod; pop
+        push 0; push "btn"; getVariable; push "getDepth"; callMethod; trace)")));
+    EXPECT_EQ(r.traces, (Lines{"-16383"}));
+    EXPECT_TRUE(Near(Draw(r.player).At(40, 40), kGreen));
 }
 
 } // namespace

@@ -14,109 +14,20 @@ extern "C" {
 }
 
 #include "SwfTestSupport.h"
+#include "SwfVideoFixtures.h"
+#include "swf/Renderer.h"
+#include "swf/Video.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 
 namespace swfvideotest {
 
 using swftest::Bytes;
 
-// Straight ARGB, rows top-down.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> argb;
-    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
-};
-
-constexpr int kW = 64, kH = 48;
-
-Picture Quadrants(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int w = kW, int h = kH)
-{
-    Picture p{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.argb[static_cast<size_t>(y) * w + x] = y < h / 2 ? (x < w / 2 ? tl : tr) : (x < w / 2 ? bl : br);
-    return p;
-}
-
-// A bar `at` pixels from the left on grey: frames that differ a little.
-Picture Bar(int at, int width)
-{
-    Picture p = Quadrants(0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080, width);
-    for (int y = 0; y < kH; ++y)
-        for (int x = at; x < std::min(width, at + 8); ++x)
-            p.argb[static_cast<size_t>(y) * width + x] = 0xFFE02020;
-    return p;
-}
-
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::lround(std::min(255.0, std::max(0.0, v)))); }
-
-struct Encoded {
-    std::vector<Bytes> packets;
-    std::vector<bool> keys;
-};
-
-// Null codec when this build of the library has no such encoder.
 Encoded Encode(AVCodecID id, const std::vector<Picture>& pictures, int gop)
 {
-    Encoded out;
-    const AVCodec* codec = avcodec_find_encoder(id);
-    if (!codec || pictures.empty())
-        return out;
-    const int w = pictures[0].width, h = pictures[0].height;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    c->width = w;
-    c->height = h;
-    c->time_base = AVRational{1, 12};
-    c->framerate = AVRational{12, 1};
-    c->pix_fmt = id == AV_CODEC_ID_FLV1 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_BGR24;
-    c->gop_size = gop;
-    c->max_b_frames = 0;
-    c->flags |= AV_CODEC_FLAG_QSCALE;
-    c->global_quality = FF_QP2LAMBDA * 2;
-    EXPECT_EQ(avcodec_open2(c, codec, nullptr), 0);
-    AVFrame* f = av_frame_alloc();
-    f->format = c->pix_fmt;
-    f->width = w;
-    f->height = h;
-    EXPECT_EQ(av_frame_get_buffer(f, 0), 0);
-    AVPacket* pkt = av_packet_alloc();
-    const auto drain = [&]() {
-        while (avcodec_receive_packet(c, pkt) == 0) {
-            out.packets.emplace_back(pkt->data, pkt->data + pkt->size);
-            out.keys.push_back((pkt->flags & AV_PKT_FLAG_KEY) != 0);
-            av_packet_unref(pkt);
-        }
-    };
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        EXPECT_EQ(av_frame_make_writable(f), 0);
-        const Picture& p = pictures[i];
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t v = p.At(x, y);
-                const double r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
-                if (c->pix_fmt == AV_PIX_FMT_BGR24) {
-                    uint8_t* d = f->data[0] + y * f->linesize[0] + x * 3;
-                    d[0] = static_cast<uint8_t>(b);
-                    d[1] = static_cast<uint8_t>(g);
-                    d[2] = static_cast<uint8_t>(r);
-                    continue;
-                }
-                f->data[0][y * f->linesize[0] + x] = Clamp(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255);
-                if (x % 2 == 0 && y % 2 == 0) {
-                    f->data[1][y / 2 * f->linesize[1] + x / 2] = Clamp(128 + (-37.797 * r - 74.203 * g + 112 * b) / 255);
-                    f->data[2][y / 2 * f->linesize[2] + x / 2] = Clamp(128 + (112 * r - 93.786 * g - 18.214 * b) / 255);
-                }
-            }
-        f->pts = static_cast<int64_t>(i);
-        f->quality = c->global_quality;
-        EXPECT_EQ(avcodec_send_frame(c, f), 0);
-        drain();
-    }
-    avcodec_send_frame(c, nullptr);
-    drain();
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&c);
-    return out;
+    Encoded e = EncodeFrames(id, pictures, gop);
+    EXPECT_FALSE(e.failed);
+    return e;
 }
 
 // The library decoder's own pictures, converted with the textbook formulas.
@@ -448,6 +359,93 @@ TEST(SwfVideo, IsPlacedLikeAnyCharacter)
         const swftest::Frame f = swftest::Draw(p.player, kW, kH);
         EXPECT_TRUE(swftest::Near(f.At(10, 20), decoded));
         EXPECT_EQ(f.At(50, 20), swftest::kClear);
+    }
+}
+
+TEST(SwfVideo, ATintFollowsBothNewPicturesAndNewTransforms)
+{
+    // Timeline frames: picture 0 under tint A, picture 1 under A, picture 1 under B.
+    const Encoded e = Encode(AV_CODEC_ID_FLV1, {kFourFrames[0], kFourFrames[1]}, 1);
+    ASSERT_EQ(e.packets.size(), 2u);
+    const std::vector<Picture> decoded = Reference(AV_CODEC_ID_FLV1, e.packets);
+    swftest::CxForm a, b;
+    a.mr = 128;
+    b.mg = 0;
+    b.ab = 100;
+    swftest::MovieWriter w(kW, kH, 12);
+    w.Add(swftest::VideoStreamTag(1, 2, kW, kH, 2, false));
+    w.Add(swftest::VideoFrameTag(1, 0, e.packets[0]));
+    w.Add(swftest::VideoFrameTag(1, 1, e.packets[1]));
+    const struct {
+        int ratio;
+        const swftest::CxForm* cx;
+    } kFrames[] = {{0, &a}, {1, nullptr}, {1, &b}};
+    for (const auto& f : kFrames) {
+        swftest::Place p;
+        p.ratio = f.ratio;
+        p.character = &f == kFrames ? 1 : -1;
+        p.move = &f != kFrames;
+        p.hasCx = f.cx != nullptr;
+        if (f.cx)
+            p.cx = *f.cx;
+        w.PlaceObject2(p);
+        w.ShowFrame();
+    }
+    const auto tint = [](const swftest::CxForm& c) {
+        swf::ColorTransform t;
+        t.rMult = c.mr, t.gMult = c.mg, t.bMult = c.mb, t.bAdd = c.ab;
+        return t;
+    };
+    const struct {
+        int picture;
+        swf::ColorTransform color;
+    } kExpected[] = {{0, tint(a)}, {1, tint(a)}, {1, tint(b)}};
+    Played p;
+    ASSERT_TRUE(swftest::Load(p.player, w.File()));
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        p.player.GotoFrame(frame);
+        const swftest::Frame drawn = swftest::Draw(p.player, kW, kH);
+        const auto& expected = kExpected[frame];
+        for (const auto& at : {std::make_pair(kW / 4, kH / 4), std::make_pair(kW * 3 / 4, kH * 3 / 4)}) {
+            const uint32_t c = decoded[static_cast<size_t>(expected.picture)].At(at.first, at.second);
+            const swf::Rgba t = expected.color.Apply(swf::Rgba{static_cast<uint8_t>(c >> 16),
+                                                               static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+            EXPECT_TRUE(swftest::Near(drawn.At(at.first, at.second), swftest::Argb(255, t.r, t.g, t.b), 3));
+        }
+    }
+}
+
+TEST(SwfVideo, AVideoInAButtonKeepsItsDecoderWithThePlacedButton)
+{
+    const Encoded e = Encode(AV_CODEC_ID_FLV1, {kFourFrames[0]}, 1);
+    ASSERT_EQ(e.packets.size(), 1u);
+    swftest::MovieWriter w(kW, kH, 12);
+    w.Add(swftest::VideoStreamTag(1, 1, kW, kH, 2, false));
+    w.Add(swftest::VideoFrameTag(1, 0, e.packets[0]));
+    swftest::DefineButton2(w, 2, {{1 | 8, 1, 1, swftest::Mat()}}, {});
+    w.PlaceNew(2);
+    w.ShowFrame();
+    const Bytes file = w.File();
+    swf::Movie movie;
+    ASSERT_TRUE(movie.Load(file.data(), file.size(), swf::LogFunction()));
+    swf::ObjectBudget budget;
+    swf::TimelineState root(movie, movie.Main(), budget, 0);
+    root.GotoFrame(0, 0);
+    ASSERT_EQ(root.Objects().size(), 1u);
+    const swf::DisplayObject& button = root.Objects().begin()->second;
+    swf::Renderer renderer;
+    swftest::Frame f{kW, kH, std::vector<uint32_t>(kW * kH)};
+    const swf::VideoDecoder* first = nullptr;
+    for (int draw = 0; draw < 3; ++draw) {
+        ASSERT_TRUE(renderer.Render(movie, root, swf::Quality::High, f.pixels.data(), kW, kH, kW * 4));
+        ASSERT_EQ(button.recordVideos.size(), 1u);
+        const swf::VideoDecoder* decoder = button.recordVideos.begin()->second.get();
+        ASSERT_NE(decoder, nullptr);
+        if (!first)
+            first = decoder;
+        EXPECT_EQ(decoder, first) << draw;
+        EXPECT_TRUE(SamePicture(f, Reference(AV_CODEC_ID_FLV1, e.packets)[0], 3)) << draw;
     }
 }
 

@@ -72,8 +72,27 @@ bool XMLDocument::Load(const std::string& path)
     return true;
 }
 
+namespace {
+
+bool HoldsNul(const XMLDocument::XMLElement& element)
+{
+    if (element.GetValue().find('\0') != std::string::npos)
+        return true;
+    for (const XMLDocument::XMLAttribute* attribute : element.GetAttributes())
+        if (attribute->value.find('\0') != std::string::npos)
+            return true;
+    for (const XMLDocument::XMLElement* child : element.GetElements())
+        if (HoldsNul(*child))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool XMLDocument::Save(const std::string& path) const
 {
+    if (HoldsNul(*root_))
+        CLog::Instance().Warning("XML file " + LogPath(path) + ": NUL characters cannot be written and are left out");
     std::string target = path;
     if (target.find(':') == std::string::npos)
         MakeAbsolutePath(target);

@@ -17,6 +17,7 @@ void AppendEscaped(std::string& out, const std::string& text)
 {
     for (char c : text) {
         switch (c) {
+        case '\0': break;
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -36,10 +37,15 @@ void AppendEscaped(std::string& out, const std::string& text)
 
 void AppendContent(std::string& out, const std::string& text, bool escape)
 {
-    if (escape)
+    if (escape) {
         AppendEscaped(out, text);
-    else
-        out += text;
+        return;
+    }
+    // XML has no NUL character: both forms leave it out, so that a sum over
+    // the plain form matches the file read back.
+    for (char c : text)
+        if (c != '\0')
+            out += c;
 }
 
 }  // namespace

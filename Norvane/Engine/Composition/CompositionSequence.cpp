@@ -5,6 +5,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/EntityManager.h"
+#include "Norvane/Engine/Entities/EntityFactory.h"
 #include "framework/Engine.h"
 
 namespace Norvane {
@@ -156,14 +157,32 @@ void CCompositionSequence::SetVisible(bool visible)
     // one alone, which reads the timeline visibility.
     if (GetParentElement() || !weak_from_this().expired())
         CCompositionElement::SetVisible(visible);
+    else if (m_waiting)
+        m_visibleWhenAttached = visible;
     else
         TIRQFramework::CEntity::SetVisible(visible);
+}
+
+void CCompositionSequence::WaitInManager()
+{
+    m_waiting = true;
+    SetActive(false);
+    TIRQFramework::CEntity::SetVisible(false);
 }
 
 void CCompositionSequence::OnAttach()
 {
     // A sequence held by another sequence belongs to it, not to the manager.
-    if (m_registered || IsRegistered() || !weak_from_this().expired())
+    if (!weak_from_this().expired())
+        return;
+    if (m_waiting && IsRegistered()) {
+        m_waiting = false;
+        m_registered = true;
+        SetActive(true);
+        TIRQFramework::CEntity::SetVisible(m_visibleWhenAttached);
+        return;
+    }
+    if (m_registered || IsRegistered())
         return;
     if (CEntityManager* manager = EngineEntityManager()) {
         m_registered = true;
@@ -334,7 +353,9 @@ void CCompositionSequence::Render()
 
 CCompositionSequence* CreateCompositionSequence()
 {
-    return new CCompositionSequence;
+    CCompositionSequence* sequence = new CCompositionSequence;
+    sequence->WaitInManager();
+    return HandToEntityManager(sequence, "CreateCompositionSequence");
 }
 
 }  // namespace Norvane

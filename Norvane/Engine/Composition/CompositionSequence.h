@@ -25,6 +25,10 @@ public:
     // Paused and not registered: it hands itself to the entity manager when
     // it is first attached to an entity.
     CCompositionSequence();
+    // For the script factory: the manager owns the sequence from now on, so
+    // one that is never attached is still deleted, but neither updates nor
+    // draws it until its first attachment.
+    void WaitInManager();
     ~CCompositionSequence() override;
 
     void Update(float dt) override;
@@ -87,6 +91,10 @@ private:
     bool m_destroysOnEnd = true;
     bool m_hold = false;
     bool m_registered = false;
+    // Waiting in the manager for its first attachment, and whether it is to
+    // be visible then.
+    bool m_waiting = false;
+    bool m_visibleWhenAttached = true;
     bool m_considerParentOpacity = true;
     // The timeline ended and has not been started or sought since: the end
     // is handled once.

@@ -185,7 +185,11 @@ CMusicEntity::CMusicEntity(const std::string& name) : m_name(name)
 
 CMusicEntity::~CMusicEntity()
 {
-    if (CMusicTrack* track = Track()) {
+    // A track that another music entity has played since is that one's now.
+    CMusicTrack* track = Track();
+    if (track && track->GetEntityPlayer() != 0 && track->GetEntityPlayer() != GetLiveId())
+        return;
+    if (track) {
         track->SetFadeEnabled(false);
         track->Stop();
     }
@@ -200,6 +204,7 @@ void CMusicEntity::Play(bool fading, const CMusicTrack::EndCallback& callback)
 {
     if (CMusicTrack* track = Track()) {
         track->SetFadeEnabled(fading);
+        track->SetEntityPlayer(GetLiveId());
         track->Play(callback);
     }
 }

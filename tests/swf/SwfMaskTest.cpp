@@ -1,0 +1,107 @@
+// A clip that masks another through setMask is an ordinary clip again once
+// the mask is released: by setMask(null) or by the masked clip going.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/swf/SwfScriptSupport.h"
+
+using namespace swftest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// d: a red box over the whole stage at depth 1; m: a green box (0..50,
+// 0..50) at depth 2 masking d, which traces "press" when pressed.
+std::string MaskedClip(const std::string& then)
+{
+    const auto box = [](const std::string& clip, const char* colour, int side) {
+        const auto to = [&](const char* op, int x, int y) {
+            return "push " + std::to_string(y) + ", " + std::to_string(x) + ", 2; push " + clip + "; push \"" + op +
+                   "\"; callMethod; pop\n";
+        };
+        return "push 100, " + std::string(colour) + ", 2; push " + clip + "; push \"beginFill\"; callMethod; pop\n" +
+               to("moveTo", 0, 0) + to("lineTo", side, 0) + to("lineTo", side, side) + to("lineTo", 0, side);
+    };
+    return R"(
+        push 1, "d", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push 2, "m", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+    )" + box("\"d\"; getVariable", "0xFF0000", 100) +
+           box("\"m\"; getVariable", "0x00FF00", 50) + R"(
+        push "m"; getVariable; push "onPress"; function () { push "press"; trace }; setMember
+        push "m"; getVariable; push 1; push "d"; getVariable; push "setMask"; callMethod; pop
+    )" + then;
+}
+
+void Press(swf::Player& p, int x, int y)
+{
+    p.MouseMove(x, y, false);
+    p.MouseDown(x, y);
+    p.MouseUp(x, y);
+}
+
+TEST(SwfMask, AMaskIsHiddenAndTakesNoMouseWhileItMasks)
+{
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(MaskedClip(""))));
+    const Frame f = Draw(r.player);
+    EXPECT_TRUE(Near(f.At(25, 25), kRed));
+    EXPECT_TRUE(Near(f.At(75, 75), kClear));
+    Press(r.player, 25, 25);
+    EXPECT_TRUE(r.traces.empty());
+}
+
+TEST(SwfMask, AReleasedMaskShowsAndTakesTheMouseAgain)
+{
+    const struct {
+        const char* name;
+        std::string release;
+    } cases[] = {
+        {"setMask(null)", R"(push null, 1; push "d"; getVariable; push "setMask"; callMethod; pop)"},
+        {"masked clip removed", R"(push 0; push "d"; getVariable; push "removeMovieClip"; callMethod; pop)"},
+    };
+    for (const auto& c : cases) {
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, ScriptFile(MaskedClip(c.release)))) << c.name;
+        const Frame f = Draw(r.player);
+        EXPECT_TRUE(Near(f.At(25, 25), kGreen)) << c.name;
+        Press(r.player, 25, 25);
+        EXPECT_EQ(r.traces, Lines{"press"}) << c.name;
+    }
+}
+
+TEST(SwfMask, AClipMaskedAgainAfterItsMaskWasFreedIsMaskedByTheNewOne)
+{
+    // d goes, so m is free; m then masks a new clip e (blue, whole stage).
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(MaskedClip(R"(
+        push 0; push "d"; getVariable; push "removeMovieClip"; callMethod; pop
+        push 3, "e", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; store 1; pop
+        push 100, 0x0000FF, 2; push r:1; push "beginFill"; callMethod; pop
+        push 0, 0, 2; push r:1; push "moveTo"; callMethod; pop
+        push 0, 100, 2; push r:1; push "lineTo"; callMethod; pop
+        push 100, 100, 2; push r:1; push "lineTo"; callMethod; pop
+        push 100, 0, 2; push r:1; push "lineTo"; callMethod; pop
+        push "m"; getVariable; push 1; push r:1; push "setMask"; callMethod; pop
+    )"))));
+    const Frame f = Draw(r.player);
+    EXPECT_TRUE(Near(f.At(25, 25), kBlue));
+    EXPECT_TRUE(Near(f.At(75, 75), kClear));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SwfMask, AClipWhoseMaskWentShowsWhole)
+{
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(MaskedClip(
+                                   R"(push 0; push "m"; getVariable; push "removeMovieClip"; callMethod; pop)"))));
+    const Frame f = Draw(r.player);
+    EXPECT_TRUE(Near(f.At(25, 25), kRed));
+    EXPECT_TRUE(Near(f.At(75, 75), kRed));
+}
+
+} // namespace
