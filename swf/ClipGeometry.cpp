@@ -62,20 +62,7 @@ Matrix ClipToStage(const TimelineState& clip)
     return m;
 }
 
-const TimelineState* FindTimeline(const TimelineState& root, uint64_t id)
-{
-    std::vector<const TimelineState*> todo{&root};
-    while (!todo.empty()) {
-        const TimelineState* t = todo.back();
-        todo.pop_back();
-        if (t->id == id)
-            return t;
-        for (const auto& entry : t->Objects())
-            if (entry.second.sprite)
-                todo.push_back(entry.second.sprite.get());
-    }
-    return nullptr;
-}
+const TimelineState* FindTimeline(const TimelineState& root, uint64_t id) { return root.Find(id); }
 
 
 namespace {

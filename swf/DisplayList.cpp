@@ -1,6 +1,7 @@
 #include "swf/DisplayList.h"
 
 #include <atomic>
+#include <utility>
 
 #include "swf/TextField.h"
 
@@ -18,12 +19,25 @@ uint64_t NextTimelineId()
 TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
     : id(NextTimelineId()), movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
 {
+    budget_.timelines.emplace(id, this);
 }
 
 TimelineState::~TimelineState()
 {
-    if (budget_.removed)
+    budget_.timelines.erase(id);
+    if (budget_.removed && !budget_.quiet)
         budget_.removed(*this);
+}
+
+TimelineState* TimelineState::Find(uint64_t key)
+{
+    auto it = budget_.timelines.find(key);
+    if (it == budget_.timelines.end())
+        return nullptr;
+    for (const TimelineState* t = it->second; t; t = t->parent)
+        if (t == this)
+            return it->second;
+    return nullptr;
 }
 
 void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
@@ -202,7 +216,11 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         o.video = std::move(it->second.video);
         o.recordVideos = std::move(it->second.recordVideos);
         if (it->second.sprite && o.sprite) {
-            o.sprite = std::move(it->second.sprite);
+            // The instance the rebuild made in its place was never shown.
+            std::unique_ptr<TimelineState> unseen = std::exchange(o.sprite, std::move(it->second.sprite));
+            budget_.quiet = true;
+            unseen.reset();
+            budget_.quiet = false;
             o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
         }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "swf/Movie.h"
 #include "swf/Value.h"
@@ -26,8 +27,13 @@ struct ObjectBudget {
     // doubled for that time so the new list can be complete.
     bool rebuilding = false;
     size_t Limit() const { return rebuilding ? 2 * kMaxDisplayObjects : kMaxDisplayObjects; }
-    // Told of each sprite instance as it goes (for its unload handlers).
+    // Told of each sprite instance as it goes (for its unload handlers),
+    // unless it goes while `quiet` (never shown: nothing to tell).
     std::function<void(TimelineState&)> removed;
+    bool quiet = false;
+    // Every live timeline by id: each adds itself when made and takes
+    // itself out when it goes, so an id never leads to a freed one.
+    std::unordered_map<uint64_t, TimelineState*> timelines;
 };
 
 class BudgetToken {
@@ -100,6 +106,10 @@ public:
     bool Tick(uint64_t tick);
     // One tick of the sprites in this list only.
     bool TickChildren(uint64_t tick);
+
+    // This timeline or one placed under it, by id; null when none.
+    TimelineState* Find(uint64_t id);
+    const TimelineState* Find(uint64_t id) const { return const_cast<TimelineState*>(this)->Find(id); }
 
     const Timeline& GetTimeline() const { return timeline_; }
     const Movie& GetMovie() const { return movie_; }

@@ -273,13 +273,14 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         std::vector<int> flagList;
         const Value fields = c.Arg(0), options = c.Arg(1);
         if (fields.IsObject() && fields.object->kind == Object::Kind::Array)
-            for (const Value& v : fields.object->items)
+            // Copies: turning an item into text or a number may run code that changes the list.
+            for (const Value& v : std::vector<Value>(fields.object->items))
                 names.push_back(in.ToString(v));
         else
             names.push_back(in.ToString(fields));
         int flags = 0;
         if (options.IsObject() && options.object->kind == Object::Kind::Array) {
-            for (const Value& v : options.object->items)
+            for (const Value& v : std::vector<Value>(options.object->items))
                 flagList.push_back(ToInt32(in.ToNumber(v)));
         } else {
             flags = ToInt32(in.ToNumber(options));

@@ -64,8 +64,12 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
     cx.ownRegisters.resize(f.v2 ? static_cast<size_t>(f.registerCount) + 1 : 4);
     cx.registers = &cx.ownRegisters;
 
-    Object* arguments = NewArray(args);
-    Hidden(arguments, "callee", fn);
+    // Made only when the function can see it.
+    const auto arguments = [&]() {
+        Object* a = NewArray(args);
+        Hidden(a, "callee", fn);
+        return Value::Of(a);
+    };
     const auto local = [&](const std::string& name, const Value& v) {
         cx.activation->Add(Key(name), name).value = v;
     };
@@ -80,9 +84,9 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
         if (f.flags & kPreloadThis)
             preload(Special("this", cx, found));
         if (f.flags & kPreloadArguments)
-            preload(Value::Of(arguments));
+            preload(arguments());
         else if (!(f.flags & kSuppressArguments))
-            local("arguments", Value::Of(arguments));
+            local("arguments", arguments());
         if (f.flags & kPreloadSuper)
             preload(Special("super", cx, found));
         if (f.flags & kPreloadRoot)
@@ -92,7 +96,7 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
         if (f.flags & kPreloadGlobal)
             preload(Value::Of(classes_.global));
     } else {
-        local("arguments", Value::Of(arguments));
+        local("arguments", arguments());
     }
     for (size_t i = 0; i < f.params.size(); ++i) {
         const Value v = i < args.size() ? args[i] : Value();

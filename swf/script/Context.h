@@ -16,7 +16,7 @@ struct ActionInterpreter::Context {
     Value self;                 // `this`
     Object* home = nullptr;     // the prototype the running method was found in
     Object* callee = nullptr;
-    std::vector<std::string> constants;
+    Constants constants;
     std::vector<Value> stack;
     std::vector<Value>* registers = nullptr;
     std::vector<Value> ownRegisters;

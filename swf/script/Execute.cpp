@@ -608,13 +608,20 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
                 registers[code[body]] = cx.stack.back();
             break;
         case 0x88: { // ConstantPool
-            cx.constants.clear();
-            if (length < 2)
-                break;
-            const size_t count = U16(code, body);
+            auto pool = std::make_shared<ConstantPool>();
+            pool->code = codeRef;
+            const size_t count = length >= 2 ? U16(code, body) : 0;
+            pool->strings.reserve(std::min(count, length));
             size_t p = body + 2;
-            for (size_t i = 0; i < count && p < next; ++i)
-                cx.constants.push_back(ReadString(code, p, next));
+            for (size_t i = 0; i < count && p < next; ++i) {
+                size_t stop = p;
+                while (stop < next && code[stop] != 0)
+                    ++stop;
+                pool->strings.emplace_back(reinterpret_cast<const char*>(code.data()) + p, stop - p);
+                p = stop + 1;
+            }
+            Made(1 + pool->strings.size() / kConstantsPerUnit);
+            cx.constants = std::move(pool);
             break;
         }
         case 0x8A: // WaitForFrame: every frame is loaded
@@ -792,7 +799,9 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
                     else if (type == 9 && need(2))
                         index = U16(code, p);
                     p += type == 8 ? 1 : 2;
-                    push(index < cx.constants.size() ? Value::String(cx.constants[index]) : Value());
+                    push(cx.constants && index < cx.constants->strings.size()
+                             ? Value::String(std::string(cx.constants->strings[index]))
+                             : Value());
                     break;
                 }
                 default:

@@ -198,8 +198,11 @@ void ActionInterpreter::MaybeCollect()
     });
     // What is still held after a collection counts against the cap.
     size_t retained = 0;
+    std::set<const ConstantPool*> pools; // shared by functions: counted once
     heap_.ForEach([&](const Object& o) {
         retained += kObjectUnits + o.props.size() * kPropertyUnits + o.items.size();
+        if (o.script && o.script->constants && pools.insert(o.script->constants.get()).second)
+            retained += 1 + o.script->constants->strings.size() / kConstantsPerUnit;
         for (const Property& p : o.props)
             retained += p.value.string.size() / kUnitBytes;
         for (const Value& v : o.items)

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "swf/DisplayList.h"
@@ -117,6 +118,8 @@ public:
     // What the built-in classes use.
     double ToNumber(const Value& v);
     std::string ToString(const Value& v);
+    // A value about to go (a popped one): its text is taken, not copied.
+    std::string ToString(Value&& v) { return v.type == Value::Type::String ? std::move(v.string) : ToString(v); }
     bool ToBool(const Value& v);
     // No hint: a Date prefers text, anything else its valueOf.
     Value ToPrimitive(const Value& v, bool preferString = false, bool numberHint = false);
@@ -148,7 +151,7 @@ public:
     void GotoFrameOf(TimelineState& clip, const Value& frame, bool play);
     // Text fields: a placed field's script object (made on first use), a
     // field of a clip by instance name, and the variables fields show.
-    Object* FieldObject(DisplayObject& field);
+    Object* FieldObject(TimelineState& owner, DisplayObject& field);
     Object* FieldNamed(TimelineState& clip, const std::string& name);
     Value GetVariableAt(TimelineState& clip, const std::string& path);
     void SetVariableAt(TimelineState& clip, const std::string& path, const Value& v);
@@ -176,6 +179,9 @@ private:
     bool DeleteVariable(const std::string& name, Context& cx);
     Value Special(const std::string& name, Context& cx, bool& found);
     Property* Lookup(Object* o, const std::string& key, Object** holder = nullptr);
+    // A clip's member as scripts see it: a property, a variable, a named
+    // clip, button or field, then what its prototypes have; false for none.
+    bool ClipMember(TimelineState& clip, const std::string& name, const std::string& key, Value& out);
     Property* MemberOf(const Value& v, const std::string& name);
     Value Read(Object* o, Property& p, const Value& self);
     Value GetProperty(TimelineState& clip, int index);

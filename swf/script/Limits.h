@@ -20,6 +20,7 @@ constexpr size_t kMaxTimers = 1024;
 constexpr size_t kUnitBytes = 64;
 constexpr size_t kObjectUnits = 4;
 constexpr size_t kPropertyUnits = 2;
+constexpr size_t kConstantsPerUnit = 4; // strings of a constant pool
 // Data made before the heap is collected (between runs).
 constexpr size_t kCollectEvery = 100000;
 // Data one run may make (about 128 MB), and the data the heap may hold

@@ -60,8 +60,9 @@ Value Finish(ActionInterpreter& in, TimelineState* made, const Value& init, cons
         if (proto.IsObject())
             members->proto = proto.object;
     }
+    // A copy: setters the copying runs may change the init object.
     if (init.IsObject())
-        for (const Property& p : init.object->props)
+        for (const Property& p : std::vector<Property>(init.object->props))
             if (!(p.flags & kDontEnum))
                 in.Set(clip, p.name, p.value);
     if (ctor.IsObject())

@@ -58,17 +58,7 @@ TimelineState* ActionInterpreter::FindClip(uint64_t id)
     TimelineState* root = host_.Root();
     if (!root || id == 0)
         return nullptr;
-    std::vector<TimelineState*> todo{root};
-    while (!todo.empty()) {
-        TimelineState* t = todo.back();
-        todo.pop_back();
-        if (t->id == id)
-            return t;
-        for (auto& entry : t->MutableObjects())
-            if (entry.second.sprite)
-                todo.push_back(entry.second.sprite.get());
-    }
-    return nullptr;
+    return root->Find(id);
 }
 
 TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& name)
@@ -310,24 +300,15 @@ Value ActionInterpreter::Get(const Value& object, const std::string& name)
         TimelineState* t = FindClip(object.clip);
         if (!t)
             return Value();
-        const int property = PropertyIndex(name);
-        if (property >= 0)
-            return GetProperty(*t, property);
         if (key == "_parent")
             return t->parent ? Value::Clip(t->parent->id) : Value();
         if (key == "_root" || key == "_level0")
             return host_.Root() ? Value::Clip(host_.Root()->id) : Value();
-        o = ClipObject(*t);
-        if (Property* p = o->Find(key))
-            return Read(o, *p, self);
-        if (TimelineState* child = Child(*t, name))
-            return Value::Clip(child->id);
-        if (Object* button = NamedButton(*t, name))
-            return Value::Of(button);
-        if (Object* field = FieldNamed(*t, name))
-            return Value::Of(field);
-        o = o->proto;
-        break;
+        if (key == "__proto__")
+            return Value::Of(ClipObject(*t)->proto);
+        Value v;
+        ClipMember(*t, name, key, v);
+        return v;
     }
     case Value::Type::Object:
         o = object.object;
@@ -348,11 +329,45 @@ Value ActionInterpreter::Get(const Value& object, const std::string& name)
     default:
         return Value();
     }
-    if (key == "__proto__")
-        return o && o->proto ? Value::Of(o->proto) : Value();
+    if (key == "__proto__") {
+        // A primitive's lookup starts at its class's prototype already.
+        Object* proto = object.type == Value::Type::Object ? (o ? o->proto : nullptr) : o;
+        return proto ? Value::Of(proto) : Value();
+    }
     if (Property* p = Lookup(o, key))
         return Read(o, *p, self);
     return Value();
+}
+
+bool ActionInterpreter::ClipMember(TimelineState& clip, const std::string& name, const std::string& key, Value& out)
+{
+    const int property = PropertyIndex(name);
+    if (property >= 0) {
+        out = GetProperty(clip, property);
+        return true;
+    }
+    Object* o = ClipObject(clip);
+    if (Property* p = o->Find(key)) {
+        out = Read(o, *p, Value::Clip(clip.id));
+        return true;
+    }
+    if (TimelineState* child = Child(clip, name)) {
+        out = Value::Clip(child->id);
+        return true;
+    }
+    if (Object* button = NamedButton(clip, name)) {
+        out = Value::Of(button);
+        return true;
+    }
+    if (Object* field = FieldNamed(clip, name)) {
+        out = Value::Of(field);
+        return true;
+    }
+    if (Property* p = Lookup(o->proto, key)) {
+        out = Read(o, *p, Value::Clip(clip.id));
+        return true;
+    }
+    return false;
 }
 
 bool ActionInterpreter::Has(const Value& object, const std::string& name)
@@ -445,7 +460,11 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
 
 Value ActionInterpreter::Special(const std::string& name, Context& cx, bool& found)
 {
-    found = true;
+    // Every special name starts so (`super` and `arguments` in any case
+    // before version 7).
+    found = !name.empty() && std::strchr("_tsSaA", name[0]) != nullptr;
+    if (!found)
+        return Value();
     const std::string key = Key(name);
     if (name == "this") {
         if (cx.self.type != Value::Type::Undefined)
@@ -510,14 +529,9 @@ Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
         if (Property* p = Lookup(*it, key, &holder))
             return Read(holder, *p, Value::Of(*it));
     }
-    if (target) {
-        const Value clip = Value::Clip(target->id);
-        Object* members = ClipObject(*target);
-        if (PropertyIndex(name) >= 0 || members->Find(key) || Child(*target, name) || NamedButton(*target, name) ||
-            FieldNamed(*target, name) ||
-            Lookup(members, key))
-            return Get(clip, name);
-    }
+    Value member;
+    if (target && ClipMember(*target, name, key, member))
+        return member;
     if (Property* p = Lookup(classes_.global, key))
         return Read(classes_.global, *p, Value::Of(classes_.global));
     return Value();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,15 @@ struct Property {
     Object* setter = nullptr;
 };
 
+// The strings of a ConstantPool action, read in place from the code that
+// holds them. Made once where the action runs; functions defined after it
+// and their calls share it.
+struct ConstantPool {
+    ActionCode code;
+    std::vector<std::string_view> strings;
+};
+using Constants = std::shared_ptr<const ConstantPool>;
+
 // A function written in the movie's code, with the scope it was made in.
 struct ScriptFunction {
     ActionCode code;
@@ -40,7 +50,7 @@ struct ScriptFunction {
     uint16_t flags = 0;
     uint64_t definedIn = 0;     // the timeline it was defined on
     std::vector<Object*> scope; // enclosing activations and with-objects
-    std::vector<std::string> constants;
+    Constants constants;
 };
 
 struct CallInfo {
@@ -66,6 +76,7 @@ struct Object {
     std::vector<Object*> interfaces;         // on a prototype: what its class implements
     Object* home = nullptr;                  // Super: the prototype the method was found in
     Value self;                              // Super: the object it calls on
+    uint64_t fieldOwner = 0;                 // a text field's object: the clip the field is on
     bool marked = false;
 
     bool Callable() const { return script || native; }

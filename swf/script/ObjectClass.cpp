@@ -138,7 +138,8 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         std::vector<std::string> names;
         const Value list = c.Arg(1);
         if (list.IsObject() && list.object->kind == Object::Kind::Array) {
-            for (const Value& v : list.object->items)
+            // A copy: turning an item into text may run code that changes the list.
+            for (const Value& v : std::vector<Value>(list.object->items))
                 names.push_back(in.ToString(v));
         } else if (!list.IsNullish()) {
             std::string text = in.ToString(list);

@@ -37,17 +37,16 @@ template <class F> void EachField(TimelineState* root, F f)
     }
 }
 
+// The placed field whose script object `self` is: looked for on the clip
+// the object was made for only.
 FieldRef FieldOf(ActionInterpreter& in, const Value& self)
 {
-    FieldRef found;
-    if (self.IsObject())
-        EachField(in.Host().Root(), [&](const FieldRef& r) {
-            if (r.state->members != self.object)
-                return false;
-            found = r;
-            return true;
-        });
-    return found;
+    TimelineState* owner = self.IsObject() ? in.FindClip(self.object->fieldOwner) : nullptr;
+    if (owner)
+        for (auto& [depth, o] : owner->MutableObjects())
+            if (o.field && o.field->members == self.object)
+                return FieldRef{owner, depth, &o, o.field.get()};
+    return FieldRef();
 }
 
 double Finite(ActionInterpreter& in, const Value& v, double limit = 1e7)
@@ -425,12 +424,14 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
 
 } // namespace
 
-Object* ActionInterpreter::FieldObject(DisplayObject& o)
+Object* ActionInterpreter::FieldObject(TimelineState& owner, DisplayObject& o)
 {
     if (!o.field)
         return nullptr;
-    if (!o.field->members)
+    if (!o.field->members) {
         o.field->members = NewObject(classes_.textField);
+        o.field->members->fieldOwner = owner.id;
+    }
     return o.field->members;
 }
 
@@ -440,7 +441,7 @@ Object* ActionInterpreter::FieldNamed(TimelineState& clip, const std::string& na
         return nullptr;
     for (auto& entry : clip.MutableObjects())
         if (entry.second.field && SameName(entry.second.place.name, name))
-            return FieldObject(entry.second);
+            return FieldObject(clip, entry.second);
     return nullptr;
 }
 
@@ -541,7 +542,7 @@ void InstallTextFieldClass(ActionInterpreter& in, Builtins& b)
         if (!o)
             return Value();
         in.Host().Changed();
-        return Value::Of(in.FieldObject(*o));
+        return Value::Of(in.FieldObject(*t, *o));
     });
 }
 

@@ -146,3 +146,30 @@ TEST(SwfClipScripts, ADraggedClipFollowsTheMouseWithinItsBounds)
 }
 
 } // namespace
+
+namespace {
+
+// A setter run for one property of the init object adds many more to it:
+// the copy goes on with the properties it started with.
+TEST(SwfClipScripts, AnInitObjectGrownByASetterIsCopiedSafely)
+{
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, ScriptFile(R"(
+        push "init", "a", 1, "b", 2, 2; initObject; setVariable
+        function (v) {
+            push 0; store 1; pop
+            top: push "init"; getVariable; push "p", r:1; add2; push r:1; setMember
+            push r:1; increment; store 1; push 200; less2; if top
+            push "set"; trace
+        }
+        function () { }
+        push "a", 3, "MovieClip"; getVariable; push "prototype"; getMember; push "addProperty"; callMethod; pop
+        push 1, "box", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push "init"; getVariable; push 2, "copy", 3; push "box"; getVariable; push "duplicateMovieClip"; callMethod
+        typeof; trace
+        push "copy.b"; getVariable; trace
+    )", 8)));
+    EXPECT_EQ(r.traces, (Lines{"set", "movieclip", "2"}));
+}
+
+} // namespace

@@ -180,6 +180,23 @@ TEST(SwfLanguage, HiddenPropertiesAndPrototypesAreNotListed)
     EXPECT_EQ(Traces(script), (Lines{"own", "inherited"}));
 }
 
+TEST(SwfLanguage, ThePrototypeOfAClipOrPrimitiveIsItsClasses)
+{
+    const auto is = [](const std::string& value, const std::string& proto) {
+        return value + "; push \"__proto__\"; getMember; " + proto + "; strictEquals; trace\n";
+    };
+    const std::string script =
+        is("push \"_root\"; getVariable", "push \"MovieClip\"; getVariable; push \"prototype\"; getMember") +
+        is("push \"abc\"", "push \"String\"; getVariable; push \"prototype\"; getMember") +
+        is("push 5", "push \"Number\"; getVariable; push \"prototype\"; getMember") +
+        is("push true", "push \"Boolean\"; getVariable; push \"prototype\"; getMember") +
+        is("push 0, \"Object\"; newObject", "push \"Object\"; getVariable; push \"prototype\"; getMember") +
+        "push \"p\", 0, \"Object\"; newObject; setVariable\n"
+        "push \"_root\"; getVariable; push \"__proto__\"; push \"p\"; getVariable; setMember\n" +
+        is("push \"_root\"; getVariable", "push \"p\"; getVariable");
+    EXPECT_EQ(Traces(script), (Lines{"true", "true", "true", "true", "true", "true"}));
+}
+
 TEST(SwfLanguage, ConversionsFollowTheFileVersion)
 {
     struct Case {
@@ -286,6 +303,45 @@ TEST(SwfLanguage, FunctionsDefinedOnAClipSeeThatClipsVariables)
         push "o"; getVariable; push 1; push "self"; getVariable; push "call"; callMethod; trace
     )";
     EXPECT_EQ(Traces(script), (Lines{"root", "object", "object"}));
+}
+
+} // namespace
+
+namespace {
+
+// A list a native walks, grown by the toString it calls on an item: the
+// walk goes on over what the list held when it began.
+TEST(SwfLanguage, ListsGrownWhileANativeReadsThemAreReadSafely)
+{
+    // "x" turns into "n" as text, pushing 100 items onto "list" first.
+    const std::string setup = R"(
+        push "x", 0, "Object"; newObject; setVariable
+        push "x"; getVariable; push "toString"
+        function () {
+            push 0; store 1; pop
+            top: push r:1, 1; push "list"; getVariable; push "push"; callMethod; pop
+            push r:1; increment; store 1; push 100; less2; if top
+            push "n"; return
+        }
+        setMember
+        push "list", "n", "y"; push "x"; getVariable; push 3; initArray; setVariable
+    )";
+    const struct {
+        const char* name;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"ASSetPropFlags", R"(
+            push "o", "y", 1, 1; initObject; setVariable
+            push 1, "list"; getVariable; push "o"; getVariable; push 3, "ASSetPropFlags"; callFunction; pop
+            push "o"; getVariable; push "y"; getMember; trace)", "1"},
+        {"sortOn", R"(
+            push "a", 0; initArray; setVariable
+            push "list"; getVariable; push 1; push "a"; getVariable; push "sortOn"; callMethod; pop
+            push "list"; getVariable; push "length"; getMember; trace)", "103"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Traces(setup + c.script, 8), (Lines{c.expected})) << c.name;
 }
 
 } // namespace

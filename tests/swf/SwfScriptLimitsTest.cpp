@@ -11,6 +11,28 @@ using namespace swftest;
 
 namespace {
 
+// A constant pool of 16,000 one-letter strings (a jump can pass it).
+std::string BigPool()
+{
+    std::string pool = "pool \"x\"";
+    for (int i = 1; i < 16000; ++i)
+        pool += ", \"x\"";
+    return pool + "\n";
+}
+
+// `passes` times: a new constant pool and a function defined after it,
+// kept in the array "kept" (made when there is none).
+std::string PoolsKeptByFunctions(int passes)
+{
+    return "push \"kept\"; getVariable; typeof; push \"object\"; stringEquals; if made\n"
+           "push \"kept\", 0, \"Array\"; newObject; setVariable\n"
+           "made: push 0; store 1; pop\n"
+           "top: push r:1, " + std::to_string(passes) + "; less2; not; if end\n" + BigPool() +
+           "push \"kept\"; getVariable; dup; push \"length\"; getMember; function () { }; setMember\n"
+           "push r:1; increment; store 1; pop; jump top\n"
+           "end: push \"kept\"; getVariable; push \"length\"; getMember; trace\n";
+}
+
 TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
 {
     struct Case {
@@ -18,7 +40,7 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
         const char* script;
         const char* line;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"endless loop", "top: jump top", "ran too long"},
         {"endless recursion", "function f() { push 0, \"f\"; callFunction } push 0, \"f\"; callFunction",
          "nested too deeply"},
@@ -34,6 +56,10 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
                                            "push \"a\"; getVariable; push 2000000, 1; setMember",
          "past its length limit"},
     };
+    // Kept by a function's local variable, they are dropped when the run stops.
+    const std::string pools = "function f() { push \"kept\"; definelocal2\n" + PoolsKeptByFunctions(1000) +
+                              "} push 0, \"f\"; callFunction";
+    cases.push_back({"constant pools kept by functions", pools.c_str(), "too much data"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
@@ -48,6 +74,24 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
         EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
         EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
     }
+}
+
+// What functions keep of the pools they were defined after counts as held
+// between runs: a movie that keeps adding them is stopped.
+TEST(SwfScriptLimits, PoolsHeldByFunctionsCountAgainstTheHeldDataCap)
+{
+    TraceRecorder r;
+    MovieWriter w(100, 100, 10, 10);
+    DoAction(w, Assembler::Build(PoolsKeptByFunctions(100)));
+    w.ShowFrame();
+    w.ShowFrame();
+    ASSERT_TRUE(Load(r.player, w.File()));
+    for (int i = 0; i < 10; ++i)
+        r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, "hold too much memory"), 1u);
+    EXPECT_LT(r.traces.size(), 10u);
+    ASSERT_FALSE(r.traces.empty());
+    EXPECT_EQ(r.traces.front(), "100");
 }
 
 } // namespace
