@@ -177,7 +177,7 @@ void CGUIControl::UpdateMouseState()
                 return;
             }
             const std::uint64_t reached = other->m_serial;
-            const std::uint64_t otherLiveId = other->GetLiveId();
+            const CEntityRef<CGUIControl> loser(other);
             const std::uint64_t generation = HitShapeGeneration();
             other->OnMouseOver(false);
             if (HitShapeGeneration() == generation) {
@@ -188,8 +188,8 @@ void CGUIControl::UpdateMouseState()
             }
             if (!self)
                 return;
-            if (TIRQFramework::CEntity* stillThere = TIRQFramework::CEntity::FindLive(otherLiveId))
-                static_cast<CGUIControl*>(stillThere)->m_hovered = false;
+            if (CGUIControl* c = loser.Get())
+                c->m_hovered = false;
             auto rest = std::make_shared<HoverCandidateList>();
             for (CGUIControl* c : *HoverCandidates(mouseX, mouseY, pal->Timer_GetTime()))
                 if (c->m_serial > reached)
