@@ -88,6 +88,31 @@ int PushGlobalOfArgument(lua_State* L)
     return 1;
 }
 
+// Pushes the value at t[k] for the arguments (t, k), inside a protected call.
+int IndexFirstArgument(lua_State* L)
+{
+    lua_gettable(L, 1);
+    return 1;
+}
+
+// Calls fn on the nargs values on top of the stack, reporting an error
+// through ScriptErrorCallback. On success the one result is left on the
+// stack; on failure nothing is.
+bool ProtectedCall(lua_State* L, lua_CFunction fn, int nargs)
+{
+    lua_pushcfunction(L, &ScriptErrorCallback);
+    lua_insert(L, -(nargs + 1));
+    const int handler = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, fn);
+    lua_insert(L, -(nargs + 1));
+    const int status = lua_pcall(L, nargs, 1, handler);
+    lua_remove(L, handler);
+    if (status == 0)
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
 // Reports the error value at the top of L's stack (see ReportError).
 void ReportErrorOn(lua_State* L)
 {
@@ -196,16 +221,8 @@ void CScriptManager::ReportError()
 bool CScriptManager::PushGlobal(const std::string& name)
 {
     lua_State* L = GetState();
-    lua_pushcfunction(L, &ScriptErrorCallback);
-    const int handler = lua_gettop(L);
-    lua_pushcfunction(L, &PushGlobalOfArgument);
     lua_pushlstring(L, name.data(), name.size());
-    const int status = lua_pcall(L, 1, 1, handler);
-    lua_remove(L, handler);
-    if (status == 0)
-        return true;
-    lua_pop(L, 1);
-    return false;
+    return ProtectedCall(L, &PushGlobalOfArgument, 1);
 }
 
 void CScriptManager::SetConsole(ConsolePrint print, ConsoleShow show)
@@ -261,30 +278,13 @@ ScriptStackGuard::~ScriptStackGuard()
     lua_settop(m_state, m_top);
 }
 
-namespace {
-
-int IndexFirstArgument(lua_State* L)
-{
-    lua_gettable(L, 1);
-    return 1;
-}
-
-}  // namespace
-
 bool LookUpScriptMethod(const luabind::object& self, const std::string& method, luabind::object& found)
 {
     lua_State* L = self.interpreter();
-    lua_pushcfunction(L, &ScriptErrorCallback);
-    const int handler = lua_gettop(L);
-    lua_pushcfunction(L, &IndexFirstArgument);
     self.push(L);
     lua_pushlstring(L, method.data(), method.size());
-    const int status = lua_pcall(L, 2, 1, handler);
-    lua_remove(L, handler);
-    if (status != 0) {
-        lua_pop(L, 1);
+    if (!ProtectedCall(L, &IndexFirstArgument, 2))
         return false;
-    }
     found = luabind::object(luabind::from_stack(L, -1));
     lua_pop(L, 1);
     return true;
