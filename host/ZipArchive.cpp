@@ -45,6 +45,22 @@ bool SameEntryName(const std::string& a, const std::string& b)
     return true;
 }
 
+// Calls visit(name, info) for each entry in order until it returns true;
+// stops early at an entry whose header does not read. Names too long for
+// the buffer are passed over.
+template <class Visit>
+void ScanEntries(unzFile zip, Visit&& visit)
+{
+    char entryName[1024];
+    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return;
+        if (info.size_filename < sizeof entryName && visit(std::string(entryName), info))
+            return;
+    }
+}
+
 // An entry's sizes must fit in the archive and agree with its method, so that
 // a forged header cannot ask for a huge block.
 bool PlausibleSizes(const unz_file_info64& info, std::uint64_t archiveSize)
@@ -209,45 +225,50 @@ ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, con
     std::uint64_t archiveSize = 0;
     if (!zip || !GetFileSize(path, archiveSize))
         return ZipReadResult::NoArchive;
-    char entryName[1024];
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return ZipReadResult::NotFound;
-        if (info.size_filename >= sizeof entryName || !SameEntryName(entryName, name))
-            continue;
+    ZipReadResult result = ZipReadResult::NotFound;
+    ScanEntries(zip, [&](const std::string& entryName, unz_file_info64 info) {
+        if (!SameEntryName(entryName, name))
+            return false;
+        result = ZipReadResult::Failed;
         std::vector<std::uint8_t> extra(info.size_file_extra);
         if (!extra.empty() &&
             unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
-            return ZipReadResult::Failed;
+            return true;
         ApplyZip64Sizes(info, extra);
         bool ok = false;
         try {
             ok = ReadCurrentEntry(zip, info, archiveSize, password, out);
         } catch (const std::bad_alloc&) {
         }
-        if (!ok)
+        if (ok)
+            result = ZipReadResult::Read;
+        else
             out.clear();
-        return ok ? ZipReadResult::Read : ZipReadResult::Failed;
-    }
-    return ZipReadResult::NotFound;
+        return true;
+    });
+    return result;
 }
 
-bool HasZipEntry(const std::string& path, const std::string& name)
+std::string ZipEntryKey(const std::string& name)
 {
+    std::string key(name);
+    for (char& c : key)
+        c = Fold(c);
+    return key;
+}
+
+bool ListZipEntries(const std::string& path, std::vector<std::string>& keys)
+{
+    keys.clear();
     OpenArchive archive(path);
     unzFile zip = archive.get();
     if (!zip)
         return false;
-    char entryName[1024];
-    for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return false;
-        if (info.size_filename < sizeof entryName && SameEntryName(entryName, name))
-            return true;
-    }
-    return false;
+    ScanEntries(zip, [&](const std::string& entryName, const unz_file_info64&) {
+        keys.push_back(ZipEntryKey(entryName));
+        return false;
+    });
+    return true;
 }
 
 } // namespace host

@@ -25,9 +25,13 @@ enum class ZipReadResult
 ZipReadResult ReadZipEntry(const std::string& path, const std::string& name, const std::string& password,
                            std::vector<std::uint8_t>& out);
 
-// Whether the archive opens and holds an entry that ReadZipEntry would find
-// under `name` (whether it reads is not tried).
-bool HasZipEntry(const std::string& path, const std::string& name);
+// The form of an entry name in which ReadZipEntry compares names: upper
+// case, with back slashes.
+std::string ZipEntryKey(const std::string& name);
+
+// The keys (see ZipEntryKey) of the entries ReadZipEntry can find, in the
+// archive's order; false when the archive does not open.
+bool ListZipEntries(const std::string& path, std::vector<std::string>& keys);
 
 // Entries larger than this are refused.
 constexpr std::uint64_t kMaxZipEntrySize = 1ull << 30;

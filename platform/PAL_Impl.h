@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/FileSystem.h"
@@ -405,6 +406,7 @@ private:
     struct ResourcePack {
         std::string name;      // absolute, upper case
         std::string password;  // empty for none; never logged
+        std::unordered_set<std::string> entries;  // host::ZipEntryKey of each entry, read on attaching
     };
     std::list<ResourcePack> packs_;  // newest first
     std::mutex resourceLock_;        // held for the whole of Resource_Load

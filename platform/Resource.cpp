@@ -86,9 +86,10 @@ bool PAL_Impl::Resource_AttachPack(const char* filename, const char* password)
     for (const ResourcePack& pack : packs_)
         if (pack.name == name)
             return false;
-    if (!host::CanOpenZip(host::ResolvePath(name)))
+    std::vector<std::string> entries;
+    if (!host::ListZipEntries(host::ResolvePath(name), entries))
         return false;
-    packs_.push_front(ResourcePack{name, password ? password : ""});
+    packs_.push_front(ResourcePack{name, password ? password : "", {entries.begin(), entries.end()}});
     return true;
 }
 
@@ -132,9 +133,10 @@ bool PAL_Impl::ReadResource(const char* filename, std::string& bytes)
 bool PAL_Impl::ResourceExists(const char* filename)
 {
     std::lock_guard<std::mutex> guard(resourceLock_);
-    if (!IsAbsolute(filename)) {
+    if (!IsAbsolute(filename) && !packs_.empty()) {
+        const std::string key = host::ZipEntryKey(filename);
         for (const ResourcePack& pack : packs_)
-            if (host::HasZipEntry(host::ResolvePath(pack.name), filename))
+            if (pack.entries.count(key))
                 return true;
     }
     return host::Exists(MakePath(filename));

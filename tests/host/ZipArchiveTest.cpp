@@ -54,6 +54,19 @@ TEST_F(ZipArchiveTest, NamesMatchWhateverTheCaseAndSlashDirection)
     EXPECT_EQ(ZipReadResult::NotFound, Read("font.fnt"));
 }
 
+TEST_F(ZipArchiveTest, ListedKeysAreTheNamesReadingFinds)
+{
+    std::vector<std::string> keys;
+    ASSERT_TRUE(host::ListZipEntries(pack, keys));
+    EXPECT_EQ((std::vector<std::string>{"DATA\\FONT.FNT", "DATA\\PLAIN.TXT", "SECRET\\KEY.TXT", "SECRET\\STORED.BIN"}),
+              keys);
+    for (const char* name : {"Data/Font.fnt", "data\\font.fnt", "dAtA/fOnT.FnT"})
+        EXPECT_EQ("DATA\\FONT.FNT", host::ZipEntryKey(name)) << name;
+    folder.Put("text.zip", "this is no zip archive");
+    EXPECT_FALSE(host::ListZipEntries(folder.Path() + "/text.zip", keys));
+    EXPECT_TRUE(keys.empty());
+}
+
 TEST_F(ZipArchiveTest, EncryptedEntriesNeedTheirPassword)
 {
     for (const char* name : {"secret/key.txt", "SECRET\\STORED.BIN"}) {

@@ -116,9 +116,7 @@ std::function<bool(const std::string&)> ReadableByPlatform(PAL_Impl* pal)
 bool FindTextureFile(const std::string& folder, const std::string& stem, std::string& foundPath,
                      std::string& foundExtension)
 {
-    PlatformReference reference;
-    return FindCandidate(folder, stem, foundPath, foundExtension,
-                         ReadableByPlatform(reference ? PAL_Impl::Instance() : nullptr));
+    return FindCandidate(folder, stem, foundPath, foundExtension, ReadableByPlatform(PAL_Impl::Instance()));
 }
 
 void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string& alphaPath, STextureFiles& files)
