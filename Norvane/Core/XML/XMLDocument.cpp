@@ -72,26 +72,11 @@ bool XMLDocument::Load(const std::string& path)
     return true;
 }
 
-namespace {
-
-bool HoldsNul(const XMLDocument::XMLElement& element)
-{
-    if (element.GetValue().find('\0') != std::string::npos)
-        return true;
-    for (const XMLDocument::XMLAttribute* attribute : element.GetAttributes())
-        if (attribute->value.find('\0') != std::string::npos)
-            return true;
-    for (const XMLDocument::XMLElement* child : element.GetElements())
-        if (HoldsNul(*child))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 bool XMLDocument::Save(const std::string& path) const
 {
-    if (HoldsNul(*root_))
+    bool droppedNul = false;
+    const std::string text = root_->GetEscapedString("", &droppedNul);
+    if (droppedNul)
         CLog::Instance().Warning("XML file " + LogPath(path) + ": NUL characters cannot be written and are left out");
     std::string target = path;
     if (target.find(':') == std::string::npos)
@@ -99,7 +84,7 @@ bool XMLDocument::Save(const std::string& path) const
     target = host::MapWindowsPath(target);
 
     CreateFoldersFor(target);
-    if (host::WriteFileAtomic(target, host::ToCrLf(root_->GetEscapedString(""))))
+    if (host::WriteFileAtomic(target, host::ToCrLf(text)))
         return true;
     CLog::Instance().Error("Cannot write the XML file " + LogPath(path));
     return false;

@@ -82,10 +82,11 @@ public:
         // indent and each level below four blanks deeper; lines end in "\n"
         // and the last line has no line end.
         std::string GetString(const std::string& indent) const;
-        std::string GetEscapedString(const std::string& indent) const;
+        // Sets *droppedNul when a NUL character had to be left out.
+        std::string GetEscapedString(const std::string& indent, bool* droppedNul = nullptr) const;
 
     private:
-        void AppendText(std::string& out, const std::string& indent, bool escape) const;
+        void AppendText(std::string& out, const std::string& indent, bool escape, bool& droppedNul) const;
 
         std::string name_;
         std::string text_;

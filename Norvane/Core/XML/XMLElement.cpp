@@ -13,7 +13,7 @@ const char* const kChildIndent = "    ";
 // Appends text with the characters that would end or break a value or a
 // text, or not survive a reading, written as character references;
 // everything else byte for byte.
-void AppendEscaped(std::string& out, const std::string& text)
+void AppendEscaped(std::string& out, const std::string& text, bool& droppedNul)
 {
     for (char c : text) {
         switch (c) {
@@ -21,7 +21,7 @@ void AppendEscaped(std::string& out, const std::string& text)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        case '\0': break;  // XML cannot hold it; dropped, it reads back as the rest
+        case '\0': droppedNul = true; break;  // XML cannot hold it; dropped, it reads back as the rest
         default:
             // A carriage return or another control character written as it
             // is would come back changed; a line break comes back as it went.
@@ -34,17 +34,20 @@ void AppendEscaped(std::string& out, const std::string& text)
     }
 }
 
-void AppendContent(std::string& out, const std::string& text, bool escape)
+void AppendContent(std::string& out, const std::string& text, bool escape, bool& droppedNul)
 {
     if (escape) {
-        AppendEscaped(out, text);
+        AppendEscaped(out, text, droppedNul);
         return;
     }
     // XML has no NUL character: both forms leave it out, so that a sum over
     // the plain form matches the file read back.
-    for (char c : text)
+    for (char c : text) {
         if (c != '\0')
             out += c;
+        else
+            droppedNul = true;
+    }
 }
 
 }  // namespace
@@ -132,18 +135,22 @@ std::vector<XMLElement*> XMLElement::GetElements() const
 std::string XMLElement::GetString(const std::string& indent) const
 {
     std::string out;
-    AppendText(out, indent, false);
+    bool droppedNul = false;
+    AppendText(out, indent, false, droppedNul);
     return out;
 }
 
-std::string XMLElement::GetEscapedString(const std::string& indent) const
+std::string XMLElement::GetEscapedString(const std::string& indent, bool* droppedNul) const
 {
     std::string out;
-    AppendText(out, indent, true);
+    bool dropped = false;
+    AppendText(out, indent, true, dropped);
+    if (droppedNul)
+        *droppedNul = dropped;
     return out;
 }
 
-void XMLElement::AppendText(std::string& out, const std::string& indent, bool escape) const
+void XMLElement::AppendText(std::string& out, const std::string& indent, bool escape, bool& droppedNul) const
 {
     out += indent;
     out += '<';
@@ -152,7 +159,7 @@ void XMLElement::AppendText(std::string& out, const std::string& indent, bool es
         out += ' ';
         out += attribute->name;
         out += "=\"";
-        AppendContent(out, attribute->value, escape);
+        AppendContent(out, attribute->value, escape, droppedNul);
         out += '"';
     }
     if (text_.empty() && children_.empty()) {
@@ -163,11 +170,11 @@ void XMLElement::AppendText(std::string& out, const std::string& indent, bool es
     if (text_.empty())
         out += '\n';
     else
-        AppendContent(out, text_, escape);
+        AppendContent(out, text_, escape, droppedNul);
 
     const std::string childIndent = indent + kChildIndent;
     for (const auto& child : children_) {
-        child->AppendText(out, childIndent, escape);
+        child->AppendText(out, childIndent, escape, droppedNul);
         out += '\n';
     }
     if (text_.empty())
