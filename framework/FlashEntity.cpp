@@ -44,18 +44,18 @@ void CFlashEntity::WarnListenerIgnored()
 bool CFlashEntity::StartOwned(const char* file, float x, float y, float width, float height,
                               std::unique_ptr<CFlashListener> listener)
 {
-    CFlashListener* given = nullptr;
-    if (!m_player && listener) {
+    // A listener the player does not take is reported by Start and freed
+    // on return.
+    CFlashListener* given = listener.get();
+    if (!m_player && listener)
         m_ownedListener = std::move(listener);
-        given = m_ownedListener.get();
-    } else if (listener) {
-        WarnListenerIgnored();
-    }
     return Start(file, x, y, width, height, given);
 }
 
 bool CFlashEntity::Start(const char* file, float x, float y, float width, float height, CFlashListener* listener)
 {
+    if (m_player && listener && listener != m_player->GetListener())
+        WarnListenerIgnored();
     // Whatever fails below leaves no sprite or texture for Update and Render.
     FreeSprite();
     const int w = std::isfinite(width) ? static_cast<int>(std::max(0.0f, std::min(width, 16384.0f))) : 0;
@@ -71,8 +71,6 @@ bool CFlashEntity::Start(const char* file, float x, float y, float width, float 
     m_sprite = std::make_unique<palSprite>(m_texture, 0.0f, 0.0f, width, height);
     if (!m_player)
         m_player = std::make_unique<CFlashPlayer>(listener);
-    else if (listener && listener != m_player->GetListener())
-        WarnListenerIgnored();
     char* path = m_pal->Resource_MakePath(file ? file : "");
     const bool loaded = path && m_player->Load(path, w, h);
     if (!loaded) {

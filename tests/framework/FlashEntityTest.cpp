@@ -278,6 +278,7 @@ TEST_F(FlashEntityTest, AListenerGivenToAnEntityWhosePlayerHasNoneIsReportedNotD
     ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
     EXPECT_TRUE(Global<bool>("started"));
     EXPECT_NE(std::string::npos, log.Text().find("Flash listener ignored")) << log.Text();
+    EXPECT_EQ(log.Text().find("Flash listener ignored"), log.Text().rfind("Flash listener ignored")) << "once";
 
     // A movie started again with the listener it already has is not warned about.
     scripts->DoString("other = CFlashEntity() other:Start(moviePath, 30, 24, 40, 40, listener)");
