@@ -127,9 +127,8 @@ bool HasAvx2()
 // The templates are always inlined into ConvertEight and ConvertSixteen,
 // which give them their instruction set, so no AVX2 instance is ever called
 // across a function boundary compiled without AVX. GCC warns of that ABI
-// before it inlines, some of it at the end of the file: the warning is off
-// from here on.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// before it inlines, at the end of the file: the build turns the warning off
+// for this file.
 
 template <class I>
 __attribute__((always_inline)) inline typename I::V Select(const typename I::V& mask, const typename I::V& ifSet,
