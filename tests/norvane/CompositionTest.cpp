@@ -479,3 +479,28 @@ TEST_F(CompositionTest, SequenceWaitsUndrawnUntilAttachedAndKeepsItsVisibilityWi
 }
 
 }  // namespace
+
+TEST_F(CompositionTest, SequenceKeepsItsActivityWishUntilAttachedAndRunsOnlyThen)
+{
+    Run("stopped = CreateCompositionSequence() stopped:SetDuration(4) stopped:SetDestroysOnEnd(false)"
+        " stopped:SetActive(false) stopped:Play()"
+        " started = CreateCompositionSequence() started:SetDuration(4) started:SetDestroysOnEnd(false)"
+        " started:SetActive(true) started:Play()");
+    Step(3);
+    Run("early = started:GetCurrentTime()");
+    EXPECT_EQ(0.0f, Global<float>("early")) << "runs before it is attached";
+
+    Run("stopped:AttachTo(root) started:AttachTo(root)");
+    Step(3);
+    Run("stoppedTime, startedTime = stopped:GetCurrentTime(), started:GetCurrentTime()"
+        " stoppedActive = stopped:IsActive()");
+    EXPECT_EQ(0.0f, Global<float>("stoppedTime")) << "set going by its attachment";
+    EXPECT_FALSE(Global<bool>("stoppedActive"));
+    EXPECT_GT(Global<float>("startedTime"), 0.0f);
+    Run("stopped:SetActive(true)");
+    Step();
+    Run("stoppedTime = stopped:GetCurrentTime()");
+    EXPECT_GT(Global<float>("stoppedTime"), 0.0f);
+    Run("stopped:Destroy() started:Destroy() stopped, started = nil");
+    EXPECT_TRUE(console.empty()) << console.front();
+}

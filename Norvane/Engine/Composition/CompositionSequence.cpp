@@ -157,8 +157,6 @@ void CCompositionSequence::SetVisible(bool visible)
     // one alone, which reads the timeline visibility.
     if (GetParentElement() || !weak_from_this().expired())
         CCompositionElement::SetVisible(visible);
-    else if (m_waiting)
-        m_visibleWhenAttached = visible;
     else
         TIRQFramework::CEntity::SetVisible(visible);
 }
@@ -166,8 +164,12 @@ void CCompositionSequence::SetVisible(bool visible)
 void CCompositionSequence::WaitInManager()
 {
     m_waiting = true;
-    SetActive(false);
-    TIRQFramework::CEntity::SetVisible(false);
+}
+
+bool CCompositionSequence::IsWaitingInManager() const
+{
+    // Taken into another sequence, it runs and is drawn as that one says.
+    return m_waiting && weak_from_this().expired();
 }
 
 void CCompositionSequence::OnAttach()
@@ -178,8 +180,6 @@ void CCompositionSequence::OnAttach()
     if (m_waiting && IsRegistered()) {
         m_waiting = false;
         m_registered = true;
-        SetActive(true);
-        TIRQFramework::CEntity::SetVisible(m_visibleWhenAttached);
         return;
     }
     if (m_registered || IsRegistered())
@@ -272,7 +272,7 @@ void CCompositionSequence::End()
 
 void CCompositionSequence::Update(float dt)
 {
-    if (m_ended)
+    if (m_ended || IsWaitingInManager())
         return;
     if (m_delayedStartPending) {
         m_remainingDelay -= dt;
@@ -322,6 +322,8 @@ void CCompositionSequence::Update(float dt)
 
 void CCompositionSequence::Render()
 {
+    if (IsWaitingInManager())
+        return;
     ResolveParentInfo();
     if (UpdateWorldTransform())
         for (const std::shared_ptr<CCompositionElement>& held : m_elements)

@@ -83,6 +83,7 @@ private:
     void ResolveParentInfo();
     void StretchElementDurations();
     void End();
+    bool IsWaitingInManager() const;
 
     bool m_speedScaling = false;
     bool m_ownClock = false;
@@ -91,10 +92,9 @@ private:
     bool m_destroysOnEnd = true;
     bool m_hold = false;
     bool m_registered = false;
-    // Waiting in the manager for its first attachment, and whether it is to
-    // be visible then.
+    // Waiting in the manager for its first attachment: neither run nor
+    // drawn meanwhile, its own active and visible flags left to scripts.
     bool m_waiting = false;
-    bool m_visibleWhenAttached = true;
     bool m_considerParentOpacity = true;
     // The timeline ended and has not been started or sought since: the end
     // is handled once.
