@@ -37,7 +37,8 @@ std::string JoinItems(ActionInterpreter& in, Object* a, const std::string& separ
     for (size_t i = 0; i < a->items.size() && text.size() <= kMaxString; ++i) {
         if (i)
             text += separator;
-        const Value& v = a->items[i];
+        // A copy: turning the item into text may run code that changes the list.
+        const Value v = a->items[i];
         if (v.IsObject() && v.object->kind == Object::Kind::Array && depth < 16)
             text += JoinItems(in, v.object, ",", depth + 1);
         else if (!v.IsUndefined() || in.Version() >= 7)
@@ -192,9 +193,10 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         const size_t size = a->items.size();
         const size_t from = Clamp(in.ToNumber(c.Arg(0)), size);
         const size_t to = c.args.size() < 2 ? size : Clamp(in.ToNumber(c.Arg(1)), size);
+        // The conversions may have run code that shortened the list: what is gone reads as undefined.
         std::vector<Value> part;
-        if (from < to)
-            part.assign(a->items.begin() + static_cast<long>(from), a->items.begin() + static_cast<long>(to));
+        for (size_t i = from; i < to; ++i)
+            part.push_back(i < a->items.size() ? a->items[i] : Value());
         return Value::Of(in.NewArray(part));
     });
     in.Method(proto, "splice", [](ActionInterpreter& in, CallInfo& c) -> Value {
@@ -202,12 +204,15 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         if (!a || c.args.empty())
             return Value();
         const size_t size = a->items.size();
-        const size_t from = Clamp(in.ToNumber(c.Arg(0)), size);
+        size_t from = Clamp(in.ToNumber(c.Arg(0)), size);
         size_t count = size - from;
         if (c.args.size() >= 2) {
             const double n = in.ToNumber(c.Arg(1));
             count = std::isnan(n) || n < 0 ? 0 : static_cast<size_t>(std::min<double>(n, size - from));
         }
+        // The conversions may have run code that shortened the list.
+        from = std::min(from, a->items.size());
+        count = std::min(count, a->items.size() - from);
         std::vector<Value> removed(a->items.begin() + static_cast<long>(from),
                                    a->items.begin() + static_cast<long>(from + count));
         a->items.erase(a->items.begin() + static_cast<long>(from), a->items.begin() + static_cast<long>(from + count));

@@ -61,16 +61,20 @@ template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
 
 template <Field F> Value SetField(ActionInterpreter& in, CallInfo& c)
 {
+    if (!PlacedButton(in, c.self))
+        return Value();
+    const double n = in.ToNumber(c.Arg(0));
+    const std::string name = F == Name ? in.ToString(c.Arg(0)) : std::string();
+    // Found again: the conversions may have run code that removed the button.
     TimelineState* owner = nullptr;
     DisplayObject* o = PlacedButton(in, c.self, &owner);
     if (!o)
         return Value();
-    const double n = in.ToNumber(c.Arg(0));
     Matrix& m = o->place.matrix;
     if (F == Visible) {
         o->place.visible = in.ToBool(c.Arg(0));
     } else if (F == Name) {
-        o->place.name = in.ToString(c.Arg(0));
+        o->place.name = name;
     } else if (!std::isfinite(n)) {
         return Value();
     } else if (F == X || F == Y) {

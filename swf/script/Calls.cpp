@@ -155,7 +155,8 @@ bool ActionInterpreter::InstanceOf(const Value& v, const Value& ctor)
             return true;
         // An interface: its constructor listed by a class up the chain,
         // or by an interface that extends it.
-        for (Object* i : p->interfaces) {
+        // A copy: reading a prototype may run code that adds to the list.
+        for (Object* i : std::vector<Object*>(p->interfaces)) {
             if (i == ctor.object)
                 return true;
             const Value ip = Get(Value::Of(i), "prototype");

@@ -66,27 +66,32 @@ Property* ActionInterpreter::MemberOf(const Value& v, const std::string& name)
 
 void ActionInterpreter::ConstructClip(TimelineState& clip)
 {
-    const DisplayObject* placed = ClipPlacement(clip);
-    if (!placed || exhausted_)
+    if (!ClipPlacement(clip) || exhausted_)
         return;
+    const uint64_t id = clip.id;
     const Value registry =
         Get(Get(Get(Value::Of(classes_.global), "Object"), "registerClass"), "classes");
-    if (!registry.IsObject())
+    // Found again after each lookup: a getter may have removed the clip.
+    TimelineState* t = FindClip(id);
+    const DisplayObject* placed = t ? ClipPlacement(*t) : nullptr;
+    if (!registry.IsObject() || !placed)
         return;
     Value ctor;
     for (const Property& p : registry.object->props)
-        if (clip.GetMovie().Exported(p.name) == placed->place.characterId && p.value.IsObject())
+        if (t->GetMovie().Exported(p.name) == placed->place.characterId && p.value.IsObject())
             ctor = p.value;
     if (!ctor.IsObject())
         return;
     const Value proto = Get(ctor, "prototype");
-    Object* members = ClipObject(clip);
+    if (!(t = FindClip(id)))
+        return;
+    Object* members = ClipObject(*t);
     // A clip attached by script has its class already.
     if (!proto.IsObject() || members->proto == proto.object)
         return;
     members->proto = proto.object;
     BeginRun();
-    Call(ctor, Value::Clip(clip.id), {}, nullptr, 0);
+    Call(ctor, Value::Clip(id), {}, nullptr, 0);
     EndRun();
 }
 

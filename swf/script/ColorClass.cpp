@@ -10,10 +10,17 @@
 namespace swf {
 
 namespace {
-DisplayObject* Target(ActionInterpreter& in, const CallInfo& c)
+// The clip a Color works on (0 for none); reading it may run a getter.
+uint64_t TargetClip(ActionInterpreter& in, const CallInfo& c)
 {
     const Value target = in.Get(c.self, "target");
-    TimelineState* t = target.type == Value::Type::Clip ? in.FindClip(target.clip) : nullptr;
+    return target.type == Value::Type::Clip ? target.clip : 0;
+}
+
+// Its placement, found again after each conversion, which may run code that removes it.
+DisplayObject* Placed(ActionInterpreter& in, uint64_t clip)
+{
+    TimelineState* t = in.FindClip(clip);
     if (!t || !t->parent)
         return nullptr;
     for (auto& entry : t->parent->MutableObjects())
@@ -41,10 +48,13 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
         proto);
     in.Hidden(b.global, "Color", Value::Of(ctor));
     in.Method(proto, "setRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Target(in, c);
-        if (!o)
+        const uint64_t clip = TargetClip(in, c);
+        if (!Placed(in, clip))
             return Value();
         const uint32_t rgb = ToUint32(in.ToNumber(c.Arg(0)));
+        DisplayObject* o = Placed(in, clip);
+        if (!o)
+            return Value();
         ColorTransform& cx = o->place.color;
         cx.rMult = cx.gMult = cx.bMult = 0;
         cx.rAdd = static_cast<int32_t>((rgb >> 16) & 0xFF);
@@ -54,7 +64,7 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
         return Value();
     });
     in.Method(proto, "getRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Target(in, c);
+        DisplayObject* o = Placed(in, TargetClip(in, c));
         if (!o)
             return Value();
         const ColorTransform& cx = o->place.color;
@@ -62,22 +72,30 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
     });
     // {ra, rb, ga, gb, ba, bb, aa, ab}: percentages and offsets.
     in.Method(proto, "setTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Target(in, c);
-        if (!o || !c.Arg(0).IsObject())
+        const uint64_t clip = TargetClip(in, c);
+        if (!Placed(in, clip) || !c.Arg(0).IsObject())
+            return Value();
+        bool given[8] = {};
+        int32_t values[8] = {};
+        for (int i = 0; i < 8; ++i) {
+            if (!(given[i] = in.Has(c.Arg(0), kFields[i])))
+                continue;
+            const double v = in.ToNumber(in.Get(c.Arg(0), kFields[i]));
+            values[i] = Channel(i % 2 == 0 ? v * 2.56 : v);
+        }
+        DisplayObject* o = Placed(in, clip);
+        if (!o)
             return Value();
         ColorTransform& cx = o->place.color;
         int32_t* slots[8] = {&cx.rMult, &cx.rAdd, &cx.gMult, &cx.gAdd, &cx.bMult, &cx.bAdd, &cx.aMult, &cx.aAdd};
-        for (int i = 0; i < 8; ++i) {
-            if (!in.Has(c.Arg(0), kFields[i]))
-                continue;
-            const double v = in.ToNumber(in.Get(c.Arg(0), kFields[i]));
-            *slots[i] = Channel(i % 2 == 0 ? v * 2.56 : v);
-        }
+        for (int i = 0; i < 8; ++i)
+            if (given[i])
+                *slots[i] = values[i];
         in.Host().Changed();
         return Value();
     });
     in.Method(proto, "getTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Target(in, c);
+        DisplayObject* o = Placed(in, TargetClip(in, c));
         if (!o)
             return Value();
         const ColorTransform& cx = o->place.color;

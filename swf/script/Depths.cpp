@@ -25,8 +25,13 @@ void SwapDepths(ActionInterpreter& in, TimelineState& parent, uint16_t from, con
     } else if (PlacedButton(in, target, &owner, &to)) {
         if (owner != &parent)
             return;
-    } else if (!ScriptDepth(in, target, to)) {
-        return;
+    } else {
+        const uint64_t id = parent.id;
+        if (!ScriptDepth(in, target, to))
+            return;
+        // The conversion may have run code that removed the list.
+        if (!in.FindClip(id))
+            return;
     }
     parent.SwapDepths(from, to);
     // Button values find their placement by depth.

@@ -30,7 +30,10 @@ int ActionInterpreter::FrameOf(TimelineState& clip, const Value& v, TimelineStat
 {
     *where = &clip;
     if (v.type != Value::Type::String) {
+        const uint64_t id = clip.id;
         const double d = ToNumber(v);
+        // Found again: the conversion may have run code that removed it.
+        *where = FindClip(id);
         return std::isfinite(d) ? static_cast<int>(std::max(-1.0, std::min(1e9, std::floor(d)))) - 1 : -1;
     }
     std::string text = v.string;
@@ -286,14 +289,19 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             const Value depth = cx.Pop();
             const std::string name = ToString(cx.Pop());
             TimelineState* source = clipOf(cx.Pop());
-            if (source)
-                CallValue(Get(Value::Clip(source->id), "duplicateMovieClip"), Value::Clip(source->id),
-                          {Value::String(name), Value::Number(ToNumber(depth) - 16384)});
+            if (source) {
+                // By id: the conversion and the lookup may run code that removes the clip.
+                const Value clip = Value::Clip(source->id);
+                const Value fn = Get(clip, "duplicateMovieClip");
+                CallValue(fn, clip, {Value::String(name), Value::Number(ToNumber(depth) - 16384)});
+            }
             break;
         }
         case 0x25: { // RemoveSprite
-            if (TimelineState* t = clipOf(cx.Pop()))
-                CallValue(Get(Value::Clip(t->id), "removeMovieClip"), Value::Clip(t->id), {});
+            if (TimelineState* t = clipOf(cx.Pop())) {
+                const Value clip = Value::Clip(t->id);
+                CallValue(Get(clip, "removeMovieClip"), clip, {});
+            }
             break;
         }
         case 0x26: // Trace
@@ -307,13 +315,17 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
                 const Value y2 = cx.Pop(), x2 = cx.Pop(), y1 = cx.Pop(), x1 = cx.Pop();
                 args.insert(args.end(), {x1, y1, x2, y2});
             }
-            if (TimelineState* t = clipOf(which))
-                CallValue(Get(Value::Clip(t->id), "startDrag"), Value::Clip(t->id), args);
+            if (TimelineState* t = clipOf(which)) {
+                const Value clip = Value::Clip(t->id);
+                CallValue(Get(clip, "startDrag"), clip, args);
+            }
             break;
         }
         case 0x28: // EndDrag
-            if (TimelineState* root = host_.Root())
-                CallValue(Get(Value::Clip(root->id), "stopDrag"), Value::Clip(root->id), {});
+            if (TimelineState* root = host_.Root()) {
+                const Value clip = Value::Clip(root->id);
+                CallValue(Get(clip, "stopDrag"), clip, {});
+            }
             break;
         case 0x30: { // RandomNumber
             static std::mt19937 random(std::random_device{}());
@@ -728,11 +740,13 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             if (!where || frame < 0 || frame >= where->FrameCount())
                 break;
             const std::vector<ActionCode> blocks = where->GetTimeline().frames[static_cast<size_t>(frame)].actions;
+            // By id: a block may remove the clip.
+            const uint64_t whereId = where->id;
             for (const ActionCode& block : blocks) {
-                if (!block || depth + 1 >= kMaxCallDepth)
+                if (!block || depth + 1 >= kMaxCallDepth || !FindClip(whereId))
                     break;
                 Context sub;
-                sub.target = sub.original = where->id;
+                sub.target = sub.original = whereId;
                 sub.registers = &globalRegisters_;
                 const Flow flow = Execute(block, 0, block->size(), sub, depth + 1);
                 if (flow == Flow::Throw || flow == Flow::Abort)

@@ -316,6 +316,14 @@ TimelineState* ClipOf(ActionInterpreter& in, const Value& transform)
     return in.FindClip(transform.object->primitive.clip);
 }
 
+// The clip's placement, found again after reading the value assigned,
+// which may run code that removes the clip.
+DisplayObject* Placed(ActionInterpreter& in, const Value& transform)
+{
+    TimelineState* t = ClipOf(in, transform);
+    return t ? ClipPlacement(*t) : nullptr;
+}
+
 void InstallTransform(ActionInterpreter& in, Object* geom)
 {
     Object* proto = in.NewObject();
@@ -335,14 +343,15 @@ void InstallTransform(ActionInterpreter& in, Object* geom)
             return t ? MakeMatrix(in, o ? o->place.matrix : Matrix()) : Value();
         },
         [](ActionInterpreter& in, CallInfo& c) {
-            TimelineState* t = ClipOf(in, c.self);
-            DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
-            if (!o || !c.Arg(0).IsObject())
+            if (!Placed(in, c.self) || !c.Arg(0).IsObject())
                 return Value();
             const Matrix m = ReadMatrix(in, c.Arg(0));
             for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
                 if (!std::isfinite(v))
                     return Value();
+            DisplayObject* o = Placed(in, c.self);
+            if (!o)
+                return Value();
             o->place.matrix = m;
             in.Host().Changed();
             return Value();
@@ -355,11 +364,13 @@ void InstallTransform(ActionInterpreter& in, Object* geom)
             return t ? MakeColor(in, o ? o->place.color : ColorTransform()) : Value();
         },
         [](ActionInterpreter& in, CallInfo& c) {
-            TimelineState* t = ClipOf(in, c.self);
-            DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
-            if (!o || !c.Arg(0).IsObject())
+            if (!Placed(in, c.self) || !c.Arg(0).IsObject())
                 return Value();
-            o->place.color = ReadColor(in, c.Arg(0));
+            const ColorTransform color = ReadColor(in, c.Arg(0));
+            DisplayObject* o = Placed(in, c.self);
+            if (!o)
+                return Value();
+            o->place.color = color;
             in.Host().Changed();
             return Value();
         });

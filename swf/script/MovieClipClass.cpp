@@ -112,21 +112,26 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
             s.timeline.frames.assign(1, Frame());
             return s;
         }();
-        TimelineState* t = SelfClip(in, c);
         uint16_t depth = 0;
-        if (!t || !ScriptDepth(in, c.Arg(1), depth))
+        if (!SelfClip(in, c) || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
         Placement place;
         place.name = in.ToString(c.Arg(0));
+        // Found again: the conversions may have run code that removed it.
+        TimelineState* t = SelfClip(in, c);
+        if (!t)
+            return Value();
         return Finish(in, t->PlaceScripted(depth, empty, place, in.Host().CurrentTick()), Value(), "");
     });
     // attachMovie(symbol, name, depth, init)
     in.Method(proto, "attachMovie", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        TimelineState* t = SelfClip(in, c);
         uint16_t depth = 0;
-        if (!t || !ScriptDepth(in, c.Arg(2), depth))
+        if (!SelfClip(in, c) || !ScriptDepth(in, c.Arg(2), depth))
             return Value();
         const std::string symbol = in.ToString(c.Arg(0));
+        TimelineState* t = SelfClip(in, c);
+        if (!t)
+            return Value();
         const Character* sprite = t->GetMovie().Find(t->GetMovie().Exported(symbol));
         if (!sprite) {
             in.Note("SWF: no symbol " + symbol + " to attach");
@@ -134,19 +139,29 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         }
         Placement place;
         place.name = in.ToString(c.Arg(1));
+        if (!(t = SelfClip(in, c)))
+            return Value();
         return Finish(in, t->PlaceScripted(depth, *sprite, place, in.Host().CurrentTick()), c.Arg(3), symbol);
     });
     // duplicateMovieClip(name, depth, init): the same symbol, where this one is.
     in.Method(proto, "duplicateMovieClip", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        TimelineState* t = SelfClip(in, c);
-        DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
+        const auto placed = [&]() -> DisplayObject* {
+            TimelineState* t = SelfClip(in, c);
+            DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
+            return o && o->character ? o : nullptr;
+        };
         uint16_t depth = 0;
-        if (!o || !o->character || !ScriptDepth(in, c.Arg(1), depth))
+        if (!placed() || !ScriptDepth(in, c.Arg(1), depth))
+            return Value();
+        const std::string name = in.ToString(c.Arg(0));
+        // Found again: the conversions may have run code that removed it.
+        DisplayObject* o = placed();
+        if (!o)
             return Value();
         Placement place = o->place;
-        place.name = in.ToString(c.Arg(0));
+        place.name = name;
         const Character* character = o->character;
-        TimelineState* parent = t->parent;
+        TimelineState* parent = SelfClip(in, c)->parent;
         return Finish(in, parent->PlaceScripted(depth, *character, place, in.Host().CurrentTick()), c.Arg(2), "");
     });
     // Only clips at script depths can be removed.
@@ -178,11 +193,14 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !t->parent)
             return Value();
+        const uint64_t id = t->id;
         const bool constrain = c.args.size() >= 5;
         double box[4] = {0, 0, 0, 0};
         for (size_t i = 0; constrain && i < 4; ++i)
             box[i] = in.ToNumber(c.args[i + 1]);
-        in.Host().StartDrag(t->id, in.ToBool(c.Arg(0)), constrain, box[0], box[1], box[2], box[3]);
+        if (!in.FindClip(id))
+            return Value();
+        in.Host().StartDrag(id, in.ToBool(c.Arg(0)), constrain, box[0], box[1], box[2], box[3]);
         return Value();
     });
     in.Method(proto, "stopDrag", [](ActionInterpreter& in, CallInfo&) -> Value {
@@ -190,8 +208,8 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         return Value();
     });
     in.Method(proto, "getInstanceAtDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        TimelineState* t = SelfClip(in, c);
         const double depth = in.ToNumber(c.Arg(0)) + kDepthBias;
+        TimelineState* t = SelfClip(in, c);
         if (!t || !(depth >= 0 && depth < 65536))
             return Value();
         auto it = t->Objects().find(static_cast<uint16_t>(depth));

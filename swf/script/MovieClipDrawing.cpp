@@ -52,20 +52,25 @@ Value Changed(ActionInterpreter& in, const TimelineState& t)
     return Value();
 }
 
+// Each method converts its arguments first and then finds its clip: the
+// conversions may run code that removes the clip or clears its drawing.
+
 Value MoveTo(ActionInterpreter& in, CallInfo& c)
 {
-    TimelineState* t = SelfClip(in, c);
     Point p;
-    if (t && PointArg(in, c, 0, p))
-        DrawingOf(*t).MoveTo(p);
+    if (SelfClip(in, c) && PointArg(in, c, 0, p))
+        if (TimelineState* t = SelfClip(in, c))
+            DrawingOf(*t).MoveTo(p);
     return Value();
 }
 
 Value LineTo(ActionInterpreter& in, CallInfo& c)
 {
-    TimelineState* t = SelfClip(in, c);
     Point p;
-    if (!t || !PointArg(in, c, 0, p))
+    if (!SelfClip(in, c) || !PointArg(in, c, 0, p))
+        return Value();
+    TimelineState* t = SelfClip(in, c);
+    if (!t)
         return Value();
     DrawingOf(*t).LineTo(p);
     return Changed(in, *t);
@@ -73,9 +78,11 @@ Value LineTo(ActionInterpreter& in, CallInfo& c)
 
 Value CurveTo(ActionInterpreter& in, CallInfo& c)
 {
-    TimelineState* t = SelfClip(in, c);
     Point control, anchor;
-    if (!t || !PointArg(in, c, 0, control) || !PointArg(in, c, 2, anchor))
+    if (!SelfClip(in, c) || !PointArg(in, c, 0, control) || !PointArg(in, c, 2, anchor))
+        return Value();
+    TimelineState* t = SelfClip(in, c);
+    if (!t)
         return Value();
     DrawingOf(*t).CurveTo(control, anchor);
     return Changed(in, *t);
@@ -84,8 +91,7 @@ Value CurveTo(ActionInterpreter& in, CallInfo& c)
 // lineStyle(thickness, rgb, alpha, pixelHinting, noScale, capsStyle, jointStyle, miterLimit)
 Value SetLineStyle(ActionInterpreter& in, CallInfo& c)
 {
-    TimelineState* t = SelfClip(in, c);
-    if (!t)
+    if (!SelfClip(in, c))
         return Value();
     LineStyle style;
     const double width = in.ToNumber(c.Arg(0));
@@ -101,23 +107,29 @@ Value SetLineStyle(ActionInterpreter& in, CallInfo& c)
     style.join = joints == "miter" ? Join::Miter : joints == "bevel" ? Join::Bevel : Join::Round;
     const double limit = in.ToNumber(c.Arg(7));
     style.miterLimit = std::isfinite(limit) ? std::max(1.0, std::min(255.0, limit)) : 3;
+    TimelineState* t = SelfClip(in, c);
+    if (!t)
+        return Value();
     DrawingOf(*t).SetPen(style, none);
     return Value();
 }
 
 Value BeginFill(ActionInterpreter& in, CallInfo& c)
 {
+    if (!SelfClip(in, c))
+        return Value();
+    FillStyle fill;
+    const bool end = c.Arg(0).IsUndefined();
+    if (!end)
+        fill.color = ColorOf(in, c.Arg(0), c.Arg(1));
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
     Drawing& d = DrawingOf(*t);
-    if (c.Arg(0).IsUndefined()) {
+    if (end)
         d.EndFill();
-        return Changed(in, *t);
-    }
-    FillStyle fill;
-    fill.color = ColorOf(in, c.Arg(0), c.Arg(1));
-    d.BeginFill(fill);
+    else
+        d.BeginFill(fill);
     return Changed(in, *t);
 }
 
@@ -165,21 +177,23 @@ bool GradientMatrix(ActionInterpreter& in, const Value& m, Matrix& out)
 // beginGradientFill(type, colors, alphas, ratios, matrix, spread, interpolation, focalPoint)
 Value BeginGradientFill(ActionInterpreter& in, CallInfo& c)
 {
-    TimelineState* t = SelfClip(in, c);
-    if (!t)
+    if (!SelfClip(in, c))
         return Value();
     const std::string type = in.ToString(c.Arg(0));
-    const Value colors = c.Arg(1), alphas = c.Arg(2), ratios = c.Arg(3);
+    const Value colorList = c.Arg(1), alphaList = c.Arg(2), ratioList = c.Arg(3);
+    // Copies: turning an item into a number may run code that changes the lists.
+    const auto items = [](const Value& list) { return list.IsObject() ? list.object->items : std::vector<Value>(); };
+    const std::vector<Value> colors = items(colorList), alphas = items(alphaList), ratios = items(ratioList);
     FillStyle fill;
     fill.kind = type == "linear" ? FillKind::Linear : FillKind::Radial;
-    const size_t count = colors.IsObject() ? colors.object->items.size() : 0;
-    bool usable = (type == "linear" || type == "radial") && count > 0 && count <= 15 && alphas.IsObject() &&
-                  ratios.IsObject() && alphas.object->items.size() == count && ratios.object->items.size() == count &&
+    const size_t count = colors.size();
+    bool usable = (type == "linear" || type == "radial") && count > 0 && count <= 15 && alphaList.IsObject() &&
+                  ratioList.IsObject() && alphas.size() == count && ratios.size() == count &&
                   GradientMatrix(in, c.Arg(4), fill.matrix);
     for (size_t i = 0; usable && i < count; ++i) {
         GradientStop stop;
-        stop.color = ColorOf(in, colors.object->items[i], alphas.object->items[i]);
-        const double ratio = in.ToNumber(ratios.object->items[i]);
+        stop.color = ColorOf(in, colors[i], alphas[i]);
+        const double ratio = in.ToNumber(ratios[i]);
         stop.ratio = static_cast<uint8_t>(std::isfinite(ratio) ? std::max(0.0, std::min(255.0, ratio)) : 0);
         fill.stops.push_back(stop);
     }
@@ -193,6 +207,9 @@ Value BeginGradientFill(ActionInterpreter& in, CallInfo& c)
         fill.kind = FillKind::Focal;
         fill.focal = std::max(-1.0, std::min(1.0, focal));
     }
+    TimelineState* t = SelfClip(in, c);
+    if (!t)
+        return Value();
     DrawingOf(*t).BeginFill(fill);
     return Changed(in, *t);
 }

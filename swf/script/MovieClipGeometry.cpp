@@ -45,11 +45,15 @@ Value HitTest(ActionInterpreter& in, CallInfo& c)
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value::Bool(false);
-    const Matrix toStage = ClipToStage(*t);
+    Matrix toStage = ClipToStage(*t);
     if (c.args.size() >= 2) {
         const double x = in.ToNumber(c.Arg(0)) * 20, y = in.ToNumber(c.Arg(1)) * 20;
         if (!std::isfinite(x) || !std::isfinite(y))
             return Value::Bool(false);
+        // Found again: the conversions may have run code that moved or removed it.
+        if (!(t = SelfClip(in, c)))
+            return Value::Bool(false);
+        toStage = ClipToStage(*t);
         if (in.ToBool(c.Arg(2))) {
             Matrix toLocal;
             if (!toStage.Invert(toLocal))

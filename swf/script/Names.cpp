@@ -179,12 +179,19 @@ Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
     }
 }
 
-void ActionInterpreter::SetProperty(TimelineState& clip, int index, const Value& v)
+void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Value& v)
 {
-    DisplayObject* o = ClipPlacement(clip);
+    if (!ClipPlacement(clipRef))
+        return;
+    const uint64_t id = clipRef.id;
+    const double n = ToNumber(v);
+    const std::string name = index == 13 ? ToString(v) : std::string();
+    // Found again: the conversions may have run code that removed the clip.
+    TimelineState* t = FindClip(id);
+    DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
     if (!o)
         return;
-    const double n = ToNumber(v);
+    TimelineState& clip = *t;
     Matrix& m = o->place.matrix;
     switch (index) {
     case 0:
@@ -230,7 +237,7 @@ void ActionInterpreter::SetProperty(TimelineState& clip, int index, const Value&
         break;
     }
     case 13:
-        clip.name = ToString(v);
+        clip.name = name;
         o->place.name = clip.name;
         return;
     default:

@@ -110,10 +110,16 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
     });
     in.Method(proto, "unwatch", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* o = Self(in, c);
-        Property* p = o ? o->Find(in.Key(in.ToString(c.Arg(0)))) : nullptr;
-        if (!p || !p->setter || !in.ToBool(in.Get(Value::Of(p->setter), "watch")))
+        const std::string key = in.Key(in.ToString(c.Arg(0)));
+        Property* p = o ? o->Find(key) : nullptr;
+        Object* setter = p ? p->setter : nullptr;
+        if (!setter || !in.ToBool(in.Get(Value::Of(setter), "watch")))
             return Value::Bool(false);
-        const Value v = in.Get(in.Get(Value::Of(p->setter), "store"), "value");
+        const Value v = in.Get(in.Get(Value::Of(setter), "store"), "value");
+        // Found again: the getters read may have changed the object's properties.
+        p = o->Find(key);
+        if (!p || p->setter != setter)
+            return Value::Bool(false);
         p->getter = p->setter = nullptr;
         p->value = v;
         return Value::Bool(true);

@@ -7,10 +7,12 @@
 
 namespace swf {
 
-Value ActionInterpreter::ToPrimitive(const Value& v, bool preferString, bool numberHint)
+Value ActionInterpreter::ToPrimitive(const Value& given, bool preferString, bool numberHint)
 {
-    if (!v.IsObject())
-        return v;
+    if (!given.IsObject())
+        return given;
+    // A copy: `given` may be an item of a list the methods called here change.
+    const Value v = given;
     Object* o = v.object;
     if (o->kind == Object::Kind::Boolean || o->kind == Object::Kind::Number || o->kind == Object::Kind::String)
         return preferString ? Value::String(ToString(o->primitive)) : o->primitive;

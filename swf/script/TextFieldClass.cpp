@@ -130,22 +130,27 @@ void RangeOf(ActionInterpreter& in, const CallInfo& c, size_t given, size_t leng
     }
 }
 
+// What a setter turns its value into; the value is turned so before the
+// setter finds its field, since that may run code that removes the field.
+enum class Takes { Bool, Text, Number };
+
 struct FieldProperty {
     const char* name;
     Value (*get)(ActionInterpreter&, FieldRef&);
     void (*set)(ActionInterpreter&, FieldRef&, const Value&); // null: read only
+    Takes takes = Takes::Bool;
 };
 
 const char* const kAutoSizes[] = {"none", "left", "center", "right"};
 
 const FieldProperty kProperties[] = {
     {"text", [](ActionInterpreter&, FieldRef& r) { return Value::String(r.state->PlainText()); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { SetFieldText(in, r, in.ToString(v), false); }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { SetFieldText(in, r, in.ToString(v), false); }, Takes::Text},
     {"htmlText",
      [](ActionInterpreter&, FieldRef& r) {
          return Value::String(r.state->def.html ? r.state->HtmlText() : r.state->PlainText());
      },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { SetFieldText(in, r, in.ToString(v), r.state->def.html); }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { SetFieldText(in, r, in.ToString(v), r.state->def.html); }, Takes::Text},
     {"html", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.state->def.html); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->def.html = in.ToBool(v); }},
     {"variable",
@@ -156,7 +161,7 @@ const FieldProperty kProperties[] = {
          r.state->variable = v.IsNullish() ? std::string() : in.ToString(v);
          r.state->bound = false;
          r.state->boundText.clear();
-     }},
+     }, Takes::Text},
     {"autoSize",
      [](ActionInterpreter&, FieldRef& r) {
          return Value::String(kAutoSizes[static_cast<int>(r.state->autoSize)]);
@@ -172,7 +177,7 @@ const FieldProperty kProperties[] = {
                      mode = static_cast<A>(i);
          r.state->autoSize = mode;
          r.state->Changed();
-     }},
+     }, Takes::Text},
     {"textColor", [](ActionInterpreter&, FieldRef& r) { return ColorValue(r.state->newFormat.color); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) {
          FormatChange change;
@@ -180,15 +185,15 @@ const FieldProperty kProperties[] = {
          change.set = FormatChange::kColor;
          change.ApplyTo(r.state->newFormat);
          Restyle(r, 0, r.state->text.chars.size(), change);
-     }},
+     }, Takes::Number},
     {"border", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.state->def.border); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->def.border = in.ToBool(v); }},
     {"borderColor", [](ActionInterpreter&, FieldRef& r) { return ColorValue(r.state->borderColor); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->borderColor = ColorOf(in, v); }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->borderColor = ColorOf(in, v); }, Takes::Number},
     {"background", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.state->background); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->background = in.ToBool(v); }},
     {"backgroundColor", [](ActionInterpreter&, FieldRef& r) { return ColorValue(r.state->backgroundColor); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->backgroundColor = ColorOf(in, v); }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->backgroundColor = ColorOf(in, v); }, Takes::Number},
     {"multiline", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.state->def.multiline); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) {
          r.state->def.multiline = in.ToBool(v);
@@ -216,14 +221,14 @@ const FieldProperty kProperties[] = {
          const std::string type = in.ToString(v);
          if (type == "input" || type == "dynamic")
              r.state->input = type == "input";
-     }},
+     }, Takes::Text},
     {"maxChars",
      [](ActionInterpreter&, FieldRef& r) {
          return r.state->maxChars > 0 ? Value::Number(r.state->maxChars) : Value::Null();
      },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) {
          r.state->maxChars = v.IsNullish() ? 0 : static_cast<int>(std::max(0.0, Finite(in, v, 65535)));
-     }},
+     }, Takes::Number},
     {"length",
      [](ActionInterpreter&, FieldRef& r) { return Value::Number(static_cast<double>(r.state->text.chars.size())); },
      nullptr},
@@ -238,9 +243,9 @@ const FieldProperty kProperties[] = {
      },
      nullptr},
     {"_x", [](ActionInterpreter&, FieldRef& r) { return Value::Number(r.object->place.matrix.tx / 20); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.matrix.tx = Finite(in, v) * 20; }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.matrix.tx = Finite(in, v) * 20; }, Takes::Number},
     {"_y", [](ActionInterpreter&, FieldRef& r) { return Value::Number(r.object->place.matrix.ty / 20); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.matrix.ty = Finite(in, v) * 20; }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.matrix.ty = Finite(in, v) * 20; }, Takes::Number},
     // A field's size is its bounds' (scaled), and setting it resizes the bounds.
     {"_width",
      [](ActionInterpreter&, FieldRef& r) {
@@ -254,7 +259,7 @@ const FieldProperty kProperties[] = {
          Rect& b = r.state->def.bounds;
          b.xMax = b.xMin + static_cast<int32_t>(std::max(0.0, Finite(in, v) * 20 / scale));
          r.state->Changed();
-     }},
+     }, Takes::Number},
     {"_height",
      [](ActionInterpreter&, FieldRef& r) {
          r.state->Layout(r.owner->GetMovie());
@@ -267,7 +272,7 @@ const FieldProperty kProperties[] = {
          Rect& b = r.state->def.bounds;
          b.yMax = b.yMin + static_cast<int32_t>(std::max(0.0, Finite(in, v) * 20 / scale));
          r.state->Changed();
-     }},
+     }, Takes::Number},
     {"_xscale",
      [](ActionInterpreter&, FieldRef& r) {
          return Value::Number(std::hypot(r.object->place.matrix.a, r.object->place.matrix.b) * 100);
@@ -277,7 +282,7 @@ const FieldProperty kProperties[] = {
          const double old = std::hypot(m.a, m.b), scale = Finite(in, v, 1e6) / 100;
          m.a = old > 0 ? m.a / old * scale : scale;
          m.b = old > 0 ? m.b / old * scale : 0;
-     }},
+     }, Takes::Number},
     {"_yscale",
      [](ActionInterpreter&, FieldRef& r) {
          return Value::Number(std::hypot(r.object->place.matrix.c, r.object->place.matrix.d) * 100);
@@ -287,15 +292,15 @@ const FieldProperty kProperties[] = {
          const double old = std::hypot(m.c, m.d), scale = Finite(in, v, 1e6) / 100;
          m.c = old > 0 ? m.c / old * scale : 0;
          m.d = old > 0 ? m.d / old * scale : scale;
-     }},
+     }, Takes::Number},
     {"_alpha", [](ActionInterpreter&, FieldRef& r) { return Value::Number(r.object->place.color.aMult * 100.0 / 256); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) {
          r.object->place.color.aMult = static_cast<int32_t>(Finite(in, v, 12800) * 2.56);
-     }},
+     }, Takes::Number},
     {"_visible", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.object->place.visible); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.visible = in.ToBool(v); }},
     {"_name", [](ActionInterpreter&, FieldRef& r) { return Value::String(r.object->place.name); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.name = in.ToString(v); }},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.name = in.ToString(v); }, Takes::Text},
     {"_parent", [](ActionInterpreter&, FieldRef& r) { return Value::Clip(r.owner->id); }, nullptr},
     {"_target",
      [](ActionInterpreter& in, FieldRef& r) {
@@ -313,9 +318,16 @@ template <size_t I> Value GetField(ActionInterpreter& in, CallInfo& c)
 
 template <size_t I> Value SetField(ActionInterpreter& in, CallInfo& c)
 {
+    if (!FieldOf(in, c.self).state || !kProperties[I].set)
+        return Value();
+    Value v = c.Arg(0);
+    if (v.IsObject() && kProperties[I].takes == Takes::Text)
+        v = Value::String(in.ToString(v));
+    else if (v.IsObject() && kProperties[I].takes == Takes::Number)
+        v = Value::Number(in.ToNumber(v));
     FieldRef r = FieldOf(in, c.self);
-    if (r.state && kProperties[I].set) {
-        kProperties[I].set(in, r, c.Arg(0));
+    if (r.state) {
+        kProperties[I].set(in, r, v);
         in.Host().Changed();
     }
     return Value();
@@ -346,7 +358,11 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
             return Value();
         size_t begin = 0, end = 0;
         RangeOf(in, c, c.args.size() - 1, r.state->text.chars.size(), begin, end);
-        Restyle(r, begin, end, ReadFormat(in, c.args.back()));
+        const FormatChange change = ReadFormat(in, c.args.back());
+        // Found again: the conversions may have run code that removed it.
+        if (!(r = FieldOf(in, c.self)).state)
+            return Value();
+        Restyle(r, begin, end, change);
         in.Host().Changed();
         return Value();
     });
@@ -354,9 +370,12 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         FieldRef r = FieldOf(in, c.self);
         if (!r.state)
             return Value();
-        const StyledText& t = r.state->text;
         size_t begin = 0, end = 0;
-        RangeOf(in, c, c.args.size(), t.chars.size(), begin, end);
+        RangeOf(in, c, c.args.size(), r.state->text.chars.size(), begin, end);
+        if (!(r = FieldOf(in, c.self)).state)
+            return Value();
+        const StyledText& t = r.state->text;
+        end = std::min(end, t.chars.size());
         std::vector<const TextStyle*> styles;
         std::vector<bool> seen(t.styles.size(), false);
         for (size_t k = begin; k < end; ++k)
@@ -369,9 +388,12 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         return MakeFormat(in, styles);
     });
     in.Method(proto, "setNewTextFormat", [](ActionInterpreter& in, CallInfo& c) -> Value {
+        if (!FieldOf(in, c.self).state)
+            return Value();
+        const FormatChange change = ReadFormat(in, c.Arg(0));
         FieldRef r = FieldOf(in, c.self);
         if (r.state) {
-            ReadFormat(in, c.Arg(0)).ApplyTo(r.state->newFormat);
+            change.ApplyTo(r.state->newFormat);
             r.state->Changed();
         }
         return Value();
@@ -385,16 +407,22 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         FieldRef r = FieldOf(in, c.self);
         if (!r.state || c.args.size() < 3)
             return Value();
-        StyledText& t = r.state->text;
         size_t begin = 0, end = 0;
-        RangeOf(in, c, 2, t.chars.size(), begin, end);
+        RangeOf(in, c, 2, r.state->text.chars.size(), begin, end);
         if (end < begin)
             return Value();
+        const std::u32string text = DecodeUtf8(in.ToString(c.Arg(2)));
+        // Found again: the conversions may have run code that removed or changed it.
+        if (!(r = FieldOf(in, c.self)).state)
+            return Value();
+        StyledText& t = r.state->text;
+        end = std::min(end, t.chars.size());
+        begin = std::min(begin, end);
         const TextStyle style = begin < t.chars.size() ? t.StyleAt(begin)
                                 : begin > 0        ? t.StyleAt(begin - 1)
                                                    : r.state->newFormat;
         StyledText insert;
-        for (char32_t ch : DecodeUtf8(in.ToString(c.Arg(2))))
+        for (char32_t ch : text)
             if (t.chars.size() - (end - begin) + insert.chars.size() < kMaxFieldChars)
                 insert.chars += ch == U'\n' ? U'\r' : ch;
         t.Compact();
@@ -492,7 +520,8 @@ bool ActionInterpreter::SyncTextFields()
             state->bound = true;
             if (v.IsUndefined()) {
                 state->boundText = BoundText(*state);
-                if (!state->text.chars.empty())
+                // The getter may have removed the clip.
+                if (!state->text.chars.empty() && (owner = FindClip(clipId)) != nullptr)
                     SetVariableAt(*owner, state->variable, Value::String(state->boundText));
                 continue;
             }
@@ -524,9 +553,8 @@ void InstallTextFieldClass(ActionInterpreter& in, Builtins& b)
 
     // createTextField(name, depth, x, y, width, height)
     in.Method(b.movieClip, "createTextField", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        TimelineState* t = ClipValue(in, c.self);
         const double depth = in.ToNumber(c.Arg(1)) + kScriptDepthBase;
-        if (!t || !(depth >= 0 && depth < 65536))
+        if (!ClipValue(in, c.self) || !(depth >= 0 && depth < 65536))
             return Value();
         EditTextCharacter def;
         def.bounds = Rect{0, static_cast<int32_t>(std::max(0.0, Finite(in, c.Arg(4)) * 20)), 0,
@@ -537,6 +565,10 @@ void InstallTextFieldClass(ActionInterpreter& in, Builtins& b)
         Placement place;
         place.name = in.ToString(c.Arg(0));
         place.matrix = Matrix::Translate(Finite(in, c.Arg(2)) * 20, Finite(in, c.Arg(3)) * 20);
+        // Found again: the conversions may have run code that removed it.
+        TimelineState* t = ClipValue(in, c.self);
+        if (!t)
+            return Value();
         DisplayObject* o =
             t->PlaceScriptedField(static_cast<uint16_t>(depth), std::move(state), place, in.Host().CurrentTick());
         if (!o)

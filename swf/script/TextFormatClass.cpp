@@ -107,8 +107,15 @@ FormatChange ReadFormat(ActionInterpreter& in, const Value& format)
     return c;
 }
 
-Value MakeFormat(ActionInterpreter& in, const std::vector<const TextStyle*>& styles)
+Value MakeFormat(ActionInterpreter& in, const std::vector<const TextStyle*>& given)
 {
+    // Copies: the setters the format runs may change or remove the field the styles are of.
+    std::vector<TextStyle> copies;
+    for (const TextStyle* s : given)
+        copies.push_back(*s);
+    std::vector<const TextStyle*> styles;
+    for (const TextStyle& s : copies)
+        styles.push_back(&s);
     Object* f = in.NewObject(in.Classes().textFormat);
     const Value format = Value::Of(f);
     for (const char* name : kConstructorOrder)
