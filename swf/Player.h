@@ -24,6 +24,7 @@
 namespace swf {
 
 class ActionInterpreter;
+class MouseHit;
 class SoundSink;
 
 // The "file://" address of a file from its absolute path, bytes that may not
@@ -136,8 +137,8 @@ private:
     // A clip takes the mouse as a button does while it has button
     // handlers (or clip events) and is enabled.
     bool MouseSensitive(TimelineState& clip);
-    // Whether a stage point lies on the clip, or on its hitArea clip.
-    bool ClipUnderMouse(TimelineState& clip, const Matrix& toStage, double x, double y);
+    // Whether the view's point lies on what the clip shows, or on its hitArea clip.
+    bool ClipUnderMouse(TimelineState& clip, const Matrix& toStage, const MouseHit& view);
     void ShowClipState(TimelineState& clip, uint8_t state);
     // A button transition of a clip: its clip events, then its handler.
     void ClipButtonEvent(TimelineState& clip, uint16_t condition);

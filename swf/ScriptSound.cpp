@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/Player.h"
+#include "swf/Sound.h"
 #include "swf/script/Interpreter.h"
 
 namespace swf {
