@@ -113,10 +113,12 @@ public:
 
 private:
     class ScriptHost;
+    // A button, or a clip taking the mouse as one, by identity: once it
+    // is gone the reference finds nothing, whatever took its depth.
     struct ButtonRef {
-        uint64_t owner = 0; // timeline holding the button
-        uint16_t depth = 0;
-        bool operator==(const ButtonRef& o) const { return owner == o.owner && depth == o.depth; }
+        uint64_t owner = 0;  // timeline holding the button
+        uint64_t object = 0; // its display object's serial
+        bool operator==(const ButtonRef& o) const { return owner == o.owner && object == o.object; }
         explicit operator bool() const { return owner != 0; }
     };
 

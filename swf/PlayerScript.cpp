@@ -320,7 +320,7 @@ Player::ButtonRef Player::HitTest(int x, int y)
                 if (!ClipUnderMouse(*o.sprite, full, view))
                     continue;
                 found.owner = t.id;
-                found.depth = it->first;
+                found.object = o.serial;
                 return true;
             }
             if (o.sprite && nesting + 1 < kMaxNesting) {
@@ -335,7 +335,7 @@ Player::ButtonRef Player::HitTest(int x, int y)
                 continue;
             if (ButtonHit(*movie_, static_cast<const ButtonCharacter&>(*o.character), lx, ly)) {
                 found.owner = t.id;
-                found.depth = it->first;
+                found.object = o.serial;
                 return true;
             }
         }
@@ -352,13 +352,14 @@ DisplayObject* Player::FindButton(const ButtonRef& ref)
     TimelineState* owner = interpreter_->FindClip(ref.owner);
     if (!owner)
         return nullptr;
-    auto& objects = owner->MutableObjects();
-    auto it = objects.find(ref.depth);
-    if (it == objects.end() || !it->second.character)
+    for (auto& entry : owner->MutableObjects()) {
+        DisplayObject& o = entry.second;
+        if (o.serial != ref.object || !o.character)
+            continue;
+        if (o.character->kind == Character::Kind::Button || (o.sprite && MouseSensitive(*o.sprite)))
+            return &o;
         return nullptr;
-    DisplayObject& o = it->second;
-    if (o.character->kind == Character::Kind::Button || (o.sprite && MouseSensitive(*o.sprite)))
-        return &o;
+    }
     return nullptr;
 }
 
