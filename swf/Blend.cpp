@@ -1,5 +1,7 @@
 #include "swf/Blend.h"
 
+#include "swf/Pixels.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,8 +35,6 @@ int Mix(BlendMode mode, int s, int d)
         return s;
     }
 }
-
-int Straight(uint32_t p, int shift, int a) { return a ? std::min(255, static_cast<int>(((p >> shift) & 0xFF) * 255 + a / 2) / a) : 0; }
 
 uint32_t Pack(int a, int r, int g, int b)
 {
@@ -79,9 +79,10 @@ uint32_t BlendPixel(BlendMode mode, uint32_t s, uint32_t d)
     }
     // Separable modes: where both are there the mode's colour, elsewhere
     // each one as it is.
+    const uint32_t ss = StraightArgb(s), ds = StraightArgb(d);
     const auto ch = [&](int shift) {
         const int sp = static_cast<int>((s >> shift) & 0xFF), dp = static_cast<int>((d >> shift) & 0xFF);
-        const int both = Mix(mode, Straight(s, shift, sa), Straight(d, shift, da));
+        const int both = Mix(mode, static_cast<int>((ss >> shift) & 0xFF), static_cast<int>((ds >> shift) & 0xFF));
         return (sp * (255 - da) + dp * (255 - sa) + both * sa * da / 255 + 127) / 255;
     };
     return Pack(sa + da - (sa * da + 127) / 255, ch(16), ch(8), ch(0));

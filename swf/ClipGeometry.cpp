@@ -41,13 +41,16 @@ void Extent::AddBox(const Matrix& m, double x0, double y0, double x1, double y1)
             Add(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
 }
 
-DisplayObject* ClipPlacement(TimelineState& clip)
+DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth)
 {
     if (!clip.parent)
         return nullptr;
     for (auto& entry : clip.parent->MutableObjects())
-        if (entry.second.sprite.get() == &clip)
+        if (entry.second.sprite.get() == &clip) {
+            if (depth)
+                *depth = entry.first;
             return &entry.second;
+        }
     return nullptr;
 }
 

@@ -20,8 +20,9 @@ struct Extent {
     }
 };
 
-// The placement of a clip in its parent's list; null for the main timeline.
-DisplayObject* ClipPlacement(TimelineState& clip);
+// The placement of a clip in its parent's list, and its depth there; null
+// for the main timeline.
+DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth = nullptr);
 // The clip's own space to the stage's.
 Matrix ClipToStage(const TimelineState& clip);
 // The clip of that id under `root` (itself included), or null.

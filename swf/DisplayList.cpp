@@ -15,6 +15,20 @@ uint64_t NextTimelineId()
     static std::atomic<uint64_t> next{0};
     return ++next;
 }
+
+// Sets a budget flag for a scope and puts back what it was, even when
+// what runs in between throws.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    const bool before_;
+};
 } // namespace
 
 DisplayObject::DisplayObject(ObjectBudget* budget) : serial(NextTimelineId()), token(budget) {}
@@ -201,12 +215,11 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
     std::map<uint16_t, DisplayObject> old = std::move(objects_);
     objects_.clear();
     frame_ = -1;
-    const bool outermost = !budget_.rebuilding;
-    budget_.rebuilding = true;
-    for (int f = 0; f <= target; ++f)
-        ApplyFrame(f, tick);
-    if (outermost)
-        budget_.rebuilding = false;
+    {
+        const FlagScope rebuilding(budget_.rebuilding);
+        for (int f = 0; f <= target; ++f)
+            ApplyFrame(f, tick);
+    }
     // What scripts placed stays where it is.
     for (auto& [depth, o] : old)
         if (o.scripted && (o.sprite || o.field) && !objects_.count(depth))
@@ -222,9 +235,10 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         if (it->second.sprite && o.sprite) {
             // The instance the rebuild made in its place was never shown.
             std::unique_ptr<TimelineState> unseen = std::exchange(o.sprite, std::move(it->second.sprite));
-            budget_.quiet = true;
-            unseen.reset();
-            budget_.quiet = false;
+            {
+                const FlagScope quiet(budget_.quiet);
+                unseen.reset();
+            }
             o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
         }

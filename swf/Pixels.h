@@ -18,19 +18,27 @@ inline uint32_t Premultiplied(Rgba c)
     return a << 24 | ((c.r * a + 127) / 255) << 16 | ((c.g * a + 127) / 255) << 8 | ((c.b * a + 127) / 255);
 }
 
-// The nearest straight colour; a channel above alpha reads as full.
-inline Rgba Straight(uint32_t p)
+// The nearest straight colour of a pixel, packed the same way; a channel
+// above alpha reads as full.
+inline uint32_t StraightArgb(uint32_t p)
 {
     const uint32_t a = p >> 24;
     if (a == 0)
-        return Rgba{0, 0, 0, 0};
+        return 0;
     if (a == 255)
-        return Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+        return p;
     const auto channel = [a](uint32_t v) {
         const uint32_t s = (v * 255 + a / 2) / a;
-        return static_cast<uint8_t>(s > 255 ? 255 : s);
+        return s > 255 ? 255 : s;
     };
-    return Rgba{channel((p >> 16) & 0xFF), channel((p >> 8) & 0xFF), channel(p & 0xFF), static_cast<uint8_t>(a)};
+    return a << 24 | channel((p >> 16) & 0xFF) << 16 | channel((p >> 8) & 0xFF) << 8 | channel(p & 0xFF);
+}
+
+inline Rgba Straight(uint32_t p)
+{
+    const uint32_t s = StraightArgb(p);
+    return Rgba{static_cast<uint8_t>(s >> 16), static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s),
+                static_cast<uint8_t>(s >> 24)};
 }
 
 // `count` pixels with `color` applied to their straight colours.

@@ -146,20 +146,8 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
         const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
                                                     static_cast<size_t>(y) * static_cast<size_t>(pitch));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = src[x];
-            const uint32_t a = p >> 24;
-            if (a == 0) {
-                dst[x] = 0;
-            } else if (a == 255) {
-                dst[x] = p;
-            } else {
-                const uint32_t r = (((p >> 16) & 0xFF) * 255 + a / 2) / a;
-                const uint32_t g = (((p >> 8) & 0xFF) * 255 + a / 2) / a;
-                const uint32_t b = ((p & 0xFF) * 255 + a / 2) / a;
-                dst[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-            }
-        }
+        for (int x = 0; x < width; ++x)
+            dst[x] = StraightArgb(src[x]);
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #include "swf/Utf8.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include <utf8.h>
@@ -16,16 +15,15 @@ size_t NextCharacter(const std::string& s, size_t offset, char32_t& code)
         code = lead;
         return 1;
     }
-    // A valid sequence is at most four bytes: a window that long tells
-    // whether the first character is whole without reading the rest.
+    // One pass checks and decodes; on failure the iterator stays put.
     const auto begin = s.begin() + static_cast<std::ptrdiff_t>(offset);
-    const auto end = begin + static_cast<std::ptrdiff_t>(std::min<size_t>(4, s.size() - offset));
-    if (utf8::find_invalid(begin, end) == begin) {
+    auto at = begin;
+    uint32_t decoded = 0;
+    if (utf8::internal::validate_next(at, s.end(), decoded) != utf8::internal::UTF8_OK) {
         code = kReplacementCharacter;
         return 1;
     }
-    auto at = begin;
-    code = utf8::unchecked::next(at);
+    code = decoded;
     return static_cast<size_t>(at - begin);
 }
 
@@ -39,12 +37,21 @@ std::u32string DecodeUtf8(const std::string& s)
     return out;
 }
 
-std::string CharText(uint32_t code)
+namespace {
+
+void AppendChar(uint32_t code, std::string& out)
 {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         code = kReplacementCharacter;
+    utf8::unchecked::append(code, std::back_inserter(out));
+}
+
+} // namespace
+
+std::string CharText(uint32_t code)
+{
     std::string s;
-    utf8::unchecked::append(code, std::back_inserter(s));
+    AppendChar(code, s);
     return s;
 }
 
@@ -53,7 +60,7 @@ std::string EncodeUtf8(const std::u32string& s)
     std::string out;
     out.reserve(s.size());
     for (char32_t c : s)
-        out += CharText(c);
+        AppendChar(c, out);
     return out;
 }
 

@@ -256,9 +256,8 @@ void VideoDecoder::Convert()
     // BGRA bytes are ARGB words on this (little-endian) machine; the
     // rasteriser wants them premultiplied.
     for (uint32_t& p : pixels)
-        if (p >> 24 != 255)
-            p = Premultiplied(Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                   static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+        p = Premultiplied(Rgba{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                              static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
     picture_.width = w;
     picture_.height = h;
     picture_.pixels = std::move(pixels);

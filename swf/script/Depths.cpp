@@ -1,5 +1,6 @@
 #include "swf/script/Depths.h"
 
+#include "swf/ClipGeometry.h"
 #include "swf/DisplayList.h"
 #include "swf/script/Interpreter.h"
 
@@ -18,16 +19,8 @@ void SwapDepths(ActionInterpreter& in, TimelineState& parent, uint16_t from, con
 {
     uint16_t to = 0;
     TimelineState* owner = nullptr;
-    if (const TimelineState* clip = ClipValue(in, target)) {
-        if (clip->parent != &parent)
-            return;
-        bool found = false;
-        for (const auto& [depth, o] : parent.Objects())
-            if (o.sprite.get() == clip) {
-                to = depth;
-                found = true;
-            }
-        if (!found)
+    if (TimelineState* clip = ClipValue(in, target)) {
+        if (clip->parent != &parent || !ClipPlacement(*clip, &to))
             return;
     } else if (PlacedButton(in, target, &owner, &to)) {
         if (owner != &parent)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "swf/PercentEncode.h"
 #include "swf/script/Convert.h"
 
 namespace swf {
@@ -108,17 +109,7 @@ void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b)
     });
     in.Method(g, "escape", [](ActionInterpreter& in, CallInfo& c) -> Value {
         const std::string s = in.ToString(c.Arg(0));
-        std::string out;
-        for (unsigned char ch : s) {
-            if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
-                out += static_cast<char>(ch);
-            else {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, "%%%02X", ch);
-                out += hex;
-            }
-        }
-        return Value::String(in.Capped(out));
+        return Value::String(in.Capped(PercentEncode(s)));
     });
     in.Method(g, "unescape", [](ActionInterpreter& in, CallInfo& c) -> Value {
         const std::string s = in.ToString(c.Arg(0));

@@ -177,7 +177,9 @@ private:
     Value GetVariable(const std::string& name, Context& cx);
     void SetVariable(const std::string& name, const Value& v, Context& cx);
     bool DeleteVariable(const std::string& name, Context& cx);
-    Value Special(const std::string& name, Context& cx, bool& found);
+    // `this`, `_root`, `_parent`, ...; `key` is Key(name).
+    Value Special(const std::string& name, const std::string& key, Context& cx, bool& found);
+    Value Special(const std::string& name, Context& cx, bool& found) { return Special(name, Key(name), cx, found); }
     Property* Lookup(Object* o, const std::string& key, Object** holder = nullptr);
     // A clip's member as scripts see it: a property, a variable, a named
     // clip, button or field, then what its prototypes have; false for none.

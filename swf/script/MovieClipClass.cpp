@@ -93,10 +93,10 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !t->parent)
             return Value::Number(-kDepthBias);
-        for (const auto& entry : t->parent->Objects())
-            if (entry.second.sprite.get() == t)
-                return Value::Number(static_cast<int>(entry.first) - kDepthBias);
-        return Value();
+        uint16_t depth = 0;
+        if (!ClipPlacement(*t, &depth))
+            return Value();
+        return Value::Number(static_cast<int>(depth) - kDepthBias);
     });
     in.Method(proto, "getNextHighestDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = SelfClip(in, c);
@@ -168,13 +168,9 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
     // swapDepths(depth, clip or button)
     in.Method(proto, "swapDepths", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = SelfClip(in, c);
-        if (!t || !ClipPlacement(*t))
-            return Value();
-        for (const auto& entry : t->parent->Objects())
-            if (entry.second.sprite.get() == t) {
-                SwapDepths(in, *t->parent, entry.first, c.Arg(0));
-                break;
-            }
+        uint16_t depth = 0;
+        if (t && ClipPlacement(*t, &depth))
+            SwapDepths(in, *t->parent, depth, c.Arg(0));
         return Value();
     });
     // startDrag(lockCenter, left, top, right, bottom)

@@ -2,7 +2,6 @@
 // members of objects and clips with their prototypes.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <strings.h>
 
 #include "swf/ClipGeometry.h"
@@ -458,14 +457,9 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
         Made(v.string.size() / kUnitBytes);
 }
 
-Value ActionInterpreter::Special(const std::string& name, Context& cx, bool& found)
+Value ActionInterpreter::Special(const std::string& name, const std::string& key, Context& cx, bool& found)
 {
-    // Every special name starts so (`super` and `arguments` in any case
-    // before version 7).
-    found = !name.empty() && std::strchr("_tsSaA", name[0]) != nullptr;
-    if (!found)
-        return Value();
-    const std::string key = Key(name);
+    found = true;
     if (name == "this") {
         if (cx.self.type != Value::Type::Undefined)
             return cx.self;
@@ -519,11 +513,11 @@ Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
         }
         return v;
     }
+    const std::string key = Key(name);
     bool found = false;
-    Value v = Special(name, cx, found);
+    Value v = Special(name, key, cx, found);
     if (found)
         return v;
-    const std::string key = Key(name);
     for (auto it = cx.scope.rbegin(); it != cx.scope.rend(); ++it) {
         Object* holder = nullptr;
         if (Property* p = Lookup(*it, key, &holder))

@@ -50,20 +50,36 @@ TEST(HostCursors, AnImageFileGivesOneHandleAndAnUnreadableOneNone)
     EXPECT_EQ(nullptr, host::CursorFor(0x7FFFFFFF)) << "a handle nobody gave out";
 }
 
+// A window, a colour cursor made from a picture and the hand.
+struct CursorWindow {
+    TempDir folder;
+    host::Window window;
+    std::uint32_t image = 0;
+    std::uint32_t hand = 0;
+
+    bool Open()
+    {
+        const std::string picture = folder.Put("glass.png");
+        if (!host::Window::InitVideo() ||
+            !image_files::WritePng(picture, 32, 32, std::vector<uint32_t>(32 * 32, 0xC0A06020u)) ||
+            !window.Create("cursors", 64, 48, false))
+            return false;
+        image = host::ImageCursorHandle(picture);
+        hand = host::SystemCursorHandle(CursorShape::Hand);
+        return true;
+    }
+};
+
 // The window keeps the handle it shows and has SDL show or hide the cursor;
 // a shape the video driver cannot make shows the arrow, and none hides the
 // cursor.
 TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
 {
-    ASSERT_TRUE(host::Window::InitVideo());
-    TempDir folder;
-    const std::string picture = folder.Put("glass.png");
-    ASSERT_TRUE(image_files::WritePng(picture, 32, 32, std::vector<uint32_t>(32 * 32, 0xC0A06020u)));
-    host::Window window;
-    ASSERT_TRUE(window.Create("cursors", 64, 48, false));
-
-    const std::uint32_t image = host::ImageCursorHandle(picture);
-    const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
+    CursorWindow w;
+    ASSERT_TRUE(w.Open());
+    host::Window& window = w.window;
+    const std::uint32_t image = w.image;
+    const std::uint32_t hand = w.hand;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first window" : "made again for the next window");
         // A cursor shown again after none, as well as one after another.
@@ -82,14 +98,11 @@ TEST(HostCursors, TheWindowShowsTheCursorOfTheHandle)
 // cursors: the offscreen driver makes none, so there this is skipped.
 TEST(HostCursors, SdlShowsTheCursorMadeForTheHandle)
 {
-    ASSERT_TRUE(host::Window::InitVideo());
-    TempDir folder;
-    const std::string picture = folder.Put("glass.png");
-    ASSERT_TRUE(image_files::WritePng(picture, 32, 32, std::vector<uint32_t>(32 * 32, 0xC0A06020u)));
-    host::Window window;
-    ASSERT_TRUE(window.Create("cursors", 64, 48, false));
-    const std::uint32_t image = host::ImageCursorHandle(picture);
-    const std::uint32_t hand = host::SystemCursorHandle(CursorShape::Hand);
+    CursorWindow w;
+    ASSERT_TRUE(w.Open());
+    host::Window& window = w.window;
+    const std::uint32_t image = w.image;
+    const std::uint32_t hand = w.hand;
     if (!host::CursorFor(image) || !host::CursorFor(hand)) {
         window.Destroy();
         GTEST_SKIP() << "the video driver (" << SDL_GetCurrentVideoDriver() << ") makes no cursors";

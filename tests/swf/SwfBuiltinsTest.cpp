@@ -142,6 +142,7 @@ TEST(SwfBuiltins, NumberAndBoolean)
         {S("3.5em") + N("1") + "push \"parseFloat\"; callFunction\n" + kTrace, "3.5"},
         {S("x") + N("1") + "push \"isNaN\"; callFunction\n" + kTrace, "true"},
         {S("a b&c") + N("1") + "push \"escape\"; callFunction\n" + kTrace, "a%20b%26c"},
+        {S("a-b._~/") + N("1") + "push \"escape\"; callFunction\n" + kTrace, "a%2Db%2E%5F%7E%2F"},
         {S("a%20b") + N("1") + "push \"unescape\"; callFunction\n" + kTrace, "a b"},
     });
 }

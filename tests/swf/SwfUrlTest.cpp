@@ -20,6 +20,7 @@ TEST(SwfUrl, AFilesAddressIsItsPathPercentEncoded)
         {"/home/anna/game/intro.swf", "file:///home/anna/game/intro.swf"},
         {"/tmp/my movie #1.swf", "file:///tmp/my%20movie%20%231.swf"},
         {"/tmp/\xC3\xA4-100%.swf", "file:///tmp/%C3%A4-100%25.swf"},
+        {"/tmp/a_b~c+d.swf", "file:///tmp/a_b~c%2Bd.swf"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(swf::FileUrl(c.path), c.url) << c.path;
