@@ -220,4 +220,9 @@ bool ClipHit(const Movie& movie, const TimelineState& clip, double x, double y)
     return ListHit(movie, clip, x, y, 0);
 }
 
+bool ObjectHit(const Movie& movie, const DisplayObject& o, double x, double y)
+{
+    return ContentHit(movie, o, x, y, 0);
+}
+
 } // namespace swf

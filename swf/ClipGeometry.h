@@ -37,5 +37,7 @@ Extent ObjectExtent(const Movie& movie, const DisplayObject& o, const Matrix& m,
 // Whether the point, in the clip's space, lies on a fill the clip draws
 // (visible objects only).
 bool ClipHit(const Movie& movie, const TimelineState& clip, double x, double y);
+// Whether the point, in the object's own space, lies on what it draws.
+bool ObjectHit(const Movie& movie, const DisplayObject& o, double x, double y);
 
 } // namespace swf

@@ -1,10 +1,12 @@
 // Clips that take the mouse as buttons do: those with onPress, onRelease,
 // onRollOver... handlers or the matching clip events.
 #include <functional>
+#include <set>
 
 #include "swf/Actions.h"
 #include "swf/Button.h"
 #include "swf/ClipGeometry.h"
+#include "swf/MouseHit.h"
 #include "swf/Player.h"
 
 namespace swf {
@@ -62,16 +64,17 @@ bool Player::MouseSensitive(TimelineState& clip)
     return sensitive && Enabled(*interpreter_, self);
 }
 
-bool Player::ClipUnderMouse(TimelineState& clip, const Matrix& toStage, double x, double y)
+bool Player::ClipUnderMouse(TimelineState& clip, const Matrix& toStage, const MouseHit& view)
 {
     double lx = 0, ly = 0;
     if (clip.members) {
+        // A hit area is never drawn: its shapes count as they are.
         const Value area = interpreter_->Peek(Value::Clip(clip.id), "hitArea");
         TimelineState* hit = area.type == Value::Type::Clip ? interpreter_->FindClip(area.clip) : nullptr;
         if (hit)
-            return ToLocal(ClipToStage(*hit), x, y, lx, ly) && ClipHit(*movie_, *hit, lx, ly);
+            return ToLocal(ClipToStage(*hit), view.X(), view.Y(), lx, ly) && ClipHit(*movie_, *hit, lx, ly);
     }
-    return ToLocal(toStage, x, y, lx, ly) && ClipHit(*movie_, clip, lx, ly);
+    return ToLocal(toStage, view.X(), view.Y(), lx, ly) && view.Shows(clip, lx, ly);
 }
 
 void Player::ShowClipState(TimelineState& clip, uint8_t state)
@@ -112,20 +115,25 @@ TimelineState* Player::ClipUnderMouseExcept(uint64_t skipped)
     double px = 0, py = 0;
     if (!root_ || !StagePoint(mouseX_, mouseY_, px, py))
         return nullptr;
+    const MouseHit view(*movie_, *root_, px, py);
     // Nested clips first: the innermost clip drawn under the point wins.
     const std::function<TimelineState*(TimelineState&, const Matrix&, int)> search =
         [&](TimelineState& t, const Matrix& m, int nesting) -> TimelineState* {
+        double tx = 0, ty = 0;
+        if (!ToLocal(m, px, py, tx, ty))
+            return nullptr;
+        const std::set<uint16_t> hidden = view.Hidden(t, tx, ty);
         auto& objects = t.MutableObjects();
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             DisplayObject& o = it->second;
             if (!o.sprite || !o.place.visible || o.place.clipDepth != 0 || o.sprite->id == skipped ||
-                Masking(*interpreter_, *o.sprite) || nesting + 1 >= kMaxNesting)
+                hidden.count(it->first) || view.MaskedOut(*o.sprite) || nesting + 1 >= kMaxNesting)
                 continue;
             const Matrix full = m * o.place.matrix;
             if (TimelineState* inner = search(*o.sprite, full, nesting + 1))
                 return inner;
             double lx = 0, ly = 0;
-            if (ToLocal(full, px, py, lx, ly) && ClipHit(*movie_, *o.sprite, lx, ly))
+            if (ToLocal(full, px, py, lx, ly) && view.Shows(*o.sprite, lx, ly))
                 return o.sprite.get();
         }
         return nullptr;

@@ -8,6 +8,7 @@
 namespace swf {
 
 namespace {
+// Ids of timelines and serials of display objects.
 uint64_t NextTimelineId()
 {
     // Players may live on different threads.
@@ -29,6 +30,8 @@ private:
     const bool before_;
 };
 } // namespace
+
+DisplayObject::DisplayObject(ObjectBudget* budget) : serial(NextTimelineId()), token(budget) {}
 
 TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
     : id(NextTimelineId()), movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
@@ -153,6 +156,7 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         if (op.place.clipActions)
             o.place.clipActions = op.place.clipActions;
         o.character = movie_.Find(op.place.characterId);
+        o.serial = NextTimelineId();
         o.placeKey = key;
         o.bornTick = tick;
         MakeInstance(o, tick);
@@ -240,8 +244,9 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         }
         if (it->second.field && o.field)
             o.field = std::move(it->second.field);
-        // A button placed again stays the same script value.
+        // A button placed again stays the same script value and instance.
         o.script = it->second.script;
+        o.serial = it->second.serial;
     }
     return true;
 }

@@ -67,11 +67,14 @@ struct Drawing;
 class VideoDecoder;
 
 struct DisplayObject {
-    explicit DisplayObject(ObjectBudget* budget) : token(budget) {}
+    explicit DisplayObject(ObjectBudget* budget);
     Placement place;
     const Character* character = nullptr;
     uint64_t placeKey = 0; // which place operation made it: kept across rebuilds
     uint64_t bornTick = 0;
+    // Which instance this is, never reused: it goes along when the object
+    // changes depth and is new when another character takes its place.
+    uint64_t serial;
     std::unique_ptr<TimelineState> sprite;
     std::shared_ptr<TextFieldState> field; // a text field's own text and format
     BudgetToken token;

@@ -24,6 +24,7 @@
 namespace swf {
 
 class ActionInterpreter;
+class MouseHit;
 class SoundSink;
 
 // The "file://" address of a file from its absolute path, bytes that may not
@@ -112,10 +113,12 @@ public:
 
 private:
     class ScriptHost;
+    // A button, or a clip taking the mouse as one, by identity: once it
+    // is gone the reference finds nothing, whatever took its depth.
     struct ButtonRef {
-        uint64_t owner = 0; // timeline holding the button
-        uint16_t depth = 0;
-        bool operator==(const ButtonRef& o) const { return owner == o.owner && depth == o.depth; }
+        uint64_t owner = 0;  // timeline holding the button
+        uint64_t object = 0; // its display object's serial
+        bool operator==(const ButtonRef& o) const { return owner == o.owner && object == o.object; }
         explicit operator bool() const { return owner != 0; }
     };
 
@@ -136,8 +139,8 @@ private:
     // A clip takes the mouse as a button does while it has button
     // handlers (or clip events) and is enabled.
     bool MouseSensitive(TimelineState& clip);
-    // Whether a stage point lies on the clip, or on its hitArea clip.
-    bool ClipUnderMouse(TimelineState& clip, const Matrix& toStage, double x, double y);
+    // Whether the view's point lies on what the clip shows, or on its hitArea clip.
+    bool ClipUnderMouse(TimelineState& clip, const Matrix& toStage, const MouseHit& view);
     void ShowClipState(TimelineState& clip, uint8_t state);
     // A button transition of a clip: its clip events, then its handler.
     void ClipButtonEvent(TimelineState& clip, uint16_t condition);

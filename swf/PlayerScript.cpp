@@ -6,6 +6,7 @@
 #include "swf/Actions.h"
 #include "swf/Button.h"
 #include "swf/ClipGeometry.h"
+#include "swf/MouseHit.h"
 #include "swf/Player.h"
 #include "swf/Sound.h"
 
@@ -298,21 +299,28 @@ Player::ButtonRef Player::HitTest(int x, int y)
     if (!StagePoint(x, y, px, py))
         return ButtonRef();
 
+    // What masks hide at the point is passed by.
+    const MouseHit view(*movie_, *root_, px, py);
     ButtonRef found;
     const std::function<bool(TimelineState&, const Matrix&, int)> search = [&](TimelineState& t, const Matrix& m,
                                                                                 int nesting) {
+        double tx = 0, ty = 0;
+        if (!ToLocal(m, px, py, tx, ty))
+            return false;
+        const std::set<uint16_t> hidden = view.Hidden(t, tx, ty);
         auto& objects = t.MutableObjects();
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
             DisplayObject& o = it->second;
-            if (!o.place.visible || !o.character || o.place.clipDepth != 0)
+            if (!o.place.visible || !o.character || o.place.clipDepth != 0 || hidden.count(it->first) ||
+                (o.sprite && view.MaskedOut(*o.sprite)))
                 continue;
             const Matrix full = m * o.place.matrix;
             if (o.sprite && MouseSensitive(*o.sprite)) {
                 // It takes the mouse for everything inside it.
-                if (!ClipUnderMouse(*o.sprite, full, px, py))
+                if (!ClipUnderMouse(*o.sprite, full, view))
                     continue;
                 found.owner = t.id;
-                found.depth = it->first;
+                found.object = o.serial;
                 return true;
             }
             if (o.sprite && nesting + 1 < kMaxNesting) {
@@ -327,7 +335,7 @@ Player::ButtonRef Player::HitTest(int x, int y)
                 continue;
             if (ButtonHit(*movie_, static_cast<const ButtonCharacter&>(*o.character), lx, ly)) {
                 found.owner = t.id;
-                found.depth = it->first;
+                found.object = o.serial;
                 return true;
             }
         }
@@ -344,13 +352,14 @@ DisplayObject* Player::FindButton(const ButtonRef& ref)
     TimelineState* owner = interpreter_->FindClip(ref.owner);
     if (!owner)
         return nullptr;
-    auto& objects = owner->MutableObjects();
-    auto it = objects.find(ref.depth);
-    if (it == objects.end() || !it->second.character)
+    for (auto& entry : owner->MutableObjects()) {
+        DisplayObject& o = entry.second;
+        if (o.serial != ref.object || !o.character)
+            continue;
+        if (o.character->kind == Character::Kind::Button || (o.sprite && MouseSensitive(*o.sprite)))
+            return &o;
         return nullptr;
-    DisplayObject& o = it->second;
-    if (o.character->kind == Character::Kind::Button || (o.sprite && MouseSensitive(*o.sprite)))
-        return &o;
+    }
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Any bytes given as a movie must load or be refused cleanly, and a loaded
-// movie must draw its first frames without faults. The same bytes are also
+// movie must draw its first frames and take a press and a drag of the
+// mouse without faults. The same bytes are also
 // tried as the effects of a PlaceObject3 in a small movie (filter list,
 // blend mode and what follows), so the filter reader and the layer drawing
 // are reached without the container having to be found first. Then they
@@ -24,6 +25,10 @@ void Play(const std::uint8_t* data, std::size_t size, bool lowQuality)
     std::vector<std::uint32_t> pixels(64 * 48);
     player.SetQuality(lowQuality ? swf::Quality::Low : swf::Quality::High);
     player.Render(pixels.data(), 64, 48, 64 * 4);
+    player.MouseMove(20, 20, false);
+    player.MouseDown(20, 20);
+    player.MouseMove(40, 30, true);
+    player.MouseUp(40, 30);
     player.Advance(1.0 / player.FrameRate());
     player.Render(pixels.data(), 64, 48, 64 * 4);
 }
