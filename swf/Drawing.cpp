@@ -7,6 +7,21 @@ namespace swf {
 namespace {
 // Style sets (one per fill and per run of one pen) a drawing may have.
 constexpr size_t kMaxDrawnSets = 20000;
+
+void Add(Outline& o, Outline::Op op, Point p)
+{
+    o.ops.push_back(op);
+    o.points.push_back(p);
+}
+
+// An outline of the last style set that starts at `at`.
+StyledOutline StartedAt(const CompiledShape& shape, Point at)
+{
+    StyledOutline o;
+    o.set = shape.styles.size() - 1;
+    Add(o.outline, Outline::Op::Move, at);
+    return o;
+}
 } // namespace
 
 // A script drawing in a loop, frame after frame, cannot grow a shape
@@ -49,11 +64,7 @@ Outline* Drawing::OpenLine()
             return nullptr;
         shape.styles.emplace_back();
         shape.styles.back().lines.push_back(pen_);
-        StyledOutline l;
-        l.set = shape.styles.size() - 1;
-        l.outline.ops.push_back(Outline::Op::Move);
-        l.outline.points.push_back(pen);
-        shape.lines.push_back(std::move(l));
+        shape.lines.push_back(StartedAt(shape, pen));
         line_ = static_cast<long>(shape.lines.size()) - 1;
     }
     return &shape.lines[static_cast<size_t>(line_)].outline;
@@ -65,16 +76,11 @@ void Drawing::MoveTo(Point p)
     if (!Room(2))
         return;
     if (fill_ >= 0) {
-        Outline& f = shape.fills[static_cast<size_t>(fill_)].outline;
-        f.ops.push_back(Outline::Op::Move);
-        f.points.push_back(p);
+        Add(shape.fills[static_cast<size_t>(fill_)].outline, Outline::Op::Move, p);
         fillStart_ = p;
     }
-    if (line_ >= 0) {
-        Outline& l = shape.lines[static_cast<size_t>(line_)].outline;
-        l.ops.push_back(Outline::Op::Move);
-        l.points.push_back(p);
-    }
+    if (line_ >= 0)
+        Add(shape.lines[static_cast<size_t>(line_)].outline, Outline::Op::Move, p);
 }
 
 void Drawing::LineTo(Point p)
@@ -84,15 +90,10 @@ void Drawing::LineTo(Point p)
     const double half = hasPen_ ? pen_.width / 2 : 0;
     Grow(pen, half);
     Grow(p, half);
-    if (fill_ >= 0) {
-        Outline& f = shape.fills[static_cast<size_t>(fill_)].outline;
-        f.ops.push_back(Outline::Op::Line);
-        f.points.push_back(p);
-    }
-    if (Outline* l = OpenLine()) {
-        l->ops.push_back(Outline::Op::Line);
-        l->points.push_back(p);
-    }
+    if (fill_ >= 0)
+        Add(shape.fills[static_cast<size_t>(fill_)].outline, Outline::Op::Line, p);
+    if (Outline* l = OpenLine())
+        Add(*l, Outline::Op::Line, p);
     pen = p;
 }
 
@@ -123,11 +124,7 @@ void Drawing::BeginFill(const FillStyle& fill)
         return;
     shape.styles.emplace_back();
     shape.styles.back().fills.push_back(fill);
-    StyledOutline f;
-    f.set = shape.styles.size() - 1;
-    f.outline.ops.push_back(Outline::Op::Move);
-    f.outline.points.push_back(pen);
-    shape.fills.push_back(std::move(f));
+    shape.fills.push_back(StartedAt(shape, pen));
     fill_ = static_cast<long>(shape.fills.size()) - 1;
     fillStart_ = pen;
     // Lines drawn from here on lie over the fill.

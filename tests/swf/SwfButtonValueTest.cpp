@@ -12,27 +12,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// A button "btn" covering (20..60) pixels on a 100 x 100 stage; the first
-// frame runs `script`, the second removes the button and runs `later`.
-Bytes NamedButtonMovie(const std::string& script, const std::string& later = "")
-{
-    MovieWriter w(100, 100, 10, 8);
-    ShapeBuilder s;
-    s.Box(400, 400, 1200, 1200, s.Solid({255, 0, 0}));
-    w.ShapeWithBounds(1, s, 400, 400, 1200, 1200);
-    DefineButton2(w, 10, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
-    Place p;
-    p.character = 10;
-    p.name = "btn";
-    w.PlaceObject2(p);
-    DoAction(w, Assembler::Build(script + "\nstop"));
-    w.ShowFrame();
-    w.Remove(1);
-    DoAction(w, Assembler::Build(later + "\nstop"));
-    w.ShowFrame();
-    return w.File();
-}
-
 std::string Member(const std::string& name) { return Var("btn") + "push \"" + name + "\"\ngetMember\ntrace\n"; }
 
 TEST(SwfButtonValues, ANamedButtonAnswersItsProperties)

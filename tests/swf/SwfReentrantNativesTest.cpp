@@ -222,21 +222,8 @@ const char* const kToFrameTwo = R"(
 TEST(SwfReentrantNativeCode, AButtonRemovedWhileItsPropertyIsConvertedIsLeftAlone)
 {
     for (const char* name : {"_x", "_name"}) {
-        MovieWriter w(100, 100, 10, 8);
-        ShapeBuilder s;
-        s.Box(400, 400, 1200, 1200, s.Solid({255, 0, 0}));
-        w.ShapeWithBounds(1, s, 400, 400, 1200, 1200);
-        DefineButton2(w, 10, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
-        Place p;
-        p.character = 10;
-        p.name = "btn";
-        w.PlaceObject2(p);
-        DoAction(w, Assembler::Build(std::string(kToFrameTwo) + SetTo(Var("btn"), name, K) + "stop"));
-        w.ShowFrame();
-        w.Remove(1);
-        w.ShowFrame();
         TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, w.File()));
+        ASSERT_TRUE(Load(r.player, NamedButtonMovie(std::string(kToFrameTwo) + SetTo(Var("btn"), name, K))));
         EXPECT_EQ(r.traces, kGone) << name;
     }
 }

@@ -23,6 +23,27 @@ struct TraceRecorder {
     bool Logged(const std::string& part) const { return CountLines(log, part) > 0; }
 };
 
+// A button "btn" covering (20..60) pixels on a 100 x 100 stage; the first
+// frame runs `script`, the second removes the button and runs `later`.
+inline Bytes NamedButtonMovie(const std::string& script, const std::string& later = "")
+{
+    MovieWriter w(100, 100, 10, 8);
+    ShapeBuilder s;
+    s.Box(400, 400, 1200, 1200, s.Solid({255, 0, 0}));
+    w.ShapeWithBounds(1, s, 400, 400, 1200, 1200);
+    DefineButton2(w, 10, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
+    Place p;
+    p.character = 10;
+    p.name = "btn";
+    w.PlaceObject2(p);
+    DoAction(w, Assembler::Build(script + "\nstop"));
+    w.ShowFrame();
+    w.Remove(1);
+    DoAction(w, Assembler::Build(later + "\nstop"));
+    w.ShowFrame();
+    return w.File();
+}
+
 // A movie of `version` and `frames` frames whose first frame runs `script`.
 inline Bytes ScriptFile(const Asm& script, int version = 10, int frames = 1)
 {
