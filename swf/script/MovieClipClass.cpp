@@ -212,8 +212,12 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !(depth >= 0 && depth < 65536))
             return Value();
-        auto it = t->Objects().find(static_cast<uint16_t>(depth));
-        return it != t->Objects().end() && it->second.sprite ? Value::Clip(it->second.sprite->id) : Value();
+        auto it = t->MutableObjects().find(static_cast<uint16_t>(depth));
+        if (it == t->MutableObjects().end())
+            return Value();
+        DisplayObject& o = it->second;
+        TimelineState* clip = o.sprite ? o.sprite.get() : in.Version() >= kStandInVersion ? t->StandIn(o) : nullptr;
+        return clip ? Value::Clip(clip->id) : Value();
     });
 }
 
