@@ -264,7 +264,7 @@ struct Recipe {
 
 const Recipe kRecipes[] = {
     // Pictures with an owner, the owner as the second result.
-    {nullptr, "(function() local s = CreateSlider() s:SetNumbersTexture('data/Resource/objects.png') "
+    {nullptr, "(function() local s = CreateSlider() s:SetNumbersTexture('data/Resource/objects.png', 64, 64) "
               "return s:GetNumbersAnimation(), s end)()"},
     {nullptr, "(function() local e = CreateAnimation(GM:GetCurrentScreen(), 'data/Resource/gem.png') "
               "return e:GetAnimation(), e end)()"},
@@ -424,7 +424,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // there.
         const int target = in.Pick(kPoolSize);
         const int second = (target + 1) % kPoolSize;
-        const std::string expression = kind <= 3 ? RecipeCall(in, pool, catalogue) : RandomCall(in, pool, catalogue);
+        const std::string expression = kind <= 4 ? RecipeCall(in, pool, catalogue) : RandomCall(in, pool, catalogue);
         if (expression.empty())
             continue;
         const std::string line = "local r, r2 = " + expression + " if r ~= nil then P[" + std::to_string(target + 1) +
@@ -441,6 +441,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lua_rawgeti(L, -1, slot + 1);
             pool[slot] = ClassOf(L);
             lua_settop(L, 0);
+            if (show && !pool[slot].empty())
+                std::fprintf(stderr, "-- P[%d] is a %s\n", slot + 1, pool[slot].c_str());
         }
     }
     luaL_dostring(L, "P = nil");
