@@ -282,8 +282,7 @@ const Recipe kRecipes[] = {
     {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 8000, 8000, 1, 0)"},
     {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 60000, 1, 1, 0)"},
     {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 60000, 60000, 1, 0)"},
-    // Screens: one for game objects, the current one, a movie screen.
-    {nullptr, "CreateScriptedScreen('data/Scripts/screens/MiniGame.lua', 'MiniGame')"},
+    // Screens: the current one, a movie screen.
     {nullptr, "GM:GetCurrentScreen()"},
     {nullptr, "CreateMovieScreen('fuzz', false)"},
     {nullptr, "CreateCompositionSequence()"},
@@ -308,6 +307,15 @@ const Recipe kRecipes[] = {
     {"Precache", "%g"},
     {"Purge", "%g"},
 };
+
+// What the pool starts with: the application, the game's manager, a game
+// screen for game objects (made again once a script destroyed it) and the
+// screen on show.
+const char* const kPoolStart =
+    "if not pcall(function() assert(not FIELD:IsDestroy()) end) then "
+    "FIELD = CreateScriptedScreen('data/Scripts/screens/MiniGame.lua', 'MiniGame') end "
+    "P = {APP, GetGameManager and GetGameManager() or false, FIELD or false, GM and GM:GetCurrentScreen() or false}";
+constexpr int kPoolStartSize = 4;
 
 // The pooled slots whose class has the method.
 std::vector<int> Receivers(const std::vector<std::string>& pool, const Catalogue& catalogue, const std::string& method)
@@ -401,8 +409,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The pool: objects earlier calls returned, by their class; P in Lua.
     std::vector<std::string> pool(kPoolSize);
-    luaL_dostring(L, "P = {APP, GetGameManager and GetGameManager() or nil}");
-    for (int slot = 0; slot < 2; ++slot) {
+    if (show)
+        std::fprintf(stderr, "%s\n", kPoolStart);
+    luaL_dostring(L, kPoolStart);
+    for (int slot = 0; slot < kPoolStartSize; ++slot) {
         lua_getglobal(L, "P");
         lua_rawgeti(L, -1, slot + 1);
         pool[slot] = ClassOf(L);
