@@ -174,10 +174,9 @@ void Player::RunFrameScripts(uint32_t clipEvent)
             todo.pop_back();
             if (want(*t))
                 ids.push_back(t->id);
-            auto& objects = t->MutableObjects();
-            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-                if (it->second.sprite)
-                    todo.push_back(it->second.sprite.get());
+            const size_t before = todo.size();
+            t->ForEachChild([&](TimelineState& child) { todo.push_back(&child); });
+            std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(before), todo.end());
         }
         return ids;
     };
@@ -289,9 +288,10 @@ void Player::RunFrameScripts(uint32_t clipEvent)
 std::vector<uint64_t> Player::PlacedChildren(TimelineState& clip)
 {
     std::vector<uint64_t> ids;
-    for (auto& entry : clip.MutableObjects())
-        if (entry.second.sprite && entry.second.sprite->loadPending)
-            ids.push_back(entry.second.sprite->id);
+    clip.ForEachChild([&](TimelineState& child) {
+        if (child.loadPending)
+            ids.push_back(child.id);
+    });
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -417,6 +417,8 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
     if (o->buttonState != state) {
         o->buttonState = state;
         needsRedraw_ = true;
+        if (TimelineState* owner = interpreter_->FindClip(ref.owner))
+            owner->ShowButtonState(*o, tick_);
     }
     const auto& button = static_cast<const ButtonCharacter&>(*o->character);
     static const uint16_t kSoundConditions[4] = {kCondOverUpToIdle, kCondIdleToOverUp, kCondOverUpToOverDown,
