@@ -134,14 +134,21 @@ void TimelineState::ShowButtonState(DisplayObject& o, uint64_t tick)
         }
         if (it != o.stateClips.end() || nesting_ + 1 >= kMaxNesting || budget_.live >= budget_.Limit())
             continue;
-        auto clip = std::make_unique<TimelineState>(movie_, static_cast<const SpriteCharacter&>(*c).timeline, budget_,
-                                                    nesting_ + 1);
-        clip->parent = this;
-        clip->holder = o.place.name;
-        clip->name = "instance" + std::to_string(++budget_.unnamed);
-        clip->loadPending = true;
-        clip->GotoFrame(0, tick);
-        o.stateClips.emplace(i, std::move(clip));
+        auto part = std::make_unique<DisplayObject>(&budget_);
+        part->character = c;
+        part->place.characterId = r.characterId;
+        part->place.matrix = r.matrix;
+        part->place.color = r.color;
+        part->place.name = "instance" + std::to_string(++budget_.unnamed);
+        part->sprite = std::make_unique<TimelineState>(movie_, static_cast<const SpriteCharacter&>(*c).timeline,
+                                                       budget_, nesting_ + 1);
+        TimelineState& clip = *part->sprite;
+        clip.parent = this;
+        clip.holder = o.place.name;
+        clip.name = part->place.name;
+        clip.loadPending = true;
+        o.stateClips.emplace(i, std::move(part));
+        clip.GotoFrame(0, tick);
     }
 }
 
@@ -281,7 +288,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
             o.field = std::move(it->second.field);
         if (o.character && o.character->kind == Character::Kind::Button) {
             // The button keeps the state it shows and the clips of that state.
-            std::map<size_t, std::unique_ptr<TimelineState>> unseen =
+            std::map<size_t, std::unique_ptr<DisplayObject>> unseen =
                 std::exchange(o.stateClips, std::move(it->second.stateClips));
             {
                 const FlagScope quiet(budget_.quiet);
@@ -316,7 +323,7 @@ bool TimelineState::TickChildren(uint64_t tick)
         if (o.sprite)
             changed |= o.sprite->Tick(tick);
         for (auto& state : o.stateClips)
-            changed |= state.second->Tick(tick);
+            changed |= state.second->sprite->Tick(tick);
     }
     return changed;
 }

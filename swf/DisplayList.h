@@ -87,9 +87,9 @@ struct DisplayObject {
     mutable std::shared_ptr<VideoDecoder> video;
     // A button's decoders of the videos in its state records, by record.
     mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
-    // A button's clips in the state it shows, by record: made when the
-    // state is shown, gone when it is left.
-    std::map<size_t, std::unique_ptr<TimelineState>> stateClips;
+    // A button's clips in the state it shows, placed as its records say, by
+    // record: made when the state is shown, gone when it is left.
+    std::map<size_t, std::unique_ptr<DisplayObject>> stateClips;
 };
 
 // Depths scripts use are counted from this one of the file's.
@@ -139,7 +139,7 @@ public:
             if (entry.second.sprite)
                 f(*entry.second.sprite);
             for (auto& state : entry.second.stateClips)
-                f(*state.second);
+                f(*state.second->sprite);
         }
     }
     std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }

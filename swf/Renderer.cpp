@@ -203,15 +203,6 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
         DrawContent(cx, o, m, color, nesting, mask);
 }
 
-void Renderer::DrawClip(Context& cx, const TimelineState& clip, const Matrix& m, const ColorTransform& color,
-                        int nesting, bool mask)
-{
-    if (clip.drawing)
-        DrawShape(cx, clip.drawing->shape, m, color, mask, false);
-    const auto& objects = clip.Objects();
-    DrawRange(cx, objects.begin(), objects.end(), m, color, nesting + 1, mask);
-}
-
 void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
                                 int nesting)
 {
@@ -330,8 +321,12 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         break;
     }
     case Character::Kind::Sprite:
-        if (o.sprite)
-            DrawClip(cx, *o.sprite, m, color, nesting, mask);
+        if (o.sprite) {
+            if (o.sprite->drawing)
+                DrawShape(cx, o.sprite->drawing->shape, m, color, mask, false);
+            const auto& objects = o.sprite->Objects();
+            DrawRange(cx, objects.begin(), objects.end(), m, color, nesting + 1, mask);
+        }
         break;
     case Character::Kind::Button: {
         // The records of the state shown; its clips as they play.
@@ -349,7 +344,7 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
                 continue;
             auto clip = o.stateClips.find(i);
             if (clip != o.stateClips.end()) {
-                DrawClip(cx, *clip->second, m * r.matrix, color * r.color, nesting + 1, mask);
+                DrawObject(cx, *clip->second, m, color, nesting + 1, mask);
                 continue;
             }
             // A video goes on decoding with the placed button's decoder.

@@ -52,9 +52,6 @@ private:
                     bool mask);
     void DrawContent(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting,
                      bool mask);
-    // What a clip shows: what scripts drew in it, then its display list.
-    void DrawClip(Context& cx, const TimelineState& clip, const Matrix& m, const ColorTransform& color, int nesting,
-                  bool mask);
     // A clip masked by another through a script, or a mask that is hidden.
     void DrawScriptMasked(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
                           int nesting);
