@@ -48,6 +48,8 @@ bool Player::Load(const uint8_t* data, size_t size)
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
     playing_ = true;
+    firstFrame_ = true;
+    firstFramePlayState_ = false;
     root_->GotoFrame(0, tick_);
     RunScripts(0);
     return true;
@@ -62,7 +64,7 @@ void Player::Seek(int frame)
 
 void Player::Play()
 {
-    if (root_)
+    if (root_ && !(firstFrame_ && firstFramePlayState_))
         playing_ = true;
 }
 
@@ -147,6 +149,7 @@ void Player::Advance(double seconds)
 void Player::Tick()
 {
     ++tick_;
+    firstFrame_ = false;
     bool changed = false;
     if (playing_) {
         const int next = root_->CurrentFrame() + 1;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "swf/Movie.h"
 #include "swf/DisplayList.h"
@@ -51,6 +52,8 @@ public:
     void SetUrl(const std::string& url) { url_ = url; }
     bool IsLoaded() const { return root_ != nullptr; }
 
+    // Plays on; before the first frame has passed, not against a stop of
+    // that frame's scripts.
     void Play();
     void StopPlay();
     // One frame back or forward, stopping there.
@@ -129,6 +132,8 @@ private:
     // then the actions of frames just entered and of sprites just placed.
     void RunScripts(uint32_t clipEvent);
     void RunFrameScripts(uint32_t clipEvent);
+    // The clips placed under `clip` whose load has not run, in the order they were made.
+    static std::vector<uint64_t> PlacedChildren(TimelineState& clip);
     ButtonRef HitTest(int x, int y);
     // A bitmap pixel as a point of the stage, in twips.
     bool StagePoint(int x, int y, double& px, double& py) const;
@@ -174,6 +179,11 @@ private:
     Renderer renderer_;
     Quality quality_ = Quality::High;
     bool playing_ = false;
+    // Until the movie's first frame has passed, a play state its scripts set
+    // stands against Play: the command counts as given while the file was
+    // still loading, before those scripts ran.
+    bool firstFrame_ = false;
+    bool firstFramePlayState_ = false;
     bool loop_ = true;
     bool needsRedraw_ = true;
     double clock_ = 0;

@@ -384,7 +384,7 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         }
         break;
     case Character::Kind::Button: {
-        // The records of the state shown; nested sprites show their first frame.
+        // The records of the state shown; its clips as they play.
         const auto& button = static_cast<const ButtonCharacter&>(*o.character);
         ObjectBudget scratch;
         for (size_t i = 0; i < button.records.size(); ++i) {
@@ -397,6 +397,11 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
             part.place.color = r.color;
             if (!part.character || part.character->kind == Character::Kind::Button)
                 continue;
+            auto clip = o.stateClips.find(i);
+            if (clip != o.stateClips.end()) {
+                DrawObject(cx, *clip->second, m, color, nesting + 1, mask);
+                continue;
+            }
             // A video goes on decoding with the placed button's decoder.
             const bool video = part.character->kind == Character::Kind::Video;
             if (video)
