@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -179,8 +180,9 @@ public:
     void Colour(palColorRGB& colour, float lowestRed, const char* name)
     {
         // Every component is fitted, whichever were out of range.
-        const bool changed = Fit(colour.r, lowestRed, 1.0f) | Fit(colour.g, 0.0f, 1.0f) |
-                             Fit(colour.b, 0.0f, 1.0f) | Fit(colour.a, 0.0f, 1.0f);
+        bool changed = Fit(colour.r, lowestRed, 1.0f);
+        for (float* component : {&colour.g, &colour.b, &colour.a})
+            changed = Fit(*component, 0.0f, 1.0f) || changed;
         if (changed)
             Changed(name);
     }
