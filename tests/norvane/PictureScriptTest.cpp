@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<CAnimation>> s_taken;
 
 void TakeAnimation(CAnimation* animation)
 {
-    animation->HandOver();
+    animation->MarkOwned();
     s_taken.emplace_back(animation);
 }
 
