@@ -27,6 +27,12 @@ CAnimation& CAnimation::operator=(const CAnimation& other)
     return *this;
 }
 
+void CAnimation::SetTexture(HTEXTURE texture)
+{
+    m_texture = CResourceManager::Instance()->FindTexture(texture);
+    palAnimation::SetTexture(texture);
+}
+
 CAnimation* TakeOrCopy(CAnimation* animation)
 {
     if (!animation)

@@ -25,6 +25,9 @@ public:
     ~CAnimation() override = default;
 
     const TexturePointer& GetTextureHolder() const { return m_texture; }
+    // Draws that texture and keeps a count on it in the texture cache (none
+    // for a texture the cache did not make); the old texture's count goes.
+    void SetTexture(HTEXTURE texture);
 
     // Expires when the animation is deleted; what a CAnimationRef watches.
     std::weak_ptr<const void> GetLifeToken() const { return m_life; }
