@@ -83,7 +83,7 @@ void CAnimEntity::SetAnimationCopy(const palAnimation* animation)
 {
     palAnimation* copy = nullptr;
     if (const auto* counted = dynamic_cast<const Norvane::CAnimation*>(animation))
-        copy = new Norvane::CAnimation(*counted);
+        copy = Norvane::TakeOrCopy(new Norvane::CAnimation(*counted));
     else if (animation)
         copy = new palAnimation(*animation);
     Show(copy, true);

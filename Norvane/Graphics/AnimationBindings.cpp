@@ -90,6 +90,15 @@ void Rewind(palAnimation* animation)
     animation->Rewind();
 }
 
+// A counted animation counts the texture it draws.
+void SetTexture(palAnimation* animation, HTEXTURE texture)
+{
+    if (CAnimation* counted = dynamic_cast<CAnimation*>(animation))
+        counted->SetTexture(texture);
+    else
+        animation->SetTexture(texture);
+}
+
 void SetTextureRect(palAnimation* animation, float x, float y, float w, float h)
 {
     animation->SetTextureRect(x, y, w, h);
@@ -142,7 +151,7 @@ void RegisterAnimationBindings()
             .def("GetColor", &GetCornerColor)
             .def("ChangeTextureRect", &ChangeTextureRect)
             .def("SetTextureRect", &SetTextureRect)
-            .def("SetTexture", &palAnimation::SetTexture)
+            .def("SetTexture", &SetTexture)
             .def("GetTexture", &palAnimation::GetTexture),
         class_<CAnimation, palAnimation, CScriptAnimationHolder>("CAnimation"),
         def("CreateAnimationByTextureName", &ScriptCreateAnimationByTextureName),

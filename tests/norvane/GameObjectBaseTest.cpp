@@ -270,6 +270,17 @@ const FramesCase kFramesCases[] = {
     {"mode 8 goes there and back, then stops", 8, {{0.5f, 4}, {1.5f, 0}},
      {{0, 0}, {0.5f, 4}, {1.0f, 0}, {1.0f, 4}, {5.0f, 4}},
      false},
+    // Modes with bit 1 start from the last frame, 7, and run to the last
+    // key, then back to the first.
+    {"mode 5 starts over from the last frame at the first key", 5, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.25f, 6}, {0.75f, 3}, {0.5f, 1}, {0.125f, 7}, {0.25f, 6}},
+     true},
+    {"mode 9 turns back at the first key and stops at the last", 9, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.25f, 6}, {0.75f, 3}, {0.5f, 1}, {0.25f, 2}, {0.25f, 3}, {5.0f, 3}},
+     false},
+    {"mode 13 swings for ever after the first fall", 13, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.75f, 4}, {0.25f, 3}, {0.5f, 1}, {0.5f, 3}, {0.25f, 2}, {0.25f, 1}, {0.25f, 2}},
+     true},
     {"backward from the last frame to a single key", 1, {{0.875f, 0}},
      {{0, 7}, {0.125f, 6}, {0.5f, 2}, {0.25f, 0}, {1.0f, 0}},
      false},

@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<CAnimation>> s_taken;
 
 void TakeAnimation(CAnimation* animation)
 {
-    animation->HandOver();
+    animation->MarkOwned();
     s_taken.emplace_back(animation);
 }
 
@@ -107,6 +107,26 @@ TEST_F(PictureScriptTest, TextureIsFreedWithTheLastAnimationThatUsesIt)
     EXPECT_TRUE(device->IsTexture(texture));
     Run("b = nil collectgarbage('collect')");
     EXPECT_FALSE(device->IsTexture(texture));
+    EXPECT_TRUE(console.empty()) << FirstConsoleLine();
+}
+
+// A counted animation given another texture draws it and keeps it loaded,
+// and gives its old texture's count back.
+TEST_F(PictureScriptTest, SetTextureMovesTheAnimationsCountToTheNewTexture)
+{
+    const std::string other = PutPng("other.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
+    Run("a = CreateAnimationByTextureName(picture) b = CreateAnimationByTextureName('" + other + "')"
+        " old, new = a:GetTexture(), b:GetTexture() a:SetTexture(new) assert(a:GetTexture() == new)"
+        " b = nil collectgarbage('collect')");
+    ASSERT_TRUE(console.empty()) << FirstConsoleLine();
+    const HTEXTURE oldTexture = Global<HTEXTURE>("old");
+    const HTEXTURE newTexture = Global<HTEXTURE>("new");
+    EXPECT_FALSE(device->IsTexture(oldTexture)) << "the old texture is no longer counted";
+    EXPECT_TRUE(device->IsTexture(newTexture)) << "the texture drawn stays loaded";
+    Run("b = CloneAnimation(a) a = nil collectgarbage('collect')");
+    EXPECT_TRUE(device->IsTexture(newTexture)) << "a clone takes the texture drawn";
+    Run("b = nil collectgarbage('collect')");
+    EXPECT_FALSE(device->IsTexture(newTexture));
     EXPECT_TRUE(console.empty()) << FirstConsoleLine();
 }
 

@@ -55,6 +55,7 @@ void CCompositionSequence::AddElement(CCompositionElement* element)
     std::shared_ptr<CCompositionElement> share = element->weak_from_this().lock();
     if (!share)
         share.reset(element);
+    element->MarkOwnedByHolder();
     m_elements.push_back(share);
 }
 

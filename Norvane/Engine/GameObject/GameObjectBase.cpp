@@ -16,12 +16,10 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
                                  float angle, float scaleX, float scaleY)
 {
     SetName(name);
-    // A picture that already has an owner (another object, a composition
-    // element) stays with it: this object shows its own copy, so that one
-    // picture can serve many objects.
-    m_animation = animation && animation->IsHandedOver() ? new CAnimation(*animation) : animation;
+    // A picture that already has an owner stays with it: this object shows
+    // its own copy, so that one picture can serve many objects.
+    m_animation = TakeOrCopy(animation);
     if (m_animation) {
-        m_animation->HandOver();
         SetOpacity((m_animation->GetColor(0) >> 24) == 0 ? 0.0f : 1.0f);
         if (m_animation->GetSpeed() > 0.0f)
             m_animation->Play();
@@ -42,7 +40,7 @@ CGameObjectBase::~CGameObjectBase()
 void CGameObjectBase::SetAnimation(const CAnimation& animation)
 {
     CAnimation* copy = new CAnimation(animation);
-    copy->HandOver();
+    copy->MarkOwned();
     delete m_animation;
     m_animation = copy;
 }
