@@ -1,6 +1,7 @@
 #include "framework/AnimationEffector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Norvane/Core/Log/Log.h"
@@ -35,6 +36,23 @@ bool KeyOrder(const SEffectorKey& a, const SEffectorKey& b)
     if (a.time != b.time)
         return a.time < b.time;
     return a.value > b.value;
+}
+
+// Cuts the keys of a sorted track that lie before time 0; a key between
+// takes the value at time 0.
+void CutBeforeStart(std::vector<SEffectorKey>& keys)
+{
+    if (keys.front().time >= 0.0f)
+        return;
+    std::vector<SEffectorKey>::iterator first =
+        std::find_if(keys.begin(), keys.end(), [](const SEffectorKey& key) { return key.time >= 0.0f; });
+    if (first == keys.end())
+        return;  // every key lies before the start: kept as they are
+    if (first->time > 0.0f) {
+        --first;
+        *first = SEffectorKey{0.0f, Interpolate(*first, *(first + 1), 0.0f)};
+    }
+    keys.erase(keys.begin(), first);
 }
 
 }  // namespace
@@ -77,16 +95,14 @@ void CAnimationEffector::SetKey(int track, float time, float value)
     if (!found)
         return;
     std::vector<SEffectorKey>& keys = found->keys;
-    // Keys made in time order (a curve's thousands of steps) only append.
-    if (keys.empty() || time > found->latestTime) {
-        found->latestTime = time;
+    std::unordered_map<float, int>::const_iterator same = found->keyAtTime.find(time);
+    if (same != found->keyAtTime.end()) {
+        keys[same->second].value = value;
     } else {
-        std::vector<SEffectorKey>::iterator same =
-            std::find_if(keys.begin(), keys.end(), [time](const SEffectorKey& key) { return key.time == time; });
-        if (same != keys.end())
-            keys.erase(same);
+        if (!std::isnan(time))  // such a time equals no other
+            found->keyAtTime.emplace(time, static_cast<int>(keys.size()));
+        keys.push_back(SEffectorKey{time, value});
     }
-    keys.push_back(SEffectorKey{time, value});
     if (time > m_duration)
         m_duration = time;
 }
@@ -107,6 +123,7 @@ void CAnimationEffector::EraseAllKeys()
 {
     for (SEffectorTrack& track : m_tracks) {
         track.keys.clear();
+        track.keyAtTime.clear();
         track.currentKey = -1;
     }
 }
@@ -115,20 +132,14 @@ void CAnimationEffector::PrepareKeys()
 {
     for (SEffectorTrack& track : m_tracks) {
         std::vector<SEffectorKey>& keys = track.keys;
-        if (keys.empty())
+        if (keys.empty() || (std::is_sorted(keys.begin(), keys.end(), KeyOrder) && keys.front().time >= 0.0f))
             continue;
         std::sort(keys.begin(), keys.end(), KeyOrder);
-        if (keys.front().time >= 0.0f)
-            continue;
-        std::vector<SEffectorKey>::iterator first =
-            std::find_if(keys.begin(), keys.end(), [](const SEffectorKey& key) { return key.time >= 0.0f; });
-        if (first == keys.end())
-            continue;  // every key lies before the start: kept as they are
-        if (first->time > 0.0f) {
-            --first;
-            *first = SEffectorKey{0.0f, Interpolate(*first, *(first + 1), 0.0f)};
-        }
-        keys.erase(keys.begin(), first);
+        CutBeforeStart(keys);
+        track.keyAtTime.clear();
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!std::isnan(keys[i].time))
+                track.keyAtTime[keys[i].time] = static_cast<int>(i);
     }
 }
 

@@ -3,6 +3,7 @@
 // position, angle, opacity and scale values interpolated between keys on
 // seven numbered tracks as the effector's time moves forward or backward.
 
+#include <unordered_map>
 #include <vector>
 
 #include "framework/Effector.h"
@@ -27,8 +28,10 @@ struct SEffectorTrack {
     int currentKey = -1;
     // Interpolate between neighbouring keys; otherwise hold each key's value.
     bool smooth = true;
-    // The latest key time; a key after it is appended without a search.
-    float latestTime = 0.0f;
+    // Where the key of each time lies in keys, so that a key set again at its
+    // time is found at once, whatever order keys come in; rebuilt after the
+    // keys are sorted.
+    std::unordered_map<float, int> keyAtTime;
 };
 
 class CAnimationEffector : public CEffector
