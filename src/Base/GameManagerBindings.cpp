@@ -292,6 +292,9 @@ void FixAngleForScript(float angle)
 ScriptOwnedAnimation CreateAnimationFromFile(const std::string& file, float x, float y, float w, float h, int frames,
                                              float fps)
 {
+    // The animation then stands still.
+    if (!palIsFrameRate(fps))
+        LOG_CHECK_WARNING("the frame rate " + std::to_string(fps) + " is refused");
     std::string name = file;
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
