@@ -1,7 +1,6 @@
 #include "framework/AnimationEffector.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "Norvane/Core/Log/Log.h"
@@ -55,6 +54,15 @@ void CutBeforeStart(std::vector<SEffectorKey>& keys)
     keys.erase(keys.begin(), first);
 }
 
+// The track's key at exactly that time, or null.
+SEffectorKey* FindKey(SEffectorTrack& track, float time)
+{
+    for (; track.indexed < track.keys.size(); ++track.indexed)
+        track.keyAtTime[track.keys[track.indexed].time] = static_cast<int>(track.indexed);
+    std::unordered_map<float, int>::const_iterator found = track.keyAtTime.find(time);
+    return found == track.keyAtTime.end() ? nullptr : &track.keys[found->second];
+}
+
 }  // namespace
 
 CAnimationEffector::CAnimationEffector()
@@ -95,14 +103,16 @@ void CAnimationEffector::SetKey(int track, float time, float value)
     if (!found)
         return;
     std::vector<SEffectorKey>& keys = found->keys;
-    std::unordered_map<float, int>::const_iterator same = found->keyAtTime.find(time);
-    if (same != found->keyAtTime.end()) {
-        keys[same->second].value = value;
-    } else {
-        if (!std::isnan(time))  // such a time equals no other
-            found->keyAtTime.emplace(time, static_cast<int>(keys.size()));
+    // Keys made in time order (a curve's thousands of steps) only append.
+    SEffectorKey* same = nullptr;
+    if (keys.empty() || time > found->latestTime)
+        found->latestTime = time;
+    else
+        same = FindKey(*found, time);
+    if (same)
+        same->value = value;
+    else
         keys.push_back(SEffectorKey{time, value});
-    }
     if (time > m_duration)
         m_duration = time;
 }
@@ -124,6 +134,7 @@ void CAnimationEffector::EraseAllKeys()
     for (SEffectorTrack& track : m_tracks) {
         track.keys.clear();
         track.keyAtTime.clear();
+        track.indexed = 0;
         track.currentKey = -1;
     }
 }
@@ -137,9 +148,7 @@ void CAnimationEffector::PrepareKeys()
         std::sort(keys.begin(), keys.end(), KeyOrder);
         CutBeforeStart(keys);
         track.keyAtTime.clear();
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (!std::isnan(keys[i].time))
-                track.keyAtTime[keys[i].time] = static_cast<int>(i);
+        track.indexed = 0;
     }
 }
 

@@ -28,10 +28,14 @@ struct SEffectorTrack {
     int currentKey = -1;
     // Interpolate between neighbouring keys; otherwise hold each key's value.
     bool smooth = true;
-    // Where the key of each time lies in keys, so that a key set again at its
-    // time is found at once, whatever order keys come in; rebuilt after the
-    // keys are sorted.
+    // The latest key time; a key after it is appended without a look-up.
+    float latestTime = 0.0f;
+    // Where the key of each time lies in keys, for the first `indexed` keys:
+    // a key set again at its time is found at once whatever order keys come
+    // in. It catches up at a look-up and starts over when the keys are
+    // sorted.
     std::unordered_map<float, int> keyAtTime;
+    size_t indexed = 0;
 };
 
 class CAnimationEffector : public CEffector
