@@ -46,6 +46,7 @@ void CAnimEntity::ClearAnimation()
         delete m_animation;
     m_animation = nullptr;
     m_watched = Norvane::CAnimationRef();
+    m_share.reset();
     m_ownsAnimation = false;
     m_shownLife = std::make_shared<char>();
 }
@@ -77,6 +78,12 @@ void CAnimEntity::SetAnimation(palAnimation* animation)
 {
     Show(animation, false);
     m_watched = Norvane::CAnimationRef(dynamic_cast<Norvane::CAnimation*>(animation));
+}
+
+void CAnimEntity::ShareAnimation(std::shared_ptr<palAnimation> animation)
+{
+    SetAnimation(animation.get());
+    m_share = std::move(animation);
 }
 
 void CAnimEntity::SetAnimationCopy(const palAnimation* animation)

@@ -85,6 +85,16 @@ void SetFlip(palSprite* sprite, bool x, bool y, bool hotSpot)
     sprite->SetFlip(x, y, hotSpot);
 }
 
+// A rate that is not finite or is negative is refused with a Warning row.
+void SetFrameRate(palAnimation* animation, float fps)
+{
+    if (!palIsFrameRate(fps)) {
+        LOG_CHECK_WARNING("the frame rate " + std::to_string(fps) + " is refused");
+        return;
+    }
+    animation->SetSpeed(fps);
+}
+
 void Rewind(palAnimation* animation)
 {
     animation->Rewind();
@@ -143,7 +153,7 @@ void RegisterAnimationBindings()
             .def("GetWidth", &palAnimation::GetWidth)
             .def("GetHeight", &palAnimation::GetHeight)
             .def("GetSpeed", &palAnimation::GetSpeed)
-            .def("SetSpeed", &palAnimation::SetSpeed)
+            .def("SetSpeed", &SetFrameRate)
             .def("GetHotX", &GetHotX)
             .def("GetHotY", &GetHotY)
             .def("SetColor", &SetSpriteColor)

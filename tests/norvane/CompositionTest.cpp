@@ -4,6 +4,7 @@
 // sequence walks.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,6 +324,16 @@ TEST_F(CompositionTest, ElementsTakeTheSequencesOpacityUnlessToldNotToAndItsBlen
         Step();
     }
     EXPECT_TRUE(console.empty()) << console.front();
+}
+
+TEST_F(CompositionTest, SequenceSpeedsThatAreNoNumberOrNegativeAreRefusedWithAWarning)
+{
+    CCompositionSequence sequence;
+    sequence.SetSpeed(3);
+    for (float speed : {std::nanf(""), INFINITY, -INFINITY, -1.0f})
+        sequence.SetSpeed(speed);
+    EXPECT_EQ(3.0f, sequence.GetSpeed());
+    EXPECT_EQ(4, CountOf(log.Text(), "CCompositionSequence::SetSpeed(float): the speed")) << log.Text();
 }
 
 TEST_F(CompositionTest, ElementLinksRefuseCyclesAndForgetDeletedParents)

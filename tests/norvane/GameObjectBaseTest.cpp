@@ -113,6 +113,38 @@ TEST_P(OverlapTable, IsIntersectOnGeneratedTextures)
 
 INSTANTIATE_TEST_SUITE_P(Table, OverlapTable, ::testing::ValuesIn(kOverlapCases));
 
+// A 16 x 16 opaque texture shown in a frame of 60000 x 60000: the frame
+// areas do not fit an int, and only the texels can be opaque, so the answer
+// comes from the few pixels both textures cover.
+TEST_F(GameObjectTest, HugeFramesOverSmallTexturesAreTestedWhereTheTexturesLie)
+{
+    struct Case {
+        const char* what;
+        float bx, by, bAngle;
+        bool intersect;
+    } cases[] = {
+        {"the textures overlap", 8, 8, 0, true},
+        {"the textures lie side by side", 20, 0, 0, false},
+        {"the textures lie one below the other", 0, 17, 0, false},
+        {"a half-turned frame reaching back over the texture", 20, 20, 3.14159265f, true},
+        {"a half-turned frame beside it", 40, 20, 3.14159265f, false},
+    };
+    const float huge = 60000.0f;
+    for (const Case& c : cases) {
+        auto make = [&](const std::string& file, float x, float y, float angle) {
+            CAnimation* picture = Picture(file, 1, 16, 16, [](int, int) { return Opaque; });
+            picture->SetTextureRect(0, 0, huge, huge);
+            return Object(picture, x, y, angle);
+        };
+        CGameObjectBase* a = make("a.png", 0, 0, 0);
+        CGameObjectBase* b = make("b.png", c.bx, c.by, c.bAngle);
+        EXPECT_EQ(c.intersect, IsIntersect(*a, *b, 0)) << c.what;
+        EXPECT_EQ(c.intersect, IsIntersect(*b, *a, 0)) << c.what;
+        a->Destroy();
+        b->Destroy();
+    }
+}
+
 TEST_F(GameObjectTest, TwoFramesOfOneTextureAreReadThroughOneLock)
 {
     // Frame 0 opaque; frame 1 opaque on its right half only.

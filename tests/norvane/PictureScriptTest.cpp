@@ -167,6 +167,15 @@ TEST_F(PictureScriptTest, VertexIndexOutOfRangeGivesZeroAndAWarning)
         << text;
 }
 
+TEST_F(PictureScriptTest, FrameRatesThatAreNoNumberOrNegativeAreRefusedWithAWarning)
+{
+    Run("a = CreateAnimationByTextureName(picture) a:SetSpeed(8)"
+        " a:SetSpeed(0/0) a:SetSpeed(1/0) a:SetSpeed(-1/0) a:SetSpeed(-2) assert(a:GetSpeed() == 8)"
+        " a:SetSpeed(1e30) assert(a:GetSpeed() > 1e29)");
+    EXPECT_TRUE(console.empty()) << FirstConsoleLine();
+    EXPECT_EQ(CountOf(log.Text(), "SetFrameRate(palAnimation*, float): the frame rate"), 4) << log.Text();
+}
+
 TEST_F(PictureScriptTest, AnimationHandedToAnOwnerIsNotDeletedByTheScript)
 {
     Run("a = CreateAnimationByTextureName(picture) TestTakeAnimation(a) assert(a:GetFrames() == 1)"
