@@ -397,8 +397,20 @@ TEST_F(ConsoleTest, RunFileFeedsCommandsAndSkipsCommentsAndEmptyLines)
     EXPECT_TRUE(console->RunFile(file));
     EXPECT_EQ((std::vector<std::string>{"say one", "  say two"}), Entered());
 
-    EXPECT_FALSE(console->RunFile(folder.Path() + "/missing.txt"));
-    EXPECT_EQ("Error: No such file or directory\n", console->GetOutputLines().front());
+    // A file that cannot be opened, or a folder that cannot be read: the
+    // error's text, false, and nothing run.
+    folder.Put("commands.d/inside.txt", "say no");
+    struct Case {
+        std::string path;
+        const char* printed;
+    };
+    for (const Case& c : {Case{folder.Path() + "/missing.txt", "Error: No such file or directory\n"},
+                          Case{folder.Path() + "/commands.d", "Error: Is a directory\n"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(console->RunFile(c.path));
+        EXPECT_EQ(c.printed, console->GetOutputLines().front());
+        EXPECT_EQ(2u, Entered().size());
+    }
 
     CScriptManager::Instance()->DoString("ran = Console:RunFile('" + file + "')");
     EXPECT_EQ(4u, Entered().size());

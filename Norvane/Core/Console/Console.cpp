@@ -298,16 +298,23 @@ void CConsole::ClearHistory()
 
 bool CConsole::RunFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(host::ResolvePath(path).c_str(), "rb");
-    if (!file) {
-        Print(std::string("Error: ") + std::strerror(errno) + "\n");
+    auto failed = [this](int error) {
+        Print(std::string("Error: ") + std::strerror(error) + "\n");
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(host::ResolvePath(path).c_str(), "rb");
+    if (!file)
+        return failed(errno);
     std::string text;
     char buffer[4096];
     for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, read);
+    // A folder opens for reading here but cannot be read: that, like any
+    // read that fails, is an error and runs nothing.
+    const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
     std::fclose(file);
+    if (readError)
+        return failed(readError);
 
     text = host::FromCrLf(text);
     for (std::string::size_type start = 0; start < text.size();) {
