@@ -488,6 +488,27 @@ TEST_F(ConsoleOnWindowTest, BlockedScriptGoesOnWhenYIsEntered)
     EXPECT_NE(std::string::npos, question.find(" line: 2. Continue?"));
 }
 
+// A completion script that blocks while a script is already blocked: one
+// "y" answers both, and the game's frame callback comes back.
+TEST_F(ConsoleOnWindowTest, ABlockOpenedWhileBlockedGivesBackTheGamesFrameCallback)
+{
+    using namespace sdl_events;
+    CScriptManager::Instance()->DoString(
+        "function GetAutocompletion(console, typed, line) Console:BlockExecution() completed = 'yes' return line end");
+    // "q" matches no command: Tab asks the script, which blocks again. The
+    // line "q" is not an answer and goes; "y" answers.
+    PushKey(true, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, "q");
+    PushKey(true, SDLK_TAB, SDL_SCANCODE_TAB);
+    PushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    TypeKeys("y");
+    CScriptManager::Instance()->DoString("Console:BlockExecution()\nafter_block = 'went on'");
+
+    EXPECT_EQ("yes", GlobalText("completed"));
+    EXPECT_EQ("went on", GlobalText("after_block"));
+    EXPECT_FALSE(console->IsBlocked());
+    EXPECT_EQ(&OuterFrame, pal->System_GetStateFunc(PAL_FRAMEFUNC));
+}
+
 TEST_F(ConsoleOnWindowTest, TypedLinesReachTheScriptsThroughTheEventQueue)
 {
     TypeKeys("say hi");

@@ -36,7 +36,6 @@ const int kCharBackspace = 8;
 const int kCharEnter = 13;
 
 CConsole* s_console = nullptr;
-palCallback s_savedFrameFunc = nullptr;
 
 // Where the script registry keeps what the global "Console" held before the
 // console took the name (the script class), so that the console gives it
@@ -352,16 +351,16 @@ void CConsole::BlockExecution()
     if (wasHidden)
         Show();
 
-    s_savedFrameFunc = m_pal->System_GetStateFunc(PAL_FRAMEFUNC);
+    // Each block keeps the callback it replaced and puts it back itself: a
+    // block opened from inside another (by a completion script) gives back
+    // the blocked loop's callback, and only the outer one the game's.
+    const palCallback replaced = m_pal->System_GetStateFunc(PAL_FRAMEFUNC);
     m_pal->System_SetStateFunc(PAL_FRAMEFUNC, &CConsole::BlockedFrameFunc);
     m_pal->System_Start();
+    m_pal->System_SetStateFunc(PAL_FRAMEFUNC, replaced);
     // The nested loop may also end without an answer (the window went, or
     // the loop could not run): the script goes on all the same.
-    if (m_pal->System_GetStateFunc(PAL_FRAMEFUNC) == &CConsole::BlockedFrameFunc) {
-        m_pal->System_SetStateFunc(PAL_FRAMEFUNC, s_savedFrameFunc);
-        s_savedFrameFunc = nullptr;
-        m_blocked = false;
-    }
+    m_blocked = false;
     if (wasHidden)
         Hide();
 }
@@ -372,11 +371,7 @@ bool CConsole::BlockedFrameFunc()
     if (!console || !console->m_pal)
         return true;
     console->Update(console->m_pal->Timer_GetDelta());
-    if (console->m_blocked)
-        return false;
-    console->m_pal->System_SetStateFunc(PAL_FRAMEFUNC, s_savedFrameFunc);
-    s_savedFrameFunc = nullptr;
-    return true;
+    return !console->m_blocked;
 }
 
 void CConsole::Render()
