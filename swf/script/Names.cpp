@@ -194,13 +194,14 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
     TimelineState& clip = *t;
     Matrix& m = o->place.matrix;
     switch (index) {
+    // Positions are kept in whole twips, as the file keeps them.
     case 0:
         if (std::isfinite(n))
-            m.tx = n * 20;
+            m.tx = std::trunc(n * 20);
         break;
     case 1:
         if (std::isfinite(n))
-            m.ty = n * 20;
+            m.ty = std::trunc(n * 20);
         break;
     case 2:
     case 3: {
