@@ -64,9 +64,21 @@ TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& 
 {
     if (name.empty())
         return nullptr;
-    for (auto& entry : clip.MutableObjects())
-        if (entry.second.sprite && SameName(entry.second.sprite->name, name))
-            return entry.second.sprite.get();
+    for (auto& entry : clip.MutableObjects()) {
+        DisplayObject& o = entry.second;
+        if (o.sprite) {
+            if (SameName(o.sprite->name, name))
+                return o.sprite.get();
+            continue;
+        }
+        if (version_ < kStandInVersion)
+            continue;
+        // A stand-in keeps the name scripts gave it.
+        const std::string& own = o.standIn ? o.standIn->name : o.place.name;
+        if (!own.empty() && SameName(own, name))
+            if (TimelineState* standIn = clip.StandIn(o))
+                return standIn;
+    }
     return nullptr;
 }
 
