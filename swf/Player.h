@@ -44,6 +44,8 @@ public:
     // False (with a log line) when the bytes are no usable movie, or a
     // movie whose scripts are of the later format, which is not played.
     bool Load(const uint8_t* data, size_t size);
+    // Drops the movie: nothing is left to play, draw or take the mouse.
+    void Unload();
     // The movie's name in log lines (its file, as the caller knows it).
     void SetName(const std::string& name) { name_ = name; }
     const std::string& Name() const { return name_; }
