@@ -46,6 +46,7 @@ void CAnimEntity::ClearAnimation()
         delete m_animation;
     m_animation = nullptr;
     m_watched = Norvane::CAnimationRef();
+    m_share.reset();
     m_ownsAnimation = false;
     m_shownLife = std::make_shared<char>();
 }
@@ -79,11 +80,17 @@ void CAnimEntity::SetAnimation(palAnimation* animation)
     m_watched = Norvane::CAnimationRef(dynamic_cast<Norvane::CAnimation*>(animation));
 }
 
+void CAnimEntity::ShareAnimation(std::shared_ptr<palAnimation> animation)
+{
+    SetAnimation(animation.get());
+    m_share = std::move(animation);
+}
+
 void CAnimEntity::SetAnimationCopy(const palAnimation* animation)
 {
     palAnimation* copy = nullptr;
     if (const auto* counted = dynamic_cast<const Norvane::CAnimation*>(animation))
-        copy = new Norvane::CAnimation(*counted);
+        copy = Norvane::TakeOrCopy(new Norvane::CAnimation(*counted));
     else if (animation)
         copy = new palAnimation(*animation);
     Show(copy, true);

@@ -26,6 +26,8 @@ public:
     // first corner's colour. A counted animation (CAnimation) is watched:
     // once its owner deletes it, the entity shows nothing.
     void SetAnimation(palAnimation* animation);
+    // Shows an animation it keeps a share of for as long as it shows it.
+    void ShareAnimation(std::shared_ptr<palAnimation> animation);
     // Shows an owned copy of the animation (one that keeps its own count on
     // the texture when the animation does); colours as SetAnimation.
     void SetAnimationCopy(const palAnimation* animation);
@@ -45,6 +47,7 @@ protected:
     // Not to be followed without the check GetAnimation makes.
     palAnimation* m_animation = nullptr;
     Norvane::CAnimationRef m_watched;
+    std::shared_ptr<palAnimation> m_share;
     // Renewed whenever the shown animation changes.
     std::shared_ptr<const void> m_shownLife = std::make_shared<char>();
     bool m_ownsAnimation = false;

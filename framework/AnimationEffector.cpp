@@ -37,6 +37,32 @@ bool KeyOrder(const SEffectorKey& a, const SEffectorKey& b)
     return a.value > b.value;
 }
 
+// Cuts the keys of a sorted track that lie before time 0; a key between
+// takes the value at time 0.
+void CutBeforeStart(std::vector<SEffectorKey>& keys)
+{
+    if (keys.front().time >= 0.0f)
+        return;
+    std::vector<SEffectorKey>::iterator first =
+        std::find_if(keys.begin(), keys.end(), [](const SEffectorKey& key) { return key.time >= 0.0f; });
+    if (first == keys.end())
+        return;  // every key lies before the start: kept as they are
+    if (first->time > 0.0f) {
+        --first;
+        *first = SEffectorKey{0.0f, Interpolate(*first, *(first + 1), 0.0f)};
+    }
+    keys.erase(keys.begin(), first);
+}
+
+// The track's key at exactly that time, or null.
+SEffectorKey* FindKey(SEffectorTrack& track, float time)
+{
+    for (; track.indexed < track.keys.size(); ++track.indexed)
+        track.keyAtTime[track.keys[track.indexed].time] = static_cast<int>(track.indexed);
+    std::unordered_map<float, int>::const_iterator found = track.keyAtTime.find(time);
+    return found == track.keyAtTime.end() ? nullptr : &track.keys[found->second];
+}
+
 }  // namespace
 
 CAnimationEffector::CAnimationEffector()
@@ -78,15 +104,15 @@ void CAnimationEffector::SetKey(int track, float time, float value)
         return;
     std::vector<SEffectorKey>& keys = found->keys;
     // Keys made in time order (a curve's thousands of steps) only append.
-    if (keys.empty() || time > found->latestTime) {
+    SEffectorKey* same = nullptr;
+    if (keys.empty() || time > found->latestTime)
         found->latestTime = time;
-    } else {
-        std::vector<SEffectorKey>::iterator same =
-            std::find_if(keys.begin(), keys.end(), [time](const SEffectorKey& key) { return key.time == time; });
-        if (same != keys.end())
-            keys.erase(same);
-    }
-    keys.push_back(SEffectorKey{time, value});
+    else
+        same = FindKey(*found, time);
+    if (same)
+        same->value = value;
+    else
+        keys.push_back(SEffectorKey{time, value});
     if (time > m_duration)
         m_duration = time;
 }
@@ -107,6 +133,8 @@ void CAnimationEffector::EraseAllKeys()
 {
     for (SEffectorTrack& track : m_tracks) {
         track.keys.clear();
+        track.keyAtTime.clear();
+        track.indexed = 0;
         track.currentKey = -1;
     }
 }
@@ -115,20 +143,12 @@ void CAnimationEffector::PrepareKeys()
 {
     for (SEffectorTrack& track : m_tracks) {
         std::vector<SEffectorKey>& keys = track.keys;
-        if (keys.empty())
+        if (keys.empty() || (std::is_sorted(keys.begin(), keys.end(), KeyOrder) && keys.front().time >= 0.0f))
             continue;
         std::sort(keys.begin(), keys.end(), KeyOrder);
-        if (keys.front().time >= 0.0f)
-            continue;
-        std::vector<SEffectorKey>::iterator first =
-            std::find_if(keys.begin(), keys.end(), [](const SEffectorKey& key) { return key.time >= 0.0f; });
-        if (first == keys.end())
-            continue;  // every key lies before the start: kept as they are
-        if (first->time > 0.0f) {
-            --first;
-            *first = SEffectorKey{0.0f, Interpolate(*first, *(first + 1), 0.0f)};
-        }
-        keys.erase(keys.begin(), first);
+        CutBeforeStart(keys);
+        track.keyAtTime.clear();
+        track.indexed = 0;
     }
 }
 

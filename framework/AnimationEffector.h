@@ -3,6 +3,7 @@
 // position, angle, opacity and scale values interpolated between keys on
 // seven numbered tracks as the effector's time moves forward or backward.
 
+#include <unordered_map>
 #include <vector>
 
 #include "framework/Effector.h"
@@ -27,8 +28,14 @@ struct SEffectorTrack {
     int currentKey = -1;
     // Interpolate between neighbouring keys; otherwise hold each key's value.
     bool smooth = true;
-    // The latest key time; a key after it is appended without a search.
+    // The latest key time; a key after it is appended without a look-up.
     float latestTime = 0.0f;
+    // Where the key of each time lies in keys, for the first `indexed` keys:
+    // a key set again at its time is found at once whatever order keys come
+    // in. It catches up at a look-up and starts over when the keys are
+    // sorted.
+    std::unordered_map<float, int> keyAtTime;
+    size_t indexed = 0;
 };
 
 class CAnimationEffector : public CEffector

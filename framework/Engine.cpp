@@ -10,6 +10,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Entity.h"
 #include "framework/SoundTrack.h"
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "host/MessageBox.h"
 #include "platform/PAL.h"
@@ -35,6 +36,12 @@ bool ExitFunc() { return CEngine::Instance()->Exit(); }
 bool SessionLockFunc() { return CEngine::Instance()->SessionLock(); }
 bool SessionUnlockFunc() { return CEngine::Instance()->SessionUnlock(); }
 
+// Damage found by the readers below the game's log: one Warning row each.
+void WriteDamageRow(const std::string& file, const std::string& problem)
+{
+    CLog::Instance().Warning(LogPath(file) + ": " + HtmlEscape(problem));
+}
+
 // Copies the ini file of the current folder into the data folder unless one
 // already stands there; a failed copy leaves the defaults to the reads.
 void CopyIniFile(const std::string& fileName, const std::string& target)
@@ -52,6 +59,7 @@ CEngine::CEngine()
     : m_pPAL(palCreate(PAL_VERSION))
 {
     s_instance = this;
+    host::SetDamageReceiver(&WriteDamageRow);
 }
 
 CEngine::~CEngine()
@@ -68,8 +76,10 @@ CEngine::~CEngine()
     m_pPAL = nullptr;
     // Entities deleted after the engine (for example by the script host at
     // exit) must not reach back into it.
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        host::SetDamageReceiver(nullptr);
+    }
 }
 
 void CEngine::DeleteManagers()

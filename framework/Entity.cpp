@@ -281,7 +281,7 @@ void CEntity::MarkDrawOrderForSorting()
 void CEntity::UpdateRenderRegistration()
 {
     if (Norvane::CEntityManager* manager = GetManager()) {
-        const bool shown = IsVisible();
+        const bool shown = IsVisible() && !m_ownedByHolder;
         if (shown && !m_inDrawList)
             manager->AddToDrawList(this);
         else if (!shown && m_inDrawList)
@@ -289,6 +289,12 @@ void CEntity::UpdateRenderRegistration()
     }
     for (CEntity* child : m_children)
         child->UpdateRenderRegistration();
+}
+
+void CEntity::MarkOwnedByHolder()
+{
+    m_ownedByHolder = true;
+    UpdateRenderRegistration();
 }
 
 void CEntity::SetVisible(bool visible)

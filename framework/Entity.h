@@ -143,6 +143,13 @@ public:
     // manager then owns it and deletes it.
     bool IsRegistered() const { return m_registered; }
 
+    // Owned, updated and drawn by a holder other than the entity manager (a
+    // composition its elements, an element its own effector), whatever the
+    // parent link says: the manager never draws it, and nothing may hand it
+    // to the manager. The mark stays for the entity's life.
+    void MarkOwnedByHolder();
+    bool IsOwnedByHolder() const { return m_ownedByHolder; }
+
     // The entity's own hidden and paused flags, without the ancestors'.
     bool GetHiddenFlag() const { return m_hidden; }
     void SetHiddenFlag(bool hidden);
@@ -177,6 +184,7 @@ private:
     bool m_active = true;
     bool m_inDrawList = false;
     bool m_registered = false;
+    bool m_ownedByHolder = false;
     CEntity* m_parent = nullptr;
     std::uint64_t m_liveId = 0;
     CEngine* m_engine;

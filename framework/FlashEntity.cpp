@@ -56,8 +56,11 @@ bool CFlashEntity::Start(const char* file, float x, float y, float width, float 
 {
     if (m_player && listener && listener != m_player->GetListener())
         WarnListenerIgnored();
-    // Whatever fails below leaves no sprite or texture for Update and Render.
+    // Whatever fails below leaves no sprite, texture or movie for Update
+    // and Render.
     FreeSprite();
+    if (m_player)
+        m_player->Unload();
     const int w = std::isfinite(width) ? static_cast<int>(std::max(0.0f, std::min(width, 16384.0f))) : 0;
     const int h = std::isfinite(height) ? static_cast<int>(std::max(0.0f, std::min(height, 16384.0f))) : 0;
     m_texture = w > 0 && h > 0 && m_pal ? m_pal->Texture_Create(w, h) : 0;

@@ -25,7 +25,7 @@ public:
 
     // Shows `file` (a resource name) at (x, y) with the given size. False
     // when the texture or the movie could not be made; the entity then
-    // draws nothing. A second start keeps the player and its first listener.
+    // draws and plays nothing, the movie it showed before ended too. A second start keeps the player and its first listener.
     bool Start(const char* file, float x, float y, float width, float height, CFlashListener* listener);
     // Keeps a listener the entity owns for as long as its player lives (one
     // made for a script); the first one given stays.

@@ -50,8 +50,23 @@ int CFlashPlayer::GetPlayingSoundCount() const { return m_sounds ? m_sounds->Pla
 
 CFlashPlayer::~CFlashPlayer() = default;
 
+void CFlashPlayer::Unload()
+{
+    m_player->Unload();
+    if (m_sounds)
+        m_sounds->StopAllSounds();
+    m_commands.clear();
+    m_state = 0;
+    m_width = m_height = 0;
+    m_bits.clear();
+    m_needsRedraw = true;
+}
+
 bool CFlashPlayer::Load(const char* path, int width, int height)
 {
+    // The old movie ends whatever the new file turns out to be: a load that
+    // fails leaves nothing to play, sound, draw or take the mouse.
+    Unload();
     if (!path || width <= 0 || height <= 0)
         return false;
     // Paths may be written the Windows way, as the platform layer makes

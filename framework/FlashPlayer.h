@@ -40,8 +40,10 @@ public:
 
     // Loads a movie file and makes a width x height bitmap; it plays unless
     // the player is paused. False when the file is no movie or the size is
-    // empty.
+    // empty; the old movie is gone either way.
     bool Load(const char* path, int width, int height);
+    // Drops the movie and stops its sounds.
+    void Unload();
     // 0 low, 1 medium, 2 high.
     void SetQuality(int index);
 

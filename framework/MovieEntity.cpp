@@ -133,6 +133,7 @@ int CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& sou
     }
     m_movieFile = movieFile;
     m_soundFile = soundFile;
+    m_cutShortReported = false;
     ResetSync();
     if (!FindVideoStream()) {
         WarnNoVideoStream();
@@ -359,11 +360,23 @@ bool CMovieEntity::PeekVideoPacket(ogg_packet* packet)
         if (result < 0)
             continue;
         ogg_page page;
-        if (!ReadPage(&page))
+        if (!ReadPage(&page)) {
+            WarnIfCutShort();
             return false;
+        }
         // Pages of the other streams are refused here.
         ogg_stream_pagein(&m_video->state, &page);
     }
+}
+
+// A video stream whose last page never came: the file was cut short. What
+// was there has been played; said once per PlayMovie, however often it repeats.
+void CMovieEntity::WarnIfCutShort()
+{
+    if (m_video->state.e_o_s || m_cutShortReported)
+        return;
+    m_cutShortReported = true;
+    CLog::Instance().Warning(LogPath(m_movieFile) + ": the movie is cut short; its video ends without its last page");
 }
 
 int CMovieEntity::DecodeVideoPacket(ogg_packet* packet)

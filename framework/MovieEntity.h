@@ -86,6 +86,7 @@ private:
     bool Restart();
     // The next packet of the video stream, left in it; false at the end.
     bool PeekVideoPacket(ogg_packet* packet);
+    void WarnIfCutShort();
     // Takes the peeked packet out and decodes it; a packet that carries a
     // granule position sets the decoder's, so that frames after a gap or a
     // lost page keep their times.
@@ -131,6 +132,7 @@ private:
     bool m_soundEnded = false;
     double m_soundEndClock = 0.0;
     std::string m_refusal;
+    bool m_cutShortReported = false;
     bool m_stoppedForFocusLoss = false;
     PAL* m_pal;
 };

@@ -2,6 +2,9 @@
 
 #include <sndfile.h>
 
+#include "host/DamageReport.h"
+#include "host/WavDataCheck.h"
+
 namespace host {
 
 namespace {
@@ -37,6 +40,11 @@ SampleSourcePtr OpenSndfileSource(const std::string& nativePath)
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0) {
         sf_close(file);
         return nullptr;
+    }
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+        const std::string damage = WavDataDamage(nativePath);
+        if (!damage.empty())
+            ReportDamage(nativePath, damage);
     }
     return std::make_shared<SndfileSource>(file, info);
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 
 namespace host {
@@ -224,6 +225,17 @@ bool CachedIniFile::Stamp::operator==(const Stamp& other) const
            modified == other.modified && changed == other.changed;
 }
 
+std::vector<std::size_t> IniFile::JunkLines() const
+{
+    std::vector<std::size_t> junk;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view line = Trim(lines_[i]);
+        if (!line.empty() && line.front() != ';' && !SectionName(line) && !ParseKeyLine(line))
+            junk.push_back(i + 1);
+    }
+    return junk;
+}
+
 CachedIniFile::CachedIniFile(std::string path, long long fileTimeTick)
     : path_(std::move(path)), fileTimeTick_(fileTimeTick > 0 ? fileTimeTick : 1)
 {
@@ -247,12 +259,29 @@ const IniFile& CachedIniFile::Current()
         text.clear();
     file_ = IniFile::Parse(text);
     stamp_ = now;
+    ReportJunk();
     // File times advance in clock ticks, so a second change within the tick
     // of the one just read could keep size and times alike. A file changed
     // that recently is read again at the next call until it has settled.
     if (now.exists && !Settled(now))
         stamp_.reset();
     return file_;
+}
+
+void CachedIniFile::ReportJunk()
+{
+    if (junkReported_)
+        return;
+    const std::vector<std::size_t> junk = file_.JunkLines();
+    if (junk.empty())
+        return;
+    junkReported_ = true;
+    std::vector<std::string> lines;
+    for (std::size_t line : junk)
+        lines.push_back(std::to_string(line));
+    ReportDamage(path_, "junk lines passed over (" + std::string(junk.size() == 1 ? "line " : "lines ") +
+                            ListDamage(lines, ", ") +
+                            "); the file is kept as it is");
 }
 
 bool CachedIniFile::WrittenFileChanged(const Stamp& now)

@@ -28,6 +28,10 @@ public:
     // The file's text, lines ended with CR LF.
     std::string Text() const;
 
+    // Numbers (from 1) of the lines that are junk: neither blank, a comment
+    // (";"), a section nor a key. Reads pass over them; writes keep them.
+    std::vector<std::size_t> JunkLines() const;
+
     // Whole-file helpers; `path` may be a Windows-style path (see
     // FileSystem.h). A missing or unreadable file reads as empty; writing
     // creates the file or replaces it atomically.
@@ -90,6 +94,9 @@ private:
 
     // Reads the file again when it is not the one read last.
     const IniFile& Current();
+    // Junk lines are reported as damage (DamageReport.h) the first time they
+    // are read, once for the object's lifetime.
+    void ReportJunk();
     // Whether the file written last no longer holds the text written; lets
     // it go once its times can tell later changes.
     bool WrittenFileChanged(const Stamp& now);
@@ -103,6 +110,7 @@ private:
     std::optional<Stamp> stamp_;  // nothing: the kept copy must be read again
     OpenFile written_;            // the file written last, while unsettled
     std::string writtenText_;
+    bool junkReported_ = false;
 };
 
 } // namespace host

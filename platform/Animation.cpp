@@ -1,14 +1,25 @@
 #include "platform/Animation.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Seconds per frame; a rate that is not positive gives 0, which stands still.
 float SecondsPerFrame(float fps)
 {
-    return fps > 0.0f ? 1.0f / fps : 0.0f;
+    return palIsFrameRate(fps) && fps > 0.0f ? 1.0f / fps : 0.0f;
 }
 
+// Updates of up to this many frame times are counted off one at a time.
+const float kCountedSteps = 64.0f;
+
 } // namespace
+
+bool palIsFrameRate(float fps)
+{
+    return std::isfinite(fps) && fps >= 0.0f;
+}
 
 int palAnimation::ImageWidth(HTEXTURE texture)
 {
@@ -55,7 +66,8 @@ void palAnimation::SetMode(int newMode)
 
 void palAnimation::SetSpeed(float fps)
 {
-    speed = SecondsPerFrame(fps);
+    if (palIsFrameRate(fps))
+        speed = SecondsPerFrame(fps);
 }
 
 float palAnimation::GetSpeed() const
@@ -70,42 +82,106 @@ void palAnimation::Rewind(bool toEnd)
 
 void palAnimation::Update(float dt)
 {
-    if (!playing || speed <= 0.0f)
+    if (!playing || speed <= 0.0f || !std::isfinite(dt))
         return;
-    if (sinceLastFrame == -1.0f)
+    if (sinceLastFrame == -1.0f) {
         sinceLastFrame = 0.0f;
-    else
-        sinceLastFrame += dt;
-
-    while (sinceLastFrame >= speed) {
-        sinceLastFrame -= speed;
-        if (currentFrame + delta == frameCount) {
-            switch (mode) {
-            case PALANIM_FORWARD:
-            case PALANIM_REVERSE | PALANIM_PINGPONG:
-                playing = false;
-                break;
-            case PALANIM_PINGPONG:
-            case PALANIM_PINGPONG | PALANIM_LOOP:
-            case PALANIM_REVERSE | PALANIM_PINGPONG | PALANIM_LOOP:
-                delta = -delta;
-                break;
-            }
-        } else if (currentFrame + delta < 0) {
-            switch (mode) {
-            case PALANIM_REVERSE:
-            case PALANIM_PINGPONG:
-                playing = false;
-                break;
-            case PALANIM_REVERSE | PALANIM_PINGPONG:
-            case PALANIM_PINGPONG | PALANIM_LOOP:
-            case PALANIM_REVERSE | PALANIM_PINGPONG | PALANIM_LOOP:
-                delta = -delta;
-                break;
-            }
+        return;
+    }
+    // Few frames are counted off one by one, as they always were; many are
+    // counted by division, since a step far below the time's precision would
+    // never wear it down.
+    float time = sinceLastFrame + dt;
+    double steps = 0.0;
+    if (std::isfinite(time) && time < speed * kCountedSteps) {
+        while (time >= speed) {
+            time -= speed;
+            steps += 1.0;
         }
-        if (playing)
-            SetFrame(currentFrame + delta);
+        sinceLastFrame = time;
+    } else {
+        const double total = double(sinceLastFrame) + double(dt);
+        steps = std::floor(total / speed);
+        sinceLastFrame = float(std::fmod(total, double(speed)));
+    }
+    Advance(steps);
+}
+
+bool palAnimation::StopsAtTop() const
+{
+    return mode == PALANIM_FORWARD || mode == (PALANIM_REVERSE | PALANIM_PINGPONG);
+}
+
+bool palAnimation::StopsAtBottom() const
+{
+    return mode == PALANIM_REVERSE || mode == PALANIM_PINGPONG;
+}
+
+bool palAnimation::TurnsAtTop() const
+{
+    return mode == PALANIM_PINGPONG || mode == (PALANIM_PINGPONG | PALANIM_LOOP) ||
+           mode == (PALANIM_REVERSE | PALANIM_PINGPONG | PALANIM_LOOP);
+}
+
+bool palAnimation::TurnsAtBottom() const
+{
+    return mode == (PALANIM_REVERSE | PALANIM_PINGPONG) || mode == (PALANIM_PINGPONG | PALANIM_LOOP) ||
+           mode == (PALANIM_REVERSE | PALANIM_PINGPONG | PALANIM_LOOP);
+}
+
+void palAnimation::Step()
+{
+    if (currentFrame + delta == frameCount) {
+        if (StopsAtTop())
+            playing = false;
+        else if (TurnsAtTop())
+            delta = -delta;
+    } else if (currentFrame + delta < 0) {
+        if (StopsAtBottom())
+            playing = false;
+        else if (TurnsAtBottom())
+            delta = -delta;
+    }
+    if (playing)
+        SetFrame(currentFrame + delta);
+}
+
+// The frames shown repeat: an animation that turns at both ends comes back
+// every 2 (n - 1) steps, one that wraps every n steps, and one that stops
+// does so within 2 n steps. A step count is cut to one that ends in the same
+// state, so that the walk below takes a few strides whatever the count.
+double palAnimation::EquivalentSteps(double steps) const
+{
+    const double frames = frameCount > 1 ? double(frameCount) : 1.0;
+    // Steps that may pass before the state repeats: one to bring a frame
+    // beyond a shrunk count into range, one to step onto the cycle, and a
+    // margin for animations without frames, whose direction may settle late.
+    const double lead = 4.0;
+    if (StopsAtTop() || StopsAtBottom())
+        return std::min(steps, lead + 2.0 * frames);
+    const double period = TurnsAtTop() && TurnsAtBottom() ? std::max(2.0 * (frames - 1.0), 2.0) : frames;
+    if (steps <= lead + period)
+        return steps;
+    return lead + std::fmod(steps - lead, period);
+}
+
+void palAnimation::Advance(double steps)
+{
+    long long left = (long long)EquivalentSteps(steps);
+    while (left > 0 && playing) {
+        // Strides between the ends; steps at an end, or from a frame a
+        // shrunk count left behind, go one by one.
+        long long clear = 0;
+        if (currentFrame >= 0 && currentFrame < frameCount)
+            clear = delta > 0 ? frameCount - 1 - currentFrame : currentFrame;
+        if (clear > 0 && (delta == 1 || delta == -1)) {
+            const long long stride = std::min(clear, left);
+            SetFrame(currentFrame + int(stride) * delta);
+            left -= stride;
+        } else {
+            Step();
+            --left;
+        }
     }
 }
 

@@ -19,6 +19,9 @@ enum {
     PALANIM_LOOP = 4,
 };
 
+// A frame rate an animation takes: finite and not negative (0 stands still).
+bool palIsFrameRate(float fps);
+
 class palAnimation : public palSprite {
 public:
     palAnimation(HTEXTURE texture, int frames, float fps, float x, float y, float w, float h);
@@ -33,6 +36,7 @@ public:
 
     void SetMode(int mode);
     int GetMode() const { return mode; }
+    // A rate that is not finite or is negative is refused: nothing changes.
     void SetSpeed(float fps);
     float GetSpeed() const;
     void SetFrame(int n);
@@ -48,6 +52,18 @@ private:
     static int ImageWidth(HTEXTURE texture);
     // The first or the last frame by the reverse bit, with the direction.
     void StartFromModeEnd();
+    // What the mode does when a step would leave the strip at the last
+    // frame (top) or before the first (bottom); otherwise the step wraps.
+    bool StopsAtTop() const;
+    bool StopsAtBottom() const;
+    bool TurnsAtTop() const;
+    bool TurnsAtBottom() const;
+    // One frame change.
+    void Step();
+    // The frame changes of that many frame times, in a bounded number of
+    // strides.
+    void Advance(double steps);
+    double EquivalentSteps(double steps) const;
 
     int imageWidth;
     bool playing;

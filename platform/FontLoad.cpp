@@ -1,5 +1,6 @@
 // Filling a bitmap font from its description: the format is told by the
 // first bytes of the file.
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/FontFile.h"
@@ -46,6 +47,8 @@ void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE t
         }
         if (loader) {
             loader->Load();  // what was read is used whatever the result
+            if (!loader->Damage().empty())
+                host::ReportDamage(path, "damaged font description: " + host::ListDamage(loader->Damage(), "; "));
             BuildGlyphs(descriptor);
             return;
         }
@@ -92,8 +95,11 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
     const PalFontDescription description = ReadPalFontDescription(text, path, texture != 0);
     if (!description.headerOk) {
         pal->System_Log("Font %s has incorrect format.", path.c_str());
+        host::ReportDamage(path, "damaged font description: its first line is not [PALFONT]");
         return;
     }
+    if (!description.damage.empty())
+        host::ReportDamage(path, "damaged font description: " + host::ListDamage(description.damage, "; "));
     for (const PalFontBitmap& bitmap : description.bitmaps) {
         HTEXTURE current = texture;
         if (!bitmap.path.empty()) {
@@ -116,8 +122,10 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
 
 bool palFont::LoadXML(const std::string& path, const std::string& file) {
     std::vector<XmlFontEntry> entries;
-    if (!ParseXmlFontDescription(file, entries))
+    if (!ParseXmlFontDescription(file, entries)) {
+        host::ReportDamage(path, "damaged font description: not readable as XML");
         return false;
+    }
     const std::string folder = FolderOf(path);
     for (const XmlFontEntry& entry : entries) {
         if (entry.kind == XmlFontEntry::Page) {

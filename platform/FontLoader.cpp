@@ -1,5 +1,8 @@
 #include "platform/FontLoaders.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace FontLoaders {
 
 namespace {
@@ -17,12 +20,29 @@ uint32_t ChannelMask(int chnl) {
 
 const int MAX_PAGES = 0xFFFF;
 
+bool Fits16Bits(int value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+// The name and value of the first of the fields that does not fit 16 bits,
+// or empty.
+std::string Outside16Bits(std::initializer_list<std::pair<const char*, int>> fields) {
+    for (const auto& field : fields)
+        if (!Fits16Bits(field.second))
+            return std::string(field.first) + " " + std::to_string(field.second);
+    return std::string();
+}
+
 }  // namespace
 
 CFontLoader::CFontLoader(const std::string& file, CFontDescriptor& descriptor, const std::string& descriptionPath)
     : file(file), descriptor(descriptor), descriptionPath(descriptionPath) {}
 
 void CFontLoader::SetCommonValues(int lineHeight, int base, int scaleW, int scaleH, int pages, bool packed) {
+    const std::string outside = Outside16Bits({{"lineHeight", lineHeight}, {"base", base}, {"scaleW", scaleW},
+                                               {"scaleH", scaleH}});
+    if (!outside.empty())
+        NoteDamage("common: " + outside + " does not fit 16 bits and is cut");
+    if (pages < 0 || pages > MAX_PAGES)
+        NoteDamage("common: pages " + std::to_string(pages) + " is outside 0.." + std::to_string(MAX_PAGES));
     descriptor.lineHeight = static_cast<int16_t>(lineHeight);
     descriptor.base = static_cast<int16_t>(base);
     descriptor.scaleW = static_cast<int16_t>(scaleW);
@@ -46,6 +66,11 @@ void CFontLoader::SetPageFile(int id, const std::string& fileName) {
 
 void CFontLoader::AddGlyph(int id, int x, int y, int width, int height, int xoffset, int yoffset, int xadvance,
                            int page, int chnl) {
+    const std::string outside = Outside16Bits({{"x", x}, {"y", y}, {"width", width}, {"height", height},
+                                               {"xoffset", xoffset}, {"yoffset", yoffset}, {"xadvance", xadvance},
+                                               {"page", page}});
+    if (!outside.empty())
+        NoteDamage("char " + std::to_string(id) + ": " + outside + " does not fit 16 bits and is cut");
     CharDescriptor glyph;
     glyph.x = static_cast<int16_t>(x);
     glyph.y = static_cast<int16_t>(y);

@@ -1,6 +1,7 @@
 // BMFont binary descriptions, version 3: "BMF", the version byte, then
 // blocks of a type byte, a 32-bit little-endian size and the content.
 #include <cstring>
+#include <string>
 
 #include "platform/FontLoaders.h"
 
@@ -21,18 +22,24 @@ const size_t KERNING_SIZE = 10;
 }  // namespace
 
 int CFontLoaderBinaryFormat::Load() {
-    if (file.size() < 4 || std::memcmp(file.data(), "BMF\x03", 4) != 0)
+    if (file.size() < 4 || std::memcmp(file.data(), "BMF\x03", 4) != 0) {
+        NoteDamage("not a binary description of version 3");
         return -1;
+    }
     const unsigned char* data = reinterpret_cast<const unsigned char*>(file.data());
     size_t at = 4;
     while (at < file.size()) {
         const int type = data[at];
         // A block cut short by the end of the file is not read.
-        if (file.size() - at < 5 || U32(data + at + 1) > file.size() - at - 5)
+        if (file.size() - at < 5 || U32(data + at + 1) > file.size() - at - 5) {
+            NoteDamage("cut short: the block at byte " + std::to_string(at) + " does not fit in the file");
             return -1;
+        }
         const size_t size = U32(data + at + 1);
-        if (type < INFO || type > KERNING)
+        if (type < INFO || type > KERNING) {
+            NoteDamage("unknown block type " + std::to_string(type) + " at byte " + std::to_string(at));
             return -1;
+        }
         ReadBlock(type, data + at + 5, size);
         at += 5 + size;
     }

@@ -57,9 +57,13 @@ int CFontLoaderTextFormat::Load() {
         const size_t end = file.find('\n', start);
         ReadLine(file.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
-            return 0;
+            break;
         start = end + 1;
     }
+    if (charLines < announcedChars)
+        NoteDamage("cut short: " + std::to_string(charLines) + " of the " + std::to_string(announcedChars) +
+                   " chars it announces");
+    return 0;
 }
 
 void CFontLoaderTextFormat::ReadLine(const std::string& line) {
@@ -85,9 +89,14 @@ void CFontLoaderTextFormat::ReadLine(const std::string& line) {
             break;
     }
     // A missing key counts as 0, a missing file name as empty.
-    auto get = [&values](const char* key) {
+    auto get = [this, &values, &tag](const char* key) {
         auto found = values.find(key);
-        return found == values.end() ? 0 : Number(found->second);
+        if (found == values.end())
+            return 0;
+        const int n = Number(found->second);
+        if (n == INT_MIN || n == INT_MAX)
+            NoteDamage(tag + ": " + key + "=" + found->second + " is beyond the integer range");
+        return n;
     };
 
     if (tag == "common") {
@@ -96,7 +105,10 @@ void CFontLoaderTextFormat::ReadLine(const std::string& line) {
     } else if (tag == "page") {
         const std::string quoted = values.count("file") ? values["file"] : std::string();
         SetPageFile(get("id"), quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : std::string());
+    } else if (tag == "chars") {
+        announcedChars = get("count");
     } else if (tag == "char") {
+        ++charLines;
         AddGlyph(get("id"), get("x"), get("y"), get("width"), get("height"), get("xoffset"), get("yoffset"),
                  get("xadvance"), get("page"), get("chnl"));
     } else if (tag == "kerning") {

@@ -41,6 +41,9 @@ public:
     // what was read before stays in the descriptor either way.
     virtual int Load() = 0;
 
+    // What was wrong with the description, one text each, in the order found.
+    const std::vector<std::string>& Damage() const { return damage; }
+
 protected:
     void SetCommonValues(int lineHeight, int base, int scaleW, int scaleH, int pages, bool packed);
     // Ids outside the page count of the common values are ignored.
@@ -48,11 +51,13 @@ protected:
     void AddGlyph(int id, int x, int y, int width, int height, int xoffset, int yoffset, int xadvance, int page,
                   int chnl);
     void AddKerning(int first, int second, int amount);
+    void NoteDamage(const std::string& what) { damage.push_back(what); }
 
     const std::string& file;
     CFontDescriptor& descriptor;
     std::string descriptionPath;
     int outline = 0;
+    std::vector<std::string> damage;
 };
 
 class CFontLoaderTextFormat : public CFontLoader {
@@ -62,6 +67,9 @@ public:
 
 private:
     void ReadLine(const std::string& line);
+
+    int announcedChars = 0;  // the count of the "chars" line
+    int charLines = 0;
 };
 
 class CFontLoaderBinaryFormat : public CFontLoader {

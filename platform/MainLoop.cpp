@@ -58,6 +58,12 @@ bool PAL_Impl::System_Start() {
                 ReadPowerStatus();
             }
 
+            // A callback may replace the frame callback; one that removed
+            // it ends the loop as a start without one would.
+            if (!frameFunc_) {
+                PostError("System_Start: No frame function defined");
+                break;
+            }
             if (frameFunc_())
                 break;
             if (renderFunc_)

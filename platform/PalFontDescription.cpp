@@ -37,6 +37,7 @@ public:
             return false;
         at_ += end - start;
         value = n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : static_cast<int>(n);
+        beyondRange_ = beyondRange_ || value != n;
         return true;
     }
     // A word of non-space characters, as "%s" reads it.
@@ -48,9 +49,13 @@ public:
         return text_.substr(start, at_ - start);
     }
 
+    // Whether a number read was beyond the integer range (and was cut to it).
+    bool BeyondRange() const { return beyondRange_; }
+
 private:
     const std::string& text_;
     size_t at_;
+    bool beyondRange_ = false;
 };
 
 // "Bitmap = name": the name, or empty when the line does not read so.
@@ -80,8 +85,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-// "Char = <code>, x, y, w, h, pre, post"; false for a line to skip.
-bool ReadCharLine(const std::string& line, PalFontGlyph& glyph) {
+// "Char = <code>, x, y, w, h, pre, post"; false for a line to skip. damage
+// tells what was wrong with a line that was meant as a glyph.
+bool ReadCharLine(const std::string& line, PalFontGlyph& glyph, std::string& damage) {
     size_t at = line.find('=');
     if (at == std::string::npos)
         return false;
@@ -105,9 +111,13 @@ bool ReadCharLine(const std::string& line, PalFontGlyph& glyph) {
     int* numbers[] = {&glyph.x, &glyph.y, &glyph.w, &glyph.h, &glyph.pre, &glyph.post};
     for (int* number : numbers) {
         s.SkipSpaces();
-        if (!s.Take(',') || !s.Integer(*number))
+        if (!s.Take(',') || !s.Integer(*number)) {
+            damage = "fewer than six numbers";
             return false;
+        }
     }
+    if (s.BeyondRange())
+        damage = "a number beyond the integer range";
     glyph.code = code;
     return true;
 }
@@ -138,7 +148,11 @@ PalFontDescription ReadPalFontDescription(const std::string& bytes, const std::s
         description.bitmaps.emplace_back();
 
     std::set<uint32_t> codes;
+    long lineNumber = 1;  // counted in the text, as GetLine passes over empty lines
+    size_t counted = 0;
     while (at < text.size()) {
+        lineNumber += std::count(text.begin() + counted, text.begin() + at, '\n');
+        counted = at;
         at = GetLine(text, at, line);
         if (line.compare(0, 6, "Bitmap") == 0) {
             if (textureGiven)
@@ -148,7 +162,11 @@ PalFontDescription ReadPalFontDescription(const std::string& bytes, const std::s
                 description.bitmaps.push_back(PalFontBitmap{FolderOf(path) + name, {}});
         } else if (line.compare(0, 4, "Char") == 0) {
             PalFontGlyph glyph;
-            if (!ReadCharLine(line, glyph) || description.bitmaps.empty() || !codes.insert(glyph.code).second)
+            std::string damage;
+            const bool read = ReadCharLine(line, glyph, damage);
+            if (!damage.empty())
+                description.damage.push_back("line " + std::to_string(lineNumber) + ": Char with " + damage);
+            if (!read || description.bitmaps.empty() || !codes.insert(glyph.code).second)
                 continue;
             description.bitmaps.back().glyphs.push_back(glyph);
         }

@@ -25,6 +25,9 @@ struct PalFontBitmap {
 struct PalFontDescription {
     bool headerOk = false;  // the first line is exactly "[PALFONT]"
     std::vector<PalFontBitmap> bitmaps;
+    // "line <n>: ..." for each "Char" line cut short or holding a number
+    // beyond the integer range. Lines are counted without the empty ones.
+    std::vector<std::string> damage;
 };
 
 // text: the description (it ends at its first zero byte); path: where it

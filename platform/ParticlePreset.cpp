@@ -1,6 +1,9 @@
 #include "platform/ParticlePreset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -141,4 +144,87 @@ void palWriteParticlePreset(const palParticleSystemInfo& info, uint8_t out[PARTI
     WriteColor(out, COLOR_END, info.colColorEnd);
     WriteFloat(out, COLOR_VAR, info.fColorVar);
     WriteFloat(out, ALPHA_VAR, info.fAlphaVar);
+}
+
+namespace {
+
+// The system holds 500 particles; a second's emission beyond twice that only
+// keeps it full.
+const int MAX_EMISSION = 1000;
+// Sizes scale the sprite: a hundredfold covers the screen many times over.
+const float MAX_SIZE = 100.0f;
+// Times, speeds, accelerations, spins and angles: far beyond any real use,
+// yet safely finite in every product the update forms.
+const float MAX_AMOUNT = 1.0e6f;
+
+// Brings value into [low, high]; not a number becomes the value of the range
+// nearest zero. True when the value changed.
+bool Fit(float& value, float low, float high)
+{
+    const float kept = std::isnan(value) ? std::min(std::max(0.0f, low), high) : std::min(std::max(value, low), high);
+    const bool changed = std::isnan(value) || kept != value;
+    value = kept;
+    return changed;
+}
+
+// Collects the names of the fields that were changed.
+class Clamper {
+public:
+    void Clamp(float& value, float low, float high, const char* name)
+    {
+        if (Fit(value, low, high))
+            Changed(name);
+    }
+    void Amount(float& value, const char* name) { Clamp(value, -MAX_AMOUNT, MAX_AMOUNT, name); }
+    void Fraction(float& value, const char* name) { Clamp(value, 0.0f, 1.0f, name); }
+    void Colour(palColorRGB& colour, float lowestRed, const char* name)
+    {
+        // Every component is fitted, whichever were out of range.
+        bool changed = Fit(colour.r, lowestRed, 1.0f);
+        for (float* component : {&colour.g, &colour.b, &colour.a})
+            changed = Fit(*component, 0.0f, 1.0f) || changed;
+        if (changed)
+            Changed(name);
+    }
+    void Changed(const char* name) { names_ += (names_.empty() ? "" : ", ") + std::string(name); }
+    const std::string& Names() const { return names_; }
+
+private:
+    std::string names_;
+};
+
+} // namespace
+
+std::string palClampParticlePreset(palParticleSystemInfo* info)
+{
+    Clamper c;
+    if (info->nEmission < 0 || info->nEmission > MAX_EMISSION) {
+        info->nEmission = std::min(std::max(info->nEmission, 0), MAX_EMISSION);
+        c.Changed("emission");
+    }
+    c.Clamp(info->fLifetime, -1.0f, MAX_AMOUNT, "lifetime");
+    c.Clamp(info->fParticleLifeMin, 0.0f, MAX_AMOUNT, "particle life min");
+    c.Clamp(info->fParticleLifeMax, 0.0f, MAX_AMOUNT, "particle life max");
+    c.Amount(info->fDirection, "direction");
+    c.Amount(info->fSpread, "spread");
+    c.Amount(info->fSpeedMin, "speed min");
+    c.Amount(info->fSpeedMax, "speed max");
+    c.Amount(info->fGravityMin, "gravity min");
+    c.Amount(info->fGravityMax, "gravity max");
+    c.Amount(info->fRadialAccelMin, "radial acceleration min");
+    c.Amount(info->fRadialAccelMax, "radial acceleration max");
+    c.Amount(info->fTangentialAccelMin, "tangential acceleration min");
+    c.Amount(info->fTangentialAccelMax, "tangential acceleration max");
+    c.Clamp(info->fSizeStart, 0.0f, MAX_SIZE, "size start");
+    c.Clamp(info->fSizeEnd, 0.0f, MAX_SIZE, "size end");
+    c.Fraction(info->fSizeVar, "size variation");
+    c.Amount(info->fSpinStart, "spin start");
+    c.Amount(info->fSpinEnd, "spin end");
+    c.Fraction(info->fSpinVar, "spin variation");
+    // A negative red of the start colour selects alpha-only colouring.
+    c.Colour(info->colColorStart, -1.0f, "colour start");
+    c.Colour(info->colColorEnd, 0.0f, "colour end");
+    c.Fraction(info->fColorVar, "colour variation");
+    c.Fraction(info->fAlphaVar, "alpha variation");
+    return c.Names();
 }

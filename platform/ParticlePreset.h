@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/ParticleSystemInfo.h"
 
@@ -14,6 +15,12 @@ const std::size_t PARTICLE_PRESET_SIZE = 128;
 // Fills every field but the sprite from the first 128 bytes of data. False,
 // with info untouched, when data is shorter than that.
 bool palReadParticlePreset(const void* data, std::size_t size, palParticleSystemInfo* info);
+
+// Brings every value a preset file holds into the range it can mean: counts
+// and sizes that cannot be negative, fractions and colours within 0..1, and
+// finite amounts no larger than the screen could ever use. Returns the names
+// of the fields it changed, separated by ", " (empty when none).
+std::string palClampParticlePreset(palParticleSystemInfo* info);
 
 // Writes the 128 bytes of a preset file.
 void palWriteParticlePreset(const palParticleSystemInfo& info, uint8_t out[PARTICLE_PRESET_SIZE]);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "host/DamageReport.h"
 #include "platform/PAL.h"
 #include "platform/ParticlePreset.h"
 #include "platform/Sprite.h"
@@ -25,9 +27,16 @@ palParticleSystem::palParticleSystem(const char* filename, palSprite* sprite)
     void* data = pal->Resource_Load(filename, &size);
     if (data == nullptr)
         pal->System_Log("Can't load particle preset %s", filename);
-    else if (!palReadParticlePreset(data, size, &info))
+    else if (!palReadParticlePreset(data, size, &info)) {
         pal->System_Log("Particle preset %s is %u bytes, shorter than %u", filename, size,
                         unsigned(PARTICLE_PRESET_SIZE));
+        host::ReportDamage(filename, "the particle preset is " + std::to_string(size) + " bytes, shorter than " +
+                                         std::to_string(PARTICLE_PRESET_SIZE) + "; it emits nothing");
+    } else {
+        const std::string clamped = palClampParticlePreset(&info);
+        if (!clamped.empty())
+            host::ReportDamage(filename, "particle preset values out of range, clamped: " + clamped);
+    }
     if (data != nullptr)
         pal->Resource_Free(data);
     info.sprite = sprite;

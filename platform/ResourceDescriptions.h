@@ -47,6 +47,11 @@ public:
     // built (a later call tries again).
     virtual bool Build(palResourceManager* rm) = 0;
     virtual void Free() = 0;
+    // Built and shared with someone besides the description: a purge
+    // passes over it.
+    virtual bool InUse() const { return false; }
+    // The texture the resource draws with, 0 for none.
+    virtual HTEXTURE ShownTexture() const { return 0; }
 
     std::string name;
     int resgroup = 0;
@@ -67,7 +72,9 @@ public:
     Handle handle = 0;
 };
 
-// A description whose resource is an object it owns.
+// A description whose resource is an object it shares with those that
+// keep showing it (Share): such an object outlives every later purge, the
+// script change and the manager for as long as one of them holds it.
 template <typename Object>
 class ObjectDesc : public ResDesc {
 public:
@@ -75,8 +82,13 @@ public:
         Build(rm);
         return object.get();
     }
+    std::shared_ptr<Object> Share(palResourceManager* rm) {
+        Build(rm);
+        return object;
+    }
     void Free() override { object.reset(); }
-    std::unique_ptr<Object> object;
+    bool InUse() const override { return object && object.use_count() > 1; }
+    std::shared_ptr<Object> object;
 };
 
 // The record of a parsed script file.
@@ -143,6 +155,7 @@ struct SpriteParameters {
 struct RSprite : ObjectDesc<palSprite> {
     SpriteParameters sprite;
     bool Build(palResourceManager* rm) override;
+    HTEXTURE ShownTexture() const override { return object ? object->GetTexture() : 0; }
 };
 
 struct RAnimation : ObjectDesc<palAnimation> {
@@ -151,6 +164,7 @@ struct RAnimation : ObjectDesc<palAnimation> {
     float fps = 12.0f;
     int mode = 4;  // forward, no ping-pong, loop
     bool Build(palResourceManager* rm) override;
+    HTEXTURE ShownTexture() const override { return object ? object->GetTexture() : 0; }
 };
 
 struct RFont : ObjectDesc<palFont> {

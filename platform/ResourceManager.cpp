@@ -1,5 +1,7 @@
 #include "platform/ResourceManager.h"
 
+#include <set>
+
 #include "platform/Animation.h"
 #include "platform/DistortionMesh.h"
 #include "platform/Font.h"
@@ -47,10 +49,22 @@ bool palResourceManager::Precache(int group) {
 }
 
 void palResourceManager::Purge(int group) {
+    std::set<HTEXTURE> shown;
     for (auto& list : lists)
         for (auto& description : list)
-            if (!group || description->resgroup == group)
-                description->Free();
+            if (description->InUse())
+                shown.insert(description->ShownTexture());
+    for (int kind = 0; kind < RESOURCE_KIND_COUNT; ++kind) {
+        for (auto& description : lists[kind]) {
+            if (group && description->resgroup != group)
+                continue;
+            if (description->InUse())
+                continue;
+            if (kind == RES_TEXTURE && shown.count(static_cast<RTexture*>(description.get())->handle))
+                continue;
+            description->Free();
+        }
+    }
 }
 
 ResDesc* palResourceManager::FindRes(int kind, const char* name) {
@@ -134,6 +148,16 @@ palSprite* palResourceManager::GetSprite(const char* name) {
 palAnimation* palResourceManager::GetAnimation(const char* name) {
     RAnimation* found = Find<RAnimation>(RES_ANIMATION, name);
     return found ? found->Get(this) : nullptr;
+}
+
+std::shared_ptr<palSprite> palResourceManager::ShareSprite(const char* name) {
+    RSprite* found = Find<RSprite>(RES_SPRITE, name);
+    return found ? found->Share(this) : nullptr;
+}
+
+std::shared_ptr<palAnimation> palResourceManager::ShareAnimation(const char* name) {
+    RAnimation* found = Find<RAnimation>(RES_ANIMATION, name);
+    return found ? found->Share(this) : nullptr;
 }
 
 palFont* palResourceManager::GetFont(const char* name) {

@@ -7,7 +7,9 @@
 //
 // Everything handed out stays the manager's: callers must not free it, and
 // it becomes invalid when its group is purged, the script is changed or the
-// manager is destroyed. Group 0 as an argument means every group.
+// manager is destroyed. Group 0 as an argument means every group. A sprite
+// or animation asked for as a share stays valid while the share is held,
+// and a purge leaves it and its texture alone until then.
 
 #include <list>
 #include <memory>
@@ -27,6 +29,8 @@ public:
     // Builds every resource of the group (0: all); false when one failed,
     // after which nothing more of the pass is built.
     bool Precache(int group = 0);
+    // Frees the group's resources, except those shared out (and the textures
+    // they show); the descriptions stay for the next request.
     void Purge(int group = 0);
     void RemoveAll();
 
@@ -43,6 +47,9 @@ public:
     HTARGET GetTarget(const char* name);
     palSprite* GetSprite(const char* name);
     palAnimation* GetAnimation(const char* name);
+    // The same, shared: for whoever keeps showing it.
+    std::shared_ptr<palSprite> ShareSprite(const char* name);
+    std::shared_ptr<palAnimation> ShareAnimation(const char* name);
     palFont* GetFont(const char* name);
     palParticleSystem* GetParticleSystem(const char* name);
     palDistortionMesh* GetDistortionMesh(const char* name);

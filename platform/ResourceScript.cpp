@@ -1,8 +1,12 @@
 // Parsing resource scripts into descriptions. Every fault is reported with
 // ScriptPostError and parsing goes on; none stops the load.
+#include <climits>
 #include <functional>
+#include <locale>
+#include <sstream>
 #include <string>
 
+#include "host/DamageReport.h"
 #include "platform/ResourceDescriptions.h"
 #include "platform/ResourceManager.h"
 #include "platform/ResourceScriptParser.h"
@@ -77,13 +81,41 @@ uint32_t Hex(RScriptParser& sp) {
 // a mistake (or hostile), and building it could exhaust memory.
 const int kMaxMeshSide = 512;      // nodes per row or column of a distortion mesh
 const int kMaxTargetSide = 8192;   // pixels per side of a render target, as for images
+const int kMaxFrames = 8192;       // frames of an animation, as many as an image's side has pixels
+// A rectangle of an image lies within the largest image.
+const float kMaxRectCoordinate = float(kMaxTargetSide);
 
-// An integer value just read, cut to limit with a log row when above it.
-int Capped(RScriptParser& sp, int value, int limit) {
-    if (value <= limit)
+// A value just read, brought into [low, high] with a log row and a note of
+// the damage when outside.
+template <typename Number>
+Number Clamped(RScriptParser& sp, Number value, Number low, Number high) {
+    const bool tooLarge = value > high;
+    if (!tooLarge && value >= low)
         return value;
-    sp.ScriptPostError("Value ", nullptr, (" is too large, " + std::to_string(limit) + " is used.").c_str());
-    return limit;
+    // A float that is not a number counts as too small.
+    const Number used = tooLarge ? high : low;
+    std::ostringstream usedText;
+    usedText.imbue(std::locale::classic());
+    usedText << used;
+    const std::string end = (tooLarge ? " is too large, " : " is too small, ") + usedText.str() + " is used.";
+    sp.ScriptPostError("Value ", nullptr, end.c_str());
+    sp.NoteDamage("value '" + sp.tokenvalue + "'" + end.substr(0, end.size() - 1));
+    return used;
+}
+
+int Capped(RScriptParser& sp, int value, int limit) { return Clamped(sp, value, INT_MIN, limit); }
+
+// Four rectangle values: x, y, width and height.
+void Rect(RScriptParser& sp, float& x, float& y, float& w, float& h) {
+    for (float* v : {&x, &y, &w, &h})
+        *v = Clamped(sp, Float(sp), -kMaxRectCoordinate, kMaxRectCoordinate);
+}
+
+// A texture name, checked against the sprites once the script has been read.
+std::string TextureName(RScriptParser& sp) {
+    std::string name = String(sp);
+    sp.textureNames.push_back({sp.get_line(), name});
+    return name;
 }
 
 struct FlagConstant {
@@ -130,13 +162,8 @@ int AnimationMode(RScriptParser& sp, int value) { return Flags(sp, value, MODE_C
 // The parameters of sprites and animations.
 bool SpriteParameter(int t, RScriptParser& sp, SpriteParameters& p) {
     switch (t) {
-    case TTPAR_TEXTURE: p.texname = String(sp); return true;
-    case TTPAR_RECT:
-        p.tx = Float(sp);
-        p.ty = Float(sp);
-        p.w = Float(sp);
-        p.h = Float(sp);
-        return true;
+    case TTPAR_TEXTURE: p.texname = TextureName(sp); return true;
+    case TTPAR_RECT: Rect(sp, p.tx, p.ty, p.w, p.h); return true;
     case TTPAR_HOTSPOT:
         p.hotx = Float(sp);
         p.hoty = Float(sp);
@@ -212,7 +239,7 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
     case RES_ANIMATION: {
         auto& r = static_cast<RAnimation&>(d);
         if (t == TTPAR_FRAMES)
-            r.frames = Integer(sp);
+            r.frames = Clamped(sp, Integer(sp), 1, kMaxFrames);
         else if (t == TTPAR_FPS)
             r.fps = Float(sp);
         else if (t == TTPAR_MODE)
@@ -250,13 +277,8 @@ bool ReadParameter(int kind, ResDesc& d, int t, RScriptParser& sp) {
     case RES_DISTORT: {
         auto& r = static_cast<RDistort&>(d);
         switch (t) {
-        case TTPAR_TEXTURE: r.texname = String(sp); return true;
-        case TTPAR_RECT:
-            r.tx = Float(sp);
-            r.ty = Float(sp);
-            r.w = Float(sp);
-            r.h = Float(sp);
-            return true;
+        case TTPAR_TEXTURE: r.texname = TextureName(sp); return true;
+        case TTPAR_RECT: Rect(sp, r.tx, r.ty, r.w, r.h); return true;
         case TTPAR_MESH:
             r.cols = Capped(sp, Integer(sp), kMaxMeshSide);
             r.rows = Capped(sp, Integer(sp), kMaxMeshSide);
@@ -340,6 +362,17 @@ void ParseBlock(palResourceManager* rm, RScriptParser& sp, int kind, const std::
     rm->AddRes(kind, std::move(d));
 }
 
+// Texture names that name a sprite (or an animation) and no texture: such a
+// name cannot be loaded as an image.
+void NoteSpritesNamedAsTextures(palResourceManager* rm, RScriptParser& sp) {
+    for (const RScriptParser::TextureName& t : sp.textureNames) {
+        const char* name = t.name.c_str();
+        if (!rm->FindRes(RES_TEXTURE, name) && (rm->FindRes(RES_SPRITE, name) || rm->FindRes(RES_ANIMATION, name)))
+            sp.damage.push_back("line " + std::to_string(t.line) + ": texture '" + t.name +
+                                "' names a sprite, not a texture or an image");
+    }
+}
+
 // One platform reference for as long as a script is parsed.
 struct PalReference {
     PAL* pal = palCreate(PAL_VERSION);
@@ -372,6 +405,8 @@ void RScript::Parse(palResourceManager* rm, RScriptParser* parent, const std::st
     }
     const std::string text(static_cast<const char*>(data), size);
     pal->Resource_Free(data);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        host::ReportDamage(scriptName, "the resource script is empty");
 
     std::unique_ptr<RScript> record(new RScript);
     record->name = scriptName.substr(0, RESOURCE_NAME_LENGTH);
@@ -416,4 +451,7 @@ void RScript::Parse(palResourceManager* rm, RScriptParser* parent, const std::st
         ParseBlock(rm, sp, kind, name, base);
         t = sp.get_token();
     }
+    NoteSpritesNamedAsTextures(rm, sp);
+    if (!sp.damage.empty())
+        host::ReportDamage(scriptName, "damaged resource script: " + host::ListDamage(sp.damage, "; "));
 }

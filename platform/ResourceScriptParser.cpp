@@ -156,3 +156,7 @@ void RScriptParser::ScriptPostError(const char* start, const char*, const char* 
         pal->System_Log("%s, line %d: %s'%s'%s", scriptname.c_str(), line, start,
                         tokenvalue.empty() ? "<EOF>" : tokenvalue.c_str(), end);
 }
+
+void RScriptParser::NoteDamage(const std::string& what) {
+    damage.push_back("line " + std::to_string(line) + ": " + what);
+}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PAL;
 
@@ -116,6 +117,18 @@ public:
     // One log line: "<script>, line <n>: <start>'<token>'<end>", the token
     // shown as "<EOF>" when it is empty.
     void ScriptPostError(const char* start, const char* ignored, const char* end);
+
+    // Damage found in the script, kept as "line <n>: <what>" and reported
+    // as one row once the script has been read.
+    void NoteDamage(const std::string& what);
+    std::vector<std::string> damage;
+
+    // The texture names the script gives, checked once it has been read.
+    struct TextureName {
+        int line;
+        std::string name;
+    };
+    std::vector<TextureName> textureNames;
 
     int tokentype = TTNONE;
     std::string tokenvalue;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "swf/Button.h"
 #include "swf/TextField.h"
 
 namespace swf {
@@ -85,7 +86,13 @@ void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
     o.standIn.reset();
     o.video.reset();
     o.recordVideos.clear();
+    o.stateClips.clear();
     o.field.reset();
+    const bool button = o.character && o.character->kind == Character::Kind::Button;
+    if ((button || (o.character && o.character->kind == Character::Kind::Sprite)) && o.place.name.empty())
+        o.place.name = "instance" + std::to_string(++budget_.unnamed);
+    if (button)
+        ShowButtonState(o, tick);
     if (o.character && o.character->kind == Character::Kind::EditText)
         o.field = MakeFieldState(static_cast<const EditTextCharacter&>(*o.character), movie_);
     if (!o.character || o.character->kind != Character::Kind::Sprite || nesting_ + 1 >= kMaxNesting)
@@ -131,6 +138,41 @@ DisplayObject* TimelineState::PlaceScriptedField(uint16_t depth, std::shared_ptr
     o.bornTick = tick;
     o.scripted = true;
     return &o;
+}
+
+void TimelineState::ShowButtonState(DisplayObject& o, uint64_t tick)
+{
+    if (!o.character || o.character->kind != Character::Kind::Button)
+        return;
+    const auto& button = static_cast<const ButtonCharacter&>(*o.character);
+    for (size_t i = 0; i < button.records.size(); ++i) {
+        const ButtonRecord& r = button.records[i];
+        const Character* c = movie_.Find(r.characterId);
+        const bool shown = (r.states & o.buttonState) && c && c->kind == Character::Kind::Sprite;
+        auto it = o.stateClips.find(i);
+        if (!shown) {
+            if (it != o.stateClips.end())
+                o.stateClips.erase(it);
+            continue;
+        }
+        if (it != o.stateClips.end() || nesting_ + 1 >= kMaxNesting || budget_.live >= budget_.Limit())
+            continue;
+        auto part = std::make_unique<DisplayObject>(&budget_);
+        part->character = c;
+        part->place.characterId = r.characterId;
+        part->place.matrix = r.matrix;
+        part->place.color = r.color;
+        part->place.name = "instance" + std::to_string(++budget_.unnamed);
+        part->sprite = std::make_unique<TimelineState>(movie_, static_cast<const SpriteCharacter&>(*c).timeline,
+                                                       budget_, nesting_ + 1);
+        TimelineState& clip = *part->sprite;
+        clip.parent = this;
+        clip.holder = o.place.name;
+        clip.name = part->place.name;
+        clip.loadPending = true;
+        o.stateClips.emplace(i, std::move(part));
+        clip.GotoFrame(0, tick);
+    }
 }
 
 void TimelineState::SwapDepths(uint16_t a, uint16_t b)
@@ -271,6 +313,18 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         }
         if (it->second.field && o.field)
             o.field = std::move(it->second.field);
+        if (o.character && o.character->kind == Character::Kind::Button) {
+            // The button keeps the state it shows and the clips of that state.
+            std::map<size_t, std::unique_ptr<DisplayObject>> unseen =
+                std::exchange(o.stateClips, std::move(it->second.stateClips));
+            {
+                const FlagScope quiet(budget_.quiet);
+                unseen.clear();
+            }
+            o.buttonState = it->second.buttonState;
+        }
+        if (it->second.sprite || (o.character && o.character->kind == Character::Kind::Button))
+            o.place.name = it->second.place.name;
         // A button placed again stays the same script value and instance.
         o.script = it->second.script;
         o.serial = it->second.serial;
@@ -291,8 +345,12 @@ bool TimelineState::TickChildren(uint64_t tick)
     bool changed = false;
     for (auto& entry : objects_) {
         DisplayObject& o = entry.second;
-        if (o.sprite && o.bornTick < tick)
+        if (o.bornTick >= tick)
+            continue;
+        if (o.sprite)
             changed |= o.sprite->Tick(tick);
+        for (auto& state : o.stateClips)
+            changed |= state.second->sprite->Tick(tick);
     }
     return changed;
 }

@@ -34,6 +34,8 @@ struct ObjectBudget {
     // Every live timeline by id: each adds itself when made and takes
     // itself out when it goes, so an id never leads to a freed one.
     std::unordered_map<uint64_t, TimelineState*> timelines;
+    // Instances placed without a name are called "instance<n>", counting on.
+    uint64_t unnamed = 0;
 };
 
 class BudgetToken {
@@ -91,6 +93,9 @@ struct DisplayObject {
 
     // The clip scripts reach this object as: its sprite instance, or its stand-in once made.
     TimelineState* ScriptClip() const { return sprite ? sprite.get() : standIn.get(); }
+    // A button's clips in the state it shows, placed as its records say, by
+    // record: made when the state is shown, gone when it is left.
+    std::map<size_t, std::unique_ptr<DisplayObject>> stateClips;
 };
 
 // Depths scripts use are counted from this one of the file's.
@@ -132,6 +137,20 @@ public:
     // The stand-in clip of a shape, morph or static text on this list
     // (made on first use); null for other objects.
     TimelineState* StandIn(DisplayObject& o);
+    // Makes the clips of the state a button placed here shows and lets
+    // those of the states it left go.
+    void ShowButtonState(DisplayObject& button, uint64_t tick);
+    // Each clip directly under this timeline: its sprites and the clips of
+    // its buttons' states.
+    template <class F> void ForEachChild(F&& f)
+    {
+        for (auto& entry : objects_) {
+            if (entry.second.sprite)
+                f(*entry.second.sprite);
+            for (auto& state : entry.second.stateClips)
+                f(*state.second->sprite);
+        }
+    }
     std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }
 
     // What scripts see of this timeline. A sprite stops on its own frame
@@ -139,6 +158,7 @@ public:
     const uint64_t id;               // never reused within a process
     TimelineState* parent = nullptr; // null for the main timeline
     std::string name;                // instance name
+    std::string holder;              // the name of the button whose state shows it, if one does
     bool playing = true;
     bool framePending = false; // entered a frame whose actions have not run
     bool loadPending = false;  // placed; its load handlers have not run

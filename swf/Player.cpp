@@ -14,14 +14,14 @@ constexpr double kDefaultRate = 12;
 } // namespace
 
 
-bool Player::Load(const uint8_t* data, size_t size)
+void Player::Unload()
 {
     // The old movie's clips go without running their unload handlers.
     if (budget_)
         budget_->removed = nullptr;
     root_.reset();
     renderer_.Reset();
-    movie_ = std::make_unique<Movie>();
+    movie_.reset();
     budget_ = std::make_unique<ObjectBudget>();
     playing_ = false;
     needsRedraw_ = true;
@@ -30,6 +30,20 @@ bool Player::Load(const uint8_t* data, size_t size)
     streamNext_.clear();
     soundLevels_.clear();
     soundClips_.clear();
+    // Nothing the old movie's scripts set up (intervals, listeners) and no
+    // hold on its clips (a drag, the button under the mouse) outlives it.
+    ResetScripts();
+    initialised_.clear();
+    constructed_.clear();
+    drag_ = Drag();
+    hovered_ = pressed_ = ButtonRef();
+    drawnWidth_ = drawnHeight_ = 0;
+}
+
+bool Player::Load(const uint8_t* data, size_t size)
+{
+    Unload();
+    movie_ = std::make_unique<Movie>();
     static const uint8_t kNothing = 0;
     if (!movie_->Load(data ? data : &kNothing, data ? size : 0, log_)) {
         if (movie_->NeedsLaterScripts() && log_)
@@ -40,14 +54,11 @@ bool Player::Load(const uint8_t* data, size_t size)
     movie_->SetUrl(url_);
     // Each movie starts with fresh script state of its own file version.
     ResetScripts();
-    initialised_.clear();
-    constructed_.clear();
-    drag_ = Drag();
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
     budget_->removed = [this](TimelineState& clip) { interpreter_->QueueUnload(clip); };
-    hovered_ = pressed_ = ButtonRef();
-    drawnWidth_ = drawnHeight_ = 0;
     playing_ = true;
+    firstFrame_ = true;
+    firstFramePlayState_ = false;
     root_->GotoFrame(0, tick_);
     RunScripts(0);
     return true;
@@ -62,7 +73,7 @@ void Player::Seek(int frame)
 
 void Player::Play()
 {
-    if (root_)
+    if (root_ && !(firstFrame_ && firstFramePlayState_))
         playing_ = true;
 }
 
@@ -147,6 +158,7 @@ void Player::Advance(double seconds)
 void Player::Tick()
 {
     ++tick_;
+    firstFrame_ = false;
     bool changed = false;
     if (playing_) {
         const int next = root_->CurrentFrame() + 1;

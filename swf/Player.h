@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "swf/Movie.h"
 #include "swf/DisplayList.h"
@@ -43,6 +44,8 @@ public:
     // False (with a log line) when the bytes are no usable movie, or a
     // movie whose scripts are of the later format, which is not played.
     bool Load(const uint8_t* data, size_t size);
+    // Drops the movie: nothing is left to play, draw or take the mouse.
+    void Unload();
     // The movie's name in log lines (its file, as the caller knows it).
     void SetName(const std::string& name) { name_ = name; }
     const std::string& Name() const { return name_; }
@@ -51,6 +54,8 @@ public:
     void SetUrl(const std::string& url) { url_ = url; }
     bool IsLoaded() const { return root_ != nullptr; }
 
+    // Plays on; before the first frame has passed, not against a stop of
+    // that frame's scripts.
     void Play();
     void StopPlay();
     // One frame back or forward, stopping there.
@@ -129,6 +134,8 @@ private:
     // then the actions of frames just entered and of sprites just placed.
     void RunScripts(uint32_t clipEvent);
     void RunFrameScripts(uint32_t clipEvent);
+    // The clips placed under `clip` whose load has not run, in the order they were made.
+    static std::vector<uint64_t> PlacedChildren(TimelineState& clip);
     ButtonRef HitTest(int x, int y);
     // A bitmap pixel as a point of the stage, in twips.
     bool StagePoint(int x, int y, double& px, double& py) const;
@@ -174,6 +181,11 @@ private:
     Renderer renderer_;
     Quality quality_ = Quality::High;
     bool playing_ = false;
+    // Until the movie's first frame has passed, a play state its scripts set
+    // stands against Play: the command counts as given while the file was
+    // still loading, before those scripts ran.
+    bool firstFrame_ = false;
+    bool firstFramePlayState_ = false;
     bool loop_ = true;
     bool needsRedraw_ = true;
     double clock_ = 0;

@@ -2,6 +2,7 @@
 // and turning the mouse into button state changes.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "swf/Actions.h"
 #include "swf/Button.h"
@@ -42,9 +43,10 @@ public:
     }
     void SetPlaying(TimelineState& clip, bool playing) override
     {
-        if (&clip == player_.root_.get())
+        if (&clip == player_.root_.get()) {
             player_.playing_ = playing;
-        else
+            player_.firstFramePlayState_ |= player_.firstFrame_;
+        } else
             clip.playing = playing;
     }
     void GotoFrame(TimelineState& clip, int frame) override
@@ -172,10 +174,9 @@ void Player::RunFrameScripts(uint32_t clipEvent)
             todo.pop_back();
             if (want(*t))
                 ids.push_back(t->id);
-            auto& objects = t->MutableObjects();
-            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-                if (it->second.sprite)
-                    todo.push_back(it->second.sprite.get());
+            const size_t before = todo.size();
+            t->ForEachChild([&](TimelineState& child) { todo.push_back(&child); });
+            std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(before), todo.end());
         }
         return ids;
     };
@@ -202,59 +203,97 @@ void Player::RunFrameScripts(uint32_t clipEvent)
             interpreter_->ConstructClip(*t);
         runClip(id, kClipInitialize);
     };
+    // Clips already on the stage run their code newest first: a clip made
+    // later (a child after its parent, a sibling placed after another) goes
+    // ahead, and the main timeline, made first, goes last.
+    const auto newestFirst = [](std::vector<uint64_t> ids) {
+        std::sort(ids.begin(), ids.end(), std::greater<uint64_t>());
+        return ids;
+    };
     if (clipEvent) {
-        for (uint64_t id : collect([](const TimelineState& t) { return (t.clipActions || t.members) && !t.loadPending; }))
+        for (uint64_t id : newestFirst(
+                 collect([](const TimelineState& t) { return (t.clipActions || t.members) && !t.loadPending; })))
             runClip(id, clipEvent);
     }
+    // A clip that enters a frame runs that frame's init actions, then gives
+    // the clips the frame placed their load events and first frames (in the
+    // order they were placed), then runs the frame's actions: a placed clip
+    // is loaded as it appears, ahead of the actions of the frame placing it.
+    const std::function<void(uint64_t)> process = [&](uint64_t id) {
+        TimelineState* t = interpreter_->FindClip(id);
+        if (!t)
+            return;
+        if (t->loadPending) {
+            t->loadPending = false;
+            construct(id);
+            constructed_.erase(id);
+            runClip(id, kClipLoad);
+        }
+        if (!(t = interpreter_->FindClip(id)))
+            return;
+        const bool entered = t->framePending;
+        t->framePending = false;
+        const int frame = t->CurrentFrame();
+        if (!entered || frame < 0 || frame >= t->FrameCount()) {
+            for (uint64_t child : PlacedChildren(*t))
+                process(child);
+            return;
+        }
+        StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_, t->id);
+        // Copies: the actions may replace the list they came from.
+        const Frame& enteredFrame = t->GetTimeline().frames[static_cast<size_t>(frame)];
+        const std::vector<std::pair<uint16_t, ActionCode>> inits = enteredFrame.initActions;
+        const std::vector<ActionCode> blocks = enteredFrame.actions;
+        for (const auto& [sprite, code] : inits) {
+            t = interpreter_->FindClip(id);
+            if (!t)
+                return;
+            if (initialised_.insert(sprite).second)
+                interpreter_->Run(code, *t);
+        }
+        if ((t = interpreter_->FindClip(id)) != nullptr) {
+            const std::vector<uint64_t> placed = PlacedChildren(*t);
+            // Classes first, all of them, as a constructor may look at its siblings.
+            for (uint64_t child : placed)
+                construct(child);
+            for (uint64_t child : placed)
+                process(child);
+        }
+        for (const ActionCode& code : blocks) {
+            t = interpreter_->FindClip(id);
+            if (!t)
+                break;
+            interpreter_->Run(code, *t);
+        }
+    };
     for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
         // Clips the timelines removed run their unload handlers before the
         // actions of the frames that removed them.
         interpreter_->RunUnloads();
         const std::vector<uint64_t> ids =
-            collect([](const TimelineState& t) { return t.framePending || t.loadPending; });
+            newestFirst(collect([](const TimelineState& t) { return t.framePending || t.loadPending; }));
         if (ids.empty())
             return;
         for (uint64_t id : ids) {
-            TimelineState* t = interpreter_->FindClip(id);
-            if (!t)
+            // A clip placed under a timeline that has work of its own runs
+            // as part of that timeline's work.
+            const TimelineState* t = interpreter_->FindClip(id);
+            if (t && t->loadPending && t->parent && (t->parent->framePending || t->parent->loadPending))
                 continue;
-            if (t->loadPending) {
-                t->loadPending = false;
-                construct(id);
-                constructed_.erase(id);
-                runClip(id, kClipLoad);
-            }
-            t = interpreter_->FindClip(id);
-            if (!t || !t->framePending)
-                continue;
-            t->framePending = false;
-            const int frame = t->CurrentFrame();
-            if (frame < 0 || frame >= t->FrameCount())
-                continue;
-            StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_, t->id);
-            // Copies: the actions may replace the list they came from.
-            const Frame& entered = t->GetTimeline().frames[static_cast<size_t>(frame)];
-            const std::vector<std::pair<uint16_t, ActionCode>> inits = entered.initActions;
-            const std::vector<ActionCode> blocks = entered.actions;
-            for (const auto& [sprite, code] : inits) {
-                t = interpreter_->FindClip(id);
-                if (!t)
-                    break;
-                if (initialised_.insert(sprite).second)
-                    interpreter_->Run(code, *t);
-            }
-            // The clips this frame placed take their classes before its actions.
-            if ((t = interpreter_->FindClip(id)) != nullptr)
-                for (uint64_t child : collect([&](const TimelineState& c) { return c.loadPending; }, t))
-                    construct(child);
-            for (const ActionCode& code : blocks) {
-                t = interpreter_->FindClip(id);
-                if (!t)
-                    break;
-                interpreter_->Run(code, *t);
-            }
+            process(id);
         }
     }
+}
+
+std::vector<uint64_t> Player::PlacedChildren(TimelineState& clip)
+{
+    std::vector<uint64_t> ids;
+    clip.ForEachChild([&](TimelineState& child) {
+        if (child.loadPending)
+            ids.push_back(child.id);
+    });
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 void Player::StartSounds(const Timeline& timeline, int frameIndex, bool playing, uint64_t clip)
@@ -378,6 +417,8 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
     if (o->buttonState != state) {
         o->buttonState = state;
         needsRedraw_ = true;
+        if (TimelineState* owner = interpreter_->FindClip(ref.owner))
+            owner->ShowButtonState(*o, tick_);
     }
     const auto& button = static_cast<const ButtonCharacter&>(*o->character);
     static const uint16_t kSoundConditions[4] = {kCondOverUpToIdle, kCondIdleToOverUp, kCondOverUpToOverDown,

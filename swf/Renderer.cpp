@@ -54,14 +54,14 @@ const DisplayObject* ClipLayerOver(const TimelineState& parent, uint16_t depth)
     return nullptr;
 }
 
-// Where `clip` stands in its parent's list.
-const uint16_t* DepthInParent(const TimelineState& clip)
+// Where `clip` stands in its parent's list: its depth and placement.
+const std::pair<const uint16_t, DisplayObject>* EntryInParent(const TimelineState& clip)
 {
     if (!clip.parent)
         return nullptr;
-    for (const auto& [depth, o] : clip.parent->Objects())
-        if (o.sprite.get() == &clip)
-            return &depth;
+    for (const auto& entry : clip.parent->Objects())
+        if (entry.second.ScriptClip() == &clip)
+            return &entry;
     return nullptr;
 }
 
@@ -224,7 +224,7 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
         return;
     const Matrix m = parent * o.place.matrix;
     const ColorTransform color = parentColor * o.place.color;
-    if (o.sprite && (o.sprite->maskClip || o.sprite->maskOf)) {
+    if (const TimelineState* clip = o.ScriptClip(); clip && (clip->maskClip || clip->maskOf)) {
         DrawScriptMasked(cx, o, m, color, nesting, mask);
         return;
     }
@@ -239,7 +239,7 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
 void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
                                 int nesting, bool mask)
 {
-    const TimelineState& clip = *o.sprite;
+    const TimelineState& clip = *o.ScriptClip();
     // A mask is not drawn while the clip it masks is there.
     if (clip.maskOf && MasksClip(clip, FindTimeline(*cx.root, clip.maskOf)))
         return;
@@ -263,8 +263,14 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
 {
     if (nesting >= kMaxNesting)
         return;
+    const auto* entry = EntryInParent(clip);
     const auto drawOwn = [&] {
         const Matrix m = cx.base * ClipToStage(clip);
+        // A shape, morph or text standing as a clip masks with itself.
+        if (entry && !entry->second.sprite) {
+            DrawContent(cx, entry->second, m, ColorTransform(), nesting + 1, true);
+            return;
+        }
         if (clip.drawing)
             DrawShape(cx, clip.drawing->shape, m, ColorTransform(), true, false);
         const auto& objects = clip.Objects();
@@ -273,8 +279,7 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
     // What masks this mask in turn: a clip set by a script, and a clip
     // layer over it in its parent's list.
     const TimelineState* outer = clip.maskClip ? FindTimeline(*cx.root, clip.maskClip) : nullptr;
-    const uint16_t* depth = DepthInParent(clip);
-    const DisplayObject* layer = depth ? ClipLayerOver(*clip.parent, *depth) : nullptr;
+    const DisplayObject* layer = entry ? ClipLayerOver(*clip.parent, entry->first) : nullptr;
     const auto drawLayer = [&] {
         DrawObject(cx, *layer, cx.base * ClipToStage(*clip.parent), ColorTransform(), nesting + 1, true);
     };
@@ -379,7 +384,7 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         }
         break;
     case Character::Kind::Button: {
-        // The records of the state shown; nested sprites show their first frame.
+        // The records of the state shown; its clips as they play.
         const auto& button = static_cast<const ButtonCharacter&>(*o.character);
         ObjectBudget scratch;
         for (size_t i = 0; i < button.records.size(); ++i) {
@@ -392,6 +397,11 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
             part.place.color = r.color;
             if (!part.character || part.character->kind == Character::Kind::Button)
                 continue;
+            auto clip = o.stateClips.find(i);
+            if (clip != o.stateClips.end()) {
+                DrawObject(cx, *clip->second, m, color, nesting + 1, mask);
+                continue;
+            }
             // A video goes on decoding with the placed button's decoder.
             const bool video = part.character->kind == Character::Kind::Video;
             if (video)

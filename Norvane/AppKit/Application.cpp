@@ -52,8 +52,8 @@ std::string Localized(const char* key)
     return CLocalization::Instance().GetString(key);
 }
 
-// Calls action on every registered movie whose parent chain is not paused,
-// a movie without a parent included.
+// Calls action on every registered movie that has a parent whose chain is
+// not paused. A movie without a parent is left to the script that made it.
 template <class Action>
 void ForEachMovieInPlay(CEntityManager* manager, Action action)
 {
@@ -61,7 +61,7 @@ void ForEachMovieInPlay(CEntityManager* manager, Action action)
         return;
     for (TIRQFramework::CEntity* entity : manager->GetEntities()) {
         auto* movie = dynamic_cast<TIRQFramework::CMovieEntity*>(entity);
-        if (movie && !(movie->GetParent() && movie->GetParent()->IsPaused()))
+        if (movie && movie->GetParent() && !movie->GetParent()->IsPaused())
             action(movie);
     }
 }

@@ -9,8 +9,15 @@ namespace Norvane {
 CCheckBox::CCheckBox() = default;
 CCheckBox::~CCheckBox() = default;
 
-void CCheckBox::SetOnTexture(const std::string& name) { m_on.reset(CreateAnimationByTextureName(name)); }
-void CCheckBox::SetOffTexture(const std::string& name) { m_off.reset(CreateAnimationByTextureName(name)); }
+void CCheckBox::SetOnTexture(const std::string& name)
+{
+    m_on.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
+
+void CCheckBox::SetOffTexture(const std::string& name)
+{
+    m_off.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
 
 void CCheckBox::OnLeftButton(bool down)
 {

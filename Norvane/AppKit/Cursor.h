@@ -2,6 +2,7 @@
 // The application's own mouse cursor: an animation drawn at the mouse and a
 // system cursor shown in its place when the cursor mode asks for one.
 
+#include <memory>
 #include <string>
 
 #include "platform/PAL.h"
@@ -29,7 +30,8 @@ public:
     void UpdateAnimation(float dt);
 
     bool drawBesideArrow = false;
-    palAnimation* animation = nullptr;  // not owned
+    // A share of the resource script's animation: a purge leaves it alone.
+    std::shared_ptr<palAnimation> animation;
     HCURSOR systemCursor = PAL_CURSOR_ARROW;
     std::string name;
 };

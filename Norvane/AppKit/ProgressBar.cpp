@@ -8,8 +8,15 @@ CProgressBar::CProgressBar() = default;
 
 CProgressBar::~CProgressBar() = default;
 
-void CProgressBar::SetBackgroundTexture(const std::string& name) { m_background.reset(CreateAnimationByTextureName(name)); }
-void CProgressBar::SetProgressTexture(const std::string& name) { m_fill.reset(CreateAnimationByTextureName(name)); }
+void CProgressBar::SetBackgroundTexture(const std::string& name)
+{
+    m_background.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
+
+void CProgressBar::SetProgressTexture(const std::string& name)
+{
+    m_fill.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
 
 void CProgressBar::SetProgress(float progress)
 {

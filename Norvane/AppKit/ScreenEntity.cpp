@@ -5,7 +5,6 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/ScriptManager.h"
-#include "Norvane/Engine/Composition/CompositionElement.h"
 #include "Norvane/Engine/Entities/SoundEntity.h"
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Engine/EntityRef.h"
@@ -205,26 +204,11 @@ void CScreenEx::OnButtonMouseLeave(const std::string& name)
     CallScriptFunction<void>(CScriptManager::Instance(), "ScreenButtonMouseLeave", name);
 }
 
-namespace {
-
-// A composition's parts belong to it alone: an element a sequence holds and
-// an element's own effector.
-bool BelongsToComposition(TIRQFramework::CEntity* entity)
-{
-    if (auto* element = dynamic_cast<CCompositionElement*>(entity))
-        if (!element->weak_from_this().expired())
-            return true;
-    auto* owner = dynamic_cast<CCompositionElement*>(entity->GetParent());
-    return owner && static_cast<TIRQFramework::CEntity*>(owner->GetEffector()) == entity;
-}
-
-}  // namespace
-
 void CScreenEx::AttachElement(CEntity* entity)
 {
     if (!entity)
         return;
-    if (BelongsToComposition(entity)) {
+    if (entity->IsOwnedByHolder()) {
         LOG_CHECK_WARNING("the entity belongs to a composition; it is not attached");
         return;
     }

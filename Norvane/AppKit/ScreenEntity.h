@@ -109,7 +109,8 @@ public:
     Timer& GetTimer() { return m_timer; }
 
     // Registers the entity (unless the manager has it already) and makes it
-    // a child of the screen.
+    // a child of the screen. An entity that a holder owns (a composition's
+    // element, an element's effector) is refused with a Warning row.
     void AttachElement(TIRQFramework::CEntity* entity);
     // A registered child showing a one-frame picture of the whole texture,
     // centred; the entity owns the picture.

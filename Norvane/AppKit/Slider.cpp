@@ -19,13 +19,24 @@ const int NUMBERS_FRAMES = 10;
 CSlider::CSlider() = default;
 CSlider::~CSlider() = default;
 
-void CSlider::SetBackgroundTexture(const std::string& name) { m_background.reset(CreateAnimationByTextureName(name)); }
-void CSlider::SetFillTexture(const std::string& name) { m_fill.reset(CreateAnimationByTextureName(name)); }
-void CSlider::SetKnobTexture(const std::string& name) { m_knob.reset(CreateAnimationByTextureName(name)); }
+void CSlider::SetBackgroundTexture(const std::string& name)
+{
+    m_background.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
+
+void CSlider::SetFillTexture(const std::string& name)
+{
+    m_fill.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
+
+void CSlider::SetKnobTexture(const std::string& name)
+{
+    m_knob.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
+}
 
 void CSlider::SetNumbersTexture(const std::string& name, float frameWidth, float frameHeight)
 {
-    m_numbers.reset(CreateAnimationByTextureName(name));
+    m_numbers.reset(TakeOrCopy(CreateAnimationByTextureName(name)));
     // Sizes the sprite to one frame and shows the current frame again.
     m_numbers->SetTextureRect(0, 0, frameWidth, frameHeight);
     m_numbers->SetHotSpot(frameWidth * 0.5f, frameHeight * 0.5f);

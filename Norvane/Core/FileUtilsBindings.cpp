@@ -14,22 +14,24 @@ using StringList = std::vector<std::string>;
 using ToolList = std::vector<SToolInfo>;
 
 // Indexes come from scripts: a bad one becomes a script error, not a crash.
+// The script's number is checked as it came, before any cut to an integer
+// type could turn a huge or NaN index into a valid one.
 template <class List>
-size_t CheckedIndex(const List& list, int index)
+size_t CheckedIndex(const List& list, double index)
 {
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
+    if (!(index >= 0.0 && index < static_cast<double>(list.size())))
         throw std::out_of_range("index " + std::to_string(index) + " outside a list of " +
                                 std::to_string(list.size()));
     return static_cast<size_t>(index);
 }
 
 void PushBack(StringList& list, const std::string& text) { list.push_back(text); }
-std::string GetString(const StringList& list, int index) { return list[CheckedIndex(list, index)]; }
-void Erase(StringList& list, int index) { list.erase(list.begin() + CheckedIndex(list, index)); }
+std::string GetString(const StringList& list, double index) { return list[CheckedIndex(list, index)]; }
+void Erase(StringList& list, double index) { list.erase(list.begin() + CheckedIndex(list, index)); }
 void Clear(StringList& list) { list.clear(); }
 int StringCount(const StringList& list) { return static_cast<int>(list.size()); }
 
-SToolInfo GetTool(const ToolList& list, int index) { return list[CheckedIndex(list, index)]; }
+SToolInfo GetTool(const ToolList& list, double index) { return list[CheckedIndex(list, index)]; }
 int ToolCount(const ToolList& list) { return static_cast<int>(list.size()); }
 
 // Scripts pass the text first, the delimiters second.
@@ -69,9 +71,9 @@ void RegisterFileUtilsBindings(lua_State* L)
             .def("get", &GetTool)
             .def("size", &ToolCount),
         class_<SToolInfo>("ToolInfo")
-            .def_readwrite("toolName", &SToolInfo::toolName)
-            .def_readwrite("toolInvPath", &SToolInfo::toolInvPath)
-            .def_readwrite("toolWindowPath", &SToolInfo::toolWindowPath),
+            .def_readonly("toolName", &SToolInfo::toolName)
+            .def_readonly("toolInvPath", &SToolInfo::toolInvPath)
+            .def_readonly("toolWindowPath", &SToolInfo::toolWindowPath),
         def("ExplodeString", &ExplodeForScript),
         def("ExtractFilePath", &ExtractFilePath),
         def("ExtractFileName", &ExtractFileName),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Norvane {
 
@@ -110,6 +111,18 @@ float Clamp(float value, float low, float high)
 {
     // Written this way round so that NaN ends up at the low end.
     return value > low ? (value < high ? value : high) : low;
+}
+
+int WholePixels(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double truncated = std::trunc(static_cast<double>(value));
+    if (truncated <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (truncated >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(truncated);
 }
 
 unsigned HexToUInt(const char* text)

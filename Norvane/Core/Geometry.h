@@ -68,6 +68,9 @@ float Cos(float angle);
 float Pow(float base, float exponent);
 // value limited to [low, high]; NaN gives low.
 float Clamp(float value, float low, float high);
+// Truncated toward zero; values beyond the integer range are clamped to it,
+// and a value that is not a number counts as 0.
+int WholePixels(float value);
 
 // Reads every character as one hexadecimal digit, keeping the last eight:
 // "0"-"9", "a"-"f", "A"-"F" are their values, ":" to "?" give 10 to 15 and

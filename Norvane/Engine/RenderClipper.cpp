@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Registration/ScriptRegistrations.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "framework/Engine.h"
@@ -11,20 +12,6 @@
 namespace Norvane {
 
 namespace {
-
-// Truncated toward zero; values beyond the integer range are clamped to it,
-// and a value that is not a number counts as 0.
-int WholePixels(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double truncated = std::trunc(static_cast<double>(value));
-    if (truncated <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (truncated >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(truncated);
-}
 
 // The rectangle as a copy: a script's reference into a clipper would outlive
 // the entity it belongs to.

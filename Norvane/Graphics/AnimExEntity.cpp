@@ -12,9 +12,9 @@ void CAnimExEntity::SetAnimRef(const std::string& name)
 {
     const TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
     palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    palAnimation* animation = resources ? resources->GetAnimation(name.c_str()) : nullptr;
+    std::shared_ptr<palAnimation> animation = resources ? resources->ShareAnimation(name.c_str()) : nullptr;
     if (animation)
-        SetAnimation(animation);
+        ShareAnimation(std::move(animation));
     else
         ClearAnimation();
 }

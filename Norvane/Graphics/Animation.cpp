@@ -27,6 +27,21 @@ CAnimation& CAnimation::operator=(const CAnimation& other)
     return *this;
 }
 
+void CAnimation::SetTexture(HTEXTURE texture)
+{
+    m_texture = CResourceManager::Instance()->FindTexture(texture);
+    palAnimation::SetTexture(texture);
+}
+
+CAnimation* TakeOrCopy(CAnimation* animation)
+{
+    if (!animation)
+        return nullptr;
+    CAnimation* taken = animation->IsOwned() ? new CAnimation(*animation) : animation;
+    taken->MarkOwned();
+    return taken;
+}
+
 CAnimationRef::CAnimationRef(CAnimation* animation)
     : m_animation(animation), m_life(animation ? animation->GetLifeToken() : std::weak_ptr<const void>())
 {

@@ -19,26 +19,36 @@ public:
     // Draws the holder's texture; the animation keeps one count on it.
     CAnimation(const TexturePointer& texture, int frames, float fps, float x, float y, float w, float h);
     // A copy takes a count of its own; it is a new object to its watchers
-    // and has not been handed over.
+    // and nobody owns it yet.
     CAnimation(const CAnimation& other);
     CAnimation& operator=(const CAnimation& other);
     ~CAnimation() override = default;
 
     const TexturePointer& GetTextureHolder() const { return m_texture; }
+    // Draws that texture and keeps a count on it in the texture cache (none
+    // for a texture the cache did not make); the old texture's count goes.
+    void SetTexture(HTEXTURE texture);
 
     // Expires when the animation is deleted; what a CAnimationRef watches.
     std::weak_ptr<const void> GetLifeToken() const { return m_life; }
 
-    // An owner in the program has taken the animation: a script object that
-    // made it no longer deletes it.
-    void HandOver() { m_handedOver = true; }
-    bool IsHandedOver() const { return m_handedOver; }
+    // An owner in the program (a game object, a composition element, a
+    // control, an animation entity) keeps and deletes the animation: a
+    // script object that made it no longer deletes it, and another owner
+    // given it takes a copy of its own (TakeOrCopy).
+    void MarkOwned() { m_owned = true; }
+    bool IsOwned() const { return m_owned; }
 
 private:
     TexturePointer m_texture;
     std::shared_ptr<const void> m_life;
-    bool m_handedOver = false;
+    bool m_owned = false;
 };
+
+// How every owner in the program takes an animation: the animation itself
+// when nobody owns it yet, else a copy of it; the result is marked as owned
+// and belongs to the caller. Null for null.
+CAnimation* TakeOrCopy(CAnimation* animation);
 
 // A reference to an animation that someone else owns and may delete at any
 // time (a script, a game object): answers null once the animation is gone.

@@ -85,9 +85,28 @@ void SetFlip(palSprite* sprite, bool x, bool y, bool hotSpot)
     sprite->SetFlip(x, y, hotSpot);
 }
 
+// A rate that is not finite or is negative is refused with a Warning row.
+void SetFrameRate(palAnimation* animation, float fps)
+{
+    if (!palIsFrameRate(fps)) {
+        LOG_CHECK_WARNING("the frame rate " + std::to_string(fps) + " is refused");
+        return;
+    }
+    animation->SetSpeed(fps);
+}
+
 void Rewind(palAnimation* animation)
 {
     animation->Rewind();
+}
+
+// A counted animation counts the texture it draws.
+void SetTexture(palAnimation* animation, HTEXTURE texture)
+{
+    if (CAnimation* counted = dynamic_cast<CAnimation*>(animation))
+        counted->SetTexture(texture);
+    else
+        animation->SetTexture(texture);
 }
 
 void SetTextureRect(palAnimation* animation, float x, float y, float w, float h)
@@ -134,7 +153,7 @@ void RegisterAnimationBindings()
             .def("GetWidth", &palAnimation::GetWidth)
             .def("GetHeight", &palAnimation::GetHeight)
             .def("GetSpeed", &palAnimation::GetSpeed)
-            .def("SetSpeed", &palAnimation::SetSpeed)
+            .def("SetSpeed", &SetFrameRate)
             .def("GetHotX", &GetHotX)
             .def("GetHotY", &GetHotY)
             .def("SetColor", &SetSpriteColor)
@@ -142,7 +161,7 @@ void RegisterAnimationBindings()
             .def("GetColor", &GetCornerColor)
             .def("ChangeTextureRect", &ChangeTextureRect)
             .def("SetTextureRect", &SetTextureRect)
-            .def("SetTexture", &palAnimation::SetTexture)
+            .def("SetTexture", &SetTexture)
             .def("GetTexture", &palAnimation::GetTexture),
         class_<CAnimation, palAnimation, CScriptAnimationHolder>("CAnimation"),
         def("CreateAnimationByTextureName", &ScriptCreateAnimationByTextureName),

@@ -10,7 +10,7 @@
 //
 // Ownership: an animation that a script function creates
 // ("CreateAnimationByTextureName", "CloneAnimation") belongs to the script
-// object until an owner in the program takes it (CAnimation::HandOver), and
+// object until an owner in the program takes it (CAnimation::MarkOwned), and
 // to that owner alone from then on; any other animation is only observed.
 // Other sprites and animations (those of the resource script, those that
 // entities show) are passed as plain references.
@@ -35,7 +35,7 @@ class CScriptAnimationHolder
 {
 public:
     // Owning: the script object deletes the animation when it is collected,
-    // unless it was handed over.
+    // unless an owner in the program took it.
     explicit CScriptAnimationHolder(CAnimation* created) : m_ref(created), m_owning(created != nullptr) {}
 
     static CScriptAnimationHolder Observe(CAnimation* animation)
@@ -61,7 +61,7 @@ public:
     ~CScriptAnimationHolder()
     {
         CAnimation* animation = m_owning ? m_ref.Get() : nullptr;
-        if (animation && !animation->IsHandedOver())
+        if (animation && !animation->IsOwned())
             delete animation;
     }
 

@@ -333,7 +333,7 @@ void GameApp::SetCustomCursor(const std::string& name)
         cursor->name = name;
         cursor->drawBesideArrow = name != "CursorDefault";
         if (m_pResourceManager) {
-            cursor->animation = m_pResourceManager->GetAnimation(name.c_str());
+            cursor->animation = m_pResourceManager->ShareAnimation(name.c_str());
             if (cursor->animation)
                 cursor->animation->Play();
         }

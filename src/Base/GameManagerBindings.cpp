@@ -292,6 +292,9 @@ void FixAngleForScript(float angle)
 ScriptOwnedAnimation CreateAnimationFromFile(const std::string& file, float x, float y, float w, float h, int frames,
                                              float fps)
 {
+    // The animation then stands still.
+    if (!palIsFrameRate(fps))
+        LOG_CHECK_WARNING("the frame rate " + std::to_string(fps) + " is refused");
     std::string name = file;
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -303,18 +306,19 @@ ScriptOwnedAnimation CreateAnimationFromFile(const std::string& file, float x, f
     return {new CAnimation(texture, frames, fps, x, y, w, h)};
 }
 
-palAnimation* GetResourceAnimation(const std::string& name)
+// The script keeps a share of what it is given: a purge leaves it alone.
+ScriptHandle<palAnimation> GetResourceAnimation(const std::string& name)
 {
     CEngine* engine = CEngine::Instance();
     palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetAnimation(name.c_str()) : nullptr;
+    return {CScriptValueHolder<palAnimation>::Share(resources ? resources->ShareAnimation(name.c_str()) : nullptr)};
 }
 
-palSprite* GetResourceSprite(const std::string& name)
+ScriptHandle<palSprite> GetResourceSprite(const std::string& name)
 {
     CEngine* engine = CEngine::Instance();
     palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetSprite(name.c_str()) : nullptr;
+    return {CScriptValueHolder<palSprite>::Share(resources ? resources->ShareSprite(name.c_str()) : nullptr)};
 }
 
 void PrecacheFont(const std::string& file)

@@ -138,7 +138,7 @@ std::string ActionInterpreter::TargetPath(const TimelineState& clip) const
 {
     std::string path;
     for (const TimelineState* t = &clip; t && t->parent; t = t->parent)
-        path = "/" + t->name + path;
+        path = (t->holder.empty() ? "" : "/" + t->holder) + "/" + t->name + path;
     return path.empty() ? "/" : path;
 }
 

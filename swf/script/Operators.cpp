@@ -75,7 +75,7 @@ std::string ActionInterpreter::ToString(const Value& v)
             return "";
         std::string path;
         for (const TimelineState* p = t; p && p->parent; p = p->parent)
-            path = "." + p->name + path;
+            path = (p->holder.empty() ? "" : "." + p->holder) + "." + p->name + path;
         return "_level0" + path;
     }
     case Value::Type::Object: {

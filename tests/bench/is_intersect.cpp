@@ -1,6 +1,7 @@
-// Pixel overlap tests per second for two 256 x 256 game objects whose frames
-// overlap by half and whose opaque pixels never meet (the whole smaller
-// frame is scanned), turned against each other, on the OpenGL device.
+// Pixel overlap tests per second for two game objects on 256 x 256 textures
+// whose frames overlap by half and whose opaque pixels never meet, turned
+// against each other, on the OpenGL device. The frames are the textures'
+// size, or far larger than their textures (range(0) is the frame side).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,13 +46,14 @@ void IsIntersectFullScan(benchmark::State& state)
         state.SkipWithError("the platform layer does not start");
         return;
     }
+    const int frameSide = static_cast<int>(state.range(0));
     {
         TempDir folder;
         BenchEngine engine;
         auto picture = [&](bool left) {
             const std::string path = WriteHalf(folder, left ? "left.png" : "right.png", left);
             return new CAnimation(CResourceManager::Instance()->GetTexture(path, false), 1, 0.0f, 0, 0,
-                                  float(kSide), float(kSide));
+                                  float(frameSide), float(frameSide));
         };
         // b's opaque right half lies over a's transparent right half.
         CGameObjectBase* a = new CGameObjectBase("a", picture(true), 0, 0, 0, 0, 1, 1);
@@ -62,11 +64,11 @@ void IsIntersectFullScan(benchmark::State& state)
         if (any)
             state.SkipWithError("the frames were expected not to overlap");
         state.SetItemsProcessed(state.iterations());
-        state.counters["pixels"] = kSide * kSide;
+        state.counters["frame pixels"] = double(frameSide) * frameSide;
     }
 }
 
-BENCHMARK(IsIntersectFullScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IsIntersectFullScan)->Arg(kSide)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -232,6 +232,26 @@ TEST(AnimationEffector, KeysOutOfTimeOrderStillReplaceTheirTime)
     EXPECT_EQ(101, effector.GetKeyCount(X));
 }
 
+// Keys come in any order, also after Play sorted them and cut what lay
+// before the start; a key set again at its time replaces it in place.
+TEST_F(EffectorOnTarget, KeysSetAgainAfterPlayReplaceTheirTime)
+{
+    for (float time : {4.0f, 3.0f, 2.0f, 1.0f, 0.0f, -1.0f})
+        effector.SetKey(X, time, time * 10);
+    effector.Play();
+    EXPECT_EQ(5, effector.GetKeyCount(X));
+    struct Change {
+        float time, value;
+        int count;
+    } changes[] = {{2, 99, 5}, {0, 7, 5}, {2.5f, 50, 6}, {4, 1, 6}, {2, 98, 6}};
+    for (const Change& c : changes) {
+        effector.SetKey(X, c.time, c.value);
+        EXPECT_EQ(c.count, effector.GetKeyCount(X)) << c.time;
+        effector.SetCurrentTime(c.time);
+        EXPECT_FLOAT_EQ(c.value, target.GetX()) << c.time;
+    }
+}
+
 TEST(AnimationEffector, WithoutTargetPlayNeitherRewindsNorRuns)
 {
     CAnimationEffector effector;

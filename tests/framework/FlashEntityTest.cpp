@@ -28,12 +28,41 @@ namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 
+// Samples of a 16-bit mono square tone.
+Bytes Tone(int samples)
+{
+    Bytes tone;
+    for (int i = 0; i < samples; ++i) {
+        const int16_t v = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);
+        tone.push_back(static_cast<uint8_t>(v & 0xFF));
+        tone.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    }
+    return tone;
+}
+
+// Counts the FSCommand("clicked", "1") a movie raises.
+struct ClickCounter : TIRQFramework::CFlashListener {
+    int* count;
+    explicit ClickCounter(int* c) : count(c) {}
+    void MovieFinished() override {}
+    void FSCommand(const std::string& command, const std::string& args) override
+    {
+        if (command == "clicked" && args == "1")
+            ++*count;
+    }
+};
+
 // A 40 x 40 stage, 10 frames a second, eight frames; the fifth stops the
 // movie. A button covers (10..30, 10..30): red, green under the mouse, blue
-// pressed; pressing it raises FSCommand("clicked", "1").
-Bytes ButtonTimeline(Container container = Container::Plain)
+// pressed; pressing it raises FSCommand("clicked", "1"). With `sounding`,
+// the first frame starts a second of tone.
+Bytes ButtonTimeline(Container container = Container::Plain, bool sounding = false)
 {
     MovieWriter w(40, 40, 10);
+    if (sounding) {
+        DefineSound(w, 20, 3, 1, true, false, 11025, Tone(11025));
+        StartSound(w, 20);
+    }
     const uint8_t colors[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (int i = 0; i < 3; ++i) {
         ShapeBuilder s;
@@ -149,16 +178,7 @@ TEST_F(FlashEntityTest, EveryMovieSeesTheFramesClicks)
 {
     const std::string path = Write("button.swf", ButtonTimeline());
     int clicks[2] = {0, 0};
-    struct Counter : TIRQFramework::CFlashListener {
-        int* count;
-        explicit Counter(int* c) : count(c) {}
-        void MovieFinished() override {}
-        void FSCommand(const std::string& command, const std::string& args) override
-        {
-            if (command == "clicked" && args == "1")
-                ++*count;
-        }
-    } first(&clicks[0]), second(&clicks[1]);
+    ClickCounter first(&clicks[0]), second(&clicks[1]);
     auto* a = new CFlashEntity;
     auto* b = new CFlashEntity;
     ASSERT_TRUE(a->Start(path.c_str(), 30, 24, 40, 40, &first));
@@ -208,6 +228,54 @@ TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
     ASSERT_NE(0u, entity.GetTexture());
     EXPECT_GE(pal->Texture_GetWidth(entity.GetTexture()), 20);
     EXPECT_LT(pal->Texture_GetWidth(entity.GetTexture()), 40);
+}
+
+// A start that fails ends the movie shown before: none of its frames,
+// sounds, clicks or commands go on, whatever made the start fail.
+TEST_F(FlashEntityTest, AFailedStartLeavesNothingPlaying)
+{
+    auto* audio = new Norvane::CAudioManager;
+    engine->SetAudioManager(audio);
+    ASSERT_TRUE(audio->OpenDevice());
+    const std::string good = Write("sounding.swf", ButtonTimeline(Container::Plain, true));
+    const std::string huge = Write("huge.swf", ButtonTimeline());
+    std::filesystem::resize_file(huge, (std::uintmax_t{256} << 20) + 1);  // past the size limit, sparse
+    struct Case {
+        std::string file;
+        float width;
+    };
+    const Case cases[] = {
+        {dir.Path() + "/missing.swf", 40},
+        {Write("empty.swf", Bytes{}), 40},
+        {huge, 40},
+        {Write("bad.swf", Bytes{'F', 'W', 'S', 1, 2, 3}), 40},
+        {good, 0},  // no texture
+    };
+    int clicks = 0;
+    ClickCounter listener(&clicks);
+    auto* entity = new CFlashEntity;
+    engine->Manager().RegisterEntity(entity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " at width " + std::to_string(c.width));
+        ASSERT_TRUE(entity->Start(good.c_str(), 30, 24, 40, 40, &listener));
+        ASSERT_EQ(1, entity->GetPlayer()->GetPlayingSoundCount());
+        RunFrame();
+        ASSERT_TRUE(entity->IsPlaying());
+
+        EXPECT_FALSE(entity->Start(c.file.c_str(), 30, 24, c.width, 40, nullptr));
+        EXPECT_FALSE(entity->IsPlaying());
+        EXPECT_EQ(-1, entity->GetCurrentFrame());
+        EXPECT_EQ(0, entity->GetPlayer()->GetPlayingSoundCount());
+        PushMotion(30, 24);
+        PushButton(true, SDL_BUTTON_LEFT, 30, 24);
+        RunFrame();
+        PushButton(false, SDL_BUTTON_LEFT, 30, 24);
+        RunFrame();
+        EXPECT_EQ(0, clicks);
+        EXPECT_EQ(-1, entity->GetCurrentFrame());
+    }
+    entity->Destroy();
+    RunFrame();
 }
 
 TEST_F(FlashEntityTest, TracesAreLoggedAndLaterFormatMoviesRefused)
@@ -316,12 +384,7 @@ TEST_F(FlashEntityTest, AMoviesEventSoundPlaysOnTheEnginesDevice)
     engine->SetAudioManager(audio);
     ASSERT_TRUE(audio->OpenDevice());
     // Half a second of a 16-bit mono tone, started by the first frame.
-    Bytes tone;
-    for (int i = 0; i < 11025 / 2; ++i) {
-        const int16_t v = static_cast<int16_t>(i % 50 < 25 ? 8000 : -8000);
-        tone.push_back(static_cast<uint8_t>(v & 0xFF));
-        tone.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    }
+    const Bytes tone = Tone(11025 / 2);
     MovieWriter w(40, 40, 10);
     DefineSound(w, 3, 3, 1, true, false, static_cast<uint32_t>(tone.size() / 2), tone);
     StartSound(w, 3);

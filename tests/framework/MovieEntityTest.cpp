@@ -480,6 +480,44 @@ TEST_F(MovieEntityTest, SkipsDamageAndOtherStreams)
     }
 }
 
+TEST_F(MovieEntityTest, AMovieCutShortIsPlayedAsFarAsItGoesAndReportedOnce)
+{
+    MovieSpec spec = SmallMovie();
+    spec.pagePerPacket = true;
+    const std::string whole = EncodeMovie(spec);
+    const std::vector<size_t> pages = testsupport::PageOffsets(whole);
+    ASSERT_GE(pages.size(), 5u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool repeat;
+        int rows;  // of the cut-short warning
+    } cases[] = {
+        {"whole", whole, false, 0},
+        // The headers take most of so small a clip: its frames are cut in half.
+        {"cut in half", whole.substr(0, (pages[2] + whole.size()) / 2), false, 1},
+        {"cut within its last page, repeating", whole.substr(0, whole.size() - 3), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteBytes("movie.ogv", c.bytes);
+        const size_t before = log.Text().size();
+        movie->SetDestroyOnEnd(false);
+        movie->SetRepeat(c.repeat);
+        ASSERT_EQ(1, movie->PlayMovie(path, ""));
+        for (int i = 0; i < 30; ++i)
+            movie->Update(0.05f);
+        movie->StopMovie();
+        const std::string rows = log.Text().substr(before);
+        int found = 0;
+        for (size_t at = rows.find("is cut short"); at != std::string::npos; at = rows.find("is cut short", at + 1))
+            ++found;
+        EXPECT_EQ(found, c.rows) << rows;
+        if (c.rows)
+            EXPECT_NE(rows.find(path + ": the movie is cut short"), std::string::npos) << rows;
+    }
+}
+
 TEST_F(MovieEntityTest, ShowsEachFrameAtItsGranuleTime)
 {
     // Frame times left out: the granule positions jump.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 using TIRQFramework::CAmbientSoundTrack;
@@ -226,6 +227,35 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
         RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.5);
         EXPECT_EQ(1, calls);
         EXPECT_FALSE(music.GetStream()->IsPlaying()) << "played once";
+        music.Stop();
+        FadeTime(music);
+    }
+}
+
+// A chained file whose second part has other channels announces the length
+// of both parts but plays only the first. The first part is longer than the
+// stream decodes ahead, so the track is made before the short end is seen.
+TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLength)
+{
+    const std::string first = rig.Tone("first.ogg", {SoundFileType::OggVorbis, 1, 44100, 0.6});
+    const std::string second = rig.Tone("second.ogg", {SoundFileType::OggVorbis, 2, 44100, 2.0});
+    ASSERT_FALSE(first.empty() || second.empty());
+    const std::string chained = rig.dir.Path() + "/chained.ogg";
+    std::ofstream(chained, std::ios::binary) << std::ifstream(first, std::ios::binary).rdbuf()
+                                             << std::ifstream(second, std::ios::binary).rdbuf();
+    ASSERT_TRUE(rig.manager.LoadMusic("chained", chained, 1.0f));
+    CMusicTrack& music = *rig.manager.FindMusic("chained");
+    ASSERT_GT(music.GetLength(), 2.5f) << "announced: both parts";
+
+    for (bool fading : {true, false}) {
+        SCOPED_TRACE(fading ? "fading" : "not fading");
+        music.SetFadeEnabled(fading);
+        int calls = 0;
+        music.Play([&] { ++calls; });
+        ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }, 5.0));
+        EXPECT_FALSE(music.GetStream()->IsPlaying());
+        RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
+        EXPECT_EQ(1, calls);
         music.Stop();
         FadeTime(music);
     }

@@ -9,10 +9,13 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/Cursors.h"
+#include "platform/Animation.h"
+#include "platform/ResourceManager.h"
 #include "src/Base/GameApp.h"
 #include "support/EntityTestSupport.h"
 #include "support/ImageFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/SharedPal.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -90,6 +93,34 @@ TEST_F(GameAppTest, NamedCursorsAreBuiltOnceAndTakenFromTheCacheAgain)
 
     app.SetCustomCursor("CursorDefault");
     EXPECT_EQ(first, app.GetCustomCursor());
+}
+
+// The application with a resource script of its own, as its start-up makes.
+class AppWithResources : public GameApp
+{
+public:
+    explicit AppWithResources(const std::string& script) { m_pResourceManager = new palResourceManager(script.c_str()); }
+};
+
+TEST_F(GameAppTest, ACursorKeepsItsAnimationWhenTheGroupIsPurged)
+{
+    ASSERT_NE(nullptr, testsupport::SharedStartedPal());
+    const std::string image = m_folder.Path() + "/cursor.png";
+    ASSERT_TRUE(image_files::WritePng(image, 16, 8, std::vector<uint32_t>(16 * 8, 0xFFFFFFFF)));
+    AppWithResources app(m_folder.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+                                                  "Animation CursorGlass { texture = t rect = 0, 0, 8, 8 frames = 2 "
+                                                  "fps = 4 resgroup = 1 }\n"));
+    app.SetCustomCursor("CursorGlass");
+    ASSERT_NE(nullptr, app.GetCustomCursor());
+    const palAnimation* shown = app.GetCustomCursor()->animation.get();
+    ASSERT_NE(nullptr, shown);
+
+    app.GetResourceManager()->Purge(1);
+    EXPECT_EQ(shown, app.GetResourceManager()->GetAnimation("CursorGlass"));
+    app.GetCustomCursor()->UpdateAnimation(0.25f);
+    app.GetCustomCursor()->UpdateAnimation(0.25f);
+    EXPECT_EQ(1, shown->GetFrame());
+    EXPECT_NE(0u, shown->GetTexture());
 }
 
 // Each named cursor's system cursor: the nearest system shape, or the

@@ -14,6 +14,7 @@
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/AnimationEffector.h"
 #include "framework/MovieEntity.h"
+#include "platform/ResourceManager.h"
 #include "game/SteppedScreenFixture.h"
 #include "src/Screens/MovieScreen.h"
 #include "support/LogInTempFolder.h"
@@ -200,6 +201,54 @@ TEST_F(MovieScreenTest, FadingOutTheScreenFinishesAFixedTimeAfterTheCountUnlessA
         Step();
         EXPECT_EQ(nullptr, ref.Get());
     }
+}
+
+// A purge of a group whose animation an entity shows and whose sprite a
+// particle system and a script hold: those stay, with their texture, until
+// the last of them lets go; the rest of the group goes, and the next look-up
+// or precache builds it again.
+TEST_F(MovieScreenTest, PurgeLeavesWhatIsShownAndPrecacheBuildsTheRestAgain)
+{
+    const std::string image = PutPng("green.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
+    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+                                                  "Animation walk { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"
+                                                  "Sprite spark { texture = t rect = 0, 0, 4, 4 resgroup = 1 }\n"
+                                                  "Sprite other { texture = t rect = 0, 0, 2, 2 resgroup = 1 }\n"));
+    palResourceManager* resources = engine.GetResourceManager();
+    auto built = [resources](int kind, const char* name) {
+        ResDesc* found = resources->FindRes(kind, name);
+        return kind == RES_ANIMATION ? static_cast<RAnimation*>(found)->object != nullptr
+                                     : static_cast<RSprite*>(found)->object != nullptr;
+    };
+    Run("S = CreateMovieScreen('s', false) S:Precache(1)");
+    Global<CMovieScreen>("S")->SetDuration(100);
+    palAnimation* walk = resources->GetAnimation("walk");
+    ASSERT_NE(nullptr, walk);
+    EXPECT_TRUE(built(RES_SPRITE, "other"));
+
+    Run("E = CreateAnimationEntity() E:SetAnimRef('walk') E:SetXY(20, 20) E:SetHotSpot(0, 0) E:Play()"
+        " P = CreateParticleSystemEntity('none.psi', 'spark') held = GetSprite('spark')"
+        " S:Purge(1)");
+    Step();
+    EXPECT_EQ(walk, resources->GetAnimation("walk"));
+    EXPECT_TRUE(built(RES_SPRITE, "spark"));
+    EXPECT_FALSE(built(RES_SPRITE, "other"));
+    EXPECT_EQ(0xFF00FF00u, Drawn()[22 * Width + 22]) << "the animation is drawn with its texture";
+    Run("assert(held:GetWidth() == 4)");
+
+    // Once nothing shows them, the next purge frees them, and a look-up
+    // builds them anew.
+    Run("E:Destroy() P:Destroy() held = nil collectgarbage('collect')");
+    Step();
+    Run("S:Purge(1)");
+    EXPECT_FALSE(built(RES_ANIMATION, "walk"));
+    EXPECT_FALSE(built(RES_SPRITE, "spark"));
+    Run("assert(GetAnimation('walk'):GetWidth() == 8)");
+    EXPECT_TRUE(built(RES_ANIMATION, "walk"));
+    Run("S:Precache(1)");
+    EXPECT_TRUE(built(RES_SPRITE, "other"));
+    Run("S, E, P = nil");
+    EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
 }
 
 TEST_F(MovieScreenTest, PopUpsStandOnTheScriptsStackAndLeaveItOnlyFromTheTop)

@@ -94,6 +94,44 @@ TEST_F(ScriptHeldValuesTest, APictureNobodyOwnsIsTakenOverAndOneWithAnOwnerIsCop
     Run("first = nil second = nil picture = nil");
 }
 
+// Pictures of owners other than game objects: an object given one shows a
+// copy of its own, whichever of the two ends first, while the other still
+// shows its picture.
+TEST_F(ScriptHeldValuesTest, AnObjectGivenAPictureOfAnotherOwnerShowsItsOwnCopy)
+{
+    struct Owner {
+        const char* name;
+        const char* make;  // makes owner and sets held to its picture
+    };
+    const Owner owners[] = {
+        {"slider numbers", "owner = CreateSlider() owner:SetXY(100, 100) owner:SetNumbersTexture(box, 8, 8)"
+                           " held = owner:GetNumbersAnimation()"},
+        {"animation entity", "owner = CreateAnimation(CreateScreen(), box) owner:SetXY(100, 100)"
+                             " held = owner:GetAnimation()"},
+    };
+    const char* const ends[][2] = {{"play_field:DeleteObject('e')", "owner:Destroy()"},
+                                   {"owner:Destroy()", "play_field:DeleteObject('e')"}};
+    Load("");
+    for (const Owner& owner : owners) {
+        for (const auto& order : ends) {
+            SCOPED_TRACE(std::string(owner.name) + ", first " + order[0]);
+            Run(owner.make);
+            Run("play_field:CreateObject('e', held, 40, 40, 1, 0, 1, 1)");
+            ASSERT_TRUE(PlayField()->HasObject("e"));
+            const palAnimation* held = luabind::object_cast<palAnimation*>(luabind::globals(scripts->GetState())["held"]);
+            EXPECT_NE(held, PlayField()->GetObject("e")->GetAnimation());
+            for (const char* end : order) {
+                Run(end);
+                Frame();
+                RunEngineFrame(pal, [this] { app->Manager().Render(); });
+            }
+            Run("owner = nil held = nil collectgarbage('collect')");
+            Frame();
+        }
+    }
+    EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+}
+
 // ---- Buttons ----
 
 TEST_F(ScriptHeldValuesTest, AButtonTellsNothingToAListenerScreenThatIsGone)
@@ -146,6 +184,32 @@ TEST_F(ScriptHeldValuesTest, TheScreenTakesNoPartOfACompositionAsItsElement)
     for (int i = 0; i < 3; ++i)
         Frame();
     Run("sequence = nil element = nil screen = nil other = nil collectgarbage('collect')");
+    EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+}
+
+// An element's own effector stays the element's whatever the script did to
+// its parent link first: a screen refuses it, and it is deleted once, with
+// the element.
+TEST_F(ScriptHeldValuesTest, AScreenRefusesAnElementsOwnEffectorWhateverItsParentLink)
+{
+    const char* const unlinks[] = {"", "effector:Detach()", "effector:AttachTo(CreateScreen())",
+                                   "element:DestroyEffectors()", "element:DestroyChildren()"};
+    Load("");
+    for (const char* unlink : unlinks) {
+        SCOPED_TRACE(unlink);
+        const int refusals = CountOf(log.Text(), "the entity belongs to a composition");
+        Run(std::string("screen = CreateScreen() element = CreateCompositionElement(box)"
+                        " effector = element:GetEffector() ") +
+            unlink + " screen:AttachElement(effector)");
+        EXPECT_EQ(refusals + 1, CountOf(log.Text(), "the entity belongs to a composition"));
+        const luabind::object globals = luabind::globals(scripts->GetState());
+        EXPECT_NE(luabind::object_cast<TIRQFramework::CEntity*>(globals["screen"]),
+                  luabind::object_cast<TIRQFramework::CEntity*>(globals["effector"])->GetParent());
+        Run("element:Destroy() screen:Destroy()");
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        Run("screen = nil element = nil effector = nil collectgarbage('collect')");
+    }
     EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
 }
 

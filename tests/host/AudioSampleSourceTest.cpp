@@ -1,6 +1,7 @@
 #include "host/AudioSampleSource.h"
 
 #include "support/AudioFixtures.h"
+#include "support/DamageReports.h"
 #include "support/FileContents.h"
 #include "support/OtherTools.h"
 #include "support/TempDir.h"
@@ -176,5 +177,34 @@ TEST(AudioSampleSourceTest, AFileCutInItsDataDecodesWhatIsThereOrIsRefused)
         std::vector<float> samples = ReadAll(*source);
         EXPECT_GT(samples.size(), static_cast<size_t>(ToneFrames(c.spec) / 3));
         EXPECT_LT(samples.size(), static_cast<size_t>(ToneFrames(c.spec)));
+    }
+}
+
+// A WAV file whose data chunk declares more than the file holds plays what
+// is there and is reported once, naming the file.
+TEST(AudioSampleSourceTest, AWavFileWithLessDataThanDeclaredIsReported)
+{
+    TempDir dir;
+    testsupport::DamageReports reports;
+    ASSERT_TRUE(WriteTone(dir.Path() + "/tone.wav", ToneSpec{}));
+    const std::string wavBytes = FileContents(dir.Path() + "/tone.wav");
+    std::string hugeSize = wavBytes;
+    const std::size_t dataSize = hugeSize.find("data") + 4;
+    hugeSize.replace(dataSize, 4, "\xf0\xff\xff\xff");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* problem;  // nullptr: no report
+    } cases[] = {
+        {"whole", wavBytes, nullptr},
+        {"cut to 50 bytes", wavBytes.substr(0, 50), "but the file holds 6 after it"},
+        {"cut in half", wavBytes.substr(0, wavBytes.size() / 2), "but the file holds"},
+        {"data size 0xFFFFFFF0", hugeSize, "declares 4294967280 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Put("damaged.wav", c.bytes);
+        EXPECT_TRUE(OpenSampleSource(path));
+        EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
     }
 }

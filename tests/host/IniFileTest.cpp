@@ -3,12 +3,14 @@
 
 #include "host/FileSystem.h"
 #include "host/IniFile.h"
+#include "support/DamageReports.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <sstream>
 
 using host::IniFile;
 
@@ -114,4 +116,47 @@ TEST(CachedIniFile, AChangeInPlaceWithinTheTickOfAWriteIsSeen)
         EXPECT_EQ("2", ini.ReadValue("S", "Level")) << "attempt " << attempt;
     }
     EXPECT_TRUE(alike) << "no change fell into the second of its write";
+}
+
+// Junk in an ini file is reported once, naming the file and the lines; the
+// file's good lines still count and a write keeps everything else as it was.
+TEST(CachedIniFile, JunkLinesAreReportedOnceAndKept)
+{
+    TempDir folder;
+    testsupport::DamageReports reports;
+    const std::string values = "SoundVolume=-1e309\r\nSysCursor=99999999999\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;  // nullptr: no report
+    } cases[] = {
+        {"clean", "; comment\r\n\r\n[SYSTEM]\r\nWindowed=1\r\n" + values, nullptr},
+        {"one junk line", "[SYSTEM]\r\nWindowed=1\r\nthis is junk\r\n" + values, "(line 3)"},
+        {"binary junk", std::string("\x7f" "ELF\x01\x02\r\n[SYSTEM]\r\nWindowed=1\r\n") + values +
+                            std::string("\0\0\xff\n", 4),
+         "(lines 1, 6)"},
+        {"many junk lines", "[SYSTEM]\r\nWindowed=1\r\n" + values + std::string(12, '\n') + "x\nx\nx\nx\nx\nx\n" +
+                                "x\nx\nx\nx\nx\nx\n",
+         "(lines 17, 18, 19, 20, 21, 22, 23, 24, 25, 26 and 2 more)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Path() + "/app.ini";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        host::CachedIniFile ini(path);
+        EXPECT_EQ("1", ini.ReadValue("SYSTEM", "Windowed"));
+        ASSERT_TRUE(ini.WriteValue("SYSTEM", "MusicVolume", "0.5"));
+        EXPECT_EQ("1", ini.ReadValue("SYSTEM", "Windowed"));
+        EXPECT_EQ("-1e309", ini.ReadValue("SYSTEM", "SoundVolume"));
+        // Changed on disk and read again: still the one report.
+        std::ofstream(path, std::ios::binary | std::ios::app) << "\r\n";
+        EXPECT_EQ("0.5", ini.ReadValue("SYSTEM", "MusicVolume"));
+
+        std::string text;
+        ASSERT_TRUE(host::ReadFile(path, text));
+        std::istringstream lines(c.text);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(text.find(line), std::string::npos) << "line kept: " << line;
+        EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
+    }
 }

@@ -211,30 +211,38 @@ TEST_F(ApplicationTest, FocusResumesOnlyTheMoviesItStopped)
     manager.RegisterEntity(runningParent);
     manager.RegisterEntity(pausedParent);
     pausedParent->Stop();
-    CMovieEntity* running = TIRQFramework::CreateMovieEntity();
     CMovieEntity* child = TIRQFramework::CreateMovieEntity();
     child->AttachTo(runningParent);
     CMovieEntity* scriptPaused = TIRQFramework::CreateMovieEntity();
+    scriptPaused->AttachTo(runningParent);
     scriptPaused->Stop();
     CMovieEntity* underPausedParent = TIRQFramework::CreateMovieEntity();
     underPausedParent->AttachTo(pausedParent);
     CMovieEntity* touchedWhileAway = TIRQFramework::CreateMovieEntity();
+    touchedWhileAway->AttachTo(runningParent);
+    // Movies without a parent are the scripts' own: the focus leaves them
+    // alone, playing or paused.
+    CMovieEntity* unparented = TIRQFramework::CreateMovieEntity();
+    CMovieEntity* unparentedPaused = TIRQFramework::CreateMovieEntity();
+    unparentedPaused->Stop();
     manager.Update(0.0f);
 
     app.FocusLost();
-    EXPECT_TRUE(running->IsPaused());
     EXPECT_TRUE(child->IsPaused());
     EXPECT_TRUE(scriptPaused->IsPaused());
     EXPECT_TRUE(touchedWhileAway->IsPaused());
+    EXPECT_FALSE(unparented->IsPaused());
+    EXPECT_TRUE(unparentedPaused->IsPaused());
     // A script resumes and pauses a movie again while the focus is away.
     touchedWhileAway->Go();
     touchedWhileAway->Stop();
 
     LookAtDesktop("1280x984");
-    EXPECT_FALSE(running->IsPaused());
     EXPECT_FALSE(child->IsPaused());
     EXPECT_TRUE(scriptPaused->IsPaused()) << "paused by a script, not by the focus loss";
     EXPECT_TRUE(touchedWhileAway->IsPaused());
+    EXPECT_FALSE(unparented->IsPaused());
+    EXPECT_TRUE(unparentedPaused->IsPaused());
     pausedParent->Go();
     EXPECT_FALSE(underPausedParent->IsPaused()) << "left alone under its paused parent";
 }

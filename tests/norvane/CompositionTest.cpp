@@ -4,12 +4,15 @@
 // sequence walks.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Composition/CompositionSequence.h"
+#include "Norvane/Engine/GameObject/GameObjectBase.h"
+#include "Norvane/Graphics/Animation.h"
 #include "Norvane/Engine/RenderContext.h"
 #include "support/PictureFixture.h"
 
@@ -323,6 +326,16 @@ TEST_F(CompositionTest, ElementsTakeTheSequencesOpacityUnlessToldNotToAndItsBlen
     EXPECT_TRUE(console.empty()) << console.front();
 }
 
+TEST_F(CompositionTest, SequenceSpeedsThatAreNoNumberOrNegativeAreRefusedWithAWarning)
+{
+    CCompositionSequence sequence;
+    sequence.SetSpeed(3);
+    for (float speed : {std::nanf(""), INFINITY, -INFINITY, -1.0f})
+        sequence.SetSpeed(speed);
+    EXPECT_EQ(3.0f, sequence.GetSpeed());
+    EXPECT_EQ(4, CountOf(log.Text(), "CCompositionSequence::SetSpeed(float): the speed")) << log.Text();
+}
+
 TEST_F(CompositionTest, ElementLinksRefuseCyclesAndForgetDeletedParents)
 {
     auto a = std::make_shared<CCompositionElement>(nullptr);
@@ -351,6 +364,55 @@ TEST_F(CompositionTest, ElementLinksRefuseCyclesAndForgetDeletedParents)
     outer->AddElement(outer.get());
     EXPECT_TRUE(inner->GetElements().empty());
     EXPECT_EQ(1u, outer->GetElements().size());
+}
+
+// An element held by a sequence is drawn by the sequence alone, also when a
+// script makes it an entity child of something the manager draws, in either
+// order and after the draw registrations are refreshed; drawn twice at half
+// opacity it would read 0xBF instead of 0x80.
+TEST_F(CompositionTest, HeldElementAttachedToADrawnEntityIsDrawnOnce)
+{
+    const std::string white = PutPng("white.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    struct Case {
+        const char* name;
+        const char* build;
+    };
+    const Case cases[] = {
+        {"nested sequence attached after it was added", "outer:AddElement(inner) inner:AttachTo(root)"},
+        {"nested sequence attached before it was added, the tree shown again",
+         "inner:AttachTo(root) outer:AddElement(inner) root:Hide() root:Show()"},
+        {"element attached after it was added", "outer:AddElement(inner) a:AttachTo(root)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("outer = CreateCompositionSequence() outer:AttachTo(root) outer:SetOpacity(0.5)"
+            " inner = CreateCompositionSequence() a = CreateCompositionElement('" + white +
+            "') a:SetXY(4, 4) inner:AddElement(a) " + c.build);
+        Step(2);
+        const uint32_t pixel = Pixel(Draw(), 4, 4);
+        EXPECT_NEAR(0x80, static_cast<int>((pixel >> 16) & 0xFF), 1) << std::hex << pixel;
+        Run("outer:Destroy() outer, inner, a = nil collectgarbage('collect')");
+        Step(2);
+    }
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+// An element given a picture that a game object owns shows a copy of its
+// own: neither deletes what the other shows.
+TEST_F(CompositionTest, ElementGivenAPictureWithAnOwnerShowsItsOwnCopy)
+{
+    // The manager owns the object.
+    CGameObjectBase* object =
+        new CGameObjectBase("object", CreateAnimationByTextureName(red), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    auto element = std::make_unique<CCompositionElement>(object->GetAnimation());
+    ASSERT_NE(nullptr, element->GetTexture());
+    EXPECT_NE(object->GetAnimation(), element->GetTexture());
+    element->SetXY(4, 4);
+    object->Destroy();
+    Step(2);
+    context.AdvanceFrame();
+    EXPECT_EQ(Red, Pixel(Frame([&] { element->Render(); }), 4, 4));
+    element.reset();
 }
 
 TEST_F(CompositionTest, SynchronisedFrameFollowsTheLifeWindow)

@@ -397,8 +397,20 @@ TEST_F(ConsoleTest, RunFileFeedsCommandsAndSkipsCommentsAndEmptyLines)
     EXPECT_TRUE(console->RunFile(file));
     EXPECT_EQ((std::vector<std::string>{"say one", "  say two"}), Entered());
 
-    EXPECT_FALSE(console->RunFile(folder.Path() + "/missing.txt"));
-    EXPECT_EQ("Error: No such file or directory\n", console->GetOutputLines().front());
+    // A file that cannot be opened, or a folder that cannot be read: the
+    // error's text, false, and nothing run.
+    folder.Put("commands.d/inside.txt", "say no");
+    struct Case {
+        std::string path;
+        const char* printed;
+    };
+    for (const Case& c : {Case{folder.Path() + "/missing.txt", "Error: No such file or directory\n"},
+                          Case{folder.Path() + "/commands.d", "Error: Is a directory\n"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(console->RunFile(c.path));
+        EXPECT_EQ(c.printed, console->GetOutputLines().front());
+        EXPECT_EQ(2u, Entered().size());
+    }
 
     CScriptManager::Instance()->DoString("ran = Console:RunFile('" + file + "')");
     EXPECT_EQ(4u, Entered().size());
@@ -474,6 +486,27 @@ TEST_F(ConsoleOnWindowTest, BlockedScriptGoesOnWhenYIsEntered)
     const std::string question = console->GetOutputLines().front();
     EXPECT_EQ(0u, question.find("Script execution blocked at before_block = 1"));
     EXPECT_NE(std::string::npos, question.find(" line: 2. Continue?"));
+}
+
+// A completion script that blocks while a script is already blocked: one
+// "y" answers both, and the game's frame callback comes back.
+TEST_F(ConsoleOnWindowTest, ABlockOpenedWhileBlockedGivesBackTheGamesFrameCallback)
+{
+    using namespace sdl_events;
+    CScriptManager::Instance()->DoString(
+        "function GetAutocompletion(console, typed, line) Console:BlockExecution() completed = 'yes' return line end");
+    // "q" matches no command: Tab asks the script, which blocks again. The
+    // line "q" is not an answer and goes; "y" answers.
+    PushKey(true, SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, "q");
+    PushKey(true, SDLK_TAB, SDL_SCANCODE_TAB);
+    PushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    TypeKeys("y");
+    CScriptManager::Instance()->DoString("Console:BlockExecution()\nafter_block = 'went on'");
+
+    EXPECT_EQ("yes", GlobalText("completed"));
+    EXPECT_EQ("went on", GlobalText("after_block"));
+    EXPECT_FALSE(console->IsBlocked());
+    EXPECT_EQ(&OuterFrame, pal->System_GetStateFunc(PAL_FRAMEFUNC));
 }
 
 TEST_F(ConsoleOnWindowTest, TypedLinesReachTheScriptsThroughTheEventQueue)

@@ -543,6 +543,72 @@ TEST_F(ControlInputTest, ProgressBarFillsInsideItsMargins)
     EXPECT_EQ(Count(pixels, 0xFFFFFFFF), 15 * 10);
 }
 
+// The margins inset the fill's rectangle on each side; scripts read and set
+// them.
+TEST_F(ControlInputTest, ProgressBarMarginsInsetTheFill)
+{
+    const std::string fill = PutPng("fill.png", 8, 8, [](int, int) { return 0xFFFFFFFFu; });
+    scripts->DoString("local bar = CreateProgressBar() margins = {bar:GetHorizontalMargin(), bar:GetVerticalMargin()}"
+                      " bar:SetHorizontalMargin(10) bar:SetVerticalMargin(2)"
+                      " margins[3], margins[4] = bar:GetHorizontalMargin(), bar:GetVerticalMargin()");
+    const luabind::object margins = luabind::globals(scripts->GetState())["margins"];
+    EXPECT_EQ(5.0f, luabind::object_cast<float>(margins[1]));
+    EXPECT_EQ(5.0f, luabind::object_cast<float>(margins[2]));
+    EXPECT_EQ(10.0f, luabind::object_cast<float>(margins[3]));
+    EXPECT_EQ(2.0f, luabind::object_cast<float>(margins[4]));
+    scripts->DoString("margins = nil collectgarbage() collectgarbage()");
+
+    struct Case {
+        float horizontal, vertical;
+        int left, top, right, bottom;  // the filled pixels, the last ones included
+    };
+    // A 40 x 20 bar from (12, 14) half filled.
+    const Case cases[] = {{10, 2, 22, 16, 31, 31}, {0, 0, 12, 14, 31, 33}, {5, 8, 17, 22, 31, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.horizontal << " x " << c.vertical);
+        CProgressBar* bar = new CProgressBar;
+        bar->SetRect(0, 0, 40, 20);
+        bar->SetXY(32, 24);
+        bar->SetProgressTexture(fill);
+        bar->SetProgress(0.5f);
+        bar->SetHorizontalMargin(c.horizontal);
+        bar->SetVerticalMargin(c.vertical);
+        engine.Manager().RegisterEntity(bar);
+        RunFrame();
+        const std::vector<uint32_t> pixels = Drawn();
+        EXPECT_EQ(Pixel(pixels, c.left, c.top), 0xFFFFFFFF);
+        EXPECT_EQ(Pixel(pixels, c.right, c.bottom), 0xFFFFFFFF);
+        EXPECT_EQ(Count(pixels, 0xFFFFFFFF), (c.right - c.left + 1) * (c.bottom - c.top + 1));
+        bar->Destroy();
+        RunFrame();
+    }
+}
+
+// The numbers picture reaches the scripts: ten frames of the size given,
+// centred, showing the value's frame; a script's reference to it fails once
+// the slider is gone.
+TEST_F(ControlInputTest, ScriptReadsTheSlidersNumbersPicture)
+{
+    const std::string strip = PutPng("numbers.png", 20, 3, [](int, int) { return Green; });
+    scripts->DoString("s = CreateSlider() none = s:GetNumbersAnimation() == nil"
+                      " s:SetNumbersTexture('" + strip + "', 2, 3) s:SetValue(0.5) n = s:GetNumbersAnimation()"
+                      " shape = {n:GetFrames(), n:GetWidth(), n:GetHeight(), n:GetHotX(), n:GetHotY()}");
+    const luabind::object globals = luabind::globals(scripts->GetState());
+    EXPECT_TRUE(luabind::object_cast<bool>(globals["none"]));
+    const float expected[] = {10, 2, 3, 1, 1.5f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], luabind::object_cast<float>(globals["shape"][i + 1])) << i;
+    RunFrame();
+    Drawn();
+    scripts->DoString("frame = n:GetFrame()");
+    EXPECT_EQ(5, luabind::object_cast<int>(globals["frame"]));
+    scripts->DoString("s:Destroy()");
+    RunFrame();
+    scripts->DoString("gone = not pcall(function() return n:GetFrames() end)");
+    EXPECT_TRUE(luabind::object_cast<bool>(globals["gone"]));
+    scripts->DoString("s, n, none, shape, frame, gone = nil");
+}
+
 TEST_F(ControlInputTest, ScriptMadeProgressBarBelongsToItsScriptUntilRegistered)
 {
     const size_t before = LiveControls();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "Norvane/AppKit/Cursor.h"
@@ -21,9 +22,8 @@ protected:
     // tells where red came out: at the mouse, beside it (small), nowhere.
     const char* WhereDrawn(Norvane::ECursorDisplayMode mode, bool besideArrow)
     {
-        palAnimation animation(SolidTexture(8, 8, kRed), 1, 1, 0, 0, 8, 8);
         Norvane::CCursor cursor;
-        cursor.animation = &animation;
+        cursor.animation = std::make_shared<palAnimation>(SolidTexture(8, 8, kRed), 1, 1, 0, 0, 8, 8);
         cursor.drawBesideArrow = besideArrow;
         const std::vector<uint32_t> frame = DrawFrame(kBlack, [&] { cursor.Draw(mode, 10, 10); });
 

@@ -107,10 +107,41 @@ TEST_F(FileUtilsBindingsTest, FailuresBecomeScriptErrors)
     luabind::globals(L)["root"] = temp.Path();
     EXPECT_NE("", Run("ParseToolsDirectory(root .. '/T'):get(1)"));
     EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
-    // Scripts may write a record's properties; the record is a copy, so the
-    // cached tools folder keeps its own values.
-    EXPECT_EQ("", Run("local t = ParseToolsDirectory(root .. '/T'):get(0); t.toolName = 'x'; assert(t.toolName == 'x')"));
-    EXPECT_EQ("", Run("assert(ParseToolsDirectory(root .. '/T'):get(0).toolName == 'A')"));
+}
+
+// Indexes are checked as the script's number, not after a cut to 32 bits
+// (2^32 and 2^40 would become 0), and a tool record's fields only read.
+// Each refused call is a script error that leaves the lists as they were.
+TEST_F(FileUtilsBindingsTest, OutOfRangeIndexesAndToolFieldWritesAreScriptErrors)
+{
+    TempDir temp;
+    temp.Put("T/A/AInvIcon.png");
+    temp.Put("T/A/AWndIcon.png");
+    luabind::globals(L)["root"] = temp.Path();
+    ASSERT_EQ("", Run("list = vector_string() list:push_back('only') tools = ParseToolsDirectory(root .. '/T')"));
+    const char* const refused[] = {
+        "return list:get(2^40)",
+        "return list:get(2^32)",
+        "return list:get(-2^32)",
+        "return list:get(0/0)",
+        "return list:get(1/0)",
+        "return list:get(-0.5)",
+        "list:erase(2^40)",
+        "list:erase(0/0)",
+        "return tools:get(2^32)",
+        "return tools:get(0/0)",
+        "tools:get(0).toolName = 'x'",
+        "tools:get(0).toolInvPath = 'x'",
+        "tools:get(0).toolWindowPath = 'x'",
+    };
+    for (const char* chunk : refused) {
+        SCOPED_TRACE(chunk);
+        EXPECT_NE("", Run(chunk));
+        EXPECT_EQ("", Run("assert(list:size() == 1 and list:get(0) == 'only')"));
+        EXPECT_EQ("", Run("local t = tools:get(0) assert(tools:size() == 1 and t.toolName == 'A' and "
+                          "t.toolInvPath:find('AInvIcon') and t.toolWindowPath:find('AWndIcon'))"));
+    }
+    EXPECT_EQ("", Run("assert(list:get(0.0) == 'only') list:erase(0) assert(list:size() == 0)"));
 }
 
 // Through the program's script host: results come back, and a tools folder

@@ -113,6 +113,38 @@ TEST_P(OverlapTable, IsIntersectOnGeneratedTextures)
 
 INSTANTIATE_TEST_SUITE_P(Table, OverlapTable, ::testing::ValuesIn(kOverlapCases));
 
+// A 16 x 16 opaque texture shown in a frame of 60000 x 60000: the frame
+// areas do not fit an int, and only the texels can be opaque, so the answer
+// comes from the few pixels both textures cover.
+TEST_F(GameObjectTest, HugeFramesOverSmallTexturesAreTestedWhereTheTexturesLie)
+{
+    struct Case {
+        const char* what;
+        float bx, by, bAngle;
+        bool intersect;
+    } cases[] = {
+        {"the textures overlap", 8, 8, 0, true},
+        {"the textures lie side by side", 20, 0, 0, false},
+        {"the textures lie one below the other", 0, 17, 0, false},
+        {"a half-turned frame reaching back over the texture", 20, 20, 3.14159265f, true},
+        {"a half-turned frame beside it", 40, 20, 3.14159265f, false},
+    };
+    const float huge = 60000.0f;
+    for (const Case& c : cases) {
+        auto make = [&](const std::string& file, float x, float y, float angle) {
+            CAnimation* picture = Picture(file, 1, 16, 16, [](int, int) { return Opaque; });
+            picture->SetTextureRect(0, 0, huge, huge);
+            return Object(picture, x, y, angle);
+        };
+        CGameObjectBase* a = make("a.png", 0, 0, 0);
+        CGameObjectBase* b = make("b.png", c.bx, c.by, c.bAngle);
+        EXPECT_EQ(c.intersect, IsIntersect(*a, *b, 0)) << c.what;
+        EXPECT_EQ(c.intersect, IsIntersect(*b, *a, 0)) << c.what;
+        a->Destroy();
+        b->Destroy();
+    }
+}
+
 TEST_F(GameObjectTest, TwoFramesOfOneTextureAreReadThroughOneLock)
 {
     // Frame 0 opaque; frame 1 opaque on its right half only.
@@ -270,6 +302,17 @@ const FramesCase kFramesCases[] = {
     {"mode 8 goes there and back, then stops", 8, {{0.5f, 4}, {1.5f, 0}},
      {{0, 0}, {0.5f, 4}, {1.0f, 0}, {1.0f, 4}, {5.0f, 4}},
      false},
+    // Modes with bit 1 start from the last frame, 7, and run to the last
+    // key, then back to the first.
+    {"mode 5 starts over from the last frame at the first key", 5, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.25f, 6}, {0.75f, 3}, {0.5f, 1}, {0.125f, 7}, {0.25f, 6}},
+     true},
+    {"mode 9 turns back at the first key and stops at the last", 9, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.25f, 6}, {0.75f, 3}, {0.5f, 1}, {0.25f, 2}, {0.25f, 3}, {5.0f, 3}},
+     false},
+    {"mode 13 swings for ever after the first fall", 13, {{0.5f, 1}, {1.0f, 3}},
+     {{0, 7}, {0.75f, 4}, {0.25f, 3}, {0.5f, 1}, {0.5f, 3}, {0.25f, 2}, {0.25f, 1}, {0.25f, 2}},
+     true},
     {"backward from the last frame to a single key", 1, {{0.875f, 0}},
      {{0, 7}, {0.125f, 6}, {0.5f, 2}, {0.25f, 0}, {1.0f, 0}},
      false},

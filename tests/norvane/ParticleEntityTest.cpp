@@ -124,3 +124,25 @@ TEST_F(ParticleEntityTest, ParticlesFadeWithTheScreenOpacityOnlyWhenAsked)
         entity->Detach();
     }
 }
+
+// The first update fires the system unless a generation was set before it:
+// one turned off before the first update emits nothing, ever.
+TEST_F(ParticleEntityTest, GenerationSetBeforeTheFirstUpdateIsKept)
+{
+    struct Case {
+        const char* name;
+        int generation;  // -1: not set
+        bool emits;
+    };
+    const Case cases[] = {{"not set", -1, true}, {"turned on", 1, true}, {"turned off", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CParticleSystemEntity> entity(Emitter(0.0f));
+        if (c.generation >= 0)
+            entity->SetGeneration(c.generation == 1);
+        for (int i = 0; i < 10; ++i)
+            entity->Update(0.05f);
+        EXPECT_EQ(c.emits, entity->GetParticleSystem()->GetParticlesAlive() > 0);
+        EXPECT_EQ(c.emits, entity->GetParticleSystem()->GetAge() != -2.0f);
+    }
+}

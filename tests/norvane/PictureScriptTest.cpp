@@ -19,7 +19,7 @@ std::vector<std::unique_ptr<CAnimation>> s_taken;
 
 void TakeAnimation(CAnimation* animation)
 {
-    animation->HandOver();
+    animation->MarkOwned();
     s_taken.emplace_back(animation);
 }
 
@@ -110,6 +110,26 @@ TEST_F(PictureScriptTest, TextureIsFreedWithTheLastAnimationThatUsesIt)
     EXPECT_TRUE(console.empty()) << FirstConsoleLine();
 }
 
+// A counted animation given another texture draws it and keeps it loaded,
+// and gives its old texture's count back.
+TEST_F(PictureScriptTest, SetTextureMovesTheAnimationsCountToTheNewTexture)
+{
+    const std::string other = PutPng("other.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
+    Run("a = CreateAnimationByTextureName(picture) b = CreateAnimationByTextureName('" + other + "')"
+        " old, new = a:GetTexture(), b:GetTexture() a:SetTexture(new) assert(a:GetTexture() == new)"
+        " b = nil collectgarbage('collect')");
+    ASSERT_TRUE(console.empty()) << FirstConsoleLine();
+    const HTEXTURE oldTexture = Global<HTEXTURE>("old");
+    const HTEXTURE newTexture = Global<HTEXTURE>("new");
+    EXPECT_FALSE(device->IsTexture(oldTexture)) << "the old texture is no longer counted";
+    EXPECT_TRUE(device->IsTexture(newTexture)) << "the texture drawn stays loaded";
+    Run("b = CloneAnimation(a) a = nil collectgarbage('collect')");
+    EXPECT_TRUE(device->IsTexture(newTexture)) << "a clone takes the texture drawn";
+    Run("b = nil collectgarbage('collect')");
+    EXPECT_FALSE(device->IsTexture(newTexture));
+    EXPECT_TRUE(console.empty()) << FirstConsoleLine();
+}
+
 TEST_F(PictureScriptTest, AnimationMethodsAndColourFunctions)
 {
     Run("a = CreateAnimationByTextureName(picture)\n"
@@ -145,6 +165,15 @@ TEST_F(PictureScriptTest, VertexIndexOutOfRangeGivesZeroAndAWarning)
     EXPECT_EQ(CountOf(text, "Norvane/Graphics/AnimationBindings.cpp("), 2) << text;
     EXPECT_EQ(CountOf(text, "GetCornerColor(const palSprite*, int): the corner index 4 is not in 0..3"), 1)
         << text;
+}
+
+TEST_F(PictureScriptTest, FrameRatesThatAreNoNumberOrNegativeAreRefusedWithAWarning)
+{
+    Run("a = CreateAnimationByTextureName(picture) a:SetSpeed(8)"
+        " a:SetSpeed(0/0) a:SetSpeed(1/0) a:SetSpeed(-1/0) a:SetSpeed(-2) assert(a:GetSpeed() == 8)"
+        " a:SetSpeed(1e30) assert(a:GetSpeed() > 1e29)");
+    EXPECT_TRUE(console.empty()) << FirstConsoleLine();
+    EXPECT_EQ(CountOf(log.Text(), "SetFrameRate(palAnimation*, float): the frame rate"), 4) << log.Text();
 }
 
 TEST_F(PictureScriptTest, AnimationHandedToAnOwnerIsNotDeletedByTheScript)

@@ -185,6 +185,30 @@ TEST_F(ScreenFlowTest, WithoutTheGlobalNothingIsCalledAndNullLeavesNoCurrentScre
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The fade speed reads back as set (1 by default, not clamped) and is the
+// opacity a fade takes away per second.
+TEST_F(ScreenFlowTest, FadeSpeedMultiplierReadsBackAndSetsTheFadeRate)
+{
+    Run("A = CreateScreen() speed = A:GetFadeSpeedMultiplier() A:SetFadeSpeedMultiplier(-3)"
+        " negative = A:GetFadeSpeedMultiplier() A:Destroy()");
+    EXPECT_EQ(1.0f, luabind::object_cast<float>(luabind::globals(scripts->GetState())["speed"]));
+    EXPECT_EQ(-3.0f, luabind::object_cast<float>(luabind::globals(scripts->GetState())["negative"]));
+    for (const float speed : {0.5f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(speed);
+        Run("A = CreateScreen() A:SetFadeSpeedMultiplier(" + std::to_string(speed) +
+            ") speed = A:GetFadeSpeedMultiplier()");
+        EXPECT_EQ(speed, luabind::object_cast<float>(luabind::globals(scripts->GetState())["speed"]));
+        Step();
+        Run("A:ScreenHide()");
+        for (int i = 0; i < 5; ++i)
+            Step();
+        EXPECT_NEAR(1.0f - speed * 5 * kFrame, Global("A")->GetOpacity(), 1e-4f);
+        Run("A:Destroy() A = nil");
+        Step();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(ScreenFlowTest, HideEndsHiddenAndPausedAndShowFadesBackIn)
 {
     Run("A = CreateScreen() A:SetFadeSpeedMultiplier(4)");

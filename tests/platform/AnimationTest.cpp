@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,3 +121,88 @@ TEST(AnimationTest, AnimationsThatCannotStepStandStill)
 }
 
 } // namespace
+
+// One update of many frame times ends where as many single-frame updates
+// end, in every mode, for strips of every length; the frame time is a power
+// of two, so both count the same number of frames.
+TEST(AnimationTest, ManyFramesInOneUpdateEndWhereSingleStepsEnd)
+{
+    const float fps = 1024.0f;
+    const int modes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const int frameCounts[] = {0, 1, 2, 3, 7};
+    const int stepCounts[] = {1, 63, 64, 65, 100, 4099};
+    for (int mode : modes) {
+        for (int frames : frameCounts) {
+            for (int steps : stepCounts) {
+                palAnimation once(0, frames, fps, 0, 0, 16, 16);
+                palAnimation single(0, frames, fps, 0, 0, 16, 16);
+                for (palAnimation* a : {&once, &single}) {
+                    a->SetMode(mode);
+                    a->Play();
+                    a->Update(0.0f);
+                }
+                once.Update(float(steps) / fps);
+                for (int i = 0; i < steps; ++i)
+                    single.Update(1.0f / fps);
+                const std::string what = "mode " + std::to_string(mode) + ", " + std::to_string(frames) +
+                                         " frames, " + std::to_string(steps) + " steps";
+                EXPECT_EQ(once.GetFrame(), single.GetFrame()) << what;
+                EXPECT_EQ(once.IsPlaying(), single.IsPlaying()) << what;
+            }
+        }
+    }
+}
+
+// Frame times far below the precision of the time that passed, from a huge
+// rate or a huge time step, end in the state the count of frames gives.
+TEST(AnimationTest, HugeRatesAndTimeStepsEndAtOnce)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        float fps, dt;
+        int frame;
+        bool playing;
+    } cases[] = {
+        {"huge rate, stops at the end", PALANIM_FORWARD, 1e30f, 1.0f, 6, false},
+        {"huge rate, ping-pong to the start", PALANIM_PINGPONG, 1e30f, 1.0f, 0, false},
+        {"huge time step, stops at the end", PALANIM_FORWARD, 12.0f, 1e30f, 6, false},
+        {"largest time step, reverse stops", PALANIM_REVERSE, 12.0f, 3.4e38f, 0, false},
+        // 2^40 frames wrap 7 frames to 2^40 mod 7 = 2.
+        {"many frames wrap", PALANIM_LOOP, 1024.0f, 1073741824.0f, 2, true},
+    };
+    for (const Case& c : cases) {
+        palAnimation animation(0, 7, c.fps, 0, 0, 16, 16);
+        animation.SetMode(c.mode);
+        animation.Play();
+        animation.Update(0.0f);
+        animation.Update(c.dt);
+        EXPECT_EQ(animation.GetFrame(), c.frame) << c.what;
+        EXPECT_EQ(animation.IsPlaying(), c.playing) << c.what;
+    }
+    palAnimation looping(0, 7, 1e30f, 0, 0, 16, 16);
+    looping.Play();
+    looping.Update(0.0f);
+    for (int i = 0; i < 3; ++i)
+        looping.Update(1.0f);
+    EXPECT_TRUE(looping.IsPlaying());
+}
+
+TEST(AnimationTest, RatesAndTimeStepsThatAreNoNumbersChangeNothing)
+{
+    const float refused[] = {std::nanf(""), INFINITY, -INFINITY, -5.0f};
+    for (float fps : refused) {
+        palAnimation animation(0, 4, 10.0f, 0, 0, 16, 16);
+        animation.SetSpeed(fps);
+        EXPECT_FLOAT_EQ(animation.GetSpeed(), 10.0f) << fps;
+        EXPECT_FALSE(palIsFrameRate(fps)) << fps;
+    }
+    for (float dt : {std::nanf(""), INFINITY}) {
+        palAnimation animation(0, 4, 10.0f, 0, 0, 16, 16);
+        animation.Play();
+        animation.Update(0.0f);
+        animation.Update(dt);
+        animation.Update(0.1f);
+        EXPECT_EQ(animation.GetFrame(), 1) << dt << " left the clock as it was";
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "FontFixture.h"
 #include "platform/SystemFontDescription.h"
+#include "support/DamageReports.h"
 
 namespace {
 
@@ -182,4 +183,38 @@ TEST_F(FontLoadTest, DeeplyNestedXmlDescriptionLoadsAsAnEmptyFont) {
     palFont font(path.c_str());
     EXPECT_FALSE(font.GetCharData('A'));
     EXPECT_EQ(font.GetPageTexture(0), 0u);
+}
+
+TEST_F(FontLoadTest, DamagedDescriptionGivesOneReportNamingIt) {
+    testsupport::DamageReports reports;
+    const std::string binary = BinaryFont("glyphs.bmp");
+    const std::string xml = XML_FONT;
+    struct Case {
+        const char* name;
+        std::string description;
+        const char* problem;  // a part of the one report; nullptr: no report
+    } cases[] = {
+        {"PAL", PAL_FONT, nullptr},
+        {"BMFont text", std::string(TEXT_FONT) + "chars count=1\n", nullptr},
+        {"BMFont binary", binary, nullptr},
+        {"BMFont XML", xml, nullptr},
+        {"PAL cut to its first bytes", "[HG", "its first line is not [PALFONT]"},
+        {"PAL cut in a Char line", std::string(PAL_FONT) + "Char = \"C\", 0, 0", "line 5: Char with fewer than six"},
+        {"PAL value of 2^31", std::string(PAL_FONT) + "\n\nChar = \"C\", 2147483648, 0, 1, 1, 0, 0\n",
+         "line 7: Char with a number beyond the integer range"},
+        {"BMFont text cut short", std::string(TEXT_FONT) + "chars count=3\n", "cut short: 1 of the 3 chars"},
+        {"BMFont text value of 2^31",
+         std::string(TEXT_FONT) + "char id=66 x=2147483648 y=0 width=70000 height=1 xadvance=1 page=0\n",
+         "char: x=2147483648 is beyond the integer range; char 66: x 2147483647 does not fit 16 bits"},
+        {"BMFont binary cut short", binary.substr(0, binary.size() - 5), "cut short: the block at byte"},
+        {"BMFont binary unknown block", binary + Block(9, "xx"), "unknown block type 9"},
+        {"BMFont binary of another version", "BMF\x02" + binary.substr(4), "not a binary description of version 3"},
+        {"BMFont XML cut in half", xml.substr(0, xml.size() / 2), "not readable as XML"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Put("font.fnt", c.description);
+        palFont font(path.c_str());
+        EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
+    }
 }

@@ -231,6 +231,18 @@ TEST_F(MainLoopTest, StartNeedsAFrameCallback) {
     EXPECT_STREQ(pal->System_GetErrorMessage(), "System_Start: No frame function defined");
 }
 
+TEST_F(MainLoopTest, AFrameCallbackRemovedWhileRunningEndsTheLoop) {
+    rec.quitAtFrame = 100;
+    rec.onFrame = [&](int frame) {
+        if (frame == 2)
+            pal->System_SetStateFunc(PAL_FRAMEFUNC, nullptr);
+    };
+    EXPECT_TRUE(pal->System_Start());
+    EXPECT_EQ(rec.frames, 2);
+    EXPECT_EQ(CountEvents("render"), 2) << "the frame that removed it is drawn";
+    EXPECT_STREQ(pal->System_GetErrorMessage(), "System_Start: No frame function defined");
+}
+
 TEST(MainLoopWithoutWindow, StartNeedsInitiate) {
     PAL* pal = palCreate(PAL_VERSION);
     pal->System_SetStateFunc(PAL_FRAMEFUNC, Frame);

@@ -14,6 +14,7 @@
 
 #include "platform/PAL.h"
 #include "platform/ParticlePreset.h"
+#include "support/DamageReports.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -340,6 +341,71 @@ TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmitsAndALogLin
     }
     pal->System_SetStateString(PAL_LOGFILE, nullptr);
     pal->Release();
+}
+
+TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
+{
+    TempDir dir;
+    testsupport::DamageReports reports;
+    struct Case {
+        const char* what;
+        void (*damage)(palParticleSystemInfo&);
+        const char* named;  // the clamped fields the report names; empty: no report
+        void (*check)(const palParticleSystemInfo&);
+    } cases[] = {
+        {"in range", [](palParticleSystemInfo&) {}, "", [](const palParticleSystemInfo& i) {
+             EXPECT_EQ(i.nEmission, 1000);
+             EXPECT_EQ(i.fSizeStart, 1.0f);
+         }},
+        {"huge sizes", [](palParticleSystemInfo& i) { i.fSizeStart = i.fSizeEnd = 1e28f; }, "size start, size end",
+         [](const palParticleSystemInfo& i) {
+             EXPECT_EQ(i.fSizeStart, 100.0f);
+             EXPECT_EQ(i.fSizeEnd, 100.0f);
+         }},
+        {"negative size", [](palParticleSystemInfo& i) { i.fSizeEnd = -3.0f; }, "size end",
+         [](const palParticleSystemInfo& i) { EXPECT_EQ(i.fSizeEnd, 0.0f); }},
+        {"emission 1.5e9", [](palParticleSystemInfo& i) { i.nEmission = 1500000000; }, "emission",
+         [](const palParticleSystemInfo& i) { EXPECT_EQ(i.nEmission, 1000); }},
+        {"emission 2^31-1", [](palParticleSystemInfo& i) { i.nEmission = 2147483647; }, "emission",
+         [](const palParticleSystemInfo& i) { EXPECT_EQ(i.nEmission, 1000); }},
+        {"negative emission", [](palParticleSystemInfo& i) { i.nEmission = -5; }, "emission",
+         [](const palParticleSystemInfo& i) { EXPECT_EQ(i.nEmission, 0); }},
+        {"not a number and infinite", [](palParticleSystemInfo& i) {
+             i.fSpeedMax = std::nanf("");
+             i.fGravityMin = -INFINITY;
+         }, "speed max, gravity min", [](const palParticleSystemInfo& i) {
+             EXPECT_EQ(i.fSpeedMax, 0.0f);
+             EXPECT_EQ(i.fGravityMin, -1.0e6f);
+         }},
+        {"fractions and colours", [](palParticleSystemInfo& i) {
+             i.fSizeVar = 2.0f;
+             i.colColorStart = palColorRGB(-7.0f, 1.5f, 0.5f, 0.5f);
+         }, "size variation, colour start", [](const palParticleSystemInfo& i) {
+             EXPECT_EQ(i.fSizeVar, 1.0f);
+             EXPECT_EQ(i.colColorStart.r, -1.0f);  // still alpha-only colouring
+             EXPECT_EQ(i.colColorStart.g, 1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        palParticleSystemInfo info = SteadyInfo(1000, -1, 10);
+        c.damage(info);
+        uint8_t bytes[PARTICLE_PRESET_SIZE];
+        palWriteParticlePreset(info, bytes);
+        const std::string path = dir.Put("damaged.psi", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+
+        palParticleSystem system(path.c_str(), nullptr);
+        c.check(system.info);
+        EXPECT_TRUE(reports.TookOnly(path, *c.named ? std::string("clamped: ") + c.named : "")) << c.what;
+    }
+}
+
+TEST(ParticleSystemTest, ShortPresetIsReportedOnce)
+{
+    TempDir dir;
+    testsupport::DamageReports reports;
+    const std::string path = dir.Put("short.psi", std::string(40, '\0'));
+    palParticleSystem system(path.c_str(), nullptr);
+    EXPECT_TRUE(reports.TookOnly(path, "40 bytes"));
 }
 
 } // namespace

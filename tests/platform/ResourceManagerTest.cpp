@@ -121,6 +121,32 @@ TEST_F(ResourceManagerTest, PrecacheAndPurgeByGroup) {
     EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s2")));
 }
 
+TEST_F(ResourceManagerTest, APurgePassesOverWhatIsSharedAndTheTexturesItShows) {
+    palResourceManager rm(script.c_str());
+    EXPECT_TRUE(rm.Precache(0));
+    std::shared_ptr<palAnimation> a1 = rm.ShareAnimation("a1");
+    std::shared_ptr<palSprite> s2 = rm.ShareSprite("s2");
+    ASSERT_TRUE(a1 && s2);
+    const HTEXTURE t1 = TextureHandle(rm, "t1");
+
+    rm.Purge(0);
+    EXPECT_EQ(rm.GetAnimation("a1"), a1.get());
+    EXPECT_EQ(rm.GetSprite("s2"), s2.get());
+    EXPECT_EQ(TextureHandle(rm, "t1"), t1);
+    EXPECT_EQ(a1->GetTexture(), t1);
+    EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s1")));  // nobody shows it
+    EXPECT_FALSE((Built<RFont>(rm, RES_FONT, "f1")));
+
+    // Let go, the next purge frees them; a share outlives the manager.
+    a1.reset();
+    rm.Purge(1);
+    EXPECT_FALSE((Built<RAnimation>(rm, RES_ANIMATION, "a1")));
+    EXPECT_EQ(TextureHandle(rm, "t1"), 0u);
+    EXPECT_NE(rm.GetAnimation("a1"), nullptr);
+    rm.RemoveAll();
+    EXPECT_FLOAT_EQ(s2->GetWidth(), 4);
+}
+
 TEST_F(ResourceManagerTest, AFailedBuildEndsThePrecache) {
     // Lists are newest first: "bad" is tried before "good".
     const std::string path = dir.Put("fail.res",

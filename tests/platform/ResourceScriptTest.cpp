@@ -6,6 +6,7 @@
 #include "FontFixture.h"
 #include "platform/ResourceManager.h"
 #include "platform/ResourceScriptParser.h"
+#include "support/DamageReports.h"
 
 namespace {
 
@@ -219,4 +220,66 @@ TEST_F(ResourceScriptTest, ValuesThatSizeAllocationsAreCappedWithALogRow) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->GetColor(511, 511), 0xFFFFFFFFu);
     EXPECT_EQ(mesh->GetColor(512, 0), 0u);
+}
+
+TEST_F(ResourceScriptTest, DamagedScriptGivesOneReportNamingItAndClampsItsValues) {
+    testsupport::DamageReports reports;
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string problem;  // a part of the one report; empty: no report
+        void (*check)(palResourceManager&);
+    } cases[] = {
+        {"intact script", "Sprite s { texture = a.png rect = 0, 0, 32, 32 }\nAnimation a { frames = 8 }", "",
+         nullptr},
+        {"empty", "", "the resource script is empty", nullptr},
+        {"only blanks", " \r\n\t\n", "the resource script is empty", nullptr},
+        {"huge frame count", "Animation a { frames = 2147483647 }\nAnimation b { frames = 2147483647 }",
+         "line 1: value '2147483647' is too large, 8192 is used; line 2: value '2147483647'",
+         [](palResourceManager& rm) {
+             EXPECT_EQ(static_cast<RAnimation*>(rm.FindRes(RES_ANIMATION, "a"))->frames, 8192);
+         }},
+        {"no frames", "Animation a { frames = 0 }", "line 1: value '0' is too small, 1 is used",
+         [](palResourceManager& rm) {
+             EXPECT_EQ(static_cast<RAnimation*>(rm.FindRes(RES_ANIMATION, "a"))->frames, 1);
+         }},
+        {"rectangle of +-2^31", "Sprite s {\n rect = -2147483648, 0, 2147483648, 2147483648 }",
+         "line 2: value '-2147483648' is too small, -8192 is used; line 2: value '2147483648' is too large",
+         [](palResourceManager& rm) {
+             const SpriteParameters& p = static_cast<RSprite*>(rm.FindRes(RES_SPRITE, "s"))->sprite;
+             EXPECT_EQ(p.tx, -8192.0f);
+             EXPECT_EQ(p.ty, 0.0f);
+             EXPECT_EQ(p.w, 8192.0f);
+             EXPECT_EQ(p.h, 8192.0f);
+         }},
+        {"distortion rectangle", "Distortion d { rect = 0, 0, 99999999999, 5 }",
+         "value '99999999999' is too large, 8192 is used",
+         nullptr},
+        {"texture naming a sprite", "Sprite base { texture = a.png }\nSprite s { texture = base }",
+         "line 2: texture 'base' names a sprite, not a texture or an image", nullptr},
+        {"texture naming a later animation", "Sprite s { texture = anim }\nAnimation anim {}",
+         "line 1: texture 'anim' names a sprite", nullptr},
+        {"texture and sprite of one name", "Texture base { filename = a.png }\nSprite base {}\n"
+                                           "Sprite s { texture = base }",
+         "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Put("damaged.res", c.script);
+        palResourceManager rm(path.c_str());
+        if (c.check)
+            c.check(rm);
+        EXPECT_TRUE(reports.TookOnly(path, c.problem));
+    }
+}
+
+TEST_F(ResourceScriptTest, DamageInAnIncludedScriptIsReportedForThatScript) {
+    testsupport::DamageReports reports;
+    const std::string inner = dir.Put("inner.res", "Animation a { frames = -4 }");
+    const std::string path = dir.Put("main.res", "Include \"" + inner + "\"\nInclude \"" + dir.Put("empty.res") + "\"");
+    palResourceManager rm(path.c_str());
+    const auto taken = reports.Taken();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].file, inner);
+    EXPECT_EQ(taken[1].file, dir.Path() + "/empty.res");
 }

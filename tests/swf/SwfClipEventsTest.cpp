@@ -249,7 +249,7 @@ TEST(SwfClipEvents, APlacedSymbolTakesItsRegisteredClassBeforeItsParentsScript)
     w.ShowFrame();
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, w.File()));
-    EXPECT_EQ(r.traces, (Lines{"construct", "ctor c", "initialize", "hello c", "load", "c frame"}));
+    EXPECT_EQ(r.traces, (Lines{"construct", "ctor c", "initialize", "load", "c frame", "hello c"}));
 }
 
 } // namespace

@@ -34,16 +34,19 @@ TEST(SwfClipScripts, EventsComeInTheirOrderAndInitActionsRunOnce)
     w.ShowFrame();
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, w.File()));
-    EXPECT_EQ(r.traces, (Lines{"init", "root frame 1", "load", "c frame 1"}));
+    // The clip loads and runs its first frame as it appears, ahead of the
+    // actions of the frame placing it.
+    EXPECT_EQ(r.traces, (Lines{"init", "load", "c frame 1", "root frame 1"}));
     r.traces.clear();
     r.player.Advance(0.1);
     // The sprite's frame 2 has no script; enterFrame handlers run before the
     // frame scripts of the step.
     EXPECT_EQ(r.traces, (Lines{"enter", "root frame 2"}));
     r.traces.clear();
-    // Back on frame 1 the placement is kept and the init action is not run again.
+    // Back on frame 1 the placement is kept and the init action is not run
+    // again; the clip, made after the main timeline, runs its frame first.
     r.player.Advance(0.1);
-    EXPECT_EQ(r.traces, (Lines{"enter", "root frame 1", "c frame 1"}));
+    EXPECT_EQ(r.traces, (Lines{"enter", "c frame 1", "root frame 1"}));
 }
 
 // A symbol "item" exported for scripts; the class Item (a MovieClip) is

@@ -201,3 +201,44 @@ TEST(SwfMask, AMaskThatIsMaskedItselfShowsOnlyWhereBothAllow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SwfMask, ANamedShapeMasksAndIsMaskedAsAClip)
+{
+    // Shape "s" is placed by the file at depth 1: a box over the left half
+    // in green, or over the whole stage in red.
+    struct Case {
+        const char* name;
+        Color colour;
+        int right;
+        std::string script;
+        uint32_t left, rightSide;
+    } cases[] = {
+        {"the shape masks a clip", {0, 255, 0}, 1000,
+         NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100) + SetMask("s", "d"), kRed, kClear},
+        {"a clip masks the shape", {255, 0, 0}, 2000,
+         NewClip("m", 10) + FilledBox("0x00FF00", 0, 0, 50, 100) + SetMask("m", "s"), kRed, kClear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100, 10, 8);
+        ShapeBuilder box;
+        box.Box(0, 0, c.right, 2000, box.Solid(c.colour));
+        w.Shape(1, box);
+        Place s;
+        s.character = 1;
+        s.depth = 1;
+        s.name = "s";
+        w.PlaceObject2(s);
+        DoAction(w, Assembler::Build(c.script));
+        w.ShowFrame();
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, w.File()));
+        const Frame f = Draw(r.player);
+        EXPECT_TRUE(Near(f.At(25, 50), c.left));
+        EXPECT_TRUE(Near(f.At(75, 50), c.rightSide));
+    }
+}
+
+} // namespace

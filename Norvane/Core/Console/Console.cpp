@@ -36,7 +36,6 @@ const int kCharBackspace = 8;
 const int kCharEnter = 13;
 
 CConsole* s_console = nullptr;
-palCallback s_savedFrameFunc = nullptr;
 
 // Where the script registry keeps what the global "Console" held before the
 // console took the name (the script class), so that the console gives it
@@ -298,16 +297,23 @@ void CConsole::ClearHistory()
 
 bool CConsole::RunFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(host::ResolvePath(path).c_str(), "rb");
-    if (!file) {
-        Print(std::string("Error: ") + std::strerror(errno) + "\n");
+    auto failed = [this](int error) {
+        Print(std::string("Error: ") + std::strerror(error) + "\n");
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(host::ResolvePath(path).c_str(), "rb");
+    if (!file)
+        return failed(errno);
     std::string text;
     char buffer[4096];
     for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, read);
+    // A folder opens for reading here but cannot be read: that, like any
+    // read that fails, is an error and runs nothing.
+    const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
     std::fclose(file);
+    if (readError)
+        return failed(readError);
 
     text = host::FromCrLf(text);
     for (std::string::size_type start = 0; start < text.size();) {
@@ -345,16 +351,16 @@ void CConsole::BlockExecution()
     if (wasHidden)
         Show();
 
-    s_savedFrameFunc = m_pal->System_GetStateFunc(PAL_FRAMEFUNC);
+    // Each block keeps the callback it replaced and puts it back itself: a
+    // block opened from inside another (by a completion script) gives back
+    // the blocked loop's callback, and only the outer one the game's.
+    const palCallback replaced = m_pal->System_GetStateFunc(PAL_FRAMEFUNC);
     m_pal->System_SetStateFunc(PAL_FRAMEFUNC, &CConsole::BlockedFrameFunc);
     m_pal->System_Start();
+    m_pal->System_SetStateFunc(PAL_FRAMEFUNC, replaced);
     // The nested loop may also end without an answer (the window went, or
     // the loop could not run): the script goes on all the same.
-    if (m_pal->System_GetStateFunc(PAL_FRAMEFUNC) == &CConsole::BlockedFrameFunc) {
-        m_pal->System_SetStateFunc(PAL_FRAMEFUNC, s_savedFrameFunc);
-        s_savedFrameFunc = nullptr;
-        m_blocked = false;
-    }
+    m_blocked = false;
     if (wasHidden)
         Hide();
 }
@@ -365,11 +371,7 @@ bool CConsole::BlockedFrameFunc()
     if (!console || !console->m_pal)
         return true;
     console->Update(console->m_pal->Timer_GetDelta());
-    if (console->m_blocked)
-        return false;
-    console->m_pal->System_SetStateFunc(PAL_FRAMEFUNC, s_savedFrameFunc);
-    s_savedFrameFunc = nullptr;
-    return true;
+    return !console->m_blocked;
 }
 
 void CConsole::Render()

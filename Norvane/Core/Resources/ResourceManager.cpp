@@ -70,6 +70,17 @@ CResourceManager::TexturePointer CResourceManager::GetTexture(const std::string&
     return TexturePointer(this, holder, &CResourceManager::OnTextureReleased);
 }
 
+CResourceManager::TexturePointer CResourceManager::FindTexture(HTEXTURE texture)
+{
+    if (!texture)
+        return TexturePointer();
+    std::lock_guard<std::mutex> guard(m_textureLock);
+    for (const auto& entry : m_textures)
+        if (entry.second && entry.second->GetValue() == texture)
+            return TexturePointer(this, entry.second, &CResourceManager::OnTextureReleased);
+    return TexturePointer();
+}
+
 bool CResourceManager::IsTextureCached(const std::string& name)
 {
     std::lock_guard<std::mutex> guard(m_textureLock);

@@ -56,6 +56,10 @@ public:
     TexturePointer GetTexture(const std::string& name, bool pin = false, bool* pinTaken = nullptr,
                               const STextureFiles* read = nullptr);
 
+    // A count on the cached texture of that handle; an empty pointer for
+    // handle 0 and for a texture the cache did not make.
+    TexturePointer FindTexture(HTEXTURE texture);
+
     // Any thread: whether a texture of that name is cached.
     bool IsTextureCached(const std::string& name);
     // Any thread: reads and decodes the files a request for name would load,

@@ -53,6 +53,15 @@ public:
     // A value the script made: the script object owns it.
     explicit CScriptValueHolder(T* created) : m_owned(created), m_value(created) {}
 
+    // A value the script keeps a share of.
+    static CScriptValueHolder Share(std::shared_ptr<T> value)
+    {
+        CScriptValueHolder holder(nullptr);
+        holder.m_value = value.get();
+        holder.m_owned = std::move(value);
+        return holder;
+    }
+
     // A value of the owner entity (null: of nobody that goes away); with a
     // life token, also only while the token has not expired.
     static CScriptValueHolder Observe(T* value, const TIRQFramework::CEntity* owner,

@@ -26,10 +26,9 @@ private:
 }  // namespace
 
 CCompositionElement::CCompositionElement(CAnimation* animation)
-  : m_animation(animation), m_effector(std::make_shared<CAnimationEffectorEx>())
+  : m_animation(TakeOrCopy(animation)), m_effector(std::make_shared<CAnimationEffectorEx>())
 {
-    if (animation)
-        animation->HandOver();
+    m_effector->MarkOwnedByHolder();
     m_effector->AttachTo(this);
 }
 

@@ -22,8 +22,8 @@ class CCompositionElement : public TIRQFramework::CEntity,
                             public std::enable_shared_from_this<CCompositionElement>
 {
 public:
-    // Takes a share of the animation (which may be null); the script that
-    // made it no longer deletes it.
+    // Takes the animation (which may be null), or a copy of it when another
+    // owner has it; the script that made it no longer deletes it.
     explicit CCompositionElement(CAnimation* animation);
     ~CCompositionElement() override;
 

@@ -1,6 +1,7 @@
 #include "Norvane/Engine/Composition/CompositionSequence.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/ScriptManager.h"
@@ -55,6 +56,7 @@ void CCompositionSequence::AddElement(CCompositionElement* element)
     std::shared_ptr<CCompositionElement> share = element->weak_from_this().lock();
     if (!share)
         share.reset(element);
+    element->MarkOwnedByHolder();
     m_elements.push_back(share);
 }
 
@@ -118,6 +120,10 @@ void CCompositionSequence::SetDuration(float seconds)
 
 void CCompositionSequence::SetSpeed(float factor)
 {
+    if (!std::isfinite(factor) || factor < 0.0f) {
+        LOG_CHECK_WARNING("the speed " + std::to_string(factor) + " is refused");
+        return;
+    }
     if (factor == m_speed)
         return;
     m_speed = factor;

@@ -15,6 +15,14 @@ void CParticleSystemEntity::LoadPreset(const std::string& presetFile, palSprite*
     m_system = std::make_shared<palParticleSystem>(presetFile.c_str(), sprite);
 }
 
+void CParticleSystemEntity::LoadPreset(const std::string& presetFile, std::shared_ptr<palSprite> sprite)
+{
+    m_system.reset();
+    // The share goes with the system, also where a script still holds it.
+    m_system = std::shared_ptr<palParticleSystem>(new palParticleSystem(presetFile.c_str(), sprite.get()),
+                                                  [sprite](palParticleSystem* system) { delete system; });
+}
+
 void CParticleSystemEntity::SetGeneration(bool on)
 {
     if (m_system) {
@@ -60,11 +68,11 @@ void CParticleSystemEntity::Render()
         m_system->RenderWithAlpha(GetScrOpacity());
 }
 
-palSprite* FindResourceSprite(const std::string& name)
+std::shared_ptr<palSprite> FindResourceSprite(const std::string& name)
 {
     TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
     palResourceManager* resources = engine ? engine->GetResourceManager() : nullptr;
-    return resources ? resources->GetSprite(name.c_str()) : nullptr;
+    return resources ? resources->ShareSprite(name.c_str()) : nullptr;
 }
 
 CParticleSystemEntity* CreateParticleSystemEntity(const std::string& presetFile, const std::string& spriteName)

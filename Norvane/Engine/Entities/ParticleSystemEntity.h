@@ -26,7 +26,10 @@ public:
 
     // Replaces the system by a new one from the preset file drawing the
     // sprite (none: it draws nothing); the new system is not fired.
+    // The sprite is kept by someone else.
     virtual void LoadPreset(const std::string& presetFile, palSprite* sprite);
+    // The system keeps a share of the sprite for as long as it lives.
+    void LoadPreset(const std::string& presetFile, std::shared_ptr<palSprite> sprite);
 
     palParticleSystem* GetParticleSystem() const { return m_system.get(); }
     // The system as the scripts hold it: stale once the entity replaces the
@@ -46,9 +49,9 @@ private:
     bool m_affectedByOpacity = false;
 };
 
-// The resource script's sprite of that name, or null (also without a
-// resource script).
-palSprite* FindResourceSprite(const std::string& name);
+// A share of the resource script's sprite of that name, or null (also
+// without a resource script).
+std::shared_ptr<palSprite> FindResourceSprite(const std::string& name);
 
 // A new registered entity with a system from the preset and the named
 // sprite; null without an entity manager.

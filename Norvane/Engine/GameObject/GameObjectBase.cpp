@@ -1,6 +1,7 @@
 #include "Norvane/Engine/GameObject/GameObjectBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
@@ -16,12 +17,10 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
                                  float angle, float scaleX, float scaleY)
 {
     SetName(name);
-    // A picture that already has an owner (another object, a composition
-    // element) stays with it: this object shows its own copy, so that one
-    // picture can serve many objects.
-    m_animation = animation && animation->IsHandedOver() ? new CAnimation(*animation) : animation;
+    // A picture that already has an owner stays with it: this object shows
+    // its own copy, so that one picture can serve many objects.
+    m_animation = TakeOrCopy(animation);
     if (m_animation) {
-        m_animation->HandOver();
         SetOpacity((m_animation->GetColor(0) >> 24) == 0 ? 0.0f : 1.0f);
         if (m_animation->GetSpeed() > 0.0f)
             m_animation->Play();
@@ -42,7 +41,7 @@ CGameObjectBase::~CGameObjectBase()
 void CGameObjectBase::SetAnimation(const CAnimation& animation)
 {
     CAnimation* copy = new CAnimation(animation);
-    copy->HandOver();
+    copy->MarkOwned();
     delete m_animation;
     m_animation = copy;
 }
@@ -179,8 +178,8 @@ bool Describe(const CGameObjectBase& object, SFrameView& view)
     const CAnimation* picture = object.GetAnimation();
     if (!picture)
         return false;
-    view.width = static_cast<int>(picture->GetWidth());
-    view.height = static_cast<int>(picture->GetHeight());
+    view.width = WholePixels(picture->GetWidth());
+    view.height = WholePixels(picture->GetHeight());
     picture->GetHotSpot(&view.hotX, &view.hotY);
     view.x = object.GetScrX();
     view.y = object.GetScrY();
@@ -191,8 +190,8 @@ bool Describe(const CGameObjectBase& object, SFrameView& view)
     // The frame's own position, which flips leave alone.
     float frameX, frameY;
     picture->GetFramePosition(&frameX, &frameY);
-    view.textureX = static_cast<int>(frameX);
-    view.textureY = static_cast<int>(frameY);
+    view.textureX = WholePixels(frameX);
+    view.textureY = WholePixels(frameY);
     // A frame scaled to nothing covers no pixel (and could not be mapped
     // into).
     return view.width > 0 && view.height > 0 && view.scaleX != 0.0f && view.scaleY != 0.0f;
@@ -253,11 +252,13 @@ public:
     CTextureReading& operator=(const CTextureReading&) = delete;
 
     bool IsLocked() const { return m_pixels != nullptr; }
+    int Columns() const { return m_pitch; }
+    int Rows() const { return m_rows; }
 
     // The alpha of the frame's pixel (x, y); 0 off the texture.
     uint32_t Alpha(const SFrameView& view, int x, int y) const
     {
-        const int tx = view.textureX + x, ty = view.textureY + y;
+        const long long tx = (long long)view.textureX + x, ty = (long long)view.textureY + y;
         if (tx < 0 || ty < 0 || tx >= m_pitch || ty >= m_rows)
             return 0;
         return m_pixels[static_cast<size_t>(ty) * m_pitch + tx] >> 24;
@@ -271,6 +272,53 @@ private:
     int m_rows = 0;
 };
 
+// A rectangle of frame pixels, right and bottom excluded.
+struct SPixelRect {
+    int left, top, right, bottom;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+// The pixels of the frame that lie on its texture; no other pixel is opaque.
+SPixelRect OnTexture(const SFrameView& view, const CTextureReading& pixels)
+{
+    const long long left = std::max<long long>(0, -(long long)view.textureX);
+    const long long top = std::max<long long>(0, -(long long)view.textureY);
+    const long long right = std::min<long long>(view.width, (long long)pixels.Columns() - view.textureX);
+    const long long bottom = std::min<long long>(view.height, (long long)pixels.Rows() - view.textureY);
+    return {int(left), int(top), int(std::max(left, right)), int(std::max(top, bottom))};
+}
+
+// The pixels of p that can map onto the part r of q: r's corners mapped
+// into p's frame, bounded with a margin against rounding and cut to p's
+// part within.
+SPixelRect MappedOnto(const SFrameView& q, const SPixelRect& r, const SFrameView& p, const SPixelRect& within)
+{
+    const SAffineMatrix m = FrameToFrame(q, p);
+    const float xs[4] = {float(r.left), float(r.right), float(r.left), float(r.right)};
+    const float ys[4] = {float(r.top), float(r.top), float(r.bottom), float(r.bottom)};
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        const float x = m.a * xs[i] + m.c * ys[i] + m.tx;
+        const float y = m.b * xs[i] + m.d * ys[i] + m.ty;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
+        return within;
+    const float margin = 2.0f;
+    auto cut = [](float value, int low, int high) {
+        return value <= float(low) ? low : value >= float(high) ? high : static_cast<int>(value);
+    };
+    SPixelRect mapped;
+    mapped.left = cut(std::floor(minX - margin), within.left, within.right);
+    mapped.right = cut(std::ceil(maxX + margin), within.left, within.right);
+    mapped.top = cut(std::floor(minY - margin), within.top, within.bottom);
+    mapped.bottom = cut(std::ceil(maxY + margin), within.top, within.bottom);
+    return mapped;
+}
+
 }  // namespace
 
 bool IsIntersect(const CGameObjectBase& a, const CGameObjectBase& b, uint32_t threshold)
@@ -280,7 +328,7 @@ bool IsIntersect(const CGameObjectBase& a, const CGameObjectBase& b, uint32_t th
         return false;
     if (LiesBesides(viewA, viewB) || LiesBesides(viewB, viewA))
         return false;
-    const bool scanA = viewB.width * viewB.height >= viewA.width * viewA.height;
+    const bool scanA = (long long)viewB.width * viewB.height >= (long long)viewA.width * viewA.height;
     const SFrameView& small = scanA ? viewA : viewB;
     const SFrameView& large = scanA ? viewB : viewA;
 
@@ -294,9 +342,16 @@ bool IsIntersect(const CGameObjectBase& a, const CGameObjectBase& b, uint32_t th
     if (!smallPixels.IsLocked() || !largePixels.IsLocked())
         return false;
 
+    // Only pixels on both textures can be opaque in both frames: the scan
+    // covers the part of the small frame on its texture that maps onto the
+    // large frame's part on its own, so it never grows with the frame sizes.
+    const SPixelRect largeRect = OnTexture(large, largePixels);
+    if (largeRect.IsEmpty())
+        return false;
+    const SPixelRect scan = MappedOnto(large, largeRect, small, OnTexture(small, smallPixels));
     const SAffineMatrix m = FrameToFrame(small, large);
-    for (int y = 0; y < small.height; ++y) {
-        for (int x = 0; x < small.width; ++x) {
+    for (int y = scan.top; y < scan.bottom; ++y) {
+        for (int x = scan.left; x < scan.right; ++x) {
             if (smallPixels.Alpha(small, x, y) <= threshold)
                 continue;
             const float fx = m.a * x + m.c * y + m.tx;

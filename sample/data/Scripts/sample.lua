@@ -73,7 +73,8 @@ function StartApplication()
 end
 
 -- The window lost or regained the focus; the program pauses the music and
--- the movies itself.
+-- the movies placed in a screen itself. A movie without a parent (the demo
+-- scene's, which has no sound) is the script's to pause.
 function AppFocusLost()
     Sample.hasFocus = false
 end

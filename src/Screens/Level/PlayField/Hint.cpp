@@ -64,7 +64,7 @@ void Hint::Start(CGameObject* target)
     if (!target)
         return;
     DestroyEmitters();
-    palSprite* sprite = Norvane::FindResourceSprite(kParticleSprite);
+    const std::shared_ptr<palSprite> sprite = Norvane::FindResourceSprite(kParticleSprite);
     for (int i = 0; i < kEmitterCount; ++i) {
         auto* emitter = new CParticleSystemEntity;
         emitter->AttachTo(this);
