@@ -28,5 +28,7 @@ int main()
         app.Run();
         SaveSnapshotWhenAsked(app);
     }
-    return 0;
+    // A platform layer that cannot start ends the run quietly; scripts that
+    // cannot start the game are a failure.
+    return app.StartFunctionMissing() ? 1 : 0;
 }
