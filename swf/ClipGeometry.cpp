@@ -46,7 +46,7 @@ DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth)
     if (!clip.parent)
         return nullptr;
     for (auto& entry : clip.parent->MutableObjects())
-        if (entry.second.sprite.get() == &clip) {
+        if (entry.second.ScriptClip() == &clip) {
             if (depth)
                 *depth = entry.first;
             return &entry.second;
@@ -60,7 +60,7 @@ Matrix ClipToStage(const TimelineState& clip)
     int hops = 0;
     for (const TimelineState* t = &clip; t && t->parent && hops < kMaxNesting + 1; t = t->parent, ++hops)
         for (const auto& entry : t->parent->Objects())
-            if (entry.second.sprite.get() == t)
+            if (entry.second.ScriptClip() == t)
                 m = entry.second.place.matrix * m;
     return m;
 }

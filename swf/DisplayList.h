@@ -76,6 +76,9 @@ struct DisplayObject {
     // changes depth and is new when another character takes its place.
     uint64_t serial;
     std::unique_ptr<TimelineState> sprite;
+    // A shape, morph or static text as scripts see it: a clip of one still
+    // frame over this placement, made when a script first reaches it.
+    std::unique_ptr<TimelineState> standIn;
     std::shared_ptr<TextFieldState> field; // a text field's own text and format
     BudgetToken token;
     uint8_t buttonState = 1; // a button's shown state: up, over or down
@@ -85,6 +88,9 @@ struct DisplayObject {
     mutable std::shared_ptr<VideoDecoder> video;
     // A button's decoders of the videos in its state records, by record.
     mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
+
+    // The clip scripts reach this object as: its sprite instance, or its stand-in once made.
+    TimelineState* ScriptClip() const { return sprite ? sprite.get() : standIn.get(); }
 };
 
 // Depths scripts use are counted from this one of the file's.
@@ -123,6 +129,9 @@ public:
     DisplayObject* PlaceScriptedField(uint16_t depth, std::shared_ptr<TextFieldState> field, const Placement& place,
                                       uint64_t tick);
     void SwapDepths(uint16_t a, uint16_t b);
+    // The stand-in clip of a shape, morph or static text on this list
+    // (made on first use); null for other objects.
+    TimelineState* StandIn(DisplayObject& o);
     std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }
 
     // What scripts see of this timeline. A sprite stops on its own frame

@@ -46,29 +46,28 @@ Rgba Mix(Rgba a, Rgba b, double t, bool linear)
 GradientRamp BuildRamp(const FillStyle& fill, const ColorTransform& color)
 {
     GradientRamp ramp{};
-    if (fill.stops.empty())
+    const auto& stops = fill.stops;
+    if (stops.empty())
         return ramp;
-    std::array<Rgba, 256> colors;
-    Rgba prev = color.Apply(fill.stops.front().color);
-    int at = fill.stops.front().ratio; // the last entry painted
-    for (int i = 0; i <= at; ++i)
-        colors[i] = prev;
-    for (size_t k = 1; k < fill.stops.size(); ++k) {
-        const Rgba next = color.Apply(fill.stops[k].color);
-        const int ratio = fill.stops[k].ratio;
-        if (ratio == at) {
-            colors[at] = next;
-        } else if (ratio > at) {
-            for (int i = at + 1; i <= ratio; ++i)
-                colors[i] = Mix(prev, next, static_cast<double>(i - at) / (ratio - at), fill.linearRgb);
-            at = ratio;
-        }
-        prev = next;
+    std::vector<Rgba> colors(stops.size());
+    for (size_t k = 0; k < stops.size(); ++k)
+        colors[k] = color.Apply(stops[k].color);
+    for (int i = 0; i < 256; ++i) {
+        // The first record in file order at or past this entry, and the one before it.
+        size_t k = 0;
+        while (k < stops.size() && stops[k].ratio < i)
+            ++k;
+        Rgba c;
+        if (k == stops.size())
+            c = colors.back();
+        else if (k == 0)
+            c = colors[0];
+        else
+            c = Mix(colors[k - 1], colors[k],
+                    static_cast<double>(i - stops[k - 1].ratio) / (stops[k].ratio - stops[k - 1].ratio),
+                    fill.linearRgb);
+        ramp[i] = Premultiplied(c);
     }
-    for (int i = at + 1; i < 256; ++i)
-        colors[i] = prev;
-    for (int i = 0; i < 256; ++i)
-        ramp[i] = Premultiplied(colors[i]);
     return ramp;
 }
 

@@ -15,12 +15,12 @@ namespace swf {
 // Entry i is the colour at ratio i, premultiplied ARGB.
 using GradientRamp = std::array<uint32_t, 256>;
 
-// Builds the ramp from the records in file order: each record paints the
-// entries from the previous record's ratio up to its own, interpolated
-// (in linear light when the fill asks for it); a record at the same ratio
-// as the one before replaces that entry, one whose ratio goes back paints
-// nothing but starts the next span. Entries before the first record take
-// its colour, entries after the last take the last one's.
+// Builds the ramp from the records in file order: entry i takes the first
+// record whose ratio is i or more, interpolated from the record just before
+// it (in linear light when the fill asks for it). So of two records at one
+// ratio the earlier shows there, a record whose ratio goes back is passed
+// over where an earlier record reaches as far, entries before the first record take its
+// colour and entries past every record take the last one's.
 GradientRamp BuildRamp(const FillStyle& fill, const ColorTransform& color);
 
 // Where a point of the gradient square (-16384..16384) falls along the

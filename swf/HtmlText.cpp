@@ -169,22 +169,22 @@ void Apply(const Tag& tag, TextStyle& style)
             // "+2" and "-2" are relative to the size in force, in points.
             const bool relative = !v->empty() && ((*v)[0] == '+' || (*v)[0] == '-');
             const double points = relative ? style.size / 20 + n : n;
-            style.size = std::max(0.0, std::min(2000.0, points)) * 20;
+            style.size = WholePixelTwips(std::max(0.0, std::min(2000.0, points)));
         }
         if ((v = tag.Attribute("color")))
             ParseColor(*v, style.color);
     } else if (tag.name == "textformat") {
         double n = 0;
         if ((v = tag.Attribute("indent")) && ParseNumber(*v, n))
-            style.indent = n * 20;
+            style.indent = WholePixelTwips(n);
         if ((v = tag.Attribute("leftmargin")) && ParseNumber(*v, n))
-            style.leftMargin = n * 20;
+            style.leftMargin = WholePixelTwips(n);
         if ((v = tag.Attribute("rightmargin")) && ParseNumber(*v, n))
-            style.rightMargin = n * 20;
+            style.rightMargin = WholePixelTwips(n);
         if ((v = tag.Attribute("leading")) && ParseNumber(*v, n))
-            style.leading = n * 20;
+            style.leading = WholePixelTwips(n);
         if ((v = tag.Attribute("blockindent")) && ParseNumber(*v, n))
-            style.blockIndent = n * 20;
+            style.blockIndent = WholePixelTwips(n);
     }
 }
 

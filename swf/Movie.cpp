@@ -394,6 +394,7 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         Note("SWF: compressed data cut short: " + std::to_string(body.size() + 8) + " of " + std::to_string(declared) +
              " bytes inflated");
     version_ = data[3];
+    bytes_ = body.size() + 8;
     try {
         BitReader in(body.data(), body.size());
         stage_ = in.ReadRect();

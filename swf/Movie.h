@@ -189,6 +189,9 @@ public:
     bool Load(const uint8_t* data, size_t size, const LogFunction& log);
 
     int Version() const { return version_; }
+    // The movie's length in bytes, uncompressed: its header's, or what the
+    // file holds when that is less.
+    size_t Bytes() const { return bytes_; }
     // Set when Load failed because the file's scripts are of the later
     // format (DoABC, or the flag in FileAttributes), which is not played.
     bool NeedsLaterScripts() const { return laterScripts_; }
@@ -238,6 +241,7 @@ private:
     std::atomic<bool> stopDecoding_{false};
     std::thread decoder_;
     int version_ = 0;
+    size_t bytes_ = 0;
     bool laterScripts_ = false;
     Rect stage_;
     double frameRate_ = 12;

@@ -1,5 +1,6 @@
 #include "swf/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/Actions.h"
@@ -120,6 +121,7 @@ void Player::Advance(double seconds)
     if (!root_ || !(seconds > 0) || !std::isfinite(seconds))
         return;
     const double period = 1.0 / FrameRate();
+    const double end = elapsed_ + seconds;
     clock_ += seconds;
     int frames = 0;
     // A little slack so a caller stepping by exactly one period never
@@ -130,11 +132,14 @@ void Player::Advance(double seconds)
             clock_ = std::fmod(clock_, period);
             break;
         }
+        // The frame's scripts see the time it is due, so a sound they
+        // start is timed from its frame.
+        elapsed_ = std::max(elapsed_, end - std::max(0.0, clock_));
         Tick();
     }
     if (clock_ < 0)
         clock_ = 0;
-    elapsed_ += seconds;
+    elapsed_ = end;
     interpreter_->RunTimers(elapsed_ * 1000);
     RunScripts(0);
 }

@@ -415,7 +415,7 @@ static DisplayObject* PlacedOnStage(TimelineState& clip, Matrix& parentToStage)
     parentToStage = Matrix();
     for (TimelineState* t = &clip; t->parent; t = t->parent)
         for (auto& entry : t->parent->MutableObjects())
-            if (entry.second.sprite.get() == t) {
+            if (entry.second.ScriptClip() == t) {
                 if (t == &clip)
                     placed = &entry.second;
                 else

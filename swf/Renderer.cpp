@@ -21,7 +21,49 @@ namespace swf {
 namespace {
 
 constexpr size_t kMaxMorphCache = 512;
+
 constexpr size_t kMaxBitmapVariants = 4;
+
+// Paints what `content` draws where what `shape` draws is opaque; in an
+// alpha-only group when the result is itself a mask.
+template <typename Content, typename Shape>
+void PaintMasked(cairo_t* cr, bool alphaOnly, Content content, Shape shape)
+{
+    if (alphaOnly)
+        cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    else
+        cairo_push_group(cr);
+    content();
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    shape();
+    cairo_pattern_t* where = cairo_pop_group(cr);
+    cairo_set_source(cr, drawn);
+    cairo_mask(cr, where);
+    cairo_pattern_destroy(drawn);
+    cairo_pattern_destroy(where);
+}
+
+// The clip layer of `parent`'s list whose range holds `depth`, if any.
+const DisplayObject* ClipLayerOver(const TimelineState& parent, uint16_t depth)
+{
+    const auto& objects = parent.Objects();
+    for (auto it = objects.begin(); it != objects.end() && it->first < depth; ++it)
+        if (it->second.place.clipDepth >= depth)
+            return &it->second;
+    return nullptr;
+}
+
+// Where `clip` stands in its parent's list: its depth and placement.
+const std::pair<const uint16_t, DisplayObject>* EntryInParent(const TimelineState& clip)
+{
+    if (!clip.parent)
+        return nullptr;
+    for (const auto& entry : clip.parent->Objects())
+        if (entry.second.ScriptClip() == &clip)
+            return &entry;
+    return nullptr;
+}
 
 cairo_matrix_t ToCairo(const Matrix& m)
 {
@@ -168,18 +210,9 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
         auto stop = std::next(it);
         while (stop != end && stop->first <= o.place.clipDepth)
             ++stop;
-        if (!mask) {
-            cairo_push_group(cx.cr);
-            DrawRange(cx, std::next(it), stop, m, color, nesting, false);
-            cairo_pattern_t* content = cairo_pop_group(cx.cr);
-            cairo_push_group_with_content(cx.cr, CAIRO_CONTENT_ALPHA);
-            DrawObject(cx, o, m, color, nesting, true);
-            cairo_pattern_t* shape = cairo_pop_group(cx.cr);
-            cairo_set_source(cx.cr, content);
-            cairo_mask(cx.cr, shape);
-            cairo_pattern_destroy(content);
-            cairo_pattern_destroy(shape);
-        }
+        PaintMasked(
+            cx.cr, mask, [&] { DrawRange(cx, std::next(it), stop, m, color, nesting, mask); },
+            [&] { DrawObject(cx, o, m, color, nesting, true); });
         it = stop;
     }
 }
@@ -191,8 +224,8 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
         return;
     const Matrix m = parent * o.place.matrix;
     const ColorTransform color = parentColor * o.place.color;
-    if (o.sprite && !mask && (o.sprite->maskClip || o.sprite->maskOf)) {
-        DrawScriptMasked(cx, o, m, color, nesting);
+    if (const TimelineState* clip = o.ScriptClip(); clip && (clip->maskClip || clip->maskOf)) {
+        DrawScriptMasked(cx, o, m, color, nesting, mask);
         return;
     }
     const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
@@ -204,39 +237,61 @@ void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& par
 }
 
 void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
-                                int nesting)
+                                int nesting, bool mask)
 {
-    const TimelineState& clip = *o.sprite;
+    const TimelineState& clip = *o.ScriptClip();
     // A mask is not drawn while the clip it masks is there.
     if (clip.maskOf && MasksClip(clip, FindTimeline(*cx.root, clip.maskOf)))
         return;
     const TimelineState* maskClip = clip.maskClip ? FindTimeline(*cx.root, clip.maskClip) : nullptr;
-    const bool effects = (o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
-                         o.place.cacheAsBitmap;
-    if (!maskClip) {
+    const bool effects = !mask && ((o.place.filters && !o.place.filters->empty()) || o.place.blendMode > 1 ||
+                                   o.place.cacheAsBitmap);
+    const auto drawClip = [&] {
         if (effects)
             DrawLayer(cx, o, m, color, nesting);
         else
-            DrawContent(cx, o, m, color, nesting, false);
+            DrawContent(cx, o, m, color, nesting, mask);
+    };
+    if (!maskClip) {
+        drawClip();
         return;
     }
-    cairo_push_group(cx.cr);
-    if (effects)
-        DrawLayer(cx, o, m, color, nesting);
+    PaintMasked(cx.cr, mask, drawClip, [&] { DrawMaskRegion(cx, *maskClip, nesting + 1); });
+}
+
+void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nesting)
+{
+    if (nesting >= kMaxNesting)
+        return;
+    const auto* entry = EntryInParent(clip);
+    const auto drawOwn = [&] {
+        const Matrix m = cx.base * ClipToStage(clip);
+        // A shape, morph or text standing as a clip masks with itself.
+        if (entry && !entry->second.sprite) {
+            DrawContent(cx, entry->second, m, ColorTransform(), nesting + 1, true);
+            return;
+        }
+        if (clip.drawing)
+            DrawShape(cx, clip.drawing->shape, m, ColorTransform(), true, false);
+        const auto& objects = clip.Objects();
+        DrawRange(cx, objects.begin(), objects.end(), m, ColorTransform(), nesting + 1, true);
+    };
+    // What masks this mask in turn: a clip set by a script, and a clip
+    // layer over it in its parent's list.
+    const TimelineState* outer = clip.maskClip ? FindTimeline(*cx.root, clip.maskClip) : nullptr;
+    const DisplayObject* layer = entry ? ClipLayerOver(*clip.parent, entry->first) : nullptr;
+    const auto drawLayer = [&] {
+        DrawObject(cx, *layer, cx.base * ClipToStage(*clip.parent), ColorTransform(), nesting + 1, true);
+    };
+    const auto drawOuter = [&] { DrawMaskRegion(cx, *outer, nesting + 1); };
+    if (outer && layer)
+        PaintMasked(cx.cr, true, drawOwn, [&] { PaintMasked(cx.cr, true, drawOuter, drawLayer); });
+    else if (outer)
+        PaintMasked(cx.cr, true, drawOwn, drawOuter);
+    else if (layer)
+        PaintMasked(cx.cr, true, drawOwn, drawLayer);
     else
-        DrawContent(cx, o, m, color, nesting, false);
-    cairo_pattern_t* content = cairo_pop_group(cx.cr);
-    cairo_push_group_with_content(cx.cr, CAIRO_CONTENT_ALPHA);
-    const Matrix maskMatrix = cx.base * ClipToStage(*maskClip);
-    if (maskClip->drawing)
-        DrawShape(cx, maskClip->drawing->shape, maskMatrix, ColorTransform(), true, false);
-    const auto& objects = maskClip->Objects();
-    DrawRange(cx, objects.begin(), objects.end(), maskMatrix, ColorTransform(), nesting + 1, true);
-    cairo_pattern_t* shape = cairo_pop_group(cx.cr);
-    cairo_set_source(cx.cr, content);
-    cairo_mask(cx.cr, shape);
-    cairo_pattern_destroy(content);
-    cairo_pattern_destroy(shape);
+        drawOwn();
 }
 
 void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)

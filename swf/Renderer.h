@@ -54,7 +54,9 @@ private:
                      bool mask);
     // A clip masked by another through a script, or a mask that is hidden.
     void DrawScriptMasked(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
-                          int nesting);
+                          int nesting, bool mask);
+    // Where `clip` lets what it masks show, cut by whatever masks it in turn.
+    void DrawMaskRegion(Context& cx, const TimelineState& clip, int nesting);
     // Draws the object into a layer of its own, filters it and blends it down.
     void DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,

@@ -110,10 +110,10 @@ std::shared_ptr<TextFieldState> MakeFieldState(const EditTextCharacter& characte
     s.size = character.height;
     s.color = character.color;
     s.align = character.align;
-    s.leftMargin = character.leftMargin;
-    s.rightMargin = character.rightMargin;
-    s.indent = character.indent;
-    s.leading = character.leading;
+    s.leftMargin = WholePixelTwips(character.leftMargin / 20.0);
+    s.rightMargin = WholePixelTwips(character.rightMargin / 20.0);
+    s.indent = WholePixelTwips(character.indent / 20.0);
+    s.leading = WholePixelTwips(character.leading / 20.0);
     if (character.html)
         state->SetHtmlText(character.text);
     else

@@ -4,6 +4,8 @@
 // words; aligned and indented per paragraph; glyphs from the movie's
 // embedded fonts or from the system's fonts. Sizes are in twips.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +31,14 @@ struct TextStyle {
     bool operator==(const TextStyle& o) const;
     bool operator!=(const TextStyle& o) const { return !(*this == o); }
 };
+
+// Point sizes and paragraph measures given in pixels are kept in whole
+// pixels (cut toward zero), in twips: what scripts read back is what the
+// layout uses.
+inline double WholePixelTwips(double pixels)
+{
+    return std::trunc(std::max(-1e6, std::min(1e6, pixels))) * 20;
+}
 
 struct StyledText {
     static constexpr size_t kMaxStyles = 512;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "swf/ClipGeometry.h"
 #include "swf/script/Convert.h"
 
 namespace swf {
@@ -21,12 +22,7 @@ uint64_t TargetClip(ActionInterpreter& in, const CallInfo& c)
 DisplayObject* Placed(ActionInterpreter& in, uint64_t clip)
 {
     TimelineState* t = in.FindClip(clip);
-    if (!t || !t->parent)
-        return nullptr;
-    for (auto& entry : t->parent->MutableObjects())
-        if (entry.second.sprite.get() == t)
-            return &entry.second;
-    return nullptr;
+    return t ? ClipPlacement(*t) : nullptr;
 }
 
 int32_t Channel(double d) { return std::isfinite(d) ? static_cast<int32_t>(std::max(-32768.0, std::min(32767.0, d))) : 0; }

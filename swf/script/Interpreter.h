@@ -19,6 +19,10 @@
 
 namespace swf {
 
+// From this file version on, a placed shape, morph or static text is a
+// script value: a clip reached by its name or depth.
+constexpr int kStandInVersion = 6;
+
 // What the interpreter needs of the player that runs it.
 class ActionHost {
 public:
@@ -153,6 +157,9 @@ public:
     // field of a clip by instance name, and the variables fields show.
     Object* FieldObject(TimelineState& owner, DisplayObject& field);
     Object* FieldNamed(TimelineState& clip, const std::string& name);
+    // A placed field's target path (`_level0.text1`); false when the
+    // object is no field or its field is gone.
+    bool FieldPath(const Object& field, std::string& path);
     Value GetVariableAt(TimelineState& clip, const std::string& path);
     void SetVariableAt(TimelineState& clip, const std::string& path, const Value& v);
     // Fields bound to variables take their values; true when any text changed.

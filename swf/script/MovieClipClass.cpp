@@ -45,6 +45,28 @@ template <bool Play> Value SetPlay(ActionInterpreter& in, CallInfo& c)
 // Script-placed clips live from depth 0 up; the file's from -16384.
 constexpr int kDepthBias = kScriptDepthBase;
 
+// What createEmptyMovieClip places: one empty frame.
+const SpriteCharacter& EmptySprite()
+{
+    static const SpriteCharacter empty = [] {
+        SpriteCharacter s;
+        s.timeline.frames.assign(1, Frame());
+        return s;
+    }();
+    return empty;
+}
+
+// getBytesLoaded and getBytesTotal: every clip of the file is loaded with
+// it and reports the file's length; an empty clip a script made holds nothing.
+Value Bytes(ActionInterpreter& in, CallInfo& c)
+{
+    TimelineState* t = SelfClip(in, c);
+    if (!t)
+        return Value();
+    const DisplayObject* o = ClipPlacement(*t);
+    return Value::Number(o && o->character == &EmptySprite() ? 0 : static_cast<double>(t->GetMovie().Bytes()));
+}
+
 // Copies an init object's properties onto a new clip, and gives it the
 // class registered for its symbol.
 Value Finish(ActionInterpreter& in, TimelineState* made, const Value& init, const std::string& symbol)
@@ -87,8 +109,8 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         return Value::Number(in.Version());
     });
     // Every frame is loaded before play starts.
-    in.Method(proto, "getBytesLoaded", [](ActionInterpreter&, CallInfo&) -> Value { return Value::Number(1); });
-    in.Method(proto, "getBytesTotal", [](ActionInterpreter&, CallInfo&) -> Value { return Value::Number(1); });
+    in.Method(proto, "getBytesLoaded", Bytes);
+    in.Method(proto, "getBytesTotal", Bytes);
     in.Method(proto, "getDepth", [](ActionInterpreter& in, CallInfo& c) -> Value {
         TimelineState* t = SelfClip(in, c);
         if (!t || !t->parent)
@@ -107,11 +129,6 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         return Value::Number(std::max(0, top));
     });
     in.Method(proto, "createEmptyMovieClip", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        static const SpriteCharacter empty = [] {
-            SpriteCharacter s;
-            s.timeline.frames.assign(1, Frame());
-            return s;
-        }();
         uint16_t depth = 0;
         if (!SelfClip(in, c) || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
@@ -121,7 +138,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t)
             return Value();
-        return Finish(in, t->PlaceScripted(depth, empty, place, in.Host().CurrentTick()), Value(), "");
+        return Finish(in, t->PlaceScripted(depth, EmptySprite(), place, in.Host().CurrentTick()), Value(), "");
     });
     // attachMovie(symbol, name, depth, init)
     in.Method(proto, "attachMovie", [](ActionInterpreter& in, CallInfo& c) -> Value {
@@ -212,8 +229,12 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !(depth >= 0 && depth < 65536))
             return Value();
-        auto it = t->Objects().find(static_cast<uint16_t>(depth));
-        return it != t->Objects().end() && it->second.sprite ? Value::Clip(it->second.sprite->id) : Value();
+        auto it = t->MutableObjects().find(static_cast<uint16_t>(depth));
+        if (it == t->MutableObjects().end())
+            return Value();
+        DisplayObject& o = it->second;
+        TimelineState* clip = o.sprite ? o.sprite.get() : in.Version() >= kStandInVersion ? t->StandIn(o) : nullptr;
+        return clip ? Value::Clip(clip->id) : Value();
     });
 }
 

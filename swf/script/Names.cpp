@@ -64,9 +64,21 @@ TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& 
 {
     if (name.empty())
         return nullptr;
-    for (auto& entry : clip.MutableObjects())
-        if (entry.second.sprite && SameName(entry.second.sprite->name, name))
-            return entry.second.sprite.get();
+    for (auto& entry : clip.MutableObjects()) {
+        DisplayObject& o = entry.second;
+        if (o.sprite) {
+            if (SameName(o.sprite->name, name))
+                return o.sprite.get();
+            continue;
+        }
+        if (version_ < kStandInVersion)
+            continue;
+        // A stand-in keeps the name scripts gave it.
+        const std::string& own = o.standIn ? o.standIn->name : o.place.name;
+        if (!own.empty() && SameName(own, name))
+            if (TimelineState* standIn = clip.StandIn(o))
+                return standIn;
+    }
     return nullptr;
 }
 
@@ -194,13 +206,14 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
     TimelineState& clip = *t;
     Matrix& m = o->place.matrix;
     switch (index) {
+    // Positions are kept in whole twips, as the file keeps them.
     case 0:
         if (std::isfinite(n))
-            m.tx = n * 20;
+            m.tx = std::trunc(n * 20);
         break;
     case 1:
         if (std::isfinite(n))
-            m.ty = n * 20;
+            m.ty = std::trunc(n * 20);
         break;
     case 2:
     case 3: {

@@ -16,6 +16,10 @@ Value ActionInterpreter::ToPrimitive(const Value& given, bool preferString, bool
     Object* o = v.object;
     if (o->kind == Object::Kind::Boolean || o->kind == Object::Kind::Number || o->kind == Object::Kind::String)
         return preferString ? Value::String(ToString(o->primitive)) : o->primitive;
+    // A text field reads as its path, as a clip does.
+    std::string path;
+    if (o->fieldOwner && FieldPath(*o, path))
+        return Value::String(path);
     const bool text = preferString || (o->kind == Object::Kind::Date && !numberHint);
     const char* first = text ? "toString" : "valueOf";
     const char* second = text ? "valueOf" : "toString";

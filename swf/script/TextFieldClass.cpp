@@ -473,6 +473,19 @@ Object* ActionInterpreter::FieldNamed(TimelineState& clip, const std::string& na
     return nullptr;
 }
 
+bool ActionInterpreter::FieldPath(const Object& field, std::string& path)
+{
+    TimelineState* owner = field.fieldOwner ? FindClip(field.fieldOwner) : nullptr;
+    if (!owner)
+        return false;
+    for (auto& entry : owner->MutableObjects())
+        if (entry.second.field && entry.second.field->members == &field) {
+            path = ToString(Value::Clip(owner->id)) + "." + entry.second.place.name;
+            return true;
+        }
+    return false;
+}
+
 Value ActionInterpreter::GetVariableAt(TimelineState& clip, const std::string& path)
 {
     Context cx;

@@ -19,7 +19,7 @@ bool Set(const Value& v) { return !v.IsNullish(); }
 double Twips(ActionInterpreter& in, const Value& v)
 {
     const double n = in.ToNumber(v);
-    return std::isfinite(n) ? std::max(-1e6, std::min(1e6, n)) * 20 : 0;
+    return std::isfinite(n) ? WholePixelTwips(n) : 0;
 }
 
 Value Pixels(double twips) { return Value::Number(twips / 20); }
@@ -68,7 +68,7 @@ FormatChange ReadFormat(ActionInterpreter& in, const Value& format)
     if (Set(v = get("font")))
         c.style.font = in.ToString(v), c.set |= FormatChange::kFont;
     if (Set(v = get("size"))) {
-        c.style.size = std::max(0.0, std::min(2000.0, in.ToNumber(v))) * 20;
+        c.style.size = WholePixelTwips(std::max(0.0, std::min(2000.0, in.ToNumber(v))));
         if (std::isfinite(c.style.size))
             c.set |= FormatChange::kSize;
     }

@@ -1,9 +1,9 @@
 // Any bytes as the script of a frame, of a sprite's frame, of a button and
 // of the handlers a clip and a named button are given: the movie loads,
 // plays, takes mouse input and draws without faults, and every run ends.
-// A text field placed by the timeline ("field", bound to "v") and one a
-// fixed script makes ("made", with a TextFormat "format") are there for the
-// script to find. fuzz_swf_actions.dict pushes the names of the built-in
+// A shape placed with a name ("shape"), a text field placed by the timeline
+// ("field", bound to "v") and one a fixed script makes ("made", with a
+// TextFormat "format") are there for the script to find. fuzz_swf_actions.dict pushes the names of the built-in
 // methods.
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShapeBuilder s;
     s.Box(0, 0, 800, 800, s.Solid({255, 0, 0}));
     w.Shape(1, s);
+    // A named shape: a clip to the scripts.
+    Place sp;
+    sp.character = 1;
+    sp.depth = 1;
+    sp.name = "shape";
+    w.PlaceObject2(sp);
     DefineButton2(w, 2, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {{0xFFFF, script}});
     w.Sprite(3, inner);
     Place p;

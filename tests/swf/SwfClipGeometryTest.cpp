@@ -86,6 +86,37 @@ TEST(SwfClipGeometry, SizesAndBoundsAreMeasuredInTheAskedSpace)
               (Lines{"80", "20", "100", "300", "90"}));
 }
 
+TEST(SwfClipGeometry, PositionsAreKeptInWholeTwipsAndDrawnThere)
+{
+    // A twip is 1/20 px: fractions of one are cut toward zero, through
+    // either way of setting a property, and the box is drawn where the
+    // position reads.
+    const struct {
+        const char* property;
+        const char* value;
+        const char* kept;
+    } cases[] = {
+        {"_x", "10.03", "10"}, {"_x", "10.07", "10.05"}, {"_x", "-3.01", "-3"},
+        {"_y", "0.7", "0.7"},  {"_y", "33.333", "33.3"}, {"_y", "-0.049", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.property << " = " << c.value);
+        const std::string set = std::string("push \"box\"; getVariable; push \"") + c.property + "\", " + c.value +
+                                "; setMember\npush \"box\"; getVariable; push \"" + c.property +
+                                "\"; getMember; trace\n";
+        const std::string setProperty = std::string("push \"box\", ") + (c.property[1] == 'x' ? "0" : "1") + ", " +
+                                        c.value + "; setProperty\npush \"box\", " +
+                                        (c.property[1] == 'x' ? "0" : "1") + "; getProperty; trace\n";
+        EXPECT_EQ(BoxTraces(set), (Lines{c.kept}));
+        EXPECT_EQ(BoxTraces(setProperty), (Lines{c.kept}));
+    }
+    // Set to x 10.09 the box starts at 10.05: it covers 95 % of pixel 10, not 91 %.
+    TraceRecorder r;
+    ASSERT_TRUE(Load(r.player, BoxMovie(R"(push "box"; getVariable; push "_x", 10.09; setMember)")));
+    const Frame f = Draw(r.player);
+    EXPECT_TRUE(Near(f.At(10, 20), Argb(242, 255, 0, 0), 3));
+}
+
 TEST(SwfClipGeometry, AnEmptyClipHasNoSize)
 {
     EXPECT_EQ(BoxTraces(R"(

@@ -144,6 +144,23 @@ TEST(SwfDeviceText, IndentShiftsTheFirstLineAndMarginsEveryLine)
     EXPECT_NEAR(b.left, second.left + 30, 1);
 }
 
+TEST(SwfDeviceText, IndentAndMarginsAreDrawnInWholePixels)
+{
+    // A file's measures in twips are laid out cut to whole pixels: 21.5 and
+    // 21.95 px draw where 21 px does.
+    const auto inkLeft = [](int indent, int leftMargin) {
+        EditText e = RedField("Hello");
+        e.indent = indent;
+        e.leftMargin = leftMargin;
+        return InkOf(DrawDeviceField(e), 0, 0, kDeviceWidth, kDeviceHeight).left;
+    };
+    const int whole = inkLeft(420, 0);
+    for (const auto& [indent, margin] : {std::pair{430, 0}, {439, 0}, {0, 430}, {0, 439}, {215, 215}}) {
+        SCOPED_TRACE(testing::Message() << "indent " << indent << ", margin " << margin);
+        EXPECT_EQ(inkLeft(indent, margin), whole - (indent && margin ? 1 : 0));
+    }
+}
+
 TEST(SwfDeviceText, BorderDrawsAFrameOverAWhiteBackground)
 {
     EditText e = RedField("");

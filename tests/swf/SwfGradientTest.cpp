@@ -83,32 +83,41 @@ TEST(SwfGradient, NarrowGradientsCoverTheWholeShapeInEverySpreadMode)
         }
 }
 
-TEST(SwfGradient, RecordsAreTakenInFileOrder)
+TEST(SwfGradient, EachEntryTakesTheFirstRecordInFileOrderThatReachesIt)
 {
-    // The gradient spans x 0 to 50 px; the pixel centre at x 25 is at 25.5/50.
-    const Mat across = Mat::ScaleMove(1000.0 / 32768, 1000.0 / 32768, 500, 1000);
+    // The linear gradient spans x 10 to 60 px; the pixel centre at x 35 is
+    // at 25.5/50, left of x 10 the ramp's first entry, past x 60 its last.
+    // The radial one is centred on pixel (50, 50)'s centre, 40 px across.
+    const Mat across = Mat::ScaleMove(1000.0 / 32768, 1000.0 / 32768, 700, 1000);
+    const Mat circle = Mat::ScaleMove(800.0 / 16384, 800.0 / 16384, 1010, 1010);
     const Color red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
     const double middle = 25.5 / 50;
     struct Case {
         const char* name;
+        uint8_t type;
         std::vector<std::pair<uint8_t, Color>> records;
         int x;
         uint32_t expected;
     } cases[] = {
-        {"a record going back paints nothing", {{254, red}, {0, green}, {0, blue}}, 25, kRed},
-        {"... but the last record still ends the ramp", {{254, red}, {0, green}, {0, blue}}, 99, kBlue},
-        {"the later of two records at one ratio starts the span", {{0, red}, {0, green}, {255, blue}, {255, white}},
-         25, RampColour(middle, kPad, green, blue)},
-        {"... and the last one holds beyond the end", {{0, red}, {0, green}, {255, blue}, {255, white}}, 99,
-         0xFFFFFFFF},
-        {"a lower ratio later on only starts the next span", {{0, red}, {255, blue}, {128, green}}, 25,
+        {"a record going back is passed over", 0x10, {{254, red}, {0, green}, {0, blue}}, 35, kRed},
+        {"... but past every record the last one shows", 0x10, {{254, red}, {0, green}, {0, blue}}, 99, kBlue},
+        {"of two records at one ratio the earlier shows there", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}},
+         5, kRed},
+        {"... and the later starts the next span", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}}, 35,
+         RampColour(middle, kPad, green, blue)},
+        {"... also at the last ratio", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}}, 99, kBlue},
+        {"a lower ratio later on is passed over", 0x10, {{0, red}, {255, blue}, {128, green}}, 35,
          RampColour(middle, kPad, red, blue)},
-        {"before the first record: its colour", {{128, green}, {255, blue}}, 10, kGreen},
+        {"before the first record: its colour", 0x10, {{128, green}, {255, blue}}, 5, kGreen},
+        {"records sharing one ratio: the first up to it", 0x10, {{128, red}, {128, green}, {128, blue}}, 5, kRed},
+        {"... the last past it", 0x10, {{128, red}, {128, green}, {128, blue}}, 35, kBlue},
+        {"a radial gradient's centre takes the first of two records there", 0x12, {{0, red}, {0, blue}}, 50, kRed},
+        {"... and the rest the later one", 0x12, {{0, red}, {0, blue}}, 60, kBlue},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShapeBuilder s;
-        s.Box(0, 0, 2000, 2000, s.Gradient(0x10, across, c.records));
+        s.Box(0, 0, 2000, 2000, s.Gradient(c.type, c.type == 0x10 ? across : circle, c.records));
         EXPECT_TRUE(Near(DrawFile(OneShape(s)).At(c.x, 50), c.expected, 3));
     }
 }

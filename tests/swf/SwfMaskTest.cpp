@@ -105,3 +105,140 @@ TEST(SwfMask, AClipWhoseMaskWentShowsWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Script lines that fill the clip in register 1 with a box.
+std::string FilledBox(const char* colour, int x0, int y0, int x1, int y1)
+{
+    const auto to = [](const char* op, int x, int y) {
+        return "push " + std::to_string(y) + ", " + std::to_string(x) + ", 2; push r:1; push \"" + op +
+               "\"; callMethod; pop\n";
+    };
+    return "push 100, " + std::string(colour) + ", 2; push r:1; push \"beginFill\"; callMethod; pop\n" +
+           to("moveTo", x0, y0) + to("lineTo", x1, y0) + to("lineTo", x1, y1) + to("lineTo", x0, y1);
+}
+
+std::string NewClip(const char* name, int depth)
+{
+    return "push " + std::to_string(depth) + ", \"" + name +
+           "\", 2, \"_root\"; getVariable; push \"createEmptyMovieClip\"; callMethod; store 1; pop\n";
+}
+
+std::string SetMask(const char* mask, const char* masked)
+{
+    return std::string("push \"") + mask + "\"; getVariable; push 1; push \"" + masked +
+           "\"; getVariable; push \"setMask\"; callMethod; pop\n";
+}
+
+TEST(SwfMask, AMaskThatIsMaskedItselfShowsOnlyWhereBothAllow)
+{
+    // d is red over the whole stage and masked by m, the left half; m in
+    // turn is masked by the top half: a script's mask, a clip layer of the
+    // file over m's depth, or a clip layer inside m itself.
+    const std::string red = NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100);
+    const std::string leftHalf = NewClip("m", 2) + FilledBox("0x00FF00", 0, 0, 50, 100);
+    struct Case {
+        const char* name;
+        std::string script;
+        bool fileLayerOverMask;
+        bool layerInsideMask;
+    } cases[] = {
+        {"a mask set by a script", red + leftHalf + NewClip("n", 3) + FilledBox("0x0000FF", 0, 0, 100, 50) +
+                                         SetMask("m", "d") + SetMask("n", "m"),
+         false, false},
+        {"the mask set before its own mask", red + leftHalf + NewClip("n", 3) + FilledBox("0x0000FF", 0, 0, 100, 50) +
+                                                 SetMask("n", "m") + SetMask("m", "d"),
+         false, false},
+        {"a clip layer over the mask", red + leftHalf + SetMask("m", "d"), true, false},
+        {"a clip layer inside the mask", red + R"(
+            push 2, "m", "mask", 3, "_root"; getVariable; push "attachMovie"; callMethod; pop
+         )" + SetMask("m", "d"),
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100, 10, 10);
+        ShapeBuilder top, left;
+        top.Box(0, 0, 2000, 1000, top.Solid({0, 0, 255}));
+        left.Box(0, 0, 1000, 2000, left.Solid({0, 255, 0}));
+        w.Shape(1, top);
+        w.Shape(2, left);
+        if (c.layerInsideMask) {
+            // A sprite exported as "mask": the top half clipping the left half.
+            MovieWriter inner(100, 100);
+            Place layer;
+            layer.depth = 1;
+            layer.character = 1;
+            layer.clipDepth = 2;
+            inner.PlaceObject2(layer);
+            Place shown;
+            shown.depth = 2;
+            shown.character = 2;
+            inner.PlaceObject2(shown);
+            inner.ShowFrame();
+            w.Sprite(3, inner);
+            Export(w, 3, "mask");
+        }
+        if (c.fileLayerOverMask) {
+            // Script depth 2 is the file's 16386, depth 10 its 16394.
+            Place layer;
+            layer.depth = 1;
+            layer.character = 1;
+            layer.clipDepth = 16390;
+            w.PlaceObject2(layer);
+        }
+        DoAction(w, Assembler::Build(c.script));
+        w.ShowFrame();
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, w.File()));
+        const Frame f = Draw(r.player);
+        EXPECT_TRUE(Near(f.At(25, 25), kRed));
+        EXPECT_TRUE(Near(f.At(25, 75), kClear));
+        EXPECT_TRUE(Near(f.At(75, 25), kClear));
+        EXPECT_TRUE(Near(f.At(75, 75), kClear));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SwfMask, ANamedShapeMasksAndIsMaskedAsAClip)
+{
+    // Shape "s" is placed by the file at depth 1: a box over the left half
+    // in green, or over the whole stage in red.
+    struct Case {
+        const char* name;
+        Color colour;
+        int right;
+        std::string script;
+        uint32_t left, rightSide;
+    } cases[] = {
+        {"the shape masks a clip", {0, 255, 0}, 1000,
+         NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100) + SetMask("s", "d"), kRed, kClear},
+        {"a clip masks the shape", {255, 0, 0}, 2000,
+         NewClip("m", 10) + FilledBox("0x00FF00", 0, 0, 50, 100) + SetMask("m", "s"), kRed, kClear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100, 10, 8);
+        ShapeBuilder box;
+        box.Box(0, 0, c.right, 2000, box.Solid(c.colour));
+        w.Shape(1, box);
+        Place s;
+        s.character = 1;
+        s.depth = 1;
+        s.name = "s";
+        w.PlaceObject2(s);
+        DoAction(w, Assembler::Build(c.script));
+        w.ShowFrame();
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, w.File()));
+        const Frame f = Draw(r.player);
+        EXPECT_TRUE(Near(f.At(25, 50), c.left));
+        EXPECT_TRUE(Near(f.At(75, 50), c.rightSide));
+    }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // the sink with, and when it tells the script a sound has ended.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,17 @@ TEST(SwfSoundClass, ReportsVolumePanTransformAndLength)
         {CallOn(Var("c"), "setVolume", {"push 20"}) + "pop\n" + NewSound("d", kClip) + CallOn(Var("d"), "getVolume"),
          "20"},
         {s + "push \"duration\"; getMember\n", "undefined"},
-        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "1000"},
-        {CallOn(s, "attachSound", {"push \"BEEP\""}) + "pop\n" + s + "push \"position\"; getMember\n", "0"},
-        {CallOn(s, "attachSound", {"push \"nothing\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "undefined"},
-        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + s + "push \"duration\", 5; setMember\n" + s +
+        // Known once started.
+        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "undefined"},
+        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + CallOn(s, "start") + "pop\n" + s +
              "push \"duration\"; getMember\n",
+         "1000"},
+        {CallOn(s, "attachSound", {"push \"BEEP\""}) + "pop\n" + CallOn(s, "start") + "pop\n" + s +
+             "push \"position\"; getMember\n",
+         "0"},
+        {CallOn(s, "attachSound", {"push \"nothing\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "undefined"},
+        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + CallOn(s, "start") + "pop\n" + s +
+             "push \"duration\", 5; setMember\n" + s + "push \"duration\"; getMember\n",
          "1000"},
         {s + "push \"id3\"; getMember; typeof\n", "object"},
         {CallOn(s, "getBytesTotal"), "undefined"},
@@ -254,8 +261,8 @@ TEST(SwfSoundClass, OnSoundCompleteComesOnceAfterTheLastLoop)
 TEST(SwfSoundClass, PositionFollowsTheMovieClockAndStopKeepsIt)
 {
     // Frame 1 starts the sound (two loops of a second); a frame's script
-    // runs at (frame - 2) tenths of a second: frame 16 traces the position
-    // at 1.4 s, frame 18 stops the sound at 1.6 s, frame 26 traces the
+    // runs at (frame - 1) tenths of a second: frame 16 traces the position
+    // at 1.5 s, frame 18 stops the sound at 1.7 s, frame 26 traces the
     // position it kept. The sound never completes.
     MovieWriter w(100, 100, 10, 8);
     DefineSound(w, 5, 3, 0, true, false, kFrames, Samples({1000}));
@@ -279,7 +286,71 @@ TEST(SwfSoundClass, PositionFollowsTheMovieClockAndStopKeepsIt)
     ASSERT_TRUE(Load(r.player, w.File()));
     for (int step = 0; step < 40; ++step)
         r.player.Advance(0.1);
-    EXPECT_EQ(r.traces, (Lines{"0", "400", "600"}));
+    EXPECT_EQ(r.traces, (Lines{"0", "500", "700"}));
+}
+
+// 8 frames a second, so frame f is shown at (f - 1) / 8 s exactly; frame 1
+// makes the Sound "s", frame f runs scripts[f], the last frame stops.
+Bytes TimedSoundMovie(const std::map<int, std::string>& scripts, int frames)
+{
+    MovieWriter w(100, 100, 8, 8);
+    DefineSound(w, 5, 3, 0, true, false, kFrames, Samples({1000}));
+    Export(w, 5, "beep");
+    for (int f = 1; f <= frames; ++f) {
+        auto it = scripts.find(f);
+        std::string script = (f == 1 ? NewSound("s") : "") + (it == scripts.end() ? "" : it->second);
+        if (f == frames)
+            script += "stop\n";
+        if (!script.empty())
+            DoAction(w, Assembler::Build(script));
+        w.ShowFrame();
+    }
+    return w.File();
+}
+
+TEST(SwfSoundClass, DurationPositionAndCompletionBeforeDuringAndAfterPlay)
+{
+    const std::string s = Var("s");
+    const std::string attach = CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" +
+                               "push \"s\"; getVariable; push \"onSoundComplete\"\n"
+                               "function () { push \"complete \"; push \"_currentframe\"; getVariable; add2; trace }\n"
+                               "setMember\n";
+    const std::string report = s + "push \"duration\"; getMember; trace\n" + s + "push \"position\"; getMember; trace\n";
+    const std::string start = CallOn(s, "start") + "pop\n";
+    struct Case {
+        const char* name;
+        std::map<int, std::string> scripts;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"nothing attached", {{6, report}}, {"undefined", "undefined"}},
+        {"attached, not started", {{1, attach}, {6, report}}, {"undefined", "undefined"}},
+        // Started with frame 2 at 0.125 s, read with frame 6 at 0.625 s.
+        {"playing", {{1, attach}, {2, start}, {6, report}}, {"1000", "500", "complete 10"}},
+        {"stopped with frame 4", {{1, attach}, {2, start}, {4, CallOn(s, "stop") + "pop\n"}, {6, report}},
+         {"1000", "250"}},
+        // It ends at 1.125 s, as frame 10 is shown.
+        {"played out", {{1, attach}, {2, start}, {12, report}}, {"complete 10", "1000", "1000"}},
+        {"the second of two loops", {{1, attach}, {2, CallOn(s, "start", {"push 0", "push 2"}) + "pop\n"}, {12, report}},
+         {"1000", "250", "complete 18"}},
+        // A movie that stands on frame 2 until its sound has ended goes on
+        // with the frame after the end: frame 3 at 1.25 s.
+        {"waited for",
+         {{1, attach + "push \"s\"; getVariable; push \"onSoundComplete\"\n"
+                       "function () { push \"complete \"; push \"_currentframe\"; getVariable; add2; trace; play }\n"
+                       "setMember\n"},
+          {2, start + "stop\n"},
+          {3, "push 0, \"getTimer\"; callFunction; trace\n"}},
+         {"complete 2", "1250"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, TimedSoundMovie(c.scripts, 20)));
+        for (int step = 0; step < 24; ++step)
+            r.player.Advance(0.125);
+        EXPECT_EQ(r.traces, c.expected);
+    }
 }
 
 TEST(SwfSoundClass, LoadSoundFailsWithOnLoadFalseAndOneLogLine)

@@ -152,6 +152,33 @@ TEST(SwfTextField, TextFormats)
           abcd);
 }
 
+TEST(SwfTextField, SizesAndParagraphMeasuresAreKeptInWholePixels)
+{
+    // What a field keeps of a format it is given, read back through
+    // getTextFormat; fractions are cut toward zero.
+    const std::string tf = kField, fmt = Var("fmt");
+    const auto keptOf = [&](const std::string& property, const std::string& value) {
+        return MakeFormat({}) + Put(fmt, property, N(value)) + CallOn(tf, "setTextFormat", {fmt}) + "pop\n" +
+               CallOn(tf, "getTextFormat") + S(property) + "getMember\ntrace\n";
+    };
+    const auto fromHtml = [&](const std::string& markup, const std::string& property) {
+        return Put(tf, "html", "push true\n") + Put(tf, "htmlText", S(markup)) + CallOn(tf, "getTextFormat") +
+               S(property) + "getMember\ntrace\n";
+    };
+    CheckTraces({
+                    {keptOf("indent", "1638.35"), "1638"},
+                    {keptOf("leftMargin", "7.9"), "7"},
+                    {keptOf("rightMargin", "0.5"), "0"},
+                    {keptOf("leading", "-2.5"), "-2"},
+                    {keptOf("blockIndent", "3.99"), "3"},
+                    {keptOf("size", "12.7"), "12"},
+                    {fromHtml("<textformat indent='5.5'>ab</textformat>", "indent"), "5"},
+                    {fromHtml("<textformat leftmargin='2.25'>ab</textformat>", "leftMargin"), "2"},
+                    {fromHtml("<font size='14.5'>ab</font>", "size"), "14"},
+                },
+                kMakeField + Put(tf, "text", S("abcd")));
+}
+
 // Font 1 is a device font; field 2 (text "start", variable "score") is
 // placed as "a" at depth 1 and as "b" at depth 2 (variable "other").
 Bytes TwoFieldMovie(const std::vector<std::string>& frameScripts)
