@@ -24,7 +24,7 @@ int main()
         return 1;
 
     GameApp app;
-    if (app.GameApp::Initiate()) {
+    if (app.GameApp::Initiate() && !app.StartFunctionMissing()) {
         app.Run();
         SaveSnapshotWhenAsked(app);
     }

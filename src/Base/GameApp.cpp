@@ -177,7 +177,7 @@ bool GameApp::Initiate()
     SetCustomCursor("CursorDefault");
     if (!ScriptFunctionDefined("StartApplication")) {
         // Nothing would ever draw or end the game: a black window until
-        // the player kills it.
+        // the player kills it. The program ends the run instead.
         m_startFunctionMissing = true;
         CLog::Instance().Error("The script function \"StartApplication\" is not defined; the game cannot start.");
         host::ShowMessageBox("Error",
@@ -185,7 +185,7 @@ bool GameApp::Initiate()
                              "The script errors are in the game log:\n" +
                                  host::MapWindowsPath(m_dataFolder) + "Log.html",
                              host::MessageBoxKind::Error);
-        return false;
+        return true;
     }
     CScriptManager::Instance()->CallFunction("StartApplication");
     return true;

@@ -47,7 +47,7 @@ public:
 
     bool IsStarted() const { return m_started; }
     // Start-up found no start function: the scripts that define it failed
-    // or were not found. Initiate has shown why and returned false.
+    // or were not found. Initiate has shown why; the program must not run.
     bool StartFunctionMissing() const { return m_startFunctionMissing; }
 
 private:
