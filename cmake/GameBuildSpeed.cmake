@@ -22,37 +22,6 @@ if(GAME_SANITIZE)
   add_compile_options(-g1)
 endif()
 
-# Files compiled alone, not in a batch: their file-local names (anonymous
-# namespaces, static functions) are also declared by another file of the
-# same target.
-set(game_unity_alone
-  Norvane/Graphics/AnimEntityBindings.cpp
-  Norvane/Saving/Player.cpp
-  host/DdsDecoder.cpp
-  host/JpegDecoder.cpp
-  host/PngDecoder.cpp
-  host/SdlBmpDecoder.cpp
-  host/StbImageDecoder.cpp
-  src/Screens/PauseScreen.cpp
-  src/Screens/ScriptedGameScreen.cpp
-  swf/Gradient.cpp
-  swf/Movie.cpp
-  swf/Shape.cpp
-  tests/framework/FlashEntityTest.cpp
-  tests/framework/MovieEntityTest.cpp
-  tests/framework/SpriteEntityTest.cpp
-  tests/game/PanelCountdownTest.cpp
-  tests/norvane/ControlInputTest.cpp
-  tests/norvane/EntityScriptTest.cpp
-  tests/norvane/TextureLoaderTest.cpp
-  tests/platform/FontLoadersTest.cpp
-  tests/platform/RendererFrameTest.cpp
-  tests/platform/RendererPixelTest.cpp
-  tests/platform/SpriteTexturePixelTest.cpp
-  tests/swf/SwfGradientTest.cpp
-  tests/swf/SwfShapeTest.cpp
-)
-
 # game_speed_up(TARGET KIND): KIND is library or test. Headers are chosen once
 # every target is defined, as they depend on what the target links.
 function(game_speed_up target kind)
@@ -63,11 +32,12 @@ function(game_speed_up target kind)
     # A batch includes its files, so GCC takes a test's fixture in an
     # anonymous namespace for one declared in a header.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    list(TRANSFORM game_unity_alone PREPEND "${CMAKE_SOURCE_DIR}/" OUTPUT_VARIABLE alone)
-    # The SWF script engine's files each keep small helpers of the same names.
-    file(GLOB swf_script_files "${CMAKE_SOURCE_DIR}/swf/script/*.cpp")
-    list(APPEND alone ${swf_script_files})
-    set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # Two files of a batch whose file-local names clash do not stop the
+    # build: the batch is then compiled file by file, with a note.
+    foreach(lang C CXX)
+      set_property(TARGET ${target} PROPERTY ${lang}_COMPILER_LAUNCHER
+        "${CMAKE_SOURCE_DIR}/cmake/compile-unity-batch" "${CMAKE_LINKER}" ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endforeach()
   endif()
 endfunction()
 

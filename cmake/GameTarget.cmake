@@ -25,6 +25,11 @@ else()
   cmake_host_system_information(RESULT game_test_shards QUERY NUMBER_OF_LOGICAL_CORES)
 endif()
 
+# A shard still running after this long has hung: it fails, and its output,
+# the rerun line first, is shown. A few times the longest shard's time on a
+# loaded two-core machine.
+set(GAME_TEST_TIMEOUT 600 CACHE STRING "Seconds a test shard may run before it fails as hung")
+
 # game_test(NAME DIR LIBS...): one GoogleTest program of every *.cpp in DIR,
 # run by ctest as NAME.shard.I for I below the shard count. Each shard runs in
 # a folder of its own with SDL's offscreen video and dummy audio drivers, so no
@@ -34,8 +39,8 @@ function(game_test name dir)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  add_executable(${name} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   game_speed_up(${name} test)
@@ -48,7 +53,7 @@ function(game_test name dir)
     add_test(NAME ${name}.shard.${shard}
       COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${game_test_shards}
       WORKING_DIRECTORY "${shard_dir}")
-    set_tests_properties(${name}.shard.${shard} PROPERTIES COST ${cost}
+    set_tests_properties(${name}.shard.${shard} PROPERTIES COST ${cost} TIMEOUT ${GAME_TEST_TIMEOUT}
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
   endforeach()
 endfunction()

@@ -9,7 +9,7 @@ namespace host {
 namespace {
 
 constexpr std::size_t kHeaderSize = 128;  // signature and header
-constexpr long long kMostPixelsPerByte = 2;  // DXT1: eight bytes per 4 x 4 block
+constexpr long long kMostDdsPixelsPerByte = 2;  // DXT1: eight bytes per 4 x 4 block
 
 // Pixel-format flags of the header.
 constexpr std::uint32_t kAlphaPixels = 0x1;
@@ -196,7 +196,7 @@ bool DecodeDds(const std::uint8_t* data, std::size_t size, DecodedImage& out)
         return false;
     const std::uint8_t* header = data;
     const std::uint32_t height = ReadU32(header + 12), width = ReadU32(header + 16);
-    if (!IsAcceptableImageSize(width, height, size, kMostPixelsPerByte))
+    if (!IsAcceptableImageSize(width, height, size, kMostDdsPixelsPerByte))
         return false;
     out.image.width = static_cast<int>(width);
     out.image.height = static_cast<int>(height);

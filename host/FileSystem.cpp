@@ -1,5 +1,7 @@
 #include "host/FileSystem.h"
 
+#include "host/Process.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +13,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,15 +288,39 @@ pid_t TemporaryWriter(const std::string& name)
     return static_cast<pid_t>(std::stol(name.substr(digits, underscore - digits)));
 }
 
-bool ProcessIsRunning(pid_t pid)
+// Whether the process that now has the writer's id may be the one that
+// wrote the file: one runs under that id and started no later than the
+// file's last change. After a restart of the machine, ids are handed out
+// again and the process with the id started after the file was left.
+bool MayBeTheWriter(pid_t writer, const struct stat& file)
 {
-    return ::kill(pid, 0) == 0 || errno != ESRCH;
+    if (::kill(writer, 0) != 0 && errno == ESRCH)
+        return false;
+    long long started = 0;
+    if (!ProcessStartTime(writer, started))
+        return true;  // running, but its start cannot be read: spared
+    return started <= static_cast<long long>(file.st_mtim.tv_sec);
 }
 
-// Removes the temporaries that writers killed mid-write left in a folder:
-// those of processes no longer running. Each folder is looked at once per
-// process, on its first write; temporaries of this process are its own
-// writes under way.
+// Removes the temporary in a folder when it is stale. Writers hold a lock on
+// their temporary until it is in place, so a locked one is being written
+// (even by a process whose ids are another namespace's). An unlocked one
+// may still be an earlier version's write, which took no lock: it goes
+// only when its writer cannot be running any more.
+void RemoveWhenStale(const std::string& path, pid_t writer)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat file;
+    const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (unlocked && ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !MayBeTheWriter(writer, file))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// Removes the temporaries that writers killed mid-write left in a folder.
+// Each folder is looked at once per process, on its first write.
 void RemoveStaleTemporaries(const std::string& folder)
 {
     // Never destroyed: files are still written while the process exits
@@ -312,11 +339,37 @@ void RemoveStaleTemporaries(const std::string& folder)
     for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
         const pid_t writer = TemporaryWriter(name);
-        std::error_code typeError;
-        if (writer > 0 && writer != ::getpid() && !ProcessIsRunning(writer) &&
-            it->is_regular_file(typeError) && !it->is_symlink(typeError))
-            ::unlink(Join(folder, name).c_str());
+        if (writer > 0)
+            RemoveWhenStale(Join(folder, name), writer);
     }
+}
+
+// Makes a new temporary for target and takes its lock, which the writer
+// holds until the file is in place; -1 when none can be made. A sweep may
+// remove the file between its creation and the lock: then the name no
+// longer leads to the file, and another name is tried.
+int CreateLockedTemporary(const std::string& target, std::string& temporary)
+{
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryName(target, counter++);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // File systems without locks leave the file unlocked; the sweep
+        // then goes by the writer's id and start.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat opened, named;
+        if (::fstat(fd, &opened) == 0 && ::stat(temporary.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
 }
 
 // Gives the file temporary the name target unless that name is taken; the
@@ -336,7 +389,6 @@ bool PlaceWithoutReplacing(const std::string& temporary, const std::string& targ
 // placed without replacing anything.
 bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace)
 {
-    static std::atomic<unsigned> counter{0};
     std::string target = ResolvePath(path);
     if (target.empty() || target.back() == '/')
         return false;
@@ -344,22 +396,18 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     RemoveStaleTemporaries(ParentFolder(target));
 
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(target, counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
+    const int fd = CreateLockedTemporary(target, temporary);
     if (fd < 0)
         return false;
 
+    // The lock goes with the descriptor, so it is closed only once the
+    // temporary is in place or gone.
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     if (ok)
         ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : PlaceWithoutReplacing(temporary, target);
     if (!ok || !replace)
         ::unlink(temporary.c_str());
+    ok = (::close(fd) == 0) && ok;
     if (!ok)
         return false;
     // Make the new name itself survive a crash; not fatal when the folder

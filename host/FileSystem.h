@@ -62,7 +62,9 @@ bool ReadFile(const std::string& path, std::string& contents);
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
 // The first write into a folder also removes the temporaries that writers
-// killed mid-write left there (those of processes no longer running).
+// killed mid-write left there: a writer holds a lock on its temporary, and
+// one that nobody holds, whose process id names no process that can have
+// written it, is stale.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,

@@ -12,7 +12,7 @@ namespace host {
 namespace {
 
 // Even a flat picture costs a bit or two per 8 x 8 block of each component.
-constexpr long long kMostPixelsPerByte = 4096;
+constexpr long long kMostJpegPixelsPerByte = 4096;
 
 struct ErrorManager
 {
@@ -48,7 +48,7 @@ bool DecodeInto(jpeg_decompress_struct& jpeg, ErrorManager& errors, const std::u
         return false;
     if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK)
         return false;
-    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height, size, kMostPixelsPerByte))
+    if (!IsAcceptableImageSize(jpeg.image_width, jpeg.image_height, size, kMostJpegPixelsPerByte))
         return false;
     // BGRA bytes are ARGB words; libjpeg fills the fourth byte with 0xFF.
     jpeg.out_color_space = JCS_EXT_BGRA;

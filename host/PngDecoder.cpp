@@ -13,7 +13,7 @@ namespace host {
 namespace {
 
 // One-bit pixels packed eight to a byte, deflated at most 1032 to 1.
-constexpr long long kMostPixelsPerByte = 16384;
+constexpr long long kMostPngPixelsPerByte = 16384;
 
 struct MemoryInput
 {
@@ -68,7 +68,7 @@ bool Read(png_structp png, png_infop info, std::size_t fileSize, Image& out, std
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!IsAcceptableImageSize(width, height, fileSize, kMostPixelsPerByte))
+    if (!IsAcceptableImageSize(width, height, fileSize, kMostPngPixelsPerByte))
         return false;
 
     const int colourType = png_get_color_type(png, info);

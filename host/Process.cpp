@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -49,7 +50,45 @@ int WaitForExit(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The machine's start in seconds since the epoch ("btime" of /proc/stat).
+bool BootTime(long long& seconds)
+{
+    std::string text;
+    if (!ReadFile("/proc/stat", text))
+        return false;
+    const std::string::size_type at = text.find("\nbtime ");
+    if (at == std::string::npos)
+        return false;
+    std::istringstream(text.substr(at + 7)) >> seconds;
+    return seconds > 0;
+}
+
 }  // namespace
+
+bool ProcessStartTime(int pid, long long& secondsSinceEpoch)
+{
+    std::string stat;
+    long long boot = 0;
+    if (pid <= 0 || !ReadFile("/proc/" + std::to_string(pid) + "/stat", stat) || !BootTime(boot))
+        return false;
+    // The command name (field 2) is in parentheses and may hold anything;
+    // the start in clock ticks since boot is field 22, the 20th after it.
+    const std::string::size_type nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int i = 0; i < 19 && fields >> field; ++i) {
+    }
+    unsigned long long ticks = 0;
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!(fields >> ticks) || perSecond <= 0)
+        return false;
+    // The boot time is rounded down too, so the sum never comes out later
+    // than the real start.
+    secondsSinceEpoch = boot + static_cast<long long>(ticks / static_cast<unsigned long long>(perSecond));
+    return true;
+}
 
 std::string ExecutableFolder() {
     const std::string executable = ExecutablePath();

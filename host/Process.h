@@ -24,4 +24,9 @@ bool RunProgram(const std::vector<std::string>& commandLine, int& exitCode);
 // False when it could not be started.
 bool StartProgram(const std::vector<std::string>& commandLine, bool quiet = false);
 
+// When the process that now has the id started, in whole seconds since the
+// epoch, rounded down; false when no process has the id or its start cannot
+// be read.
+bool ProcessStartTime(int pid, long long& secondsSinceEpoch);
+
 }  // namespace host

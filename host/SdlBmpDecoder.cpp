@@ -19,7 +19,7 @@ constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
 // with two bytes each, so blank rows of the widest picture come to 4096
 // pixels a byte; a file that skips more with its end-of-picture code (which
 // leaves the rest of the picture in colour 0) is refused.
-constexpr long long kMostPixelsPerByte = 8;
+constexpr long long kMostBmpPixelsPerByte = 8;
 constexpr long long kMostRunPixelsPerByte = 4096;
 
 std::uint32_t Little(const std::uint8_t* p, int bytes)
@@ -48,7 +48,7 @@ bool AcceptableHeader(const std::uint8_t* data, std::size_t size)
         compression = Little(info + 16, 4);
     }
     const bool runs = compression == kRle8 || compression == kRle4;
-    return IsAcceptableImageSize(width, height, size, runs ? kMostRunPixelsPerByte : kMostPixelsPerByte);
+    return IsAcceptableImageSize(width, height, size, runs ? kMostRunPixelsPerByte : kMostBmpPixelsPerByte);
 }
 
 struct SurfaceFree

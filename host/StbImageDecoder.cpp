@@ -37,7 +37,7 @@ namespace {
 
 // Run-length TGA packs at most 128 pixels into two bytes; BMP without runs
 // at most eight into one.
-constexpr long long kMostPixelsPerByte = 128;
+constexpr long long kMostStbPixelsPerByte = 128;
 
 // Feeds stb from memory through its reading callbacks, so that a request for
 // bytes past the end (a truncated file, which stb would fill with zeros) is
@@ -111,14 +111,14 @@ bool DecodeBmpOrTga(const std::uint8_t* data, std::size_t size, Image& out)
     // A top-down BMP's header gives its height negative.
     if (!stbi_info_from_callbacks(&callbacks, &header, &width, &height, &channels))
         return IsBmp(data, size) && DecodeBmpWithSdl(data, size, out);
-    if (!IsAcceptableImageSize(width, std::llabs(height), size, kMostPixelsPerByte))
+    if (!IsAcceptableImageSize(width, std::llabs(height), size, kMostStbPixelsPerByte))
         return false;
     Reader reader{data, size};
     std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
         stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4), stbi_image_free);
     if ((!rgba || reader.overrun) && IsBmp(data, size))
         return DecodeBmpWithSdl(data, size, out);
-    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size, kMostPixelsPerByte))
+    if (!rgba || reader.overrun || !IsAcceptableImageSize(width, height, size, kMostStbPixelsPerByte))
         return false;
     out.width = width;
     out.height = height;

@@ -6,15 +6,47 @@
 #include "host/FileSystem.h"
 #include "platform/PAL_Impl.h"
 
+namespace {
+
+// Enough for every line of a start-up; a program that never sets a log
+// file keeps no more.
+const std::size_t EARLY_LOG_LINES = 1000;
+
+// Written as a Windows text file: every line feed becomes CR LF.
+std::string LogLineBytes(const std::string& text) {
+    return host::ToCrLf(text + "\n");
+}
+
+}  // namespace
+
 void PAL_Impl::WriteLogLine(const std::string& text) {
+    std::lock_guard<std::mutex> guard(logLock_);
+    if (!logFile_.empty())
+        host::AppendToFile(logFile_, LogLineBytes(text));
+    else if (!logFileWasSet_ && earlyLogLines_.size() < EARLY_LOG_LINES)
+        earlyLogLines_.push_back(text);
+}
+
+// Starts the file afresh, beginning with the lines kept from before the
+// first file was set.
+void PAL_Impl::SetLogFile(const char* name) {
+    std::lock_guard<std::mutex> guard(logLock_);
+    logFile_ = name ? MakePath(name) : "";
     if (logFile_.empty())
         return;
-    // Written as a Windows text file: every line feed becomes CR LF.
-    host::AppendToFile(logFile_, host::ToCrLf(text + "\n"));
+    std::string start;
+    for (const std::string& line : earlyLogLines_)
+        start += LogLineBytes(line);
+    if (!host::WriteFileAtomic(logFile_, start)) {
+        logFile_.clear();
+        return;
+    }
+    earlyLogLines_.clear();
+    logFileWasSet_ = true;
 }
 
 void PAL_Impl::System_Log(const char* format, ...) {
-    if (logFile_.empty() || !format)
+    if (!format)
         return;
     va_list args;
     va_start(args, format);

@@ -274,6 +274,7 @@ private:
     void SoundStop();
 
     void WriteLogLine(const std::string& text);
+    void SetLogFile(const char* name);
 
     // Copies text into a buffer whose address callers keep: the text is cut
     // to fit and the buffer is returned.
@@ -331,6 +332,11 @@ private:
     std::string iniFile_;
     host::CachedIniFile iniCache_;  // the file of iniFile_, kept parsed between calls
     std::string logFile_;
+    // Lines logged before the first log file was set (a table loaded before
+    // the engine names its log); written into that file when it is set.
+    std::vector<std::string> earlyLogLines_;
+    bool logFileWasSet_ = false;
+    std::mutex logLock_;  // the log file's name and the early lines
 
     // Frame clock.
     float time_ = 0.0f;

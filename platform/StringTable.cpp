@@ -21,9 +21,11 @@ palStringTable::palStringTable(const char* filename) : m_first(nullptr)
     std::string text(static_cast<const char*>(data), size);
     pal->Resource_Free(data);
 
-    StringTableParse result = ParseStringTable(text.data(), text.size(), [this](const char* name, const char* value) {
-        AddString(name, value);
-    });
+    StringTableParse result = ParseStringTable(
+        text.data(), text.size(), [this](const char* name, const char* value) { AddString(name, value); },
+        [filename](int line, const std::string& problem) {
+            pal->System_Log("-WARNING: String table %s, line %d: %s", filename, line, problem.c_str());
+        });
     if (result == StringTableParse::IncorrectFormat)
         pal->System_Log("String table %s has incorrect format.", filename);
 }

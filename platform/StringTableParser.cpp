@@ -1,7 +1,10 @@
 #include "platform/StringTableParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+
+#include <utf8.h>
 
 namespace {
 
@@ -19,13 +22,24 @@ public:
 
     bool AtEnd() const { return m_at == m_end; }
     char Peek() const { return *m_at; }
-    char Take() { return *m_at++; }
-    void Skip(std::size_t count) { m_at += count < std::size_t(m_end - m_at) ? count : m_end - m_at; }
+    const char* Position() const { return m_at; }
+    int Line() const { return m_line; }
+    char Take()
+    {
+        if (*m_at == '\n')
+            ++m_line;
+        return *m_at++;
+    }
+    void Skip(std::size_t count)
+    {
+        for (; count > 0 && !AtEnd(); --count)
+            Take();
+    }
 
     void SkipWhiteSpace()
     {
         while (!AtEnd() && IsWhiteSpace(Peek()))
-            ++m_at;
+            Take();
     }
     void SkipPastLineFeed()
     {
@@ -47,13 +61,17 @@ public:
     }
 
     // A value after its opening quote, up to the closing quote (left
-    // unread) or the end.
-    std::string ReadValue()
+    // unread) or the end; cut tells whether it was longer than the table
+    // keeps.
+    std::string ReadValue(bool& cut)
     {
         std::string value;
-        auto append = [&value](char c) {
+        cut = false;
+        auto append = [&value, &cut](char c) {
             if (value.size() < STRING_TABLE_VALUE_LENGTH)
                 value += c;
+            else
+                cut = true;
         };
         while (!AtEnd() && Peek() != '"') {
             char c = Take();
@@ -79,12 +97,38 @@ public:
 private:
     const char* m_end;
     const char* m_at;
+    int m_line = 1;
 };
+
+// Drops a UTF-8 sequence that the cut left incomplete at the end.
+void DropPartialCharacter(std::string& value)
+{
+    std::string::size_type lead = value.size();
+    while (lead > 0 && value.size() - lead < 4 && (static_cast<unsigned char>(value[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const unsigned char first = static_cast<unsigned char>(value[--lead]);
+    const std::string::size_type length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (first >= 0xC0 && value.size() - lead < length)
+        value.erase(lead);
+}
+
+// The line of the first byte in [from, to) that is not valid UTF-8; 0 when
+// all is valid. firstLine is the line of from.
+int LineOfInvalidUtf8(const char* from, const char* to, int firstLine)
+{
+    const char* invalid = utf8::find_invalid(from, to);
+    if (invalid == to)
+        return 0;
+    return firstLine + static_cast<int>(std::count(from, invalid, '\n'));
+}
 
 }  // namespace
 
 StringTableParse ParseStringTable(const char* text, std::size_t size,
-                                  const std::function<void(const char* name, const char* value)>& add)
+                                  const std::function<void(const char* name, const char* value)>& add,
+                                  const StringTableProblem& report)
 {
     const void* zero = std::memchr(text, '\0', size);
     if (zero)
@@ -102,6 +146,8 @@ StringTableParse ParseStringTable(const char* text, std::size_t size,
             reader.SkipPastLineFeed();
             continue;
         }
+        const char* entryStart = reader.Position();
+        const int entryLine = reader.Line();
         std::string name = reader.ReadName();
         if (reader.AtEnd())
             return StringTableParse::Ok;
@@ -113,7 +159,17 @@ StringTableParse ParseStringTable(const char* text, std::size_t size,
         if (reader.AtEnd() || reader.Peek() != '"')
             return StringTableParse::IncorrectFormat;
         reader.Skip(1);
-        std::string value = reader.ReadValue();
+        bool cut = false;
+        std::string value = reader.ReadValue(cut);
+        if (cut)
+            DropPartialCharacter(value);
+        if (report && cut)
+            report(entryLine, "the value of " + name + " is longer than " + std::to_string(STRING_TABLE_VALUE_LENGTH) +
+                                  " bytes; its first " + std::to_string(value.size()) + " are kept");
+        if (report) {
+            if (const int line = LineOfInvalidUtf8(entryStart, reader.Position(), entryLine))
+                report(line, "the text is not valid UTF-8; it is kept as it is");
+        }
         add(name.c_str(), value.c_str());
         if (reader.AtEnd())
             return StringTableParse::Ok;

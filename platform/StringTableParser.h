@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 const std::size_t STRING_TABLE_NAME_LENGTH = 63;
 const std::size_t STRING_TABLE_VALUE_LENGTH = 8191;
@@ -21,5 +22,12 @@ enum class StringTableParse { Ok, IncorrectFormat };
 // Calls add(name, value) for each entry in file order. The text ends at
 // size or at its first zero byte. On a format error the entries before it
 // have been added and IncorrectFormat is returned.
+//
+// Entries that are taken but damaged are told to report, with the line (1
+// for the header's) and what was wrong: a value cut to fit (cut back to
+// the last whole UTF-8 character), and text that is not valid UTF-8 (kept
+// as it is: the fonts read such bytes as Windows-1252).
+using StringTableProblem = std::function<void(int line, const std::string& problem)>;
 StringTableParse ParseStringTable(const char* text, std::size_t size,
-                                  const std::function<void(const char* name, const char* value)>& add);
+                                  const std::function<void(const char* name, const char* value)>& add,
+                                  const StringTableProblem& report = nullptr);

@@ -185,9 +185,7 @@ void PAL_Impl::System_SetStateString(palStringState state, const char* value) {
         iniCache_ = host::CachedIniFile(iniFile_);
         break;
     case PAL_LOGFILE:
-        logFile_ = value ? MakePath(value) : "";
-        if (!logFile_.empty() && !host::WriteFileAtomic(logFile_, ""))
-            logFile_.clear();
+        SetLogFile(value);
         break;
     }
 }

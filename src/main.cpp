@@ -24,9 +24,11 @@ int main()
         return 1;
 
     GameApp app;
-    if (app.GameApp::Initiate()) {
+    if (app.GameApp::Initiate() && !app.StartFunctionMissing()) {
         app.Run();
         SaveSnapshotWhenAsked(app);
     }
-    return 0;
+    // A platform layer that cannot start ends the run quietly; scripts that
+    // cannot start the game are a failure.
+    return app.StartFunctionMissing() ? 1 : 0;
 }

@@ -140,7 +140,7 @@ std::vector<float> Shifted(const std::vector<float>& plane, int w, int h, int dx
 }
 
 // The source's alpha (or its inverse) moved, blurred and strengthened.
-std::vector<float> Spread(const Planes& src, const Filter& f, double scale, int dx, int dy, bool inverse)
+std::vector<float> SpreadPlanes(const Planes& src, const Filter& f, double scale, int dx, int dy, bool inverse)
 {
     std::vector<float> plane = src.a;
     if (inverse)
@@ -220,7 +220,7 @@ void ShadowOrGlow(Planes& p, const Filter& f, double scale)
     int dx = 0, dy = 0;
     if (f.type == Filter::Type::DropShadow)
         Offset(f, scale, dx, dy);
-    const std::vector<float> s = Spread(p, f, scale, dx, dy, f.inner);
+    const std::vector<float> s = SpreadPlanes(p, f, scale, dx, dy, f.inner);
     const bool gradient = f.type == Filter::Type::GradientGlow;
     const GradientRamp ramp = gradient ? RampOf(f) : GradientRamp{};
     for (size_t i = 0; i < s.size(); ++i) {
@@ -243,8 +243,8 @@ void Bevel(Planes& p, const Filter& f, double scale)
     Filter blur = f;
     blur.strength = 1;
     // Lit from the side the shadow is cast away from.
-    const std::vector<float> lit = Spread(p, blur, scale, -dx, -dy, false);
-    const std::vector<float> dark = Spread(p, blur, scale, dx, dy, false);
+    const std::vector<float> lit = SpreadPlanes(p, blur, scale, -dx, -dy, false);
+    const std::vector<float> dark = SpreadPlanes(p, blur, scale, dx, dy, false);
     const bool gradient = f.type == Filter::Type::GradientBevel;
     const GradientRamp ramp = gradient ? RampOf(f) : GradientRamp{};
     for (size_t i = 0; i < lit.size(); ++i) {

@@ -297,7 +297,7 @@ std::string Escape(const std::u32string& s)
     return out;
 }
 
-std::string Pixels(double twips)
+std::string PixelText(double twips)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", twips / 20);
@@ -326,9 +326,9 @@ std::string ToHtml(const StyledText& text)
         const bool format = para.indent != 0 || para.leftMargin != 0 || para.rightMargin != 0 || para.leading != 0 ||
                             para.blockIndent != 0;
         if (format)
-            out += "<TEXTFORMAT LEFTMARGIN=\"" + Pixels(para.leftMargin) + "\" RIGHTMARGIN=\"" +
-                   Pixels(para.rightMargin) + "\" INDENT=\"" + Pixels(para.indent) + "\" BLOCKINDENT=\"" +
-                   Pixels(para.blockIndent) + "\" LEADING=\"" + Pixels(para.leading) + "\">";
+            out += "<TEXTFORMAT LEFTMARGIN=\"" + PixelText(para.leftMargin) + "\" RIGHTMARGIN=\"" +
+                   PixelText(para.rightMargin) + "\" INDENT=\"" + PixelText(para.indent) + "\" BLOCKINDENT=\"" +
+                   PixelText(para.blockIndent) + "\" LEADING=\"" + PixelText(para.leading) + "\">";
         out += para.bullet ? "<LI>" : std::string("<P ALIGN=\"") + kAlign[para.align & 3] + "\">";
         for (size_t a = begin; a < end;) {
             size_t b = a;
@@ -344,7 +344,7 @@ std::string ToHtml(const StyledText& text)
                 run = "<B>" + run + "</B>";
             if (!s.url.empty())
                 run = "<A HREF=\"" + Escape(DecodeUtf8(s.url)) + "\">" + run + "</A>";
-            out += "<FONT FACE=\"" + Escape(DecodeUtf8(s.font)) + "\" SIZE=\"" + Pixels(s.size) + "\" COLOR=\"" +
+            out += "<FONT FACE=\"" + Escape(DecodeUtf8(s.font)) + "\" SIZE=\"" + PixelText(s.size) + "\" COLOR=\"" +
                    ColorText(s.color) + "\">" + run + "</FONT>";
             a = b;
         }

@@ -18,13 +18,13 @@ namespace swf {
 
 namespace {
 
-constexpr size_t kMaxFrames = 65535;
+constexpr size_t kMaxMovieFrames = 65535;
 constexpr size_t kMaxOps = 1u << 20;
 constexpr int64_t kMaxMovieBitmapPixels = 64 * 1024 * 1024;
 constexpr int64_t kMaxMovieSoundSamples = 64 * 1024 * 1024;
-constexpr size_t kMaxLogLines = 64;
+constexpr size_t kMaxMovieLogLines = 64;
 
-enum Tag {
+enum TagCode {
     kEnd = 0,
     kShowFrame = 1,
     kDefineShape = 2,
@@ -510,7 +510,7 @@ const SoundCharacter* Movie::FindSound(uint16_t id) const
 
 void Movie::Note(const std::string& line) const
 {
-    if (!log_ || notes_.size() >= kMaxLogLines || !notes_.insert(line).second)
+    if (!log_ || notes_.size() >= kMaxMovieLogLines || !notes_.insert(line).second)
         return;
     log_(line);
 }
@@ -590,7 +590,7 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
             return;
         }
         if (code == kShowFrame) {
-            if (timeline.frames.size() < kMaxFrames)
+            if (timeline.frames.size() < kMaxMovieFrames)
                 timeline.frames.emplace_back();
             continue;
         }

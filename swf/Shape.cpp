@@ -9,7 +9,7 @@ namespace {
 
 // A shape's record list is bounded by its tag's length anyway; this cap
 // keeps a single tag from building a record list of hundreds of megabytes.
-constexpr size_t kMaxRecords = 1u << 20;
+constexpr size_t kMaxShapeRecords = 1u << 20;
 
 Rgba ReadColor(BitReader& in, int version) { return version >= 3 ? in.ReadRgba() : in.ReadRgb(); }
 
@@ -130,7 +130,7 @@ PointKey KeyOf(Point p)
     std::memcpy(&k.y, &y, sizeof y);
     return k;
 }
-bool Same(Point a, Point b) { return KeyOf(a) == KeyOf(b); }
+bool SameKey(Point a, Point b) { return KeyOf(a) == KeyOf(b); }
 
 void AddEdge(Outline& o, const Edge& e)
 {
@@ -164,7 +164,7 @@ Outline LinkContours(const std::vector<Edge>& edges)
             used[cur] = true;
             AddEdge(o, edges[cur]);
             const Point end = edges[cur].p1;
-            if (Same(end, start))
+            if (SameKey(end, start))
                 break;
             auto it = starts.find(KeyOf(end));
             if (it == starts.end())
@@ -203,7 +203,7 @@ CompiledShape Compile(std::vector<StyleSet> styles, const std::vector<ResolvedEd
                 fillEdges[re.fill0 - 1].push_back(Reversed(re.e));
             if (re.line >= 1 && re.line <= nLines) {
                 Outline& o = lineOutlines[re.line - 1];
-                if (o.Empty() || !Same(lineEnd[re.line - 1], re.e.p0)) {
+                if (o.Empty() || !SameKey(lineEnd[re.line - 1], re.e.p0)) {
                     o.ops.push_back(Outline::Op::Move);
                     o.points.push_back(re.e.p0);
                 }
@@ -379,7 +379,7 @@ void ReadShapeRecords(BitReader& in, int version, ShapeSource& shape)
     if (shape.styles.empty())
         shape.styles.emplace_back();
     for (;;) {
-        if (shape.records.size() >= kMaxRecords)
+        if (shape.records.size() >= kMaxShapeRecords)
             throw FormatError("shape has too many records");
         ShapeRecord r;
         if (!in.Flag()) {

@@ -39,10 +39,10 @@ bool ToStandardFolder(int shellFolderId, host::StandardFolder& folder)
     return false;
 }
 
-// The folder as the person is told of it.
+// The folder as the person is told of it, in this system's separators.
 std::string FolderInWords(const std::string& folder)
 {
-    return folder.empty() ? std::string("the current folder") : folder;
+    return folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
 
 std::string PassedOverMessage(const SaveFolderChoice& choice)
 {
-    return "The saved games in\n" + choice.passedOver.value_or(std::string()) +
+    return "The saved games in\n" + host::MapWindowsPath(choice.passedOver.value_or(std::string())) +
            "\ncannot be written (the disk may be full or the folder read-only).\n\nThe game keeps its files in\n" +
            FolderInWords(choice.folder) +
            "\ninstead, where your players are not. Free the folder and start the game again to play on with them.";

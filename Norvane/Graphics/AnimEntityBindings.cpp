@@ -20,7 +20,7 @@ CAnimExEntity* CreateAnimationEntity()
 // The animation shown, watched: stale once the entity shows another, clears
 // it or goes (or, for an animation shared from its owner, once that owner
 // deletes it).
-ScriptHandle<palAnimation> GetAnimationOf(const CAnimExEntity& entity)
+ScriptHandle<palAnimation> GetEntityAnimation(const CAnimExEntity& entity)
 {
     return {CScriptValueHolder<palAnimation>::Observe(entity.GetAnimation(), &entity, entity.GetAnimationLife(),
                                                       true)};
@@ -47,7 +47,7 @@ void RegisterAnimEntityBindings()
             .def("SetColor", &CAnimExEntity::SetColorText)
             .def("SetBlendMode", &CAnimExEntity::SetBlendMode)
             .def("SetMode", &CAnimExEntity::SetMode)
-            .def("GetAnimation", &GetAnimationOf),
+            .def("GetAnimation", &GetEntityAnimation),
         def("CreateAnimationEntity", &CreateAnimationEntity)
     ];
 }

@@ -9,7 +9,7 @@ namespace {
 
 typedef XMLDocument::XMLElement XMLElement;
 
-const char* const kDataName = "Data";
+const char* const kPlayerDataName = "Data";
 
 const float kRadiansPerDegree = 0.017453292f;
 
@@ -74,7 +74,7 @@ void SPlayer::SavePreferences(XMLElement& root) const
 {
     bool updated = false;
     for (const auto& data : root.GetElementList()) {
-        if (data->GetName() != kDataName)
+        if (data->GetName() != kPlayerDataName)
             continue;
         XMLElement* existing = FirstChildNamed(*data, PREFERENCES_ELEMENT);
         if (!existing)
@@ -89,7 +89,7 @@ void SPlayer::SavePreferences(XMLElement& root) const
     if (updated)
         return;
     for (const auto& data : root.GetElementList()) {
-        if (data->GetName() == kDataName)
+        if (data->GetName() == kPlayerDataName)
             data->AddElement(NewPreferencesElement(preferences));
     }
 }
@@ -109,7 +109,7 @@ void SPlayer::LoadPreferences(const std::string& path)
     if (!document.Load(path))
         return;
     for (const auto& data : document.GetRootElement()->GetElementList()) {
-        if (data->GetName() == kDataName)
+        if (data->GetName() == kPlayerDataName)
             LoadPreferences(*data);
     }
 }

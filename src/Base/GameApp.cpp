@@ -12,6 +12,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Engine/MouseHolder.h"
+#include "host/FileSystem.h"
 #include "host/MessageBox.h"
 #include "host/VirtualKeys.h"
 #include "src/Base/Factory.h"
@@ -78,6 +79,12 @@ luabind::object ScriptGlobalIfSet(const std::string& name)
         return luabind::object();
     luabind::object value(luabind::from_stack(L, -1));
     return value && luabind::type(value) != LUA_TNIL ? value : luabind::object();
+}
+
+bool ScriptFunctionDefined(const std::string& name)
+{
+    const luabind::object value = ScriptGlobalIfSet(name);
+    return value && luabind::type(value) == LUA_TFUNCTION;
 }
 
 void SetScriptGlobal(const char* name, float value)
@@ -168,6 +175,18 @@ bool GameApp::Initiate()
     m_pPAL->System_SetStateBool(PAL_TEXTURECLAMP, false);
     DisableCursorSprite();
     SetCustomCursor("CursorDefault");
+    if (!ScriptFunctionDefined("StartApplication")) {
+        // Nothing would ever draw or end the game: a black window until
+        // the player kills it. The program ends the run instead.
+        m_startFunctionMissing = true;
+        CLog::Instance().Error("The script function \"StartApplication\" is not defined; the game cannot start.");
+        host::ShowMessageBox("Error",
+                             "The game cannot start: its scripts define no function \"StartApplication\".\n\n"
+                             "The script errors are in the game log:\n" +
+                                 host::MapWindowsPath(m_dataFolder) + "Log.html",
+                             host::MessageBoxKind::Error);
+        return true;
+    }
     CScriptManager::Instance()->CallFunction("StartApplication");
     return true;
 }

@@ -46,6 +46,9 @@ public:
     void SetCustomCursorLater(const std::string& name, float delay);
 
     bool IsStarted() const { return m_started; }
+    // Start-up found no start function: the scripts that define it failed
+    // or were not found. Initiate has shown why; the program must not run.
+    bool StartFunctionMissing() const { return m_startFunctionMissing; }
 
 private:
     // Binds the application class and "GetGameApp" (once per script state).
@@ -55,6 +58,7 @@ private:
     std::string m_pendingCursorName;
     float m_pendingCursorDelay = 0;
     bool m_started = false;
+    bool m_startFunctionMissing = false;
     std::map<std::string, std::shared_ptr<Norvane::CCursor>> m_cursors;
 };
 

@@ -16,14 +16,14 @@ using TIRQFramework::CAnimationEffector;
 
 namespace {
 
-const char kFontFile[] = "data/FontUnicode/ingame_menu.fnt";
+const char kLoadFontFile[] = "data/FontUnicode/ingame_menu.fnt";
 const float kCaptionScale = 0.6f;
 const int kMinStep = 5;
 const int kMaxStep = 25;
 
 void SetCaptionFont(CTextEntity& caption)
 {
-    caption.SetFont(kFontFile);
+    caption.SetFont(kLoadFontFile);
     caption.SetScale(kCaptionScale);
 }
 

@@ -19,8 +19,8 @@ namespace {
 const float kScreenWidth = 1024.0f;
 const float kScreenHeight = 768.0f;
 const uint32_t kBackdropColour = 0x99000000;
-const char kFontFile[] = "data/FontUnicode/default.fnt";
-const int kAlignCentre = 2;
+const char kPauseFontFile[] = "data/FontUnicode/default.fnt";
+const int kPauseAlignCentre = 2;
 
 }  // namespace
 
@@ -73,13 +73,13 @@ CQuestionListener* CPauseScreen::Listener() const
 
 void CPauseScreen::Render()
 {
-    palFont* font = Norvane::CResourceManager::Instance()->GetFont(kFontFile, true, false).GetValue();
+    palFont* font = Norvane::CResourceManager::Instance()->GetFont(kPauseFontFile, true, false).GetValue();
     if (!font)
         return;
     const CSharedFontLook restore(font);
     const uint32_t alpha = static_cast<uint32_t>(255.0f * GetScrOpacity());
     font->SetColor((alpha << 24) + 0x00FF0000);
-    font->Render(512.0f, 284.0f, kAlignCentre, CLocalization::Instance().GetString("PAUSE").c_str());
+    font->Render(512.0f, 284.0f, kPauseAlignCentre, CLocalization::Instance().GetString("PAUSE").c_str());
 }
 
 void CPauseScreen::OnFocusGain()

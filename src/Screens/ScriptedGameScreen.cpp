@@ -14,7 +14,7 @@ using Norvane::CScriptManager;
 
 namespace {
 
-const int kLeftButton = host::VkLButton;
+const int kScriptedLeftButton = host::VkLButton;
 
 bool HoldsObject(const luabind::object& value)
 {
@@ -87,9 +87,9 @@ void CScriptedGameScreen::Update(float dt)
     // The script may have deleted the held object meanwhile: it is then let
     // go without a word, never passed on.
     if (CGameObject* object = GetObjectUnderMouse()) {
-        if (pal->Input_KeyDown(kLeftButton))
+        if (pal->Input_KeyDown(kScriptedLeftButton))
             CallObjectMethod("OnObjectMouseDown", object);
-        else if (pal->Input_KeyUp(kLeftButton))
+        else if (pal->Input_KeyUp(kScriptedLeftButton))
             CallObjectMethod("OnObjectMouseUp", object);
     }
 }

@@ -83,7 +83,7 @@ double Offset(double t)
     return static_cast<double>(local.tm_gmtoff) * 1000;
 }
 
-Object* Self(ActionInterpreter& in, const CallInfo& c)
+Object* SelfDate(ActionInterpreter& in, const CallInfo& c)
 {
     Object* o = in.ToObject(c.self);
     return o && o->kind == Object::Kind::Date ? o : nullptr;
@@ -91,7 +91,7 @@ Object* Self(ActionInterpreter& in, const CallInfo& c)
 
 double TimeOf(ActionInterpreter& in, const CallInfo& c)
 {
-    Object* o = Self(in, c);
+    Object* o = SelfDate(in, c);
     return o ? in.ToNumber(o->primitive) : NAN;
 }
 
@@ -107,7 +107,7 @@ template <double Parts::*Field, bool Utc> Value Getter(ActionInterpreter& in, Ca
 // A setter from part `First` on, as many parts as given.
 template <int First, bool Utc> Value Setter(ActionInterpreter& in, CallInfo& c)
 {
-    Object* o = Self(in, c);
+    Object* o = SelfDate(in, c);
     if (!o)
         return Value();
     const double t = in.ToNumber(o->primitive);
@@ -192,7 +192,7 @@ void InstallDateClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "getTime", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::Number(TimeOf(in, c)); });
     in.Method(proto, "valueOf", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::Number(TimeOf(in, c)); });
     in.Method(proto, "setTime", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfDate(in, c);
         if (!o)
             return Value();
         o->primitive = Value::Number(TimeClip(in.ToNumber(c.Arg(0))));

@@ -157,7 +157,7 @@ Value Then(ActionInterpreter& in, CallInfo& c, const Matrix& after)
     return Value();
 }
 
-Matrix Rotation(double angle)
+Matrix RotationMatrix(double angle)
 {
     Matrix r;
     r.a = r.d = std::cos(angle);
@@ -186,7 +186,7 @@ void InstallMatrix(ActionInterpreter& in, Object* geom)
     in.Method(proto, "scale", [](ActionInterpreter& in, CallInfo& c) {
         return Then(in, c, Matrix::Scale(in.ToNumber(c.Arg(0)), in.ToNumber(c.Arg(1))));
     });
-    in.Method(proto, "rotate", [](ActionInterpreter& in, CallInfo& c) { return Then(in, c, Rotation(in.ToNumber(c.Arg(0)))); });
+    in.Method(proto, "rotate", [](ActionInterpreter& in, CallInfo& c) { return Then(in, c, RotationMatrix(in.ToNumber(c.Arg(0)))); });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) {
         return c.Arg(0).IsObject() ? Then(in, c, ReadMatrix(in, c.Arg(0))) : Value();
     });
@@ -206,7 +206,7 @@ void InstallMatrix(ActionInterpreter& in, Object* geom)
     in.Method(proto, "createBox", [](ActionInterpreter& in, CallInfo& c) {
         const auto arg = [&](size_t i, double fallback) { return c.Arg(i).IsUndefined() ? fallback : in.ToNumber(c.Arg(i)); };
         const Matrix m = Matrix::Translate(arg(3, 0) * 20, arg(4, 0) * 20) * Matrix::Scale(arg(0, 1), arg(1, 1)) *
-                         Rotation(arg(2, 0));
+                         RotationMatrix(arg(2, 0));
         WriteMatrix(in, c.self, m);
         return Value();
     });

@@ -9,7 +9,7 @@
 namespace swf {
 
 namespace {
-Object* Self(ActionInterpreter& in, const CallInfo& c) { return in.ToObject(c.self); }
+Object* SelfObject(ActionInterpreter& in, const CallInfo& c) { return in.ToObject(c.self); }
 } // namespace
 
 void InstallObjectClass(ActionInterpreter& in, Builtins& b)
@@ -33,7 +33,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
     });
     in.Method(proto, "valueOf", [](ActionInterpreter&, CallInfo& c) -> Value { return c.self; });
     in.Method(proto, "hasOwnProperty", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         const std::string name = in.ToString(c.Arg(0));
         if (o && o->kind == Object::Kind::Array) {
             const double i = ParseNumber(name);
@@ -43,12 +43,12 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         return Value::Bool(o && o->Find(in.Key(name)));
     });
     in.Method(proto, "isPropertyEnumerable", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         Property* p = o ? o->Find(in.Key(in.ToString(c.Arg(0)))) : nullptr;
         return Value::Bool(p && !(p->flags & kDontEnum));
     });
     in.Method(proto, "isPrototypeOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         Object* v = in.ToObject(c.Arg(0));
         for (int hops = 0; v && o && hops < 256; ++hops) {
             v = v->proto;
@@ -58,7 +58,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         return Value::Bool(false);
     });
     in.Method(proto, "addProperty", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         const std::string name = in.ToString(c.Arg(0));
         const Value getter = c.Arg(1), setter = c.Arg(2);
         if (!o || name.empty() || !getter.IsObject() || !getter.object->Callable())
@@ -76,7 +76,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
     // watch(name, callback, data): the callback sees (name, old, new, data)
     // and what it returns is stored.
     in.Method(proto, "watch", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         const std::string name = in.ToString(c.Arg(0));
         const Value callback = c.Arg(1);
         if (!o || name.empty() || !callback.IsObject() || !callback.object->Callable())
@@ -109,7 +109,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         return Value::Bool(true);
     });
     in.Method(proto, "unwatch", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        Object* o = Self(in, c);
+        Object* o = SelfObject(in, c);
         const std::string key = in.Key(in.ToString(c.Arg(0)));
         Property* p = o ? o->Find(key) : nullptr;
         Object* setter = p ? p->setter : nullptr;

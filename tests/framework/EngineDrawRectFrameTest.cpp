@@ -10,7 +10,7 @@
 #include "framework/Engine.h"
 #include "platform/PalFixture.h"
 
-namespace {
+namespace engine_draw_rect_frame_test {
 
 const uint32_t kBlack = 0xFF000000;
 const uint32_t kRed = 0xFFFF0000;
@@ -73,4 +73,4 @@ TEST_F(DrawRectFrame, DrawsNothingWithoutThickness)
     }
 }
 
-}  // namespace
+}  // namespace engine_draw_rect_frame_test

@@ -24,7 +24,7 @@ using TIRQFramework::CFlashEntity;
 using namespace swftest;
 using namespace sdl_events;
 
-namespace {
+namespace flash_entity_test {
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 
@@ -415,9 +415,9 @@ TEST_F(FlashEntityTest, AMoviesTextReachesTheLogAsPlainText)
     EXPECT_EQ(std::string::npos, text.find("<b>bold</b>")) << text;
 }
 
-}  // namespace
+}  // namespace flash_entity_test
 
-namespace {
+namespace flash_entity_test {
 
 // A compressed movie cut short still plays the part that inflated, and the
 // log says which file is damaged and how.
@@ -432,4 +432,4 @@ TEST_F(FlashEntityTest, ACompressedMovieCutShortIsNamedInTheLog)
     EXPECT_NE(std::string::npos, text.find("(file " + path + ")")) << text;
 }
 
-}  // namespace
+}  // namespace flash_entity_test

@@ -12,7 +12,7 @@ using TIRQFramework::CEntity;
 using TIRQFramework::CSpriteEntity;
 using TIRQFramework::TestPointOnFrame;
 
-namespace {
+namespace sprite_entity_test {
 
 const uint32_t White = 0xFFFFFFFF;
 
@@ -341,4 +341,4 @@ TEST_F(PointTest, LocalPointIsMeasuredFromTheHotSpotOnTheTextureRectangle)
     EXPECT_EQ(pal->System_GetErrorMessage(), error);
 }
 
-}  // namespace
+}  // namespace sprite_entity_test

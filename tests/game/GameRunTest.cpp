@@ -237,6 +237,84 @@ TEST_F(GameRun, TheSampleDrawsItsDemoSceneWithoutScriptErrors)
     EXPECT_EQ(0, CountIn(image, 0, 30, 150, 90, titleYellow)) << "the title is centred";
 }
 
+// Start-up files a game maker broke. What the scripts and the text table
+// report before the data folder is known lands in the player's logs, never
+// in the program's folder (which an installed game may not write); scripts
+// that leave no start function end the run with a message and code 1
+// instead of a black window that never ends.
+struct DamagedFileCase {
+    const char* name;
+    const char* file;  // below the data folder
+    const char* text;
+    int exitCode;
+    const char* pageRows[2];  // in the game log, in this order
+    const char* plainLine;    // in the plain log
+    const char* messageOnStderr;
+};
+
+void PrintTo(const DamagedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class GameWithADamagedFile : public GameRun, public ::testing::WithParamInterface<DamagedFileCase>
+{
+protected:
+    // The sample's data copied into the run folder, with one file replaced.
+    void Replace(const std::string& relative, const std::string& text)
+    {
+        fs::remove(m_run / "data");
+        fs::copy(fs::path(SAMPLE_FOLDER) / "data", m_run / "data", fs::copy_options::recursive);
+        std::ofstream(m_run / "data" / relative, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // A regression must not hang the test: the run is ended after a
+    // generous while.
+    int RunAtMostMinutes(int minutes)
+    {
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
+                          {"--kill-after=10", std::to_string(minutes * 60), (m_run / "game").string()});
+    }
+};
+
+TEST_P(GameWithADamagedFile, ReportsItWhereThePlayerLooks)
+{
+    const DamagedFileCase& c = GetParam();
+    Replace(c.file, c.text);
+    EXPECT_EQ(c.exitCode, RunAtMostMinutes(3)) << FileContents(Stderr());
+
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    EXPECT_TRUE(InOrder(page, {"Computername: ", c.pageRows[0], c.pageRows[1], "PAL is destroyed."})) << page;
+    EXPECT_NE(std::string::npos, FileContents(DataFolder() / "app.log").find(c.plainLine))
+        << FileContents(DataFolder() / "app.log");
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find(c.messageOnStderr)) << FileContents(Stderr());
+    EXPECT_FALSE(fs::exists(m_run / "Log.html")) << "a log in the program's folder";
+}
+
+const char* const kNoStartFunction =
+    "Error: The game cannot start: its scripts define no function \"StartApplication\".";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, GameWithADamagedFile,
+    ::testing::Values(
+        DamagedFileCase{"ConstantsScriptThatDoesNotCompile", "Scripts/Constants.lua",
+                        "IS_COLLECTORS_EDITION = nil\ndofile(\"data/Scripts/sample.lua\"\n", 1,
+                        {"data/Scripts/Constants.lua:3:", "\"StartApplication\" is not defined"},
+                        "Production name: ", kNoStartFunction},
+        DamagedFileCase{"ConstantsScriptThatFails", "Scripts/Constants.lua",
+                        "error('the constants are broken')\ndofile(\"data/Scripts/sample.lua\")\n", 1,
+                        {"the constants are broken", "\"StartApplication\" is not defined"}, "Production name: ",
+                        kNoStartFunction},
+        DamagedFileCase{"TextTableWithAWrongHeader", "text/EnglishUnicode.txt", "[STRINGTABLE]\nWARNING = \"W\"\n", 0,
+                        {"Production name: ", "EntityManager is created."},
+                        "String table data\\text\\EnglishUnicode.txt has incorrect format.", ""},
+        DamagedFileCase{"TextTableWithALineThatIsNotUtf8", "text/EnglishUnicode.txt",
+                        "[PALSTRINGTABLE]\nWARNING = \"Warn\xFFing\"\n", 0,
+                        {"Production name: ", "EntityManager is created."},
+                        "-WARNING: String table data\\text\\EnglishUnicode.txt, line 2: the text is not valid UTF-8",
+                        ""}),
+    [](const ::testing::TestParamInfo<DamagedFileCase>& info) { return std::string(info.param.name); });
+
 struct DisplayCase {
     const char* name;
     const char* display;

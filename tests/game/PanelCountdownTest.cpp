@@ -8,7 +8,7 @@
 
 #include "PanelFixture.h"
 
-namespace {
+namespace panel_countdown_test {
 
 using Norvane::CGameObjectBase;
 using paneltest::PanelFixture;
@@ -191,4 +191,4 @@ const StartCase kStartCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PanelStartValues, ::testing::ValuesIn(kStartCases));
 
-}  // namespace
+}  // namespace panel_countdown_test

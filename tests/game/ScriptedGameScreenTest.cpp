@@ -323,7 +323,7 @@ TEST(ScriptedGameScreenExit, AScreenDeletedWithTheManagerIsToldOnce)
 // reports repeats (the first report, then counts), and the screen goes on.
 TEST(ScriptedGameScreenErrors, FailingEveryFrameIsReportedAsRepeatsAndPlayGoesOn)
 {
-    TempDir folder;
+    TempDir folder(TempDir::sharedWithDeathTest);
     const std::string log = folder.Path() + "/Log.html";
     const std::string script = folder.Put("failing.lua",
                                           "updates = 0\n"

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,7 +203,11 @@ TEST_F(FileSystemTest, NewFileWriteNeverReplacesAndLeavesNoTemporary)
 }
 
 // Writers killed mid-write leave their temporaries beside the target; the
-// next write into that folder removes those of processes no longer running.
+// next write into that folder removes those no writer can still be writing:
+// nobody holds the temporary's lock and no process of the id in its name
+// can have written it. Ids are handed out again after a restart of the
+// machine, so a running process with the id that started after the file
+// was left is not its writer.
 TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
 {
     const pid_t dead = ::fork();
@@ -210,27 +217,45 @@ TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
     ASSERT_EQ(dead, ::waitpid(dead, nullptr, 0));
     const std::string deadId = std::to_string(dead);
     const std::string liveId = std::to_string(::getppid());
+    const std::string ownId = std::to_string(::getpid());
 
+    enum Age { NOW, BEFORE_EVERY_PROCESS };  // when the writer left the file
     struct Entry {
         std::string name;
         bool stays;
+        Age age;
+        bool locked;  // a writer holds its lock
     };
     const std::vector<Entry> entries = {
-        {"game.sav", true},
-        {"game.sav.tmp" + deadId + "_0", false},
-        {"game.sav.tmp" + deadId + "_17", false},
-        {"Log.html.tmp" + deadId + "_3", false},
-        {"game.sav.tmp" + liveId + "_0", true},           // its writer still runs
-        {"game.sav.tmp" + deadId, true},                  // not a temporary's name
-        {"game.sav.tmp" + deadId + "_", true},
-        {"game.sav.tmp" + deadId + "_1x", true},
-        {"game.sav.tmpx_1", true},
-        {".tmp" + deadId + "_1", true},
-        {"notes.tmp", true},
-        {"game.sav.tmp99999999999999_1", true},
+        {"game.sav", true, NOW, false},
+        {"game.sav.tmp" + deadId + "_0", false, NOW, false},
+        {"game.sav.tmp" + deadId + "_17", false, NOW, false},
+        {"Log.html.tmp" + deadId + "_3", false, NOW, false},
+        {"game.sav.tmp" + liveId + "_0", true, NOW, false},  // an earlier version's writer still runs
+        {"users.xml.tmp1_0", false, BEFORE_EVERY_PROCESS, false},  // the id went to another process
+        {"users.xml.tmp" + liveId + "_1", false, BEFORE_EVERY_PROCESS, false},
+        {"users.xml.tmp" + ownId + "_2", false, BEFORE_EVERY_PROCESS, false},
+        {"users.xml.tmp" + deadId + "_4", true, BEFORE_EVERY_PROCESS, true},  // being written
+        {"users.xml.tmp1_5", true, BEFORE_EVERY_PROCESS, true},
+        {"game.sav.tmp" + deadId, true, NOW, false},  // not a temporary's name
+        {"game.sav.tmp" + deadId + "_", true, NOW, false},
+        {"game.sav.tmp" + deadId + "_1x", true, NOW, false},
+        {"game.sav.tmpx_1", true, NOW, false},
+        {".tmp" + deadId + "_1", true, NOW, false},
+        {"notes.tmp", true, NOW, false},
+        {"game.sav.tmp99999999999999_1", true, NOW, false},
     };
-    for (const Entry& entry : entries)
+    std::vector<int> locks;
+    for (const Entry& entry : entries) {
         Put("Saves/" + entry.name, "partial");
+        const std::string path = root + "/Saves/" + entry.name;
+        if (entry.age == BEFORE_EVERY_PROCESS)
+            fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+        if (entry.locked) {
+            locks.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(0, ::flock(locks.back(), LOCK_EX)) << entry.name;
+        }
+    }
     Put("Saves/Slot.tmp" + deadId + "_2/kept.txt", "a folder is not a temporary");
     Put("Saves/Other/game.sav.tmp" + deadId + "_4", "another folder, written later");
 
@@ -241,6 +266,8 @@ TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
             EXPECT_EQ(entry.stays, fs::exists(root + "/Saves/" + entry.name)) << entry.name;
     EXPECT_TRUE(fs::exists(root + "/Saves/Slot.tmp" + deadId + "_2/kept.txt"));
     EXPECT_TRUE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
+    for (int lock : locks)
+        ::close(lock);
 
     ASSERT_TRUE(host::WriteNewFileAtomic(root + "/Saves/Other/new.sav", "whole"));
     EXPECT_FALSE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));

@@ -25,7 +25,7 @@
 using namespace Norvane;
 using namespace sdl_events;
 
-namespace {
+namespace control_input_test {
 
 const uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF;
 
@@ -850,4 +850,4 @@ TEST_F(ControlInputTest, ScriptsMakeAndDestroyControlsInsideTheirCallbacks)
     EXPECT_TRUE(scriptErrors.empty());
 }
 
-}  // namespace
+}  // namespace control_input_test

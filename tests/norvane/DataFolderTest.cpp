@@ -237,6 +237,36 @@ TEST_F(DataFolderTest, TheMessageNamesThePassedOverFolderAndTheOneUsed)
               PassedOverMessage(choice));
 }
 
+// The folders come as the folder search builds them, the shell folder in
+// this system's form and the sub-path the Windows way; the person reads
+// each with one kind of separator.
+TEST_F(DataFolderTest, TheMessageWritesEachFolderWithOneSeparator)
+{
+    struct Case {
+        const char* passedOver;
+        const char* used;
+        const char* passedOverInWords;
+        const char* usedInWords;
+    };
+    const Case cases[] = {
+        {"/usr/local/share\\Taldor Game Studios\\Vantrel Quillmere\\SE\\", "/home/ann/.local/share\\Taldor\\",
+         "/usr/local/share/Taldor Game Studios/Vantrel Quillmere/SE/", "/home/ann/.local/share/Taldor/"},
+        {"/srv/games\\SE\\", ".\\", "/srv/games/SE/", "./"},
+        {"/srv/games/SE/", "", "/srv/games/SE/", "the current folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passedOver);
+        SaveFolderChoice choice;
+        choice.folder = c.used;
+        choice.passedOver = std::string(c.passedOver);
+        const std::string message = PassedOverMessage(choice);
+        EXPECT_EQ(std::string::npos, message.find('\\')) << message;
+        EXPECT_NE(std::string::npos, message.find(std::string("The saved games in\n") + c.passedOverInWords + "\n"))
+            << message;
+        EXPECT_NE(std::string::npos, message.find(std::string("files in\n") + c.usedInWords + "\ninstead")) << message;
+    }
+}
+
 // Probing writes a file; the folder chosen is probed once.
 TEST_F(DataFolderTest, EachFolderIsProbedOnce)
 {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace entity_script_test {
 
 using namespace Norvane;
 using TIRQFramework::CEntity;
@@ -259,4 +259,4 @@ TEST_F(EntityScriptTest, EntityPushedFromTheProgramIsItsDynamicClassAndNotOwned)
     EXPECT_EQ(entity, engine.Manager().FindEntity("pushed"));
 }
 
-}  // namespace
+}  // namespace entity_script_test

@@ -17,7 +17,7 @@
 #include "support/CountOf.h"
 #include "support/PictureFixture.h"
 
-namespace {
+namespace game_object_base_test {
 
 using namespace Norvane;
 
@@ -464,4 +464,4 @@ TEST_F(GameObjectScriptTest, ScriptDestroysAGameObjectFromACallbackWhileItsEffec
     EXPECT_TRUE(console.empty()) << console.front();
 }
 
-}  // namespace
+}  // namespace game_object_base_test

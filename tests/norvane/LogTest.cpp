@@ -5,12 +5,14 @@
 
 #include "support/CountOf.h"
 #include "support/FileContents.h"
+#include "support/LogText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -387,6 +389,33 @@ TEST_F(LogTest, RowBeforeOpeningOpensTheLogInTheDataFolder)
     EXPECT_TRUE(IsWellFormedPage(page));
     EXPECT_EQ(2, CountOf(page, "Computername: "));
     EXPECT_EQ(1, CountOf(page, "early row"));
+}
+
+// Rows that come before the data folder is known (the start-up scripts run
+// first) wait for the log, in no other folder, and are written behind this
+// run's block when it opens, once.
+TEST_F(LogTest, RowsBeforeTheDataFolderIsKnownAreWrittenWhenTheLogOpens)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(folder.Path() + "/program");
+    std::filesystem::current_path(folder.Path() + "/program");
+    CLog::SetDataFolderQuery(nullptr);
+    log.Open("");  // back to unopened, with no data folder yet
+    log.Error("first early row");
+    log.Warning("second early row");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/program")) << "a log in the program's folder";
+
+    log.Open(path);
+    log.Info("later row");
+    std::string page = Page();
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(1, CountOf(page, "Computername: "));
+    EXPECT_EQ(1, CountOf(page, "first early row"));
+    EXPECT_TRUE(InOrder(page, {"Computername: ", "first early row", "second early row", "later row"}));
+
+    log.Open(path);
+    EXPECT_EQ(1, CountOf(Page(), "second early row")) << "written once";
 }
 
 }  // namespace

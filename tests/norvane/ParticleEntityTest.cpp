@@ -17,8 +17,6 @@ namespace {
 
 using Norvane::CParticleSystemEntity;
 
-const uint32_t Red = 0xFFFF0000;
-
 class ParticleEntityTest : public testsupport::PictureFixture
 {
 protected:

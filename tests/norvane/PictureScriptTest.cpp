@@ -12,7 +12,7 @@
 
 using namespace Norvane;
 
-namespace {
+namespace picture_script_test {
 
 // An owner in the program that takes animations from the scripts.
 std::vector<std::unique_ptr<CAnimation>> s_taken;
@@ -252,4 +252,4 @@ TEST_F(PictureScriptTest, AnimationEntityShowsTheResourceScriptsAnimation)
     EXPECT_TRUE(console.empty()) << FirstConsoleLine();
 }
 
-}  // namespace
+}  // namespace picture_script_test

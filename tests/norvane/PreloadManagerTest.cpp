@@ -18,7 +18,7 @@
 using namespace Norvane;
 using image_files::Format;
 
-namespace {
+namespace preload_manager_test {
 
 // The game's registrations bring the file helpers and their list classes;
 // a test of the engine alone declares them itself, once per state.
@@ -321,4 +321,4 @@ TEST_F(PreloadManagerTest, TheScriptGlobalGoesWithItsManager)
     EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["gone"]));
 }
 
-}  // namespace
+}  // namespace preload_manager_test

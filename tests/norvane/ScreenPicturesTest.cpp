@@ -12,7 +12,7 @@
 #include "Norvane/Graphics/AnimExEntity.h"
 #include "support/PictureFixture.h"
 
-namespace {
+namespace screen_pictures_test {
 
 using namespace Norvane;
 
@@ -160,4 +160,4 @@ TEST_F(ScreenPicturesTest, AnimationsMadeForTheScriptsBelongToTheirEntitiesAndGo
     EXPECT_TRUE(console.empty()) << console.front();
 }
 
-}  // namespace
+}  // namespace screen_pictures_test

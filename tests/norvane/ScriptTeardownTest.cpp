@@ -44,7 +44,7 @@ TEST(ScriptTeardown, ScriptHostClosesBeforeTheQueueIsReleased)
 // the script host.
 TEST(ScriptTeardown, RowsWrittenWhileTheStateClosesStillReachTheLog)
 {
-    TempDir dir;
+    TempDir dir(TempDir::sharedWithDeathTest);
     const std::string log = dir.Path() + "/Log.html";
     // A folder that cannot be made: a file has its name.
     const std::string unwritable = dir.Put("taken") + "/state.xml";
@@ -63,7 +63,7 @@ TEST(ScriptTeardown, RowsWrittenWhileTheStateClosesStillReachTheLog)
 // Repeats of an error still counted when the program ends are written then.
 TEST(ScriptTeardown, OpenCountsOfRepeatedErrorsAreWrittenAtExit)
 {
-    TempDir dir;
+    TempDir dir(TempDir::sharedWithDeathTest);
     const std::string log = dir.Path() + "/Log.html";
     EXPECT_EXIT(
         {

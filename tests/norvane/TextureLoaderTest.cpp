@@ -12,7 +12,7 @@
 using namespace Norvane;
 using image_files::Format;
 
-namespace {
+namespace texture_loader_test {
 
 const uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 
@@ -157,9 +157,9 @@ TEST_F(TextureLoaderTest, NothingToLoadIsReportedWithTheFolderContents)
     EXPECT_EQ(CountOf(LogText(), "Folder contents :"), 2);
 }
 
-}  // namespace
+}  // namespace texture_loader_test
 
-namespace {
+namespace texture_loader_test {
 
 // The platform tells only its plain log why a texture was not made; the game
 // log names the file and the cause too.
@@ -172,9 +172,9 @@ TEST_F(TextureLoaderTest, AFileThatDoesNotDecodeIsNamedInTheGameLog)
         << LogText();
 }
 
-}  // namespace
+}  // namespace texture_loader_test
 
-namespace {
+namespace texture_loader_test {
 
 // The platform reads a relative name beside the program; a game started from
 // another folder still finds its textures there, by name, by stem and as a
@@ -243,4 +243,4 @@ TEST_F(TextureLoaderTest, TexturesInAnAttachedPackAreFound)
     EXPECT_FALSE(FindTextureFile("packed", "q", foundPath, foundExtension));
 }
 
-}  // namespace
+}  // namespace texture_loader_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace timer_test {
 
 using Norvane::Timer;
 
@@ -146,4 +146,4 @@ TEST(Timer, ScriptsClearTimersTheyAreGiven)
     EXPECT_EQ("", calls);
 }
 
-}  // namespace
+}  // namespace timer_test

@@ -3,15 +3,10 @@
 
 #include "FontFixture.h"
 #include "platform/SystemFontDescription.h"
+#include "support/BmFontBytes.h"
 #include "support/DamageReports.h"
 
 namespace {
-
-std::string U16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-std::string Block(int type, const std::string& content) {
-    return std::string(1, char(type)) + U32(static_cast<uint32_t>(content.size())) + content;
-}
 
 // One page, glyph "A" at (0, 0) 4 x 6, drawn 2 right and 3 down, advance 7.
 std::string BinaryFont(const std::string& page) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/FontFormat.h"
+#include "support/BmFontBytes.h"
 
 using namespace FontLoaders;
 
@@ -16,11 +17,6 @@ int LoadBinary(const std::string& bytes, CFontDescriptor& d, const std::string& 
     return CFontLoaderBinaryFormat(bytes, d, path).Load();
 }
 
-std::string U16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
-std::string U32(uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
-std::string Block(int type, const std::string& content) {
-    return std::string(1, char(type)) + U32(static_cast<uint32_t>(content.size())) + content;
-}
 std::string Char(uint32_t id, int x, int y, int w, int h, int xo, int yo, int xa, int page, int chnl) {
     return U32(id) + U16(x) + U16(y) + U16(w) + U16(h) + U16(xo) + U16(yo) + U16(xa) + char(page) + char(chnl);
 }

@@ -5,7 +5,7 @@
 
 #include "PalFixture.h"
 
-namespace {
+namespace renderer_frame_test {
 
 using RendererFrameTest = PalFixture;
 
@@ -212,4 +212,4 @@ TEST_F(RendererFrameTest, VertexRingKeepsEveryBatch) {
         EXPECT_EQ(Pixel(pixels, batch, 10), 0xFF000000u | static_cast<uint32_t>(batch) << 16) << "batch " << batch;
 }
 
-}  // namespace
+}  // namespace renderer_frame_test

@@ -5,7 +5,7 @@
 #include "PalFixture.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace renderer_pixel_test {
 
 using RendererPixelTest = PalFixture;
 
@@ -324,4 +324,4 @@ TEST_F(RendererPixelTest, SnapshotWritesTheBackBufferAsANewBmpFile) {
     EXPECT_EQ(pixel[2], 0xFF);  // still the red of the first snapshot
 }
 
-}  // namespace
+}  // namespace renderer_pixel_test

@@ -6,7 +6,7 @@
 
 #include "DrawingFixture.h"
 
-namespace {
+namespace sprite_texture_pixel_test {
 
 const uint32_t Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
@@ -145,4 +145,4 @@ TEST_F(SpriteTexturePixelTest, TwoByTwoMeshDrawsAsTheSpriteOfItsRectangle)
     EXPECT_EQ(byMesh, bySprite);
 }
 
-} // namespace
+}  // namespace sprite_texture_pixel_test

@@ -71,4 +71,59 @@ TEST_F(StringTableTest, UnreadableFileIsEmptyMalformedFileKeepsTheEntriesBefore)
     EXPECT_EQ(nullptr, bad.GetString("B"));
 }
 
+// A table loaded before the log file is set (the game loads its texts
+// before the engine names its log) still leaves its rows: they are written
+// into the log file once it is set. Damage the table takes leaves one
+// Warning row naming the file and the line.
+TEST(StringTableDamageTest, EachDamageLeavesARowInTheLogSetAfterwards)
+{
+    std::string longValue;
+    while (longValue.size() < (1 << 20))
+        longValue += "\xC3\xA9";  // "é": the cut falls inside one
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* name;
+        std::string value;  // what the table holds for name; none when null
+        bool found;
+        std::string row;  // after the file's name
+    };
+    const Case cases[] = {
+        {"wrong header", "[STRINGTABLE]\nA = \"x\"\n", "A", "", false, " has incorrect format."},
+        {"missing equals sign", "[PALSTRINGTABLE]\nA = \"kept\"\nB \"lost\"\n", "A", "kept", true,
+         " has incorrect format."},
+        {"invalid UTF-8", "[PALSTRINGTABLE]\nA = \"ok\"\nB = \"bad \xC3\x28 byte\"\n", "B", "bad \xC3( byte", true,
+         ", line 3: the text is not valid UTF-8; it is kept as it is"},
+        {"invalid UTF-8 in a folded value", "[PALSTRINGTABLE]\n; note\nB = \"one\n  two\n  \xFF\"\n", "B", "one two \xFF",
+         true, ", line 5: the text is not valid UTF-8; it is kept as it is"},
+        {"a line of 1 MB", "[PALSTRINGTABLE]\n\nA = \"" + longValue + "\"\nB = \"next\"\n", "A",
+         longValue.substr(0, 8190), true, ", line 3: the value of A is longer than 8191 bytes; its first 8190 are kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        const std::string file = temp.Put("table.txt", c.text);
+        PAL* pal = palCreate(PAL_VERSION);
+        ASSERT_NE(nullptr, pal);
+        {
+            palStringTable table(file.c_str());
+            if (c.found) {
+                ASSERT_NE(nullptr, table.GetString(c.name));
+                EXPECT_EQ(c.value, table.GetString(c.name));
+            } else {
+                EXPECT_EQ(nullptr, table.GetString(c.name));
+            }
+        }
+        const std::string log = temp.Path() + "/app.log";
+        pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+        pal->System_Log("after");
+        std::string text;
+        host::ReadFile(log, text);
+        const std::string prefix = c.row[0] == ',' ? "-WARNING: String table " : "String table ";
+        EXPECT_EQ(prefix + file + c.row + "\r\nafter\r\n", text);
+        pal->System_SetStateString(PAL_LOGFILE, "");
+        pal->Release();
+    }
+}
+
 }  // namespace

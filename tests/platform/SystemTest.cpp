@@ -62,13 +62,16 @@ TEST(PalLog, LinesAreAppendedWithWindowsLineEnds) {
     TempDir folder;
     PAL* pal = palCreate(PAL_VERSION);
     const std::string log = folder.Path() + "/app.log";
-    pal->System_Log("before any log file");  // silent
+    pal->System_Log("before any log file");  // kept for the first file
     pal->System_SetStateString(PAL_LOGFILE, log.c_str());
     pal->System_Log("value %d", 42);
     pal->System_Log("two\nlines");
-    EXPECT_EQ(FileContents(log), "value 42\r\ntwo\r\nlines\r\n");
+    EXPECT_EQ(FileContents(log), "before any log file\r\nvalue 42\r\ntwo\r\nlines\r\n");
 
-    // Setting the name again starts the file afresh.
+    // Setting the name again starts the file afresh; lines logged while no
+    // file is set after the first one are dropped.
+    pal->System_SetStateString(PAL_LOGFILE, "");
+    pal->System_Log("between two files");
     pal->System_SetStateString(PAL_LOGFILE, log.c_str());
     EXPECT_EQ(FileContents(log), "");
 

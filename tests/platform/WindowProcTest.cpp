@@ -6,7 +6,7 @@
 #include "host/VirtualKeys.h"
 #include "host/WindowMessages.h"
 
-namespace {
+namespace window_proc_test {
 
 std::vector<std::string> calls;
 bool Lock() {
@@ -57,4 +57,4 @@ TEST_F(WindowProcTest, WindowsKeysAloneGiveNoKeyEvent) {
     EXPECT_EQ(event.key, host::VkTab);
 }
 
-}  // namespace
+}  // namespace window_proc_test

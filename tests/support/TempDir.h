@@ -10,16 +10,31 @@
 
 class TempDir {
 public:
-    TempDir()
+    TempDir() : path_(Make()) {}
+
+    // For a death test, whose statement runs in a new start of the program
+    // that runs the test again from its beginning: there this is the folder
+    // the first start made, found through the environment, and kept.
+    enum SharedWithDeathTest { sharedWithDeathTest };
+    explicit TempDir(SharedWithDeathTest)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "game_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
+        if (const char* made = std::getenv(kSharedVariable)) {
+            path_ = made;
+            owned_ = false;
+            return;
+        }
+        path_ = Make();
+        ::setenv(kSharedVariable, path_.c_str(), 1);
+        shared_ = true;
     }
+
     ~TempDir()
     {
         namespace fs = std::filesystem;
+        if (!owned_)
+            return;
+        if (shared_)
+            ::unsetenv(kSharedVariable);
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
         for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
@@ -42,5 +57,17 @@ public:
     }
 
 private:
+    static constexpr const char* kSharedVariable = "GAME_TEST_DEATH_TEST_FOLDER";
+
+    static std::string Make()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "game_test_XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        return pattern;
+    }
+
     std::string path_;
+    bool owned_ = true;
+    bool shared_ = false;
 };

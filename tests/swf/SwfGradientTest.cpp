@@ -9,7 +9,7 @@
 
 using namespace swftest;
 
-namespace {
+namespace swf_gradient_test {
 
 constexpr int kPad = 0, kReflect = 1, kRepeat = 2;
 
@@ -199,4 +199,4 @@ TEST(SwfGradient, FocalGradientsInMorphShapes)
     }
 }
 
-} // namespace
+}  // namespace swf_gradient_test

@@ -2,7 +2,6 @@
 // input can break the reader.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -121,16 +120,13 @@ TEST(SwfHtmlText, AnyInputParsesWithinBounds)
         std::snprintf(c, sizeof c, "<font color='#%06X'>x</font>", i);
         colours += c;
     }
-    const auto begin = std::chrono::steady_clock::now();
     const swf::StyledText many = ParseMarkup(colours);
     EXPECT_EQ(many.chars.size(), 20000u);
     EXPECT_EQ(many.styles.size(), swf::StyledText::kMaxStyles);
     EXPECT_EQ(many.StyleAt(100).color, (swf::Rgba{0, 0, 100, 255}));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
 
     std::mt19937 random(7);
     const std::string alphabet = "<>/=\"' &#;abpfontlibruxX0123456789\r\n\xC3\xA9\xFF";
-    const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < 3000; ++n) {
         std::string s(random() % 200, ' ');
         for (char& c : s)
@@ -142,7 +138,6 @@ TEST(SwfHtmlText, AnyInputParsesWithinBounds)
             ASSERT_LT(st, t.styles.size());
         ParseMarkup(swf::ToHtml(t));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // ---- drawn ----

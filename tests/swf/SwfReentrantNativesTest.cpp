@@ -12,7 +12,7 @@
 using namespace swftest;
 using Lines = std::vector<std::string>;
 
-namespace {
+namespace swf_reentrant_natives_test {
 
 // "outer" holds "box" (and "box" a text field "f"); "k" removes "outer"
 // when it is turned into a number (1) or into text ("n"); "j" turns "list"
@@ -278,4 +278,4 @@ TEST(SwfReentrantNativeCode, AClipRemovedWhileItsClassIsLookedUpIsNotConstructed
     EXPECT_EQ(r.traces, kGone);
 }
 
-} // namespace
+}  // namespace swf_reentrant_natives_test

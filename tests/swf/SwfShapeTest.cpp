@@ -6,7 +6,7 @@
 
 using namespace swftest;
 
-namespace {
+namespace swf_shape_test {
 
 // A movie of one shape placed once, optionally with a colour transform.
 Bytes OneShape(const ShapeBuilder& s, int version = 3, bool nonZero = false, const CxForm* cx = nullptr)
@@ -280,4 +280,4 @@ TEST(SwfShape, QualityChoosesTheAntiAliasing)
     EXPECT_GT(partial(DrawFile(file, 100, swf::Quality::High)), 50);
 }
 
-} // namespace
+}  // namespace swf_shape_test

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     const fs::path shots = fs::absolute(argv[2]);
 
     GameApp app;
-    if (!app.GameApp::Initiate())
+    if (!app.GameApp::Initiate() || app.StartFunctionMissing())
         return 1;
     bool played = false;
     {

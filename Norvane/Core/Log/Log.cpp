@@ -22,7 +22,15 @@ struct RunPage {
     std::string path;  // empty until the log is opened
     std::string startStamp;
     std::string block;
+    // Rows written before the log had a place (the start-up scripts run
+    // before the data folder is known), kept for the page once it opens.
+    std::string earlyRows;
+    std::size_t earlyRowCount = 0;
 };
+
+// Enough for every row of a start-up; a program that never opens its log
+// keeps no more.
+const std::size_t EARLY_ROWS = 1000;
 
 RunPage& ThisRunPage()
 {
@@ -122,8 +130,11 @@ void CLog::RewritePage()
     std::string kept = KeptLogRuns(ReadOldPage(run.path));
     run.startStamp = m_startStamp;
     run.block = LogRunBlock(m_startStamp, CollectSystemInfo());
-    std::string page = LogPageHead() + kept + run.block + LOG_PAGE_FOOTER;
-    host::WriteFileAtomic(run.path, host::ToCrLf(page));
+    std::string page = LogPageHead() + kept + run.block + run.earlyRows + LOG_PAGE_FOOTER;
+    if (host::WriteFileAtomic(run.path, host::ToCrLf(page))) {
+        run.earlyRows.clear();
+        run.earlyRowCount = 0;
+    }
 }
 
 void UpdateLogRunBlock()
@@ -173,8 +184,17 @@ void CLog::Write(const std::string& text)
 {
     RunPage& run = ThisRunPage();
     std::lock_guard<std::mutex> guard(run.lock);
+    if (run.path.empty() && !dataFolderQuery) {
+        // Not the current folder: an installed game's folder may not be
+        // writable, and nobody looks for the log there.
+        if (run.earlyRowCount < EARLY_ROWS) {
+            run.earlyRows += LogRow(TimeOfDay(), text);
+            ++run.earlyRowCount;
+        }
+        return;
+    }
     if (run.path.empty()) {
-        run.path = (dataFolderQuery ? dataFolderQuery() : std::string()) + "Log.html";
+        run.path = dataFolderQuery() + "Log.html";
         RewritePage();
     }
     const std::string footer = LOG_PAGE_FOOTER;

@@ -33,12 +33,14 @@ public:
     void Warning(const std::string& message);
 
     // Appends one row holding the given cell text. A row written before
-    // the log was opened opens it in the data folder first.
+    // the log was opened opens it in the data folder first; before the
+    // data folder is known, the row is kept and written behind this run's
+    // block when the log opens.
     void Write(const std::string& text);
 
     // Where the log goes when a row comes before Open: the engine's data
     // folder, which the engine reports through this query once it exists.
-    // Without a query the log goes to the current folder.
+    // Without a query rows wait for Open.
     using DataFolderQuery = std::string (*)();
     static void SetDataFolderQuery(DataFolderQuery query);
 

@@ -29,7 +29,7 @@ using Norvane::CScriptManager;
 
 namespace {
 
-const int kLeftButton = host::VkLButton;
+const int kPlayFieldLeftButton = host::VkLButton;
 const int kRightButton = host::VkRButton;
 
 bool s_trackObjectUnderMouse = false;
@@ -329,9 +329,9 @@ void CPlayField::Update(float dt)
     TellLevel("OnUpdate", dt);
 
     if (PAL* pal = TIRQFramework::CEngine::InstancePAL()) {
-        if (pal->Input_KeyDown(kLeftButton))
+        if (pal->Input_KeyDown(kPlayFieldLeftButton))
             MouseButton(1, true);
-        if (pal->Input_KeyUp(kLeftButton))
+        if (pal->Input_KeyUp(kPlayFieldLeftButton))
             MouseButton(1, false);
         if (pal->Input_KeyDown(kRightButton))
             MouseButton(2, true);
