@@ -6,12 +6,19 @@
 // (entities among them, live or deleted). Script errors are expected; a crash,
 // a sanitizer report or a hang is a finding.
 //
+// Random calls seldom build the states where ownership and timing go wrong,
+// so a share of the calls follow recipes instead: makers that build objects
+// from the sample's data (pictures with an owner, effectors of elements,
+// game screens, huge frames) and actions that hand them on, detach them,
+// purge resource groups or drive rates with extreme numbers.
+//
 // One game serves every input (starting it takes seconds), so what an input
 // leaves behind, such as a screen made current, carries over to the next.
 // Inputs need room for several calls: run with -len_control=0 -max_len=400
 // and a -timeout for hangs. With FUZZ_SHOW_SCRIPT set, each call is written
 // to stderr as the Lua line that makes it, frames as "-- frames N": the
-// input as a script.
+// input as a script, with the script errors as comments.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -185,9 +192,16 @@ struct Game {
 const char* const kNumbers[] = {"0",        "1",         "-1",     "0.5",       "3",          "100",
                                 "1e308",    "-1e308",    "1/0",    "-1/0",      "0/0",        "2^31",
                                 "-2^31",    "2^32",      "2^53",   "2^27",      "-2^63",      "1e-320"};
+// Frame rates, speeds and time steps: huge, tiny, negative, non-finite, and
+// the edges of a float.
+const char* const kRates[] = {"1e30", "1e-30", "1e9", "1e6", "1e-6", "1e-45", "-1", "-1e30", "0", "0/0",
+                              "1/0", "-1/0", "3.4e38", "3.5e38", "2^24", "1e300"};
+// Resource groups: the sample's (1 holds the cursor's pictures), 0 for all,
+// and ones that do not exist.
+const char* const kGroups[] = {"0", "1", "2", "3", "-1", "2^31"};
 const char* const kStrings[] = {"''",          "'a'",           "'Game'",         "'%s%s%n'", "'data'",
                                 "'menu'",      "string.rep('x', 5000)", "'\\0'",   "'0'",      "'1e999'",
-                                "'nil'",       "'CursorDefault'"};
+                                "'nil'",       "'CursorDefault'",       "'fuzz'",  "'Gem'"};
 
 // The pool's slots that hold an object of a bound class.
 std::vector<int> Held(const std::vector<std::string>& pool)
@@ -208,6 +222,8 @@ std::string Argument(Bytes& in, const std::vector<std::string>& pool)
     case 1:
         return in.Next() % 2 ? "true" : "false";
     case 2:
+        if (in.Next() % 2)
+            return kRates[in.Pick(sizeof kRates / sizeof *kRates)];
         return kNumbers[in.Pick(sizeof kNumbers / sizeof *kNumbers)];
     case 3:
         return std::to_string(static_cast<int>(in.Next()) - 16);
@@ -236,6 +252,143 @@ std::string Arguments(Bytes& in, const std::vector<std::string>& pool)
     return text;
 }
 
+// A call built to reach a state random calls seldom reach. With a method,
+// it is called on a pooled object whose class has that method and `text`
+// holds the arguments; without, `text` is the whole expression. In `text`,
+// %o stands for a pooled object, %r for a rate, %g for a resource group and
+// %n for any number. A recipe may give two results, kept side by side.
+struct Recipe {
+    const char* method;
+    const char* text;
+};
+
+const Recipe kRecipes[] = {
+    // Pictures with an owner, the owner as the second result.
+    {nullptr, "(function() local s = CreateSlider() s:SetNumbersTexture('data/Resource/objects.png', 64, 64) "
+              "return s:GetNumbersAnimation(), s end)()"},
+    {nullptr, "(function() local e = CreateAnimation(GM:GetCurrentScreen(), 'data/Resource/gem.png') "
+              "return e:GetAnimation(), e end)()"},
+    {nullptr, "(function() local e = CreateAnimationByRef(GM:GetCurrentScreen(), 'Gem') "
+              "return e:GetAnimation(), e end)()"},
+    {nullptr, "(function() local e = CreateAnimationEntity() e:SetAnimRef('CursorDefault') e:Play() "
+              "return e:GetAnimation(), e end)()"},
+    {nullptr, "(function() local e = CreateCompositionElement('data/Resource/gem.png') "
+              "return e:GetEffector(), e end)()"},
+    {nullptr, "GetAnimation('CursorDefault')"},
+    {nullptr, "GetAnimation('Gem')"},
+    // Pictures of their own: playing at a rate, and huge frames.
+    {nullptr, "(function() local a = CreateAnimation('data/Resource/objects.png', 0, 0, 64, 64, 8, %r) "
+              "a:Play() return a end)()"},
+    {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 8000, 8000, 1, 0)"},
+    {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 60000, 1, 1, 0)"},
+    {nullptr, "CreateAnimation('data/Resource/objects.png', 0, 0, 60000, 60000, 1, 0)"},
+    // Screens: the current one, a movie screen.
+    {nullptr, "GM:GetCurrentScreen()"},
+    {nullptr, "CreateMovieScreen('fuzz', false)"},
+    {nullptr, "CreateCompositionSequence()"},
+    {nullptr, "IsIntersect(%o, %o, %n)"},
+    // Handing objects on and taking them apart.
+    {"CreateObject", "'fuzz', %o, 512, 384, 5, 0, 1, 1"},
+    {"DeleteObject", "'fuzz'"},
+    {"SetAnimation", "%o"},
+    {"AttachElement", "%o"},
+    {"AddElement", "%o"},
+    {"AttachTo", "%o"},
+    {"Detach", ""},
+    {"DestroyEffectors", ""},
+    {"DestroyChildren", ""},
+    {"Destroy", ""},
+    {"SetCurrentScreen", "%o"},
+    {"Show", ""},
+    // Rates and resource groups.
+    {"Play", ""},
+    {"SetSpeed", "%r"},
+    {"Update", "%r"},
+    {"Precache", "%g"},
+    {"Purge", "%g"},
+};
+
+// What the pool starts with: the application, the game's manager, a game
+// screen for game objects (made again once a script destroyed it) and the
+// screen on show.
+const char* const kPoolStart =
+    "if not pcall(function() assert(not FIELD:IsDestroy()) end) then "
+    "FIELD = CreateScriptedScreen('data/Scripts/screens/MiniGame.lua', 'MiniGame') end "
+    "P = {APP, GetGameManager and GetGameManager() or false, FIELD or false, GM and GM:GetCurrentScreen() or false}";
+constexpr int kPoolStartSize = 4;
+
+// The pooled slots whose class has the method.
+std::vector<int> Receivers(const std::vector<std::string>& pool, const Catalogue& catalogue, const std::string& method)
+{
+    std::vector<int> slots;
+    for (int slot : Held(pool)) {
+        const auto members = catalogue.methods.find(pool[slot]);
+        if (members != catalogue.methods.end() &&
+            std::find(members->second.begin(), members->second.end(), method) != members->second.end())
+            slots.push_back(slot);
+    }
+    return slots;
+}
+
+// The text of a recipe with its placeholders filled in.
+std::string Fill(const char* text, Bytes& in, const std::vector<std::string>& pool)
+{
+    std::string out;
+    for (const char* c = text; *c; ++c) {
+        if (c[0] != '%' || !c[1]) {
+            out += *c;
+            continue;
+        }
+        switch (*++c) {
+        case 'o': {
+            const std::vector<int> held = Held(pool);
+            out += held.empty() ? "nil" : "P[" + std::to_string(held[in.Pick(held.size())] + 1) + "]";
+            break;
+        }
+        case 'r':
+            out += kRates[in.Pick(sizeof kRates / sizeof *kRates)];
+            break;
+        case 'g':
+            out += kGroups[in.Pick(sizeof kGroups / sizeof *kGroups)];
+            break;
+        default:
+            out += kNumbers[in.Pick(sizeof kNumbers / sizeof *kNumbers)];
+            break;
+        }
+    }
+    return out;
+}
+
+// The call a recipe makes, or "" when no pooled object can receive it.
+std::string RecipeCall(Bytes& in, const std::vector<std::string>& pool, const Catalogue& catalogue)
+{
+    const Recipe& recipe = kRecipes[in.Pick(sizeof kRecipes / sizeof *kRecipes)];
+    if (!recipe.method)
+        return Fill(recipe.text, in, pool);
+    const std::vector<int> receivers = Receivers(pool, catalogue, recipe.method);
+    if (receivers.empty())
+        return "";
+    const int self = receivers[in.Pick(receivers.size())];
+    return "P[" + std::to_string(self + 1) + "]:" + recipe.method + "(" + Fill(recipe.text, in, pool) + ")";
+}
+
+// A call of a method of a pooled object or of a global function, chosen
+// from the whole interface, with random arguments.
+std::string RandomCall(Bytes& in, const std::vector<std::string>& pool, const Catalogue& catalogue)
+{
+    const unsigned onObject = in.Next() % 2;
+    const std::vector<int> held = Held(pool);
+    const int self = held.empty() ? 0 : held[in.Pick(held.size())];
+    const auto members = catalogue.methods.find(pool[self]);
+    if (onObject && members != catalogue.methods.end() && !members->second.empty()) {
+        const std::string& method = members->second[in.Pick(members->second.size())];
+        return "P[" + std::to_string(self + 1) + "]:" + method + "(" + Arguments(in, pool) + ")";
+    }
+    if (catalogue.functions.empty())
+        return "";
+    return catalogue.functions[in.Pick(catalogue.functions.size())] + "(" + Arguments(in, pool) + ")";
+}
+
 // The luabind class of the value at the top of the stack, or "".
 std::string ClassOf(lua_State* L)
 {
@@ -256,8 +409,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The pool: objects earlier calls returned, by their class; P in Lua.
     std::vector<std::string> pool(kPoolSize);
-    luaL_dostring(L, "P = {APP, GetGameManager and GetGameManager() or nil}");
-    for (int slot = 0; slot < 2; ++slot) {
+    if (show)
+        std::fprintf(stderr, "%s\n", kPoolStart);
+    luaL_dostring(L, kPoolStart);
+    for (int slot = 0; slot < kPoolStartSize; ++slot) {
         lua_getglobal(L, "P");
         lua_rawgeti(L, -1, slot + 1);
         pool[slot] = ClassOf(L);
@@ -274,34 +429,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             game.Frames(frames);
             continue;
         }
-        // A result is kept in the pool; nil leaves the slot as it was, so
-        // objects outlive their owners' deletion there.
+        // Results are kept in the pool, a second one in the next slot; nil
+        // leaves a slot as it was, so objects outlive their owners' deletion
+        // there.
         const int target = in.Pick(kPoolSize);
-        std::string line = "local r = ";
-        const unsigned onObject = in.Next() % 2;
-        const std::vector<int> held = Held(pool);
-        const int self = held.empty() ? 0 : held[in.Pick(held.size())];
-        const auto members = catalogue.methods.find(pool[self]);
-        if (onObject && members != catalogue.methods.end() && !members->second.empty()) {
-            const std::string& method = members->second[in.Pick(members->second.size())];
-            const std::string args = Arguments(in, pool);
-            line += "P[" + std::to_string(self + 1) + "]:" + method + "(" + args + ")";
-        } else {
-            if (catalogue.functions.empty())
-                break;
-            line += catalogue.functions[in.Pick(catalogue.functions.size())] + "(" + Arguments(in, pool) + ")";
-        }
-        line += " if r ~= nil then P[" + std::to_string(target + 1) + "] = r end";
+        const int second = (target + 1) % kPoolSize;
+        const std::string expression = kind <= 4 ? RecipeCall(in, pool, catalogue) : RandomCall(in, pool, catalogue);
+        if (expression.empty())
+            continue;
+        const std::string line = "local r, r2 = " + expression + " if r ~= nil then P[" + std::to_string(target + 1) +
+                                 "] = r end if r2 ~= nil then P[" + std::to_string(second + 1) + "] = r2 end";
         if (show)
             std::fprintf(stderr, "%s\n", line.c_str());
         // Script errors are expected: the game goes on.
-        if (luaL_loadstring(L, line.c_str()) == 0)
-            lua_pcall(L, 0, 0, 0);
+        const bool failed = luaL_loadstring(L, line.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0;
+        if (show && failed && lua_isstring(L, -1))
+            std::fprintf(stderr, "-- error: %s\n", lua_tostring(L, -1));
         lua_settop(L, 0);
-        lua_getglobal(L, "P");
-        lua_rawgeti(L, -1, target + 1);
-        pool[target] = ClassOf(L);
-        lua_settop(L, 0);
+        for (int slot : {target, second}) {
+            lua_getglobal(L, "P");
+            lua_rawgeti(L, -1, slot + 1);
+            pool[slot] = ClassOf(L);
+            lua_settop(L, 0);
+            if (show && !pool[slot].empty())
+                std::fprintf(stderr, "-- P[%d] is a %s\n", slot + 1, pool[slot].c_str());
+        }
     }
     luaL_dostring(L, "P = nil");
     lua_settop(L, 0);
