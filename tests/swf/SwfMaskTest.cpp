@@ -131,6 +131,16 @@ std::string SetMask(const char* mask, const char* masked)
            "\"; getVariable; push \"setMask\"; callMethod; pop\n";
 }
 
+// The movie written so far with a last frame that runs `script`, drawn.
+Frame RunAndDraw(MovieWriter& w, const std::string& script)
+{
+    DoAction(w, Assembler::Build(script));
+    w.ShowFrame();
+    TraceRecorder r;
+    EXPECT_TRUE(Load(r.player, w.File()));
+    return Draw(r.player);
+}
+
 TEST(SwfMask, AMaskThatIsMaskedItselfShowsOnlyWhereBothAllow)
 {
     // d is red over the whole stage and masked by m, the left half; m in
@@ -188,11 +198,7 @@ TEST(SwfMask, AMaskThatIsMaskedItselfShowsOnlyWhereBothAllow)
             layer.clipDepth = 16390;
             w.PlaceObject2(layer);
         }
-        DoAction(w, Assembler::Build(c.script));
-        w.ShowFrame();
-        TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, w.File()));
-        const Frame f = Draw(r.player);
+        const Frame f = RunAndDraw(w, c.script);
         EXPECT_TRUE(Near(f.At(25, 25), kRed));
         EXPECT_TRUE(Near(f.At(25, 75), kClear));
         EXPECT_TRUE(Near(f.At(75, 25), kClear));
@@ -231,11 +237,7 @@ TEST(SwfMask, ANamedShapeMasksAndIsMaskedAsAClip)
         s.depth = 1;
         s.name = "s";
         w.PlaceObject2(s);
-        DoAction(w, Assembler::Build(c.script));
-        w.ShowFrame();
-        TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, w.File()));
-        const Frame f = Draw(r.player);
+        const Frame f = RunAndDraw(w, c.script);
         EXPECT_TRUE(Near(f.At(25, 50), c.left));
         EXPECT_TRUE(Near(f.At(75, 50), c.rightSide));
     }
