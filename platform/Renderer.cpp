@@ -1,6 +1,8 @@
 // The batcher: primitives collect in one vertex array and are drawn in one
 // call until the primitive type, a texture, the blend word or the second
 // stage's texture matrix changes.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "host/GfxDevice.h"
@@ -212,22 +214,24 @@ void PAL_Impl::Gfx_SetClipping(int x, int y, int w, int h) {
         w = width;
         h = height;
     } else {
-        if (x < 0) {
-            w += x;
-            x = 0;
+        // In 64 bits: a corner and a size from script numbers may each be
+        // near the int limits, and their sum must not wrap.
+        int64_t left = x, top = y;
+        int64_t wide = w, high = h;
+        if (left < 0) {
+            wide += left;
+            left = 0;
         }
-        if (y < 0) {
-            h += y;
-            y = 0;
+        if (top < 0) {
+            high += top;
+            top = 0;
         }
-        if (x + w > width)
-            w = width - x;
-        if (y + h > height)
-            h = height - y;
-        if (w < 0)
-            w = 0;
-        if (h < 0)
-            h = 0;
+        wide = std::max<int64_t>(0, std::min<int64_t>(wide, width - left));
+        high = std::max<int64_t>(0, std::min<int64_t>(high, height - top));
+        x = static_cast<int>(left);
+        y = static_cast<int>(top);
+        w = static_cast<int>(wide);
+        h = static_cast<int>(high);
     }
 
     FlushBatch(false);

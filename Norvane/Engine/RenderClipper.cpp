@@ -1,5 +1,6 @@
 #include "Norvane/Engine/RenderClipper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,14 @@ namespace {
 palRect ClippingRectOf(const CRenderClipper& clipper)
 {
     return clipper.GetClippingRect();
+}
+
+// A coordinate from a script, moved in to a distance that no screen
+// reaches: the edges of a huge rectangle then stay within int (NaN stays).
+float NearScreen(float coordinate)
+{
+    const float far = 1 << 30;
+    return std::isnan(coordinate) ? coordinate : std::max(-far, std::min(coordinate, far));
 }
 
 }  // namespace
@@ -48,10 +57,12 @@ bool CRenderClipper::BeginClipping() const
 {
     if (!m_clipping)
         return true;
-    const int x = WholePixels(m_rect.x1);
-    const int y = WholePixels(m_rect.y1);
-    int w = WholePixels(m_rect.x2 - m_rect.x1);
-    int h = WholePixels(m_rect.y2 - m_rect.y1);
+    const float left = NearScreen(m_rect.x1), right = NearScreen(m_rect.x2);
+    const float top = NearScreen(m_rect.y1), bottom = NearScreen(m_rect.y2);
+    const int x = WholePixels(left);
+    const int y = WholePixels(top);
+    int w = WholePixels(right - left);
+    int h = WholePixels(bottom - top);
     const bool empty = w <= 0 || h <= 0;
     // The renderer reads a width of 0 as "no clipping"; an empty area must
     // stay empty.

@@ -156,10 +156,9 @@ class CClippedProbe : public TIRQFramework::CEntity, public CRenderClipper
 {
 };
 
-TEST_F(RenderClipperTest, ScriptNames)
+// The probe class and "Rect" for scripts, bound once per process.
+void BindClippedProbe(lua_State* L)
 {
-    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-    lua_State* L = scripts->GetState();
     static bool bound = false;
     if (!bound) {
         bound = true;
@@ -177,6 +176,13 @@ TEST_F(RenderClipperTest, ScriptNames)
                     .def_readwrite("y2", &palRect::y2)
             ];
     }
+}
+
+TEST_F(RenderClipperTest, ScriptNames)
+{
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    lua_State* L = scripts->GetState();
+    BindClippedProbe(L);
     std::vector<std::string> errors;
     Norvane::CScriptManager::SetConsole([&](const std::string& line) { errors.push_back(line); }, [] {});
     scripts->DoString(
@@ -193,6 +199,47 @@ TEST_F(RenderClipperTest, ScriptNames)
     // The probes belong to their script objects: collected here, they go with
     // this test and not in the middle of a later one that counts entities.
     scripts->DoString("collectgarbage('collect')");
+    Norvane::CScriptManager::SetConsole(nullptr, nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Script numbers of any size, infinite or not numbers at all, reach the
+// renderer as a rectangle it can clip to: drawn where the rectangle meets
+// the screen, nothing where it does not.
+TEST_F(RenderClipperTest, ScriptRectanglesOfAnySizeClipWithinTheScreen)
+{
+    Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+    lua_State* L = scripts->GetState();
+    BindClippedProbe(L);
+    const Bounds whole = {0, 0, Width - 1, Height - 1};
+    const struct {
+        const char* arguments;  // of SetClippingRect, as script text
+        Bounds drawn;
+    } cases[] = {
+        {"2e9, 0, 1e9, 100", Nothing},
+        {"0, 2e9, 100, 1e9", Nothing},
+        {"1/0, 1/0, 1/0, 1/0", Nothing},
+        {"-1/0, -1/0, 1/0, 1/0", Nothing},
+        {"0/0, 0/0, 10, 10", Nothing},
+        {"10, 5, 0/0, 1/0", Nothing},
+        {"-2e9, -2e9, 4e9, 4e9", whole},
+        {"-1e30, -1e30, 3e30, 3e30", whole},
+        {"-1e30, 4, 2e30, 6", {0, 4, Width - 1, 9}},
+        {"10, -2e9, 20, -2e9", Nothing},
+        {"-2147483648, -2147483648, 2147483647, 2147483647", Nothing},
+    };
+    std::vector<std::string> errors;
+    Norvane::CScriptManager::SetConsole([&](const std::string& line) { errors.push_back(line); }, [] {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        scripts->DoString(std::string("clipped_probe = TestClippedProbe()\n"
+                                      "clipped_probe:SetClippingRect(") + c.arguments + ")");
+        auto* probe = luabind::object_cast<CClippedProbe*>(luabind::globals(L)["clipped_probe"]);
+        ASSERT_NE(nullptr, probe);
+        EXPECT_EQ(c.drawn, Drawn(ClippedFrame(*probe)));
+        EXPECT_EQ(whole, Drawn(ClippedFrame(*probe, true))) << "clipping leaked past EndClipping";
+    }
+    scripts->DoString("clipped_probe = nil collectgarbage('collect')");
     Norvane::CScriptManager::SetConsole(nullptr, nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -1,5 +1,6 @@
 // What the renderer puts into the back buffer, read back from a real
 // OpenGL context.
+#include <climits>
 #include <cmath>
 
 #include "PalFixture.h"
@@ -241,6 +242,14 @@ TEST_F(RendererPixelTest, ClippingLimitsDrawingToTheClampedViewport) {
         {70, 0, 10, 10, 0, 0, 0, 0},
         {5, 6, 7, 8, 5, 6, 12, 14},
         {0, 0, 0, 0, 0, 0, Width, Height},
+        // Corners and sizes near the int limits: their sums do not wrap.
+        {2000000000, 0, 1000000000, 100, 0, 0, 0, 0},
+        {0, 2000000000, 100, 1000000000, 0, 0, 0, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
+        {-2000000000, -2000000000, INT_MAX, INT_MAX, 0, 0, Width, Height},
+        {10, -2000000000, 20, -2000000000, 0, 0, 0, 0},
+        {INT_MIN, 3, -1, 4, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const palQuad all = Quad(0, 0, Width, Height, White);
