@@ -36,7 +36,8 @@ private:
     bool Has(const char* method) const
     {
         return GuardedScriptCall<bool>(method, [&](lua_State*) {
-            return luabind::type(luabind::gettable(m_object, method)) == LUA_TFUNCTION;
+            luabind::object found;
+            return LookUpScriptMethod(m_object, method, found) && luabind::type(found) == LUA_TFUNCTION;
         });
     }
 

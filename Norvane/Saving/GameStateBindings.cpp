@@ -124,7 +124,7 @@ void RegisterGameStateBindings()
             .def("Save", &SaveTo)
             .def("Load", &CGameState::Load)
     ];
-    globals(L)["DEFAULT_TAG_NAME"] = DEFAULT_TAG_NAME;
+    CScriptManager::Instance()->SetGlobal("DEFAULT_TAG_NAME", DEFAULT_TAG_NAME);
 }
 
 }  // namespace Norvane

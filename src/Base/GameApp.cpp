@@ -89,7 +89,7 @@ bool ScriptFunctionDefined(const std::string& name)
 
 void SetScriptGlobal(const char* name, float value)
 {
-    luabind::globals(CScriptManager::Instance()->GetState())[name] = value;
+    CScriptManager::Instance()->SetGlobal(name, value);
 }
 
 // The last focus loss's action that lets the frames stop (one application
@@ -150,7 +150,7 @@ GameApp::~GameApp()
         manager->ReleaseScreens();
     // Screens still alive end after the application part: a script they
     // call then finds no "APP" rather than a half-destroyed application.
-    luabind::globals(CScriptManager::Instance()->GetState())["APP"] = luabind::object();
+    CScriptManager::Instance()->SetGlobal("APP", luabind::object());
 }
 
 bool GameApp::Initiate()
@@ -165,9 +165,9 @@ bool GameApp::Initiate()
     m_started = true;
 
     RegisterScriptInterface();
-    luabind::globals(CScriptManager::Instance()->GetState())["APP"] = this;
+    CScriptManager::Instance()->SetGlobal("APP", this);
     Norvane::CConsole::Instance()->Hide();
-    luabind::globals(CScriptManager::Instance()->GetState())["MouseHolder"] = Norvane::CMouseHolder::Instance();
+    CScriptManager::Instance()->SetGlobal("MouseHolder", Norvane::CMouseHolder::Instance());
 
     LoadFonts();
     CScriptManager::Instance()->CallFunction("PreloadSounds");

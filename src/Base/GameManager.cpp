@@ -155,7 +155,8 @@ CGameManager::CGameManager(Unstarted)
 
 void CGameManager::Start()
 {
-    Norvane::GuardedScriptCall<void>("GM", [this](lua_State* L) { luabind::globals(L)["GM"] = this; });
+    Norvane::GuardedScriptCall<void>("GM",
+                                     [this](lua_State*) { Norvane::CScriptManager::Instance()->SetGlobal("GM", this); });
     Norvane::CScriptManager::Instance()->DoFile("data/Scripts/GameInit.lua");
 }
 
@@ -164,15 +165,15 @@ CGameManager::~CGameManager()
     // Scripts must not reach a manager that is gone; when one of its own goes
     // while the game's manager lives, "GM" names the game's manager again.
     CGameManager* const game = m_isGameManager ? nullptr : InstanceIfMade();
-    Norvane::GuardedScriptCall<void>("GM", [this, game](lua_State* L) {
-        luabind::object globals = luabind::globals(L);
-        const auto named = luabind::object_cast_nothrow<CGameManager*>(globals["GM"]);
+    Norvane::GuardedScriptCall<void>("GM", [this, game](lua_State*) {
+        Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+        const auto named = luabind::object_cast_nothrow<CGameManager*>(scripts->GetGlobal("GM"));
         if (!named || *named != this)
             return;
         if (game)
-            globals["GM"] = game;
+            scripts->SetGlobal("GM", game);
         else
-            globals["GM"] = luabind::object();
+            scripts->SetGlobal("GM", luabind::object());
     });
 }
 

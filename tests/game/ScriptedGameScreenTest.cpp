@@ -357,4 +357,41 @@ TEST(ScriptedGameScreenErrors, FailingEveryFrameIsReportedAsRepeatsAndPlayGoesOn
     EXPECT_NE(std::string::npos, page.find("boom")) << page;
 }
 
+// A class whose constructor makes a screen of its own class recurses until
+// Lua's limit of nested calls: the failure is reported like any script
+// error, every frame in between finishes (nothing leaks at exit) and play
+// goes on with the screens made so far.
+TEST(ScriptedGameScreenErrors, AScreenMadeByItsOwnClassStopsAtTheCallLimit)
+{
+    TempDir folder(TempDir::sharedWithDeathTest);
+    const std::string log = folder.Path() + "/Log.html";
+    const std::string script = folder.Path() + "/recursive.lua";
+    folder.Put("recursive.lua", "made = made or 0\n"
+                                "class 'Recursive'\n"
+                                "function Recursive:__init(name, screen)\n"
+                                "  made = made + 1\n"
+                                "  self.inner = CreateScriptedScreen('" + script + "', 'Recursive')\n"
+                                "end\n"
+                                "function Recursive:OnUpdate(dt) updates = updates + 1 end\n");
+    EXPECT_EXIT(
+        {
+            testsupport::TestEngine engine;
+            CLog::Instance().Open(log);
+            Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
+            lua_State* L = scripts->GetState();
+            const int depth = lua_gettop(L);
+            scripts->DoString("updates = 0");
+            const CEntityRef<CScriptedGameScreen> held(new CScriptedGameScreen(script, "Recursive"));
+            for (int i = 0; i < 3; ++i)
+                engine.Manager().Update(0.016f);
+            const int made = luabind::object_cast<int>(luabind::globals(L)["made"]);
+            const int updates = luabind::object_cast<int>(luabind::globals(L)["updates"]);
+            const bool goesOn = held.Get() && made > 1 && updates > 0 && lua_gettop(L) == depth;
+            std::exit(goesOn ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string page = FileContents(log);
+    EXPECT_NE(std::string::npos, page.find("<strong>Lua error:</strong>")) << page;
+}
+
 }  // namespace

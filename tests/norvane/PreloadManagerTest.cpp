@@ -321,4 +321,23 @@ TEST_F(PreloadManagerTest, TheScriptGlobalGoesWithItsManager)
     EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["gone"]));
 }
 
+// Scripts may make the globals strict: setting and clearing the manager's
+// global then fails as a reported script error, not the end of the program.
+TEST_F(PreloadManagerTest, StrictScriptGlobalsAreReportedNotFatal)
+{
+    CScriptManager* scripts = CScriptManager::Instance();
+    std::vector<std::string> errors;
+    CScriptManager::SetConsole([&](const std::string& line) { errors.push_back(line); }, [] {});
+    scripts->DoString("setmetatable(_G, {__newindex = function(t, k) error('strict ' .. k) end,\n"
+                      "                  __index = function(t, k) error('strict ' .. k) end})");
+    MakeManager(1);
+    manager.reset();
+    scripts->DoString("setmetatable(_G, nil)");
+    CScriptManager::SetConsole(nullptr, nullptr);
+    // One for setting the global, one for reading it back at the end.
+    ASSERT_EQ(2u, errors.size());
+    for (const std::string& error : errors)
+        EXPECT_NE(std::string::npos, error.find("strict GResourcePreloadManager")) << error;
+}
+
 }  // namespace preload_manager_test

@@ -140,7 +140,8 @@ const ErrorCase kErrorCases[] = {
      "<strong>Lua error:</strong> [string &quot;...&quot;]:2: text failed"},
     {"MultiLineMessage", "", "string:error('first\\nsecond', 0)", nullptr, 2,
      "<strong>Lua error:</strong> first<br />\nsecond"},
-    {"NonTextErrorValue", "", "string:error({})", nullptr, 2, "<strong>Lua error:</strong> "},
+    {"NonTextErrorValue", "", "string:error({})", nullptr, 2,
+     "<strong>Lua error:</strong> [string &quot;error({})&quot;]:1: (error object is a table value)"},
     {"MissingFile", "", "file:missing.lua", nullptr, 2,
      "<strong>Lua error:</strong> cannot open ${dir}/missing.lua: No such file or directory"},
     {"RunTimeErrorInFile", "", "file:failing.lua", "local x = 1\nerror('file failed')\n", 2,
@@ -166,6 +167,67 @@ const ErrorCase kErrorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ScriptErrorRows, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every kind of error value says what it was, where and (from a call) with
+// the stack, so that reports of different values are not merged as repeats.
+TEST_F(ScriptManagerTest, EveryErrorValueIsNamedWithItsPlace)
+{
+    const struct {
+        const char* value;    // the argument of error()
+        const char* message;  // what the report names
+    } cases[] = {
+        {"nil", "(error object is a nil value)"},
+        {"{}", "(error object is a table value)"},
+        {"42", "42"},
+        {"true", "(error object is a boolean value)"},
+        {"newproxy()", "(error object is a userdata value)"},
+        {"'plain text'", "plain text"},
+    };
+    size_t rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        console.clear();
+        scripts->DoString(std::string("function RaiseValue()\nerror(") + c.value + ")\nend");
+        scripts->CallFunction("RaiseValue");
+        std::vector<std::string> written = ErrorRows();
+        ASSERT_EQ(++rows, written.size());
+        const std::string& called = written.back();
+        EXPECT_NE(std::string::npos, called.find(c.message)) << called;
+        EXPECT_NE(std::string::npos, called.find("<strong>stack traceback:</strong><br />\n\t[C]: in function 'error'"))
+            << called;
+        EXPECT_NE(std::string::npos, called.find("[string &quot;function RaiseValue()...&quot;]:2: in function"))
+            << called;
+
+        scripts->DoString(std::string("error(") + c.value + ")");
+        written = ErrorRows();
+        ASSERT_EQ(++rows, written.size());
+        const std::string& chunk = written.back();
+        EXPECT_EQ(0u, chunk.find("<strong>Lua error:</strong> [string &quot;error(")) << chunk;
+        EXPECT_NE(std::string::npos, chunk.find(std::string(")&quot;]:1: ") + c.message)) << chunk;
+        ASSERT_EQ(3u, console.size());
+        for (const std::string& line : console)
+            EXPECT_NE(std::string::npos, line.find(c.message)) << line;
+    }
+    scripts->DoString("RaiseValue = nil");
+}
+
+// A traceback that raises (here a script's own debug.traceback) leaves the
+// report without one; the report and everything that called it finish.
+TEST_F(ScriptManagerTest, ATracebackThatRaisesIsLeftOut)
+{
+    scripts->DoString("kept_traceback = debug.traceback\n"
+                      "debug.traceback = function() error('no traceback today') end\n"
+                      "function TracebackCaseFails()\n  error('call failed')\nend");
+    scripts->CallFunction("TracebackCaseFails");
+    scripts->DoString("TestRunNested('nested_case = = 1')");
+    scripts->DoString("debug.traceback = kept_traceback kept_traceback = nil TracebackCaseFails = nil");
+    const std::vector<std::string> expected = {
+        "<strong>Lua error:</strong> [string &quot;kept_traceback = debug.traceback...&quot;]:4: call failed",
+        "<strong>Lua error:</strong> [string &quot;nested_case = = 1&quot;]:1: unexpected symbol near '='",
+    };
+    EXPECT_EQ(expected, ErrorRows());
+    EXPECT_EQ(3u, console.size());
+}
 
 TEST_F(ScriptManagerTest, UnconvertibleOrMissingResultsGiveEmptyValuesWithoutReport)
 {

@@ -103,7 +103,7 @@ CConsole* CConsole::Instance()
     CScriptManager* scripts = CScriptManager::Instance();
     lua_State* L = scripts->GetState();
     luabind::registry(L)[kGlobalBeforeConsole] = luabind::rawget(luabind::globals(L), "Console");
-    luabind::globals(L)["Console"] = console;
+    scripts->SetGlobal("Console", console);
     scripts->CallFunction("RegisterConsoleCommands");
     return s_console;
 }
@@ -125,9 +125,9 @@ CConsole::~CConsole()
         // again, as before the console was made.
         s_console = nullptr;
         CScriptManager::SetConsole(nullptr, nullptr);
-        lua_State* L = CScriptManager::Instance()->GetState();
-        luabind::object registry = luabind::registry(L);
-        luabind::globals(L)["Console"] = registry[kGlobalBeforeConsole];
+        CScriptManager* scripts = CScriptManager::Instance();
+        luabind::object registry = luabind::registry(scripts->GetState());
+        scripts->SetGlobal("Console", luabind::object(registry[kGlobalBeforeConsole]));
         registry[kGlobalBeforeConsole] = luabind::object();
     }
     if (m_pal)

@@ -41,7 +41,7 @@ CResourcePreloadManager::CResourcePreloadManager(CResourceManager& cache, FrameR
     : m_cache(cache), m_frameRate(frameRate ? std::move(frameRate) : FrameRateSource(&PlatformFrameRate))
 {
     try {
-        luabind::globals(CScriptManager::Instance()->GetState())["GResourcePreloadManager"] = this;
+        CScriptManager::Instance()->SetGlobal("GResourcePreloadManager", this);
     } catch (const std::exception& failure) {
         LogScriptCallFailure("GResourcePreloadManager", failure);
     }
@@ -57,10 +57,11 @@ CResourcePreloadManager::~CResourcePreloadManager()
     Stop();
     // Scripts must not reach a manager that is gone.
     try {
-        luabind::object globals = luabind::globals(CScriptManager::Instance()->GetState());
-        const auto named = luabind::object_cast_nothrow<CResourcePreloadManager*>(globals["GResourcePreloadManager"]);
+        CScriptManager* scripts = CScriptManager::Instance();
+        const auto named =
+            luabind::object_cast_nothrow<CResourcePreloadManager*>(scripts->GetGlobal("GResourcePreloadManager"));
         if (named && *named == this)
-            globals["GResourcePreloadManager"] = luabind::object();
+            scripts->SetGlobal("GResourcePreloadManager", luabind::object());
     } catch (const std::exception& failure) {
         LogScriptCallFailure("GResourcePreloadManager", failure);
     }

@@ -50,6 +50,55 @@ std::string LogCopy(const std::string& report, bool composedWithStack)
     return row;
 }
 
+// The message of an error value: its text when it has one, else its type
+// named, so that error({}) or error(nil) still says what was raised.
+std::string ErrorText(lua_State* L, int index)
+{
+    const int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+        return ValueAsText(L, index);
+    return std::string("(error object is a ") + lua_typename(L, type) + " value)";
+}
+
+// Message handler of a chunk run: an error value without text is replaced
+// by its type named after the place that raised it, which is known only
+// while the failing stack exists. Text goes on untouched.
+int NameChunkErrorValue(lua_State* L)
+{
+    const int type = lua_type(L, 1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+        return 1;
+    const std::string text = ErrorText(L, 1);
+    lua_Debug frame;
+    std::string where;
+    for (int level = 1; where.empty() && lua_getstack(L, level, &frame); ++level) {
+        if (lua_getinfo(L, "Sl", &frame) && frame.currentline > 0)
+            where = std::string(frame.short_src) + ":" + std::to_string(frame.currentline) + ": ";
+    }
+    lua_pushlstring(L, (where + text).data(), where.size() + text.size());
+    return 1;
+}
+
+// debug.traceback(subject, level) for the subject given, at the levels of
+// the caller of LuaTraceback (this function and LuaTraceback's frame are
+// skipped). Runs inside a protected call: a traceback that raises (a
+// script's debug.traceback, or one called at Lua's C-call limit) must not
+// jump over the report's frames.
+int CallDebugTraceback(lua_State* L)
+{
+    lua_pushliteral(L, "debug");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_istable(L, -1))
+        return 0;
+    lua_getfield(L, -1, "traceback");
+    if (!lua_isfunction(L, -1))
+        return 0;
+    lua_pushvalue(L, 1);
+    lua_pushinteger(L, 3);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
 std::uint32_t MillisecondsNow()
 {
     using namespace std::chrono;
@@ -95,6 +144,13 @@ int IndexFirstArgument(lua_State* L)
     return 1;
 }
 
+// t[k] = v for the arguments (t, k, v), inside a protected call.
+int AssignFirstArgumentField(lua_State* L)
+{
+    lua_settable(L, 1);
+    return 0;
+}
+
 // Calls fn on the nargs values on top of the stack, reporting an error
 // through ScriptErrorCallback. On success the one result is left on the
 // stack; on failure nothing is.
@@ -116,17 +172,26 @@ bool ProtectedCall(lua_State* L, lua_CFunction fn, int nargs)
 // Reports the error value at the top of L's stack (see ReportError).
 void ReportErrorOn(lua_State* L)
 {
-    const std::string message = lua_gettop(L) > 0 ? ValueAsText(L, -1) : std::string();
+    const std::string message = lua_gettop(L) > 0 ? ErrorText(L, -1) : std::string();
     if (s_consolePrint)
         s_consolePrint(message);
     if (s_consoleShow)
         s_consoleShow();
 
+    // What LuaTraceback pushed, or else the error value itself, is taken as
+    // the traceback (the error value as its message, so a value without
+    // text still gives a report that starts with what it was).
     std::string traceback;
+    const int top = lua_gettop(L);
     LuaTraceback(L);
-    if (lua_gettop(L) > 0 && !lua_isnil(L, -1)) {
+    if (lua_gettop(L) > top) {
         traceback = ValueAsText(L, -1);
         lua_pop(L, 1);
+    } else if (top > 0 && !lua_isnil(L, -1)) {
+        traceback = message;
+        lua_pop(L, 1);
+    } else {
+        traceback = message;
     }
 
     const bool tracebackHasMessage = traceback.compare(0, message.size(), message) == 0;
@@ -197,12 +262,17 @@ void CScriptManager::DoFile(const std::string& path)
 
 void CScriptManager::RunLoadedChunk(int status)
 {
-    if (status == 0)
-        status = lua_pcall(m_state, 0, 0, 0);
+    if (status == 0) {
+        lua_pushcfunction(m_state, &NameChunkErrorValue);
+        lua_insert(m_state, -2);
+        const int handler = lua_gettop(m_state) - 1;
+        status = lua_pcall(m_state, 0, 0, handler);
+        lua_remove(m_state, handler);
+    }
     if (status == 0)
         return;
     if (s_consolePrint)
-        s_consolePrint(ValueAsText(m_state, -1));
+        s_consolePrint(ErrorText(m_state, -1));
     if (s_consoleShow)
         s_consoleShow();
     ReportError();
@@ -225,6 +295,28 @@ bool CScriptManager::PushGlobal(const std::string& name)
     return ProtectedCall(L, &PushGlobalOfArgument, 1);
 }
 
+luabind::object CScriptManager::GetGlobal(const std::string& name)
+{
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    if (!PushGlobal(name))
+        return luabind::object();
+    return luabind::object(luabind::from_stack(L, -1));
+}
+
+bool CScriptManager::SetGlobal(const std::string& name, const luabind::object& value)
+{
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_pushlstring(L, name.data(), name.size());
+    if (value.is_valid())
+        value.push(L);
+    else
+        lua_pushnil(L);
+    return ProtectedCall(L, &AssignFirstArgumentField, 3);
+}
+
 void CScriptManager::SetConsole(ConsolePrint print, ConsoleShow show)
 {
     s_consolePrint = std::move(print);
@@ -238,6 +330,21 @@ void CScriptManager::ForgetReportedErrors()
 
 int ScriptErrorCallback(lua_State* L)
 {
+    lua_settop(L, 1);
+    const int type = lua_type(L, 1);
+    if (type != LUA_TSTRING && type != LUA_TNUMBER) {
+        // The traceback is made for the first value of the frame: for a
+        // value without text that is its type named, put beneath the value
+        // for the report and taken away after it.
+        const std::string text = ErrorText(L, 1);
+        lua_pushlstring(L, text.data(), text.size());
+        lua_insert(L, 1);
+        lua_pushvalue(L, 1);
+        ReportErrorOn(L);
+        lua_settop(L, 2);
+        lua_remove(L, 1);
+        return 1;
+    }
     // Report from a copy, so that the error value at index 1 goes on
     // untouched whatever the report takes off the stack.
     lua_pushvalue(L, 1);
@@ -251,23 +358,12 @@ int LuaTraceback(lua_State* L)
     const int type = lua_type(L, 1);
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return 1;
-    // Raw access: a script's __index on the globals must not raise here.
-    lua_pushliteral(L, "debug");
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return 1;
-    }
-    lua_getfield(L, -1, "traceback");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 2);
-        return 1;
-    }
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, &CallDebugTraceback);
     lua_pushvalue(L, 1);
-    lua_pushinteger(L, 2);
-    lua_call(L, 2, 1);
-    // Leave only the traceback: the debug table beneath it must not pile up.
-    lua_remove(L, -2);
+    // A traceback that fails leaves none: the report goes on without one.
+    if (lua_pcall(L, 1, 1, 0) != 0 || lua_isnil(L, -1))
+        lua_settop(L, top);
     return 1;
 }
 

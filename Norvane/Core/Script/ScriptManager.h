@@ -52,6 +52,21 @@ public:
     // and pushes nothing. True when a value was pushed.
     bool PushGlobal(const std::string& name);
 
+    // The global of that name, read like PushGlobal; empty when the lookup
+    // failed (reported).
+    luabind::object GetGlobal(const std::string& name);
+
+    // Sets the global of that name as a script assignment does, in a
+    // protected call: a script may give the globals table a __newindex that
+    // raises, which outside one would end the program. An empty value sets
+    // nil. False, the error reported, when it failed.
+    bool SetGlobal(const std::string& name, const luabind::object& value);
+    template <class T>
+    bool SetGlobal(const std::string& name, const T& value)
+    {
+        return SetGlobal(name, luabind::object(GetState(), value));
+    }
+
     // Where script error messages are shown besides the log: the developer
     // console installs its print and show operations here when it is made
     // (show: visible flag set, draw-list registration updated, resumed).
@@ -84,7 +99,8 @@ private:
 int ScriptErrorCallback(lua_State* L);
 
 // Pushes Lua's traceback of the first value of the current frame when that is
-// a string or a number; pushes nothing otherwise. Returns 1.
+// a string or a number; pushes nothing otherwise, nor when making the
+// traceback raised (it is made in a protected call). Returns 1.
 int LuaTraceback(lua_State* L);
 
 // Keeps the depth of the Lua stack: whatever a call leaves behind (luabind

@@ -46,7 +46,7 @@ void RegisterPanelBindings()
         def("GetStartHintTimer", &GetStartHintTimer),
         def("GetStartMiniGameTimer", &GetStartMiniGameTimer)
     ];
-    globals(L)["PANEL_BACK_HIDDEN_Y"] = PANEL_BACK_HIDDEN_Y;
+    CScriptManager::Instance()->SetGlobal("PANEL_BACK_HIDDEN_Y", PANEL_BACK_HIDDEN_Y);
 }
 
 }  // namespace Norvane

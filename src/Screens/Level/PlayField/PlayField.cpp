@@ -88,8 +88,7 @@ CPlayField::CPlayField(CLevelScreen* levelScreen) : m_levelScreen(levelScreen)
 {
     if (Norvane::CEntityManager* manager = Norvane::EngineEntityManager())
         manager->RegisterEntity(this);
-    lua_State* L = CScriptManager::Instance()->GetState();
-    luabind::globals(L)["play_field"] = this;
+    CScriptManager::Instance()->SetGlobal("play_field", this);
 
     Hint* hint = new Hint;
     hint->Hide();
