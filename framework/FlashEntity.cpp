@@ -8,6 +8,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "host/VirtualKeys.h"
+#include "host/WholeNumber.h"
 #include "platform/Sprite.h"
 
 namespace TIRQFramework {
@@ -127,8 +128,8 @@ void CFlashEntity::PassInput()
     const float top = GetScrY() - m_height * 0.5f;
     palInputEvent event;
     for (int i = 0; m_player && m_pal->Input_GetFrameEvent(i, &event); ++i) {
-        const int x = static_cast<int>(event.x - left);
-        const int y = static_cast<int>(event.y - top);
+        const int x = host::WholeNumber(event.x - left);
+        const int y = host::WholeNumber(event.y - top);
         switch (event.type) {
         case INPUT_MOUSEMOVE:
             m_player->SendMouse(CFlashPlayer::Mouse::Move, x, y, m_leftHeld);

@@ -5,6 +5,7 @@
 
 #include "host/KeyCharacters.h"
 #include "host/VirtualKeys.h"
+#include "host/WholeNumber.h"
 #include "host/Window.h"
 #include "platform/PAL_Impl.h"
 
@@ -96,8 +97,8 @@ void PAL_Impl::BuildEvent(int type, int key, int scan, int flags, int x, int y)
         held = false;
         window_->CaptureMouse(false);
         Input_SetMousePos(mouseX_, mouseY_);
-        x = static_cast<int>(mouseX_);
-        y = static_cast<int>(mouseY_);
+        x = host::WholeNumber(mouseX_);
+        y = host::WholeNumber(mouseY_);
         mouseCaptured_ = false;
     }
 
@@ -151,7 +152,10 @@ void PAL_Impl::Input_GetMousePos(float* x, float* y)
 
 void PAL_Impl::Input_SetMousePos(float x, float y)
 {
-    window_->WarpMouse(static_cast<int>(x), static_cast<int>(y));
+    // Far beyond any screen, yet small enough for the window's scaling to
+    // client and screen positions to stay within int.
+    const int far = 1 << 20;
+    window_->WarpMouse(host::WholeNumber(x, -far, far), host::WholeNumber(y, -far, far));
 }
 
 int PAL_Impl::Input_GetMouseWheel()

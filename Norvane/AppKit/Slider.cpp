@@ -6,6 +6,7 @@
 #include "Norvane/AppKit/ControlDrawing.h"
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/Engine.h"
+#include "host/WholeNumber.h"
 #include "platform/PAL.h"
 
 namespace Norvane {
@@ -45,9 +46,9 @@ void CSlider::SetNumbersTexture(const std::string& name, float frameWidth, float
 
 int CSlider::NumbersFrame(float value, int frames)
 {
-    if (value <= 0.0f || frames < 2)
+    if (!(value > 0.0f) || frames < 2)
         return 0;
-    return std::min(static_cast<int>(value * static_cast<float>(frames - 1)) + 1, frames - 1);
+    return std::min(host::WholeNumber(value * static_cast<float>(frames - 1), 0, frames) + 1, frames - 1);
 }
 
 bool CSlider::ValueUnderPointer(float& value) const
@@ -104,12 +105,12 @@ void CSlider::Render()
     if (m_background)
         m_background->RenderStretch(left, top, left + w, top + h);
     if (m_fill) {
-        const int clipW = static_cast<int>(knobX - left), clipH = static_cast<int>(h);
+        const int clipW = host::WholeNumber(knobX - left), clipH = host::WholeNumber(h);
         // A clip of no area shows nothing of the fill (the renderer would
         // take a width of 0 as "no clipping").
         if (clipW > 0 && clipH > 0) {
             PAL* pal = GetEngine()->GetPAL();
-            pal->Gfx_SetClipping(static_cast<int>(left), static_cast<int>(top), clipW, clipH);
+            pal->Gfx_SetClipping(host::WholeNumber(left), host::WholeNumber(top), clipW, clipH);
             {
                 CPictureOpacityScope tint(*m_fill, opacity);
                 m_fill->Render(left + w * 0.5f, top + h * 0.5f);

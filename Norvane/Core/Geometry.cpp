@@ -1,6 +1,7 @@
 #include "Norvane/Core/Geometry.h"
 
 #include "host/FileSystem.h"
+#include "host/WholeNumber.h"
 #include "platform/PAL.h"
 
 #include <algorithm>
@@ -115,14 +116,7 @@ float Clamp(float value, float low, float high)
 
 int WholePixels(float value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double truncated = std::trunc(static_cast<double>(value));
-    if (truncated <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (truncated >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(truncated);
+    return host::WholeNumber(value);
 }
 
 unsigned HexToUInt(const char* text)

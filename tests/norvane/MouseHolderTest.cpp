@@ -104,6 +104,22 @@ TEST_F(MouseHolderTest, EffectorOnTheHolderLeadsTheCursor)
     scripts->DoString("mover:Destroy() mover = nil");
 }
 
+// Positions that no cursor can take (not numbers, infinite, beyond int)
+// still move it, as far as it goes, and the frames go on.
+TEST_F(MouseHolderTest, ScriptMovesBeyondAnyScreenLeaveTheCursorOnIt)
+{
+    const char* moves[] = {"0/0, 0/0", "1/0, -1/0", "-1/0, 1/0", "1e30, -1e30", "3e9, -3e9", "-2147483649, 2147483648"};
+    for (const char* move : moves) {
+        SCOPED_TRACE(move);
+        RunFrame([&] { scripts->DoString(std::string("MouseHolder:SetXY(") + move + ")"); });
+        RunFrame();
+        float x = -1, y = -1;
+        pal->Input_GetMousePos(&x, &y);
+        EXPECT_TRUE(x >= 0 && x < pal->System_GetStateInt(PAL_SCREENWIDTH)) << x;
+        EXPECT_TRUE(y >= 0 && y < pal->System_GetStateInt(PAL_SCREENHEIGHT)) << y;
+    }
+}
+
 TEST_F(MouseHolderTest, InvisibleAndRemadeAfterItsManagerDeletedIt)
 {
     CMouseHolder* holder = CMouseHolder::Instance();

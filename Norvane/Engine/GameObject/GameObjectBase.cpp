@@ -10,6 +10,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "framework/SpriteEntity.h"
+#include "host/WholeNumber.h"
 
 namespace Norvane {
 
@@ -141,8 +142,8 @@ void CGameObjectBase::Update(float dt)
             float hotX, hotY;
             m_animation->GetHotSpot(&hotX, &hotY);
             const float w = m_animation->GetWidth(), h = m_animation->GetHeight();
-            const int x = pal->Random_Int(static_cast<int>(-hotX), static_cast<int>(w - hotX));
-            const int y = pal->Random_Int(static_cast<int>(-hotY), static_cast<int>(h - hotY));
+            const int x = pal->Random_Int(WholePixels(-hotX), WholePixels(w - hotX));
+            const int y = pal->Random_Int(WholePixels(-hotY), WholePixels(h - hotY));
             system->SetXY(static_cast<float>(x), static_cast<float>(y));
         }
     }
@@ -308,14 +309,11 @@ SPixelRect MappedOnto(const SFrameView& q, const SPixelRect& r, const SFrameView
     if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
         return within;
     const float margin = 2.0f;
-    auto cut = [](float value, int low, int high) {
-        return value <= float(low) ? low : value >= float(high) ? high : static_cast<int>(value);
-    };
     SPixelRect mapped;
-    mapped.left = cut(std::floor(minX - margin), within.left, within.right);
-    mapped.right = cut(std::ceil(maxX + margin), within.left, within.right);
-    mapped.top = cut(std::floor(minY - margin), within.top, within.bottom);
-    mapped.bottom = cut(std::ceil(maxY + margin), within.top, within.bottom);
+    mapped.left = host::WholeNumber(std::floor(minX - margin), within.left, within.right);
+    mapped.right = host::WholeNumber(std::ceil(maxX + margin), within.left, within.right);
+    mapped.top = host::WholeNumber(std::floor(minY - margin), within.top, within.bottom);
+    mapped.bottom = host::WholeNumber(std::ceil(maxY + margin), within.top, within.bottom);
     return mapped;
 }
 
