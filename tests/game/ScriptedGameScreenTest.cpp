@@ -360,7 +360,8 @@ TEST(ScriptedGameScreenErrors, FailingEveryFrameIsReportedAsRepeatsAndPlayGoesOn
 // A class whose constructor makes a screen of its own class recurses until
 // Lua's limit of nested calls: the failure is reported like any script
 // error, every frame in between finishes (nothing leaks at exit) and play
-// goes on with the screens made so far.
+// goes on with the screens made so far. Where in a level the limit is met
+// depends on the depth the recursion starts from, so it starts from several.
 TEST(ScriptedGameScreenErrors, AScreenMadeByItsOwnClassStopsAtTheCallLimit)
 {
     TempDir folder(TempDir::sharedWithDeathTest);
@@ -380,13 +381,20 @@ TEST(ScriptedGameScreenErrors, AScreenMadeByItsOwnClassStopsAtTheCallLimit)
             Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
             lua_State* L = scripts->GetState();
             const int depth = lua_gettop(L);
-            scripts->DoString("updates = 0");
-            const CEntityRef<CScriptedGameScreen> held(new CScriptedGameScreen(script, "Recursive"));
+            scripts->DoString("updates, outer = 0, {}\n"
+                              "local function Nest(n)\n"
+                              "  if n == 0 then return CreateScriptedScreen('" + script + "', 'Recursive') end\n"
+                              "  local ok, screen = pcall(Nest, n - 1)\n"
+                              "  return screen\n"
+                              "end\n"
+                              "for start = 0, 7 do outer[#outer + 1] = Nest(start) end\n"
+                              "screens = #outer");
             for (int i = 0; i < 3; ++i)
                 engine.Manager().Update(0.016f);
+            const int screens = luabind::object_cast<int>(luabind::globals(L)["screens"]);
             const int made = luabind::object_cast<int>(luabind::globals(L)["made"]);
             const int updates = luabind::object_cast<int>(luabind::globals(L)["updates"]);
-            const bool goesOn = held.Get() && made > 1 && updates > 0 && lua_gettop(L) == depth;
+            const bool goesOn = screens == 8 && made > 8 && updates > 0 && lua_gettop(L) == depth;
             std::exit(goesOn ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
