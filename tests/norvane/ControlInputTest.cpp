@@ -432,7 +432,9 @@ TEST_F(ControlInputTest, SliderNumbersFrames)
     struct Case {
         float value;
         int frame;
-    } cases[] = {{0, 0}, {0.05f, 1}, {0.5f, 5}, {0.9f, 9}, {1, 9}, {-1, 0}};
+    } cases[] = {{0, 0},   {0.05f, 1}, {0.5f, 5}, {0.9f, 9}, {1, 9}, {-1, 0},
+                 // Values from scripts: not numbers, infinite, beyond int.
+                 {NAN, 0}, {INFINITY, 9}, {-INFINITY, 0}, {1e30f, 9}};
     for (const Case& c : cases)
         EXPECT_EQ(CSlider::NumbersFrame(c.value, 10), c.frame) << c.value;
 }
@@ -456,6 +458,35 @@ TEST_F(ControlInputTest, SliderFillClippedToNothingShowsNothing)
     EXPECT_EQ(Pixel(half, 31, 24), 0xFFFFFFFF);
     EXPECT_EQ(Pixel(half, 32, 24), Black);
     EXPECT_EQ(Count(half, 0xFFFFFFFF), 20 * 10);
+}
+
+// A slider placed or sized by script numbers of any size draws its fill
+// clipped where it can, and nothing where it cannot.
+TEST_F(ControlInputTest, SliderFillAtScriptNumbersOfAnySize)
+{
+    const std::string white = PutPng("white.png", 40, 10, [](int, int) { return 0xFFFFFFFFu; });
+    CSlider* slider = new CSlider;
+    slider->SetKnobSize(0);
+    slider->SetFillTexture(white);
+    slider->SetValue(0.5f);
+    engine.Manager().RegisterEntity(slider);
+    const struct {
+        float x, y, w, h;
+    } cases[] = {
+        {NAN, NAN, 40, 10}, {INFINITY, 24, 40, 10}, {-INFINITY, 24, 40, 10}, {3e9f, -3e9f, 40, 10},
+        {32, 24, 1e30f, 10}, {32, 24, 40, INFINITY}, {32, 24, NAN, NAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.w << "," << c.h);
+        slider->SetRect(0, 0, c.w, c.h);
+        slider->SetXY(c.x, c.y);
+        RunFrame();
+        Drawn();
+    }
+    // Back where it can be seen, it draws as before.
+    slider->SetRect(0, 0, 40, 10);
+    slider->SetXY(32, 24);
+    EXPECT_EQ(Count(Drawn(), 0xFFFFFFFF), 20 * 10);
 }
 
 TEST_F(ControlInputTest, CheckBoxTogglesOnAReleaseInsideAndReportsEveryToggle)

@@ -269,6 +269,24 @@ TEST_F(GameObjectTest, ScatteredSystemEmitsFromWithinTheFrame)
     }
 }
 
+// A hot spot from script numbers of any size scatters the system to the
+// nearest whole pixels it can, without converting out of range.
+TEST_F(GameObjectTest, ScatterAroundAHotSpotOfAnySize)
+{
+    CAnimation* picture = Picture("a.png", 1, 16, 8, [](int, int) { return Opaque; });
+    CGameObjectBase* object = Object(picture, 20, 20);
+    object->Hide();
+    CParticleSystemEntity* system = object->AddParticleSystem(temp.Put("none.psi"), "", true);
+    const float spots[][2] = {{NAN, NAN}, {INFINITY, -INFINITY}, {3e9f, -3e9f}, {-1e30f, 1e30f}};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(testing::Message() << spot[0] << "," << spot[1]);
+        picture->SetHotSpot(spot[0], spot[1]);
+        object->Update(0.01f);
+        EXPECT_FALSE(std::isnan(system->GetX()));
+        EXPECT_FALSE(std::isnan(system->GetY()));
+    }
+}
+
 // ---- Frames effector ----
 
 struct FrameStep {
