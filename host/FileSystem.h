@@ -61,10 +61,11 @@ bool ReadFile(const std::string& path, std::string& contents);
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
-// The first write into a folder also removes the temporaries that writers
-// killed mid-write left there: a writer holds a lock on its temporary, and
-// one that nobody holds, whose process id names no process that can have
-// written it, is stale.
+// The first write of a file also removes the temporaries of that same file
+// that writers killed mid-write left beside it (never a temporary of another
+// file: the folder may be the user's): a writer holds a lock on its
+// temporary, and one that nobody holds, whose process id names no process
+// that can have written it, is stale.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,
