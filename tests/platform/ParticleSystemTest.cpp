@@ -346,7 +346,6 @@ TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmitsAndALogLin
 TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
 {
     TempDir dir;
-    testsupport::DamageReports reports;
     struct Case {
         const char* what;
         void (*damage)(palParticleSystemInfo&);
@@ -387,6 +386,9 @@ TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
          }},
     };
     for (const Case& c : cases) {
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         palParticleSystemInfo info = SteadyInfo(1000, -1, 10);
         c.damage(info);
         uint8_t bytes[PARTICLE_PRESET_SIZE];
