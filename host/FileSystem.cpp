@@ -259,6 +259,39 @@ bool ReadFile(const std::string& path, std::string& contents)
     return ok;
 }
 
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size)
+{
+    head.clear();
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    head.resize(limit);
+    size_t done = 0;
+    bool ok = true;
+    while (done < limit) {
+        ssize_t got = ::read(fd, &head[done], limit - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    head.resize(ok ? done : 0);
+    if (ok)
+        size = std::max<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), done);
+    return ok;
+}
+
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";

@@ -8,6 +8,7 @@
 // None of these functions throws; failures come back as false or empty.
 // All functions may be called from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ std::string CanonicalPath(const std::string& path);
 
 // The whole file as bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
+
+// At most limit bytes from the start of the file, for files that hold a
+// record of a fixed size: a huge file costs no more than its record. size
+// gets the whole file's size. False when it cannot be read.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size);
 
 // Replaces the file with contents so that a crash or a failed write never
 // leaves a half-written file: the bytes go to a uniquely named temporary
