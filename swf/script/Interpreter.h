@@ -51,7 +51,7 @@ public:
     // The player's step, for clips placed by scripts.
     virtual uint64_t CurrentTick() const { return 0; }
     // Sounds of scripts: a sound exported under `name` (its id, 0 for none,
-    // and its length); playing one from `offset` seconds, `loops` times,
+    // and the length its file gives); playing one from `offset` seconds, `loops` times,
     // with the levels of `clip`; the levels of a clip (0: the whole movie).
     virtual uint16_t ExportedSound(const std::string& name, double& seconds) { return 0; }
     virtual void StartSound(uint16_t id, uint64_t clip, double offset, int loops) {}

@@ -107,7 +107,6 @@ Value AttachSound(ActionInterpreter& in, CallInfo& c)
     SetStateField(in, state, "id", id);
     SetStateField(in, state, "duration", std::round(seconds * 1000));
     SetStateField(in, state, "position", 0);
-    SetStateField(in, state, "started", 0);
     return Value();
 }
 
@@ -138,7 +137,6 @@ Value Start(ActionInterpreter& in, CallInfo& c)
     CancelCompletion(in, state);
     in.Host().StartSound(static_cast<uint16_t>(id), TargetOf(in, state), offset / 1000, loops);
     SetStateField(in, state, "playing", 1);
-    SetStateField(in, state, "started", 1);
     SetStateField(in, state, "startedAt", in.Host().Timer());
     SetStateField(in, state, "offset", offset);
     SetStateField(in, state, "loops", loops);
@@ -269,22 +267,22 @@ Value BytesLoaded(ActionInterpreter& in, CallInfo& c)
     return state && Field(in, state, "loading") > 0 ? Value::Number(0) : Value();
 }
 
-// Length and place are known once the attached sound has been started.
-Object* StartedState(ActionInterpreter& in, const CallInfo& c)
+// Length and place are known once a sound is attached.
+Object* AttachedState(ActionInterpreter& in, const CallInfo& c)
 {
     Object* state = State(in, c.self);
-    return state && Field(in, state, "id") > 0 && Field(in, state, "started") > 0 ? state : nullptr;
+    return state && Field(in, state, "id") > 0 ? state : nullptr;
 }
 
 Value Duration(ActionInterpreter& in, CallInfo& c)
 {
-    Object* state = StartedState(in, c);
+    Object* state = AttachedState(in, c);
     return state ? Value::Number(Field(in, state, "duration")) : Value();
 }
 
 Value PositionOf(ActionInterpreter& in, CallInfo& c)
 {
-    Object* state = StartedState(in, c);
+    Object* state = AttachedState(in, c);
     return state ? Value::Number(std::round(Position(in, state))) : Value();
 }
 
@@ -314,6 +312,8 @@ void InstallSoundClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "loadSound", LoadSound);
     in.Method(proto, "getBytesLoaded", BytesLoaded);
     in.Method(proto, "getBytesTotal", [](ActionInterpreter&, CallInfo&) { return Value(); });
+    in.Method(proto, "getDuration", Duration);
+    in.Method(proto, "getPosition", PositionOf);
     Getter(in, proto, "duration", Duration);
     Getter(in, proto, "position", PositionOf);
 }
