@@ -181,7 +181,9 @@ private:
 
     TimelineState* Resolve(const std::string& path, TimelineState* base, Context& cx);
     TimelineState* Child(TimelineState& clip, const std::string& name);
-    Value GetVariable(const std::string& name, Context& cx);
+    // `owner`, when given, becomes the clip or with-object the name was
+    // found on (the `this` of a bare call); undefined elsewhere.
+    Value GetVariable(const std::string& name, Context& cx, Value* owner = nullptr);
     void SetVariable(const std::string& name, const Value& v, Context& cx);
     bool DeleteVariable(const std::string& name, Context& cx);
     // `this`, `_root`, `_parent`, ...; `key` is Key(name).
