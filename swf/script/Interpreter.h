@@ -278,5 +278,7 @@ void SetPlacedSize(const Movie& movie, DisplayObject& o, bool height, double pix
 double MouseOf(ActionInterpreter& in, TimelineState& clip, bool y);
 void InstallTextFormatClass(ActionInterpreter& in, Builtins& b);
 void InstallTextFieldClass(ActionInterpreter& in, Builtins& b); // and MovieClip.createTextField
+// Takes off the MovieClip members the movie's file version does not have yet.
+void RemoveNewerMovieClipMembers(ActionInterpreter& in, Builtins& b);
 
 } // namespace swf
