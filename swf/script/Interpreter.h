@@ -19,10 +19,6 @@
 
 namespace swf {
 
-// From this file version on, a placed shape, morph or static text is a
-// script value: a clip reached by its name or depth.
-constexpr int kStandInVersion = 6;
-
 // What the interpreter needs of the player that runs it.
 class ActionHost {
 public:

@@ -71,13 +71,9 @@ TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& 
                 return o.sprite.get();
             continue;
         }
-        if (version_ < kStandInVersion)
-            continue;
-        // A stand-in keeps the name scripts gave it.
-        const std::string& own = o.standIn ? o.standIn->name : o.place.name;
-        if (!own.empty() && SameName(own, name))
-            if (TimelineState* standIn = clip.StandIn(o))
-                return standIn;
+        // A named shape, morph or static text stands for the clip holding it.
+        if (StandsForItsClip(o) && !o.place.name.empty() && SameName(o.place.name, name))
+            return &clip;
     }
     return nullptr;
 }
