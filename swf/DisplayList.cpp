@@ -58,32 +58,9 @@ TimelineState* TimelineState::Find(uint64_t key)
     return nullptr;
 }
 
-TimelineState* TimelineState::StandIn(DisplayObject& o)
-{
-    static const Timeline still = [] {
-        Timeline t;
-        t.frames.assign(1, Frame());
-        return t;
-    }();
-    const Character* c = o.character;
-    if (o.standIn || !c)
-        return o.standIn.get();
-    if ((c->kind != Character::Kind::Shape && c->kind != Character::Kind::Morph && c->kind != Character::Kind::Text) ||
-        nesting_ + 1 >= kMaxNesting)
-        return nullptr;
-    o.standIn = std::make_unique<TimelineState>(movie_, still, budget_, nesting_ + 1);
-    o.standIn->parent = this;
-    o.standIn->name = o.place.name;
-    o.standIn->playing = false;
-    o.standIn->GotoFrame(0, 0);
-    o.standIn->framePending = false;
-    return o.standIn.get();
-}
-
 void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
 {
     o.sprite.reset();
-    o.standIn.reset();
     o.video.reset();
     o.recordVideos.clear();
     o.stateClips.clear();
@@ -306,10 +283,6 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
             }
             o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
-        }
-        if (it->second.standIn && !o.standIn) {
-            o.standIn = std::move(it->second.standIn);
-            o.standIn->parent = this;
         }
         if (it->second.field && o.field)
             o.field = std::move(it->second.field);

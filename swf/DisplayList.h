@@ -78,9 +78,6 @@ struct DisplayObject {
     // changes depth and is new when another character takes its place.
     uint64_t serial;
     std::unique_ptr<TimelineState> sprite;
-    // A shape, morph or static text as scripts see it: a clip of one still
-    // frame over this placement, made when a script first reaches it.
-    std::unique_ptr<TimelineState> standIn;
     std::shared_ptr<TextFieldState> field; // a text field's own text and format
     BudgetToken token;
     uint8_t buttonState = 1; // a button's shown state: up, over or down
@@ -91,8 +88,8 @@ struct DisplayObject {
     // A button's decoders of the videos in its state records, by record.
     mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
 
-    // The clip scripts reach this object as: its sprite instance, or its stand-in once made.
-    TimelineState* ScriptClip() const { return sprite ? sprite.get() : standIn.get(); }
+    // The clip scripts reach this object as: its sprite instance.
+    TimelineState* ScriptClip() const { return sprite.get(); }
     // A button's clips in the state it shows, placed as its records say, by
     // record: made when the state is shown, gone when it is left.
     std::map<size_t, std::unique_ptr<DisplayObject>> stateClips;
@@ -134,9 +131,6 @@ public:
     DisplayObject* PlaceScriptedField(uint16_t depth, std::shared_ptr<TextFieldState> field, const Placement& place,
                                       uint64_t tick);
     void SwapDepths(uint16_t a, uint16_t b);
-    // The stand-in clip of a shape, morph or static text on this list
-    // (made on first use); null for other objects.
-    TimelineState* StandIn(DisplayObject& o);
     // Makes the clips of the state a button placed here shows and lets
     // those of the states it left go.
     void ShowButtonState(DisplayObject& button, uint64_t tick);
@@ -180,6 +174,14 @@ private:
     int frame_ = -1;
     std::map<uint16_t, DisplayObject> objects_;
 };
+
+// A shape, morph or static text: scripts reach it as the clip that holds it.
+inline bool StandsForItsClip(const DisplayObject& o)
+{
+    const Character* c = o.character;
+    return c && !o.sprite &&
+           (c->kind == Character::Kind::Shape || c->kind == Character::Kind::Morph || c->kind == Character::Kind::Text);
+}
 
 // True while `mask` masks `masked` (the clip its maskOf names, null when that
 // one is gone): a mask whose clip went, or that clip's setMask(null), is an

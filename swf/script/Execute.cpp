@@ -399,9 +399,11 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x3D: { // CallFunction
             const std::string name = ToString(cx.Pop());
             const std::vector<Value> args = popArgs();
-            const Value fn = GetVariable(name, cx);
+            // A function found on a clip or a with-object is called on it.
+            Value owner;
+            const Value fn = GetVariable(name, cx, &owner);
             if (fn.IsObject() && fn.object->Callable()) {
-                push(Call(fn, Value(), args, nullptr, depth));
+                push(Call(fn, owner, args, nullptr, depth));
             } else {
                 Note("SWF: unknown function " + name + " called");
                 push(Value());

@@ -41,6 +41,7 @@ void ActionInterpreter::InstallBuiltins()
     InstallGeomClasses(*this, b);
     InstallTextFormatClass(*this, b);
     InstallTextFieldClass(*this, b);
+    RemoveNewerMovieClipMembers(*this, b);
 }
 
 void ActionInterpreter::Note(const std::string& line)

@@ -19,10 +19,6 @@
 
 namespace swf {
 
-// From this file version on, a placed shape, morph or static text is a
-// script value: a clip reached by its name or depth.
-constexpr int kStandInVersion = 6;
-
 // What the interpreter needs of the player that runs it.
 class ActionHost {
 public:
@@ -181,7 +177,9 @@ private:
 
     TimelineState* Resolve(const std::string& path, TimelineState* base, Context& cx);
     TimelineState* Child(TimelineState& clip, const std::string& name);
-    Value GetVariable(const std::string& name, Context& cx);
+    // `owner`, when given, becomes the clip or with-object the name was
+    // found on (the `this` of a bare call); undefined elsewhere.
+    Value GetVariable(const std::string& name, Context& cx, Value* owner = nullptr);
     void SetVariable(const std::string& name, const Value& v, Context& cx);
     bool DeleteVariable(const std::string& name, Context& cx);
     // `this`, `_root`, `_parent`, ...; `key` is Key(name).
@@ -276,5 +274,7 @@ void SetPlacedSize(const Movie& movie, DisplayObject& o, bool height, double pix
 double MouseOf(ActionInterpreter& in, TimelineState& clip, bool y);
 void InstallTextFormatClass(ActionInterpreter& in, Builtins& b);
 void InstallTextFieldClass(ActionInterpreter& in, Builtins& b); // and MovieClip.createTextField
+// Takes off the MovieClip members the movie's file version does not have yet.
+void RemoveNewerMovieClipMembers(ActionInterpreter& in, Builtins& b);
 
 } // namespace swf

@@ -233,7 +233,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         if (it == t->MutableObjects().end())
             return Value();
         DisplayObject& o = it->second;
-        TimelineState* clip = o.sprite ? o.sprite.get() : in.Version() >= kStandInVersion ? t->StandIn(o) : nullptr;
+        TimelineState* clip = o.sprite ? o.sprite.get() : StandsForItsClip(o) ? t : nullptr;
         return clip ? Value::Clip(clip->id) : Value();
     });
 }

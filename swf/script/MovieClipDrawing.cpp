@@ -234,7 +234,20 @@ Value Clear(ActionInterpreter& in, CallInfo& c)
     return Value();
 }
 
+// Whether `outer` is `clip` or holds it: such a mask, hidden while it
+// masks, would hide the clip with it.
+bool Holds(const TimelineState& outer, const TimelineState& clip)
+{
+    for (const TimelineState* t = &clip; t; t = t->parent)
+        if (t == &outer)
+            return true;
+    return false;
+}
+
 // setMask(clip): the clip's shapes show this one; null (or no clip) ends it.
+// Refused, leaving both drawn: a mask for the main timeline, which is drawn
+// unmasked (the mask would only vanish), and one that holds the clip (a
+// named shape's name is the clip holding the shape), which would hide it.
 Value SetMask(ActionInterpreter& in, CallInfo& c)
 {
     TimelineState* t = SelfClip(in, c);
@@ -246,7 +259,7 @@ Value SetMask(ActionInterpreter& in, CallInfo& c)
     t->maskClip = 0;
     const Value m = c.Arg(0);
     TimelineState* mask = m.type == Value::Type::Clip ? in.FindClip(m.clip) : nullptr;
-    if (mask && mask != t) {
+    if (mask && t->parent && !Holds(*mask, *t)) {
         // A clip masks one clip at a time.
         if (TimelineState* before = mask->maskOf ? in.FindClip(mask->maskOf) : nullptr)
             if (before->maskClip == mask->id)
