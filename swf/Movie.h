@@ -198,6 +198,9 @@ public:
     Rect StageRect() const { return stage_; }
     double FrameRate() const { return frameRate_; }
     int DeclaredFrameCount() const { return declaredFrames_; }
+    // The file stops before its end: no End tag closes the main timeline and
+    // the header claims more frames than it holds (a download cut off).
+    bool CutShort() const { return cutShort_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
     // Where the movie was read from, as scripts read it in `_url`; empty when unknown.
@@ -246,6 +249,8 @@ private:
     Rect stage_;
     double frameRate_ = 12;
     int declaredFrames_ = 0;
+    bool mainEnded_ = false; // the main timeline's End tag was read
+    bool cutShort_ = false;
     Rgba background_{255, 255, 255, 255};
     bool backgroundSet_ = false;
     std::string url_;

@@ -162,11 +162,12 @@ void Player::Tick()
     bool changed = false;
     if (playing_) {
         const int next = root_->CurrentFrame() + 1;
+        // A file cut short waits for the frames it lacks, as while it loads.
         if (next < root_->FrameCount())
             changed |= root_->GotoFrame(next, tick_);
-        else if (loop_)
+        else if (loop_ && !movie_->CutShort())
             changed |= root_->GotoFrame(0, tick_);
-        else
+        else if (!movie_->CutShort())
             playing_ = false;
     }
     if (!playing_)
