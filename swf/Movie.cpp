@@ -59,6 +59,7 @@ enum TagCode {
     kSoundStreamBlock = 19,
     kSoundStreamHead2 = 45,
     kFrameLabel = 43,
+    kScriptLimits = 65,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
     kDefineFontInfo2 = 62,
@@ -700,6 +701,10 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         return;
     }
     switch (code) {
+    case kScriptLimits:
+        scriptDepthLimit_ = in.U16();
+        scriptTimeout_ = in.U16();
+        return;
     case kSetBackgroundColor:
         // Later ones change nothing.
         if (!backgroundSet_)
