@@ -58,7 +58,10 @@ std::string Make(const std::string& name, int depth)
 {
     return CallOn(Root(), "createEmptyMovieClip", {S(name), N(std::to_string(depth))}) + "pop\n";
 }
-std::string Rename(const std::string& name, const std::string& to) { return Var(name) + S("_name") + S(to) + "setMember\n"; }
+std::string Rename(const std::string& name, const std::string& to)
+{
+    return Var(name) + S("_name") + S(to) + "setMember\n";
+}
 std::string Depth(const std::string& name) { return CallOn(Var(name), "getDepth") + "trace\n"; }
 std::string Goto(int frame) { return CallOn(Root(), "gotoAndStop", {N(std::to_string(frame))}) + "pop\n"; }
 

@@ -141,7 +141,8 @@ TEST(SwfScriptLimits, CallsNestUpToTheLimitAndOneMoreStopsTheScripts)
         {9, "function", 10, true},          {10, "function", 10, false},      {999, "function", 1000, true},
         {1000, "function", 1000, false},    {999, "Function.call", 1000, true}, {499, "getter", 1000, true},
         {499, "valueOf", 1000, true},
-        // A tag's limit is taken up to the most the stack bears.
+        // A tag's limit is taken up to 4,096; levels past what the thread's
+        // stack holds run on stacks of their own.
         {4095, "function", 65535, true},    {4096, "function", 65535, false}, {4095, "Function.call", 4096, true},
         {2047, "getter", 4096, true},       {2047, "valueOf", 4096, true},
     };
