@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -131,6 +132,14 @@ public:
     DisplayObject* PlaceScriptedField(uint16_t depth, std::shared_ptr<TextFieldState> field, const Placement& place,
                                       uint64_t tick);
     void SwapDepths(uint16_t a, uint16_t b);
+    // Takes the object at a depth off the list; false when there was none.
+    bool Remove(uint16_t depth);
+    // Names the object at a depth, and the clip scripts reach it as.
+    void Rename(uint16_t depth, const std::string& name);
+    // The depths, lowest first, of the objects whose names are `name` in
+    // ASCII letters of either case (null when none): a look-up by name
+    // that does not walk the list. Callers compare by their own case rule.
+    const std::set<uint16_t>* DepthsNamed(const std::string& name) const;
     // Makes the clips of the state a button placed here shows and lets
     // those of the states it left go.
     void ShowButtonState(DisplayObject& button, uint64_t tick);
@@ -166,6 +175,10 @@ private:
     bool ApplyFrame(int f, uint64_t tick);
     bool Apply(const DisplayOp& op, uint64_t key, uint64_t tick);
     void MakeInstance(DisplayObject& o, uint64_t tick);
+    // Keeps the names of the list's objects in step with the list: after
+    // any change at a depth, and after the list is rebuilt.
+    void Reindex(uint16_t depth);
+    void ReindexAll();
 
     const Movie& movie_;
     const Timeline& timeline_;
@@ -173,6 +186,8 @@ private:
     int nesting_;
     int frame_ = -1;
     std::map<uint16_t, DisplayObject> objects_;
+    std::unordered_map<std::string, std::set<uint16_t>> depthsByName_; // by folded name
+    std::unordered_map<uint16_t, std::string> indexedName_;          // folded, by depth
 };
 
 // A shape, morph or static text: scripts reach it as the clip that holds it.

@@ -67,14 +67,15 @@ template <Field F> Value SetButtonField(ActionInterpreter& in, CallInfo& c)
     const std::string name = F == Name ? in.ToString(c.Arg(0)) : std::string();
     // Found again: the conversions may have run code that removed the button.
     TimelineState* owner = nullptr;
-    DisplayObject* o = PlacedButton(in, c.self, &owner);
+    uint16_t depth = 0;
+    DisplayObject* o = PlacedButton(in, c.self, &owner, &depth);
     if (!o)
         return Value();
     Matrix& m = o->place.matrix;
     if (F == Visible) {
         o->place.visible = in.ToBool(c.Arg(0));
     } else if (F == Name) {
-        o->place.name = name;
+        owner->Rename(depth, name);
     } else if (!std::isfinite(n)) {
         return Value();
     } else if (F == X || F == Y) {
@@ -113,9 +114,11 @@ template <Field F> void FieldAccessor(ActionInterpreter& in, Object* proto, cons
 
 Object* ActionInterpreter::NamedButton(TimelineState& clip, const std::string& name)
 {
-    if (name.empty() || !classes_.button)
+    const std::set<uint16_t>* depths = name.empty() || !classes_.button ? nullptr : clip.DepthsNamed(name);
+    if (!depths)
         return nullptr;
-    for (auto& [depth, o] : clip.MutableObjects()) {
+    for (uint16_t depth : *depths) {
+        DisplayObject& o = clip.MutableObjects().at(depth);
         if (!o.character || o.character->kind != Character::Kind::Button || !SameName(o.place.name, name))
             continue;
         if (!o.script) {

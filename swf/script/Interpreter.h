@@ -5,6 +5,7 @@
 // stack size and call depth, and the objects and strings it makes are
 // capped; each limit writes one log line when it is hit.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "swf/DisplayList.h"
 #include "swf/SoundLevels.h"
+#include "swf/script/Limits.h"
 #include "swf/script/Object.h"
 #include "swf/script/Value.h"
 
@@ -60,6 +62,10 @@ public:
     virtual bool MousePoint(double& x, double& y) const { return false; }
     // The topmost other clip under the mouse, for a clip dragged there.
     virtual TimelineState* DropTarget(uint64_t dragged) { return nullptr; }
+    // Nested calls the movie's scripts may make, and the seconds the
+    // scripts of one step of the player may run.
+    virtual int CallDepthLimit() const { return kDefaultCallDepth; }
+    virtual double StepTimeLimit() const { return 1; }
 };
 
 // The prototypes and constructors the built-in classes hang on.
@@ -86,6 +92,10 @@ public:
     ActionInterpreter(const ActionInterpreter&) = delete;
     ActionInterpreter& operator=(const ActionInterpreter&) = delete;
 
+    // The player begins a step (an Advance, a seek, a mouse event): the
+    // scripts it runs share one time limit. Past it the running script is
+    // stopped, with one log line, and the rest of the step runs none.
+    void BeginStep();
     // Runs a block with `target` as the current clip.
     void Run(const ActionCode& code, TimelineState& target);
     // Calls a clip's handler property (onEnterFrame, onPress...) when it has one.
@@ -206,6 +216,10 @@ private:
     void EndRun();
     void MaybeCollect();
     void Made(size_t units);
+    // Reads the clock: true (and the run stopped) once the step ran too long.
+    bool StepOverTime();
+    // Past the call depth limit the movie's scripts stop for good.
+    void TooDeep();
     void InstallBuiltins();
 
     ActionHost& host_;
@@ -216,6 +230,11 @@ private:
     size_t made_ = 0;    // data made since the last collection (see Limits.h)
     size_t runMade_ = 0; // data made by the current run
     bool exhausted_ = false;
+    int callDepthLimit_;
+    std::chrono::steady_clock::time_point stepStart_;
+    double stepTimeLimit_ = 1;
+    long clockSteps_ = 0; // actions since the clock was last read
+    bool stepStopped_ = false;
     int runDepth_ = 0;
     bool throwing_ = false;
     bool aborted_ = false;

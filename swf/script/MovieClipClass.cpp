@@ -186,15 +186,10 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !t->parent)
             return Value();
-        auto& objects = t->parent->MutableObjects();
-        for (auto it = objects.begin(); it != objects.end(); ++it)
-            if (it->second.sprite.get() == t) {
-                if (it->first >= kDepthBias) {
-                    objects.erase(it);
-                    in.Host().Changed();
-                }
-                break;
-            }
+        uint16_t depth = 0;
+        const DisplayObject* o = ClipPlacement(*t, &depth);
+        if (o && o->sprite.get() == t && depth >= kDepthBias && t->parent->Remove(depth))
+            in.Host().Changed();
         return Value();
     });
     // swapDepths(depth, clip or button)

@@ -62,10 +62,11 @@ TimelineState* ActionInterpreter::FindClip(uint64_t id)
 
 TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& name)
 {
-    if (name.empty())
+    const std::set<uint16_t>* depths = name.empty() ? nullptr : clip.DepthsNamed(name);
+    if (!depths)
         return nullptr;
-    for (auto& entry : clip.MutableObjects()) {
-        DisplayObject& o = entry.second;
+    for (uint16_t depth : *depths) {
+        DisplayObject& o = clip.MutableObjects().at(depth);
         if (o.sprite) {
             if (SameName(o.sprite->name, name))
                 return o.sprite.get();
@@ -196,7 +197,8 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
     const std::string name = index == 13 ? ToString(v) : std::string();
     // Found again: the conversions may have run code that removed the clip.
     TimelineState* t = FindClip(id);
-    DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
+    uint16_t depth = 0;
+    DisplayObject* o = t ? ClipPlacement(*t, &depth) : nullptr;
     if (!o)
         return;
     TimelineState& clip = *t;
@@ -246,8 +248,7 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
         break;
     }
     case 13:
-        clip.name = name;
-        o->place.name = clip.name;
+        clip.parent->Rename(depth, name);
         return;
     default:
         return;
