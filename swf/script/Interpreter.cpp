@@ -162,7 +162,7 @@ void ActionInterpreter::EndRun()
 
 void ActionInterpreter::MaybeCollect()
 {
-    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects)
+    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects && !collectAfterEveryRun_)
         return;
     made_ = 0;
     std::vector<TimelineState*> clips;

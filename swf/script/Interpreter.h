@@ -113,6 +113,9 @@ public:
     // Calls v.name() as a handler when it is callable.
     bool CallHandlerOf(const Value& v, const std::string& name);
 
+    // Collects the heap at the end of every run (see Player).
+    void SetCollectAfterEveryRun(bool on) { collectAfterEveryRun_ = on; }
+
     // Lookups by id; null once the clip is gone.
     TimelineState* FindClip(uint64_t id);
     ActionHost& Host() { return host_; }
@@ -218,6 +221,7 @@ private:
     size_t made_ = 0;    // data made since the last collection (see Limits.h)
     size_t runMade_ = 0; // data made by the current run
     bool exhausted_ = false;
+    bool collectAfterEveryRun_ = false;
     int runDepth_ = 0;
     bool throwing_ = false;
     bool aborted_ = false;
