@@ -245,6 +245,7 @@ private:
         Object* members = nullptr;
     };
     std::vector<Unload> unloads_;
+    std::vector<Object*> unloading_; // variables of gone clips whose unload handlers run
     int nextTimer_ = 1;
     double now_ = 0;
 };
