@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "swf/Player.h"
@@ -37,13 +38,18 @@ struct Mode {
 
 Mode ModeOf(std::size_t size)
 {
-    const bool collect = size % 2 == 1, many = size % 5 < 2;
+    // Each costs several times a plain run: a quarter of the inputs collect,
+    // a fifth play many frames.
+    const bool collect = size % 4 == 1, many = size % 5 == 0;
     return {size % 3 == 0, collect, !many ? 0 : collect ? kManyFramesCollecting : kManyFrames};
 }
 
 void Play(const std::uint8_t* data, std::size_t size, const Mode& mode)
 {
-    swf::Player player;
+    // A script stopped at a limit would most likely run into it again on
+    // every frame: the frames after the first are not played then.
+    bool scriptStopped = false;
+    swf::Player player([&](const std::string& line) { scriptStopped |= line.find("stopped") != std::string::npos; });
     player.SetCollectAfterEveryRun(mode.collectAfterEveryRun);
     if (!player.Load(data, size))
         return;
@@ -57,7 +63,7 @@ void Play(const std::uint8_t* data, std::size_t size, const Mode& mode)
     player.Advance(1.0 / player.FrameRate());
     player.Render(pixels.data(), 64, 48, 64 * 4);
     // Over, pressed, released and out again, one step a frame.
-    for (int frame = 0; frame < mode.moreFrames; ++frame) {
+    for (int frame = 0; frame < mode.moreFrames && !scriptStopped; ++frame) {
         switch (frame % 4) {
         case 0:
             player.MouseMove(20, 20, false);

@@ -13,6 +13,7 @@
 // frames, the mouse going over the button, pressing and leaving.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "swf/Player.h"
@@ -41,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Asm script;
     script.code.assign(data, data + size);
 
-    const bool collectAfterEveryRun = size % 2 == 1;
-    const int moreFrames = size % 5 >= 2 ? 0 : collectAfterEveryRun ? kManyFramesCollecting : kManyFrames;
+    // Each costs several times a plain run: a quarter of the inputs collect,
+    // a fifth play many frames.
+    const bool collectAfterEveryRun = size % 4 == 1;
+    const int moreFrames = size % 5 != 0 ? 0 : collectAfterEveryRun ? kManyFramesCollecting : kManyFrames;
 
     MovieWriter inner(40, 40, 10, 8);
     static const Asm handler = Assembler::Build(R"(
@@ -128,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.ShowFrame();
 
     NullSink sink;
-    swf::Player player;
+    // A script stopped at a limit would most likely run into it again on
+    // every frame: the many frames are not played then.
+    bool scriptStopped = false;
+    swf::Player player([&](const std::string& line) { scriptStopped |= line.find("stopped") != std::string::npos; });
     player.SetCollectAfterEveryRun(collectAfterEveryRun);
     player.SetSoundSink(&sink);
     player.SetFsCommandHandler([](const std::string&, const std::string&) {});
@@ -147,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         player.Advance(0.1);
     player.Render(pixels.data(), 40, 40, 40 * 4);
     // Over the button, pressed, released and out again, one step a frame.
-    for (int frame = 0; frame < moreFrames; ++frame) {
+    for (int frame = 0; frame < moreFrames && !scriptStopped; ++frame) {
         switch (frame % 4) {
         case 0:
             player.MouseMove(20, 20, false);
