@@ -143,16 +143,25 @@ public:
     // Makes the clips of the state a button placed here shows and lets
     // those of the states it left go.
     void ShowButtonState(DisplayObject& button, uint64_t tick);
+    // Each object shown directly under this timeline: what its list holds
+    // and the clips its buttons' states show. Scripts run on what this walk
+    // finds, and the collector keeps the script data of all of it.
+    template <class F> void ForEachShown(F&& f)
+    {
+        for (auto& entry : objects_) {
+            f(entry.second);
+            for (auto& state : entry.second.stateClips)
+                f(*state.second);
+        }
+    }
     // Each clip directly under this timeline: its sprites and the clips of
     // its buttons' states.
     template <class F> void ForEachChild(F&& f)
     {
-        for (auto& entry : objects_) {
-            if (entry.second.sprite)
-                f(*entry.second.sprite);
-            for (auto& state : entry.second.stateClips)
-                f(*state.second->sprite);
-        }
+        ForEachShown([&](DisplayObject& o) {
+            if (o.sprite)
+                f(*o.sprite);
+        });
     }
     std::map<uint16_t, DisplayObject>& MutableObjects() { return objects_; }
 

@@ -122,6 +122,11 @@ public:
     // The sink must outlive the player or be unset first.
     void SetSoundSink(SoundSink* sink) { sounds_ = sink; }
 
+    // Frees the scripts' data nothing reaches after every script run, not
+    // only once they have made enough: slow, for tests and fuzzing, so that
+    // data the collector fails to reach is freed (and caught) at once.
+    void SetCollectAfterEveryRun(bool on);
+
 private:
     class ScriptHost;
     // A button, or a clip taking the mouse as one, by identity: once it
@@ -205,6 +210,7 @@ private:
     std::string url_;
     SoundSink* sounds_ = nullptr;
     double scriptTimeLimit_ = 1;
+    bool collectAfterEveryRun_ = false;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run

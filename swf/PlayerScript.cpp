@@ -139,7 +139,17 @@ Player::Player(LogFunction log) : log_(std::move(log))
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
 }
 
-void Player::ResetScripts() { interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_); }
+void Player::ResetScripts()
+{
+    interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
+    interpreter_->SetCollectAfterEveryRun(collectAfterEveryRun_);
+}
+
+void Player::SetCollectAfterEveryRun(bool on)
+{
+    collectAfterEveryRun_ = on;
+    interpreter_->SetCollectAfterEveryRun(on);
+}
 
 Player::~Player()
 {

@@ -195,7 +195,7 @@ void ActionInterpreter::EndRun()
 
 void ActionInterpreter::MaybeCollect()
 {
-    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects)
+    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects && !collectAfterEveryRun_)
         return;
     made_ = 0;
     std::vector<TimelineState*> clips;
@@ -210,23 +210,27 @@ void ActionInterpreter::MaybeCollect()
             value(v);
         for (const Unload& u : unloads_)
             object(u.members);
+        for (Object* o : unloading_)
+            object(o);
         for (const auto& entry : timers_) {
             value(entry.second.fn);
             value(entry.second.self);
             for (const Value& v : entry.second.args)
                 value(v);
         }
+        // Everything shown, by the walk frames are run by: whatever kind of
+        // object scripts can reach there keeps its data.
         while (!clips.empty()) {
             TimelineState* t = clips.back();
             clips.pop_back();
             object(t->members);
-            for (auto& child : t->MutableObjects()) {
-                object(child.second.script);
-                if (child.second.sprite)
-                    clips.push_back(child.second.sprite.get());
-                if (child.second.field)
-                    object(child.second.field->members);
-            }
+            t->ForEachShown([&](DisplayObject& o) {
+                object(o.script);
+                if (o.field)
+                    object(o.field->members);
+                if (TimelineState* clip = o.ScriptClip())
+                    clips.push_back(clip);
+            });
         }
     });
     // What is still held after a collection counts against the cap.

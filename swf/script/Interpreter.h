@@ -119,6 +119,9 @@ public:
     // Calls v.name() as a handler when it is callable.
     bool CallHandlerOf(const Value& v, const std::string& name);
 
+    // Collects the heap at the end of every run (see Player).
+    void SetCollectAfterEveryRun(bool on) { collectAfterEveryRun_ = on; }
+
     // Lookups by id; null once the clip is gone.
     TimelineState* FindClip(uint64_t id);
     ActionHost& Host() { return host_; }
@@ -235,6 +238,7 @@ private:
     double stepTimeLimit_ = 1;
     long clockSteps_ = 0; // actions since the clock was last read
     bool stepStopped_ = false;
+    bool collectAfterEveryRun_ = false;
     int runDepth_ = 0;
     bool throwing_ = false;
     bool aborted_ = false;
@@ -258,6 +262,7 @@ private:
         Object* members = nullptr;
     };
     std::vector<Unload> unloads_;
+    std::vector<Object*> unloading_; // variables of gone clips whose unload handlers run
     int nextTimer_ = 1;
     double now_ = 0;
 };
