@@ -10,6 +10,7 @@
 #include "swf/MouseHit.h"
 #include "swf/Player.h"
 #include "swf/Sound.h"
+#include "swf/script/Limits.h"
 
 namespace swf {
 
@@ -76,6 +77,12 @@ public:
         return player_.StagePoint(player_.mouseX_, player_.mouseY_, x, y);
     }
     TimelineState* DropTarget(uint64_t dragged) override { return player_.ClipUnderMouseExcept(dragged); }
+    int CallDepthLimit() const override
+    {
+        const int set = player_.movie_ ? player_.movie_->ScriptDepthLimit() : 0;
+        return set > 0 ? set : kDefaultCallDepth;
+    }
+    double StepTimeLimit() const override { return player_.ScriptTimeLimit(); }
     void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
                    double bottom) override
     {
@@ -132,7 +139,17 @@ Player::Player(LogFunction log) : log_(std::move(log))
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
 }
 
-void Player::ResetScripts() { interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_); }
+void Player::ResetScripts()
+{
+    interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
+    interpreter_->SetCollectAfterEveryRun(collectAfterEveryRun_);
+}
+
+void Player::SetCollectAfterEveryRun(bool on)
+{
+    collectAfterEveryRun_ = on;
+    interpreter_->SetCollectAfterEveryRun(on);
+}
 
 Player::~Player()
 {
@@ -495,6 +512,7 @@ void Player::FollowMouse()
 
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     if (drag_.clip)
@@ -535,6 +553,7 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     RunScripts(kClipMouseDown);
@@ -548,6 +567,7 @@ void Player::MouseDown(int x, int y)
 
 void Player::MouseUp(int x, int y)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     RunScripts(kClipMouseUp);

@@ -34,6 +34,9 @@ void ActionInterpreter::RunUnloads()
         unloads_.erase(unloads_.begin());
         if (exhausted_)
             continue;
+        // Off the queue and off the stage: kept from the collector here
+        // until its last handler has run.
+        unloading_.push_back(u.members);
         if (u.actions)
             for (const ClipAction& a : *u.actions) {
                 if (!(a.events & kClipUnload) || !a.code || a.code->empty())
@@ -48,6 +51,7 @@ void ActionInterpreter::RunUnloads()
             }
         if (u.members)
             CallHandlerOf(Value::Of(u.members), "onUnload");
+        unloading_.pop_back();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "swf/script/Interpreter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "swf/TextField.h"
@@ -8,9 +9,12 @@
 
 namespace swf {
 
-ActionInterpreter::ActionInterpreter(ActionHost& host) : host_(host), version_(host.MovieVersion())
+ActionInterpreter::ActionInterpreter(ActionHost& host)
+    : host_(host), version_(host.MovieVersion()),
+      callDepthLimit_(std::max(1, std::min(host.CallDepthLimit(), kMaxCallDepth)))
 {
     InstallBuiltins();
+    BeginStep();
 }
 
 ActionInterpreter::~ActionInterpreter() = default;
@@ -41,6 +45,7 @@ void ActionInterpreter::InstallBuiltins()
     InstallGeomClasses(*this, b);
     InstallTextFormatClass(*this, b);
     InstallTextFieldClass(*this, b);
+    RemoveNewerMovieClipMembers(*this, b);
 }
 
 void ActionInterpreter::Note(const std::string& line)
@@ -138,13 +143,41 @@ void ActionInterpreter::Made(size_t units)
     }
 }
 
+void ActionInterpreter::BeginStep()
+{
+    stepStart_ = std::chrono::steady_clock::now();
+    stepTimeLimit_ = host_.StepTimeLimit();
+    clockSteps_ = 0;
+    stepStopped_ = false;
+}
+
+bool ActionInterpreter::StepOverTime()
+{
+    clockSteps_ = 0;
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - stepStart_;
+    if (ran.count() <= stepTimeLimit_)
+        return false;
+    Note("SWF: the movie's scripts ran longer than the time limit of one step and were stopped");
+    stepStopped_ = true;
+    aborted_ = true;
+    return true;
+}
+
+void ActionInterpreter::TooDeep()
+{
+    Note("SWF: script calls nested too deeply; the movie's scripts are stopped");
+    exhausted_ = true;
+    aborted_ = true;
+}
+
 void ActionInterpreter::BeginRun()
 {
     if (runDepth_++ > 0)
         return;
     steps_ = 0;
     runMade_ = 0;
-    aborted_ = false;
+    // A step out of time, or a movie whose scripts were stopped, runs none.
+    aborted_ = stepStopped_ || exhausted_;
     throwing_ = false;
 }
 
@@ -162,7 +195,7 @@ void ActionInterpreter::EndRun()
 
 void ActionInterpreter::MaybeCollect()
 {
-    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects)
+    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects && !collectAfterEveryRun_)
         return;
     made_ = 0;
     std::vector<TimelineState*> clips;
@@ -177,23 +210,27 @@ void ActionInterpreter::MaybeCollect()
             value(v);
         for (const Unload& u : unloads_)
             object(u.members);
+        for (Object* o : unloading_)
+            object(o);
         for (const auto& entry : timers_) {
             value(entry.second.fn);
             value(entry.second.self);
             for (const Value& v : entry.second.args)
                 value(v);
         }
+        // Everything shown, by the walk frames are run by: whatever kind of
+        // object scripts can reach there keeps its data.
         while (!clips.empty()) {
             TimelineState* t = clips.back();
             clips.pop_back();
             object(t->members);
-            for (auto& child : t->MutableObjects()) {
-                object(child.second.script);
-                if (child.second.sprite)
-                    clips.push_back(child.second.sprite.get());
-                if (child.second.field)
-                    object(child.second.field->members);
-            }
+            t->ForEachShown([&](DisplayObject& o) {
+                object(o.script);
+                if (o.field)
+                    object(o.field->members);
+                if (TimelineState* clip = o.ScriptClip())
+                    clips.push_back(clip);
+            });
         }
     });
     // What is still held after a collection counts against the cap.

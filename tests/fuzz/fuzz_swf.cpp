@@ -6,24 +6,55 @@
 // are reached without the container having to be found first. Then they
 // are tried as the markup of a text field drawn with the system's fonts,
 // and last as a video stream (see VideoMovie), played forward and seeking
-// back, so the frame decoders see data of any shape.
+// back, so the frame decoders see data of any shape. The bytes are also the
+// tags of a sprite each state of a button shows (see WithButtonClips).
+//
+// The input's size picks how each movie is played (see Mode): some inputs
+// have the scripts' data collected after every script run, so data the
+// collector fails to keep is freed at once and its next use caught, and
+// some play many frames with the mouse going over, pressing and leaving.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "swf/Player.h"
+#include "tools/swfwriter/SwfActionWriter.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 namespace {
 
-void Play(const std::uint8_t* data, std::size_t size, bool lowQuality)
+// Frames played by an input that plays many: enough for clips to come and
+// go many times over, few enough that a run stays quick (fewer while every
+// script run is followed by a collection, which costs most then).
+constexpr int kManyFrames = 40, kManyFramesCollecting = 12;
+
+struct Mode {
+    bool lowQuality;
+    bool collectAfterEveryRun;
+    int moreFrames; // played after the first, with the mouse going round
+};
+
+Mode ModeOf(std::size_t size)
 {
-    swf::Player player;
+    // Each costs several times a plain run: a quarter of the inputs collect,
+    // a fifth play many frames.
+    const bool collect = size % 4 == 1, many = size % 5 == 0;
+    return {size % 3 == 0, collect, !many ? 0 : collect ? kManyFramesCollecting : kManyFrames};
+}
+
+void Play(const std::uint8_t* data, std::size_t size, const Mode& mode)
+{
+    // A script stopped at a limit would most likely run into it again on
+    // every frame: the frames after the first are not played then.
+    bool scriptStopped = false;
+    swf::Player player([&](const std::string& line) { scriptStopped |= line.find("stopped") != std::string::npos; });
+    player.SetCollectAfterEveryRun(mode.collectAfterEveryRun);
     if (!player.Load(data, size))
         return;
     std::vector<std::uint32_t> pixels(64 * 48);
-    player.SetQuality(lowQuality ? swf::Quality::Low : swf::Quality::High);
+    player.SetQuality(mode.lowQuality ? swf::Quality::Low : swf::Quality::High);
     player.Render(pixels.data(), 64, 48, 64 * 4);
     player.MouseMove(20, 20, false);
     player.MouseDown(20, 20);
@@ -31,6 +62,52 @@ void Play(const std::uint8_t* data, std::size_t size, bool lowQuality)
     player.MouseUp(40, 30);
     player.Advance(1.0 / player.FrameRate());
     player.Render(pixels.data(), 64, 48, 64 * 4);
+    // Over, pressed, released and out again, one step a frame.
+    for (int frame = 0; frame < mode.moreFrames && !scriptStopped; ++frame) {
+        switch (frame % 4) {
+        case 0:
+            player.MouseMove(20, 20, false);
+            break;
+        case 1:
+            player.MouseDown(20, 20);
+            break;
+        case 2:
+            player.MouseUp(20, 20);
+            break;
+        default:
+            player.MouseMove(63, 47, false);
+            break;
+        }
+        player.Advance(1.0 / player.FrameRate());
+        if (frame % 8 == 7)
+            player.Render(pixels.data(), 64, 48, 64 * 4);
+    }
+}
+
+// A button "btn" over the stage's top left whose up, over and down states
+// each show an instance of a sprite with the input as its tags (two frames).
+swftest::Bytes WithButtonClips(const std::uint8_t* data, std::size_t size)
+{
+    swftest::MovieWriter w(64, 48, 12, 8);
+    swftest::ShapeBuilder s;
+    s.Box(0, 0, 800, 800, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    swftest::Bits sprite;
+    sprite.U16(2);
+    sprite.U16(2);
+    sprite.Raw(swftest::Bytes(data, data + size));
+    w.Add(39, sprite.bytes);
+    swftest::DefineButton2(w, 3,
+                           {{0x01 | 0x08, 1, 1, swftest::Mat()}, {0x01, 2, 2, swftest::Mat()},
+                            {0x02, 2, 3, swftest::Mat()}, {0x04, 2, 4, swftest::Mat()}},
+                           {});
+    swftest::Place p;
+    p.character = 3;
+    p.name = "btn";
+    w.PlaceObject2(p);
+    w.ShowFrame();
+    w.ShowFrame();
+    return w.File();
 }
 
 swftest::Bytes WithEffects(const std::uint8_t* data, std::size_t size)
@@ -131,11 +208,14 @@ void PlayVideo(const swftest::Bytes& movie)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Play(data, size, size % 3 == 0);
+    const Mode mode = ModeOf(size);
+    Play(data, size, mode);
     const swftest::Bytes movie = WithEffects(data, size);
-    Play(movie.data(), movie.size(), size % 3 == 0);
+    Play(movie.data(), movie.size(), mode);
     const swftest::Bytes field = WithHtmlField(data, size);
-    Play(field.data(), field.size(), size % 3 == 0);
+    Play(field.data(), field.size(), mode);
+    const swftest::Bytes buttons = WithButtonClips(data, size);
+    Play(buttons.data(), buttons.size(), mode);
     PlayVideo(VideoMovie(data, size));
     return 0;
 }

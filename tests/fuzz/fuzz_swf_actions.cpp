@@ -4,9 +4,16 @@
 // A shape placed with a name ("shape"), a text field placed by the timeline
 // ("field", bound to "v") and one a fixed script makes ("made", with a
 // TextFormat "format") are there for the script to find. fuzz_swf_actions.dict pushes the names of the built-in
-// methods.
+// methods. The clip's sprite is also what each state of the button shows,
+// and each of its instances takes "handler" as its onEnterFrame.
+//
+// The input's size picks how the movie is played: some inputs have the
+// scripts' data collected after every script run, so data the collector
+// fails to keep is freed at once and its next use caught; some play many
+// frames, the mouse going over the button, pressing and leaving.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "swf/Player.h"
@@ -22,6 +29,11 @@ struct NullSink : swf::SoundSink {
     void StopAllSounds() override {}
 };
 
+// Frames played by an input that plays many: enough for the clip and the
+// button's state clips to come and go many times, few enough to stay quick
+// (fewer while every script run is followed by a collection).
+constexpr int kManyFrames = 40, kManyFramesCollecting = 12;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -30,7 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Asm script;
     script.code.assign(data, data + size);
 
+    // Each costs several times a plain run: a quarter of the inputs collect,
+    // a fifth play many frames.
+    const bool collectAfterEveryRun = size % 4 == 1;
+    const int moreFrames = size % 5 != 0 ? 0 : collectAfterEveryRun ? kManyFramesCollecting : kManyFrames;
+
     MovieWriter inner(40, 40, 10, 8);
+    static const Asm handler = Assembler::Build(R"(
+        push "this"; getVariable; push "onEnterFrame"; push "_root"; getVariable; push "handler"; getMember; setMember
+    )");
+    DoAction(inner, handler);
     DoAction(inner, script);
     inner.ShowFrame();
     inner.Label("two");
@@ -68,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sp.depth = 1;
     sp.name = "shape";
     w.PlaceObject2(sp);
-    DefineButton2(w, 2, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {{0xFFFF, script}});
     w.Sprite(3, inner);
+    DefineButton2(w, 2, {{1 | 2 | 4 | 8, 1, 1, Mat()}, {1, 3, 2, Mat()}, {2, 3, 3, Mat()}, {4, 3, 4, Mat()}},
+                  {{0xFFFF, script}});
     Place p;
     p.character = 3;
     p.depth = 2;
@@ -109,7 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.ShowFrame();
 
     NullSink sink;
-    swf::Player player;
+    // A script stopped at a limit would most likely run into it again on
+    // every frame: the many frames are not played then.
+    bool scriptStopped = false;
+    swf::Player player([&](const std::string& line) { scriptStopped |= line.find("stopped") != std::string::npos; });
+    player.SetCollectAfterEveryRun(collectAfterEveryRun);
     player.SetSoundSink(&sink);
     player.SetFsCommandHandler([](const std::string&, const std::string&) {});
     player.SetTraceHandler([](const std::string&) {});
@@ -126,5 +152,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i)
         player.Advance(0.1);
     player.Render(pixels.data(), 40, 40, 40 * 4);
+    // Over the button, pressed, released and out again, one step a frame.
+    for (int frame = 0; frame < moreFrames && !scriptStopped; ++frame) {
+        switch (frame % 4) {
+        case 0:
+            player.MouseMove(20, 20, false);
+            break;
+        case 1:
+            player.MouseDown(20, 20);
+            break;
+        case 2:
+            player.MouseUp(20, 20);
+            break;
+        default:
+            player.MouseMove(60, 60, false);
+            break;
+        }
+        player.Advance(0.1);
+        if (frame % 8 == 7)
+            player.Render(pixels.data(), 40, 40, 40 * 4);
+    }
     return 0;
 }
