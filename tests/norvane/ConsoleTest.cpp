@@ -507,6 +507,9 @@ TEST_F(ConsoleOnWindowTest, ABlockOpenedWhileBlockedGivesBackTheGamesFrameCallba
     EXPECT_EQ("went on", GlobalText("after_block"));
     EXPECT_FALSE(console->IsBlocked());
     EXPECT_EQ(&OuterFrame, pal->System_GetStateFunc(PAL_FRAMEFUNC));
+    // Left defined, the blocking completion would wait for an answer in the
+    // next test that presses Tab.
+    CScriptManager::Instance()->DoString("GetAutocompletion, completed = nil");
 }
 
 TEST_F(ConsoleOnWindowTest, TypedLinesReachTheScriptsThroughTheEventQueue)
