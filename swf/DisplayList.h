@@ -177,6 +177,7 @@ public:
     bool framePending = false; // entered a frame whose actions have not run
     bool loadPending = false;  // placed; its load handlers have not run
     bool leaving = false;      // off its list, kept for its unload handlers
+    bool holdsLeaving = false; // the parent of such a kept clip: it must outlive it
     ClipActionList clipActions;
     Object* members = nullptr; // its script variables; the interpreter's heap owns it
     std::shared_ptr<Drawing> drawing; // what scripts drew, under the children

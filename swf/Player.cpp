@@ -62,8 +62,10 @@ bool Player::Load(const uint8_t* data, size_t size)
     budget_->leaving = [this](std::unique_ptr<TimelineState>& clip) {
         // A clip the frame replaces unloads once that frame's actions ran.
         const uint64_t heldFor = budget_->replacing && clip->parent ? clip->parent->id : 0;
-        if (interpreter_->QueueUnloads(*clip, heldFor)) {
+        if (interpreter_->QueueUnloads(*clip, heldFor) || HoldsLeaving(*clip)) {
             clip->leaving = true;
+            if (clip->parent)
+                clip->parent->holdsLeaving = true;
             leaving_.push_back(std::move(clip));
             return;
         }
@@ -79,6 +81,19 @@ bool Player::Load(const uint8_t* data, size_t size)
     root_->GotoFrame(0, tick_);
     RunScripts(0);
     return true;
+}
+
+bool Player::HoldsLeaving(TimelineState& clip)
+{
+    std::vector<TimelineState*> todo{&clip};
+    while (!todo.empty()) {
+        TimelineState* t = todo.back();
+        todo.pop_back();
+        if (t->holdsLeaving)
+            return true;
+        t->ForEachChild([&](TimelineState& child) { todo.push_back(&child); });
+    }
+    return false;
 }
 
 void Player::Seek(int frame)

@@ -206,6 +206,8 @@ private:
     // the end of the step's scripts.
     std::vector<std::unique_ptr<TimelineState>> leaving_;
     void DropLeaving();
+    // Whether a kept clip names this clip, or one under it, as its parent.
+    static bool HoldsLeaving(TimelineState& clip);
     // A clip a script drags with the mouse.
     struct Drag {
         uint64_t clip = 0;

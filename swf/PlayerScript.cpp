@@ -176,6 +176,9 @@ void Player::DropLeaving()
         return;
     // Their handlers ran: they go with the clips they hold, telling no one.
     budget_->unloading = nullptr;
+    for (const auto& clip : leaving_)
+        if (clip->parent)
+            clip->parent->holdsLeaving = false;
     const bool quiet = budget_->quiet;
     budget_->quiet = true;
     std::vector<std::unique_ptr<TimelineState>> gone;

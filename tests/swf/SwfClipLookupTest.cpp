@@ -141,6 +141,35 @@ Bytes TimelineUnload(const std::function<void(MovieWriter&)>& second)
     return w.File();
 }
 
+// Sprite 6, placed as "p", holds sprite 5 as "c" (with an unload event)
+// in its first frame only. Sprite 7, placed as "q", sends the main
+// timeline to its second frame, which removes p, on each enterFrame.
+Bytes ChildThenParent()
+{
+    MovieWriter w(100, 100, 10, 8);
+    MovieWriter empty(100, 100);
+    empty.ShowFrame();
+    w.Sprite(5, empty);
+    MovieWriter holder(100, 100);
+    PlaceWithHandlers(holder, 5, 1, "c", {{0x4, Assembler::Build(kWhoUnloads)}});
+    holder.ShowFrame();
+    holder.Remove(1);
+    holder.ShowFrame();
+    w.Sprite(6, holder);
+    w.Sprite(7, empty);
+    Place p;
+    p.character = 6;
+    p.name = "p";
+    w.PlaceObject2(p);
+    PlaceWithHandlers(w, 7, 2, "q",
+                      {{0x2, Assembler::Build(R"(push 2, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop)")}});
+    DoAction(w, Assembler::Build("stop"));
+    w.ShowFrame();
+    w.Remove(1);
+    w.ShowFrame();
+    return w.File();
+}
+
 TEST(SwfClipLookup, UnloadHandlersRunWithTheirClip)
 {
     const Lines a{"a /a _level0.a a v", "a /a _level0.a a v"};
@@ -154,6 +183,9 @@ TEST(SwfClipLookup, UnloadHandlersRunWithTheirClip)
                         R"(push 0; push "box"; getVariable; push "removeMovieClip"; callMethod; pop)",
                     8),
          {"box /box _level0.box box v", "inner /box/inner _level0.box.inner inner v"}},
+        // p goes in the step its child went: having no handler of its own,
+        // it still outlives the child's.
+        {"a clip goes, then its parent", ChildThenParent(), {"c /p/c _level0.p.c undefined"}},
         {"the timeline removes a clip", TimelineUnload([](MovieWriter& w) { w.Remove(1); }), a},
         {"the timeline replaces a clip", TimelineUnload([](MovieWriter& w) {
              Place p;
