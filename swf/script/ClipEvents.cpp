@@ -1,5 +1,5 @@
 // Handlers of clips that are not run from a frame: unload handlers of
-// clips that are gone, and handlers the player calls by name.
+// clips that left the stage, and handlers the player calls by name.
 #include <algorithm>
 
 #include "swf/ClipGeometry.h"

@@ -104,7 +104,8 @@ public:
     // Runs the intervals and timeouts that are due at `now` milliseconds.
     void RunTimers(double now);
     // A sprite instance is going: its unload handlers run at RunUnloads,
-    // with the clip already gone (its variables stay reachable until then).
+    // its variables reachable until then; the clip itself too when `kept`
+    // (see QueueUnloads), else it is gone by then.
     void QueueUnload(const TimelineState& clip, uint64_t heldFor = 0, uint64_t kept = 0);
     // A sprite instance leaves the stage but is kept until its unload
     // handlers, and those of the clips under it, ran: there they see it as
