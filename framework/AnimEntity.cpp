@@ -5,6 +5,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "Norvane/Graphics/Animation.h"
 #include "framework/SpriteEntity.h"
+#include "framework/TextureHold.h"
 
 namespace TIRQFramework {
 
@@ -47,6 +48,7 @@ void CAnimEntity::ClearAnimation()
     m_animation = nullptr;
     m_watched = Norvane::CAnimationRef();
     m_share.reset();
+    m_textureHold.reset();
     m_ownsAnimation = false;
     m_shownLife = std::make_shared<char>();
 }
@@ -94,6 +96,7 @@ void CAnimEntity::SetAnimationCopy(const palAnimation* animation)
     else if (animation)
         copy = new palAnimation(*animation);
     Show(copy, true);
+    m_textureHold = HoldEngineTexture(copy ? copy->GetTexture() : 0);
 }
 
 void CAnimEntity::Update(float dt)

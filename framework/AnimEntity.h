@@ -48,6 +48,8 @@ protected:
     palAnimation* m_animation = nullptr;
     Norvane::CAnimationRef m_watched;
     std::shared_ptr<palAnimation> m_share;
+    // Keeps a purge off the texture an owned copy draws.
+    std::shared_ptr<const void> m_textureHold;
     // Renewed whenever the shown animation changes.
     std::shared_ptr<const void> m_shownLife = std::make_shared<char>();
     bool m_ownsAnimation = false;

@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Resources/PlatformReference.h"
 #include "framework/Engine.h"
+#include "framework/TextureHold.h"
 #include "platform/ResourceManager.h"
 
 namespace TIRQFramework {
@@ -54,6 +55,7 @@ void CSpriteEntity::DeleteOwnedSprite()
         delete m_sprite;
     m_sprite = nullptr;
     m_ownsSprite = false;
+    m_textureHold.reset();
 }
 
 void CSpriteEntity::Render()
@@ -76,6 +78,7 @@ void CSpriteEntity::SetSprite(const std::string& textureName)
         const float height = texture ? float(pal->Texture_GetHeight(texture, true)) : 0.0f;
         m_sprite = new palSprite(texture, 0.0f, 0.0f, width, height);
         m_sprite->SetHotSpot(width * 0.5f, height * 0.5f);
+        m_textureHold = HoldEngineTexture(texture);
     }
     m_ownsSprite = true;
     m_color = m_restoreColor = 0xFFFFFFFF;

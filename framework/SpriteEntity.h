@@ -4,6 +4,7 @@
 // whether a point lies on a visible texel of their picture.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/Entity.h"
@@ -51,6 +52,8 @@ protected:
     uint32_t m_color = 0xFFFFFFFF;
     uint32_t m_restoreColor = 0xFFFFFFFF;
     bool m_ownsSprite = false;
+    // Keeps a purge off the texture a sprite made by texture name draws.
+    std::shared_ptr<const void> m_textureHold;
 
 private:
     void DeleteOwnedSprite();

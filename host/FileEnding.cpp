@@ -10,7 +10,7 @@ namespace host {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes, off_t offset)
+bool WriteAllAt(int fd, const std::string& bytes, off_t offset)
 {
     std::string::size_type done = 0;
     while (done < bytes.size()) {
@@ -41,7 +41,7 @@ bool ReplaceFileEnding(const std::string& path, const std::string& ending, const
     bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (ok) {
         off_t at = EndsWith(fd, status.st_size, ending) ? status.st_size - off_t(ending.size()) : status.st_size;
-        ok = WriteAll(fd, replacement, at);
+        ok = WriteAllAt(fd, replacement, at);
         off_t newSize = at + off_t(replacement.size());
         if (ok && newSize < status.st_size)
             ok = ftruncate(fd, newSize) == 0;

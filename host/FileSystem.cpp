@@ -259,6 +259,39 @@ bool ReadFile(const std::string& path, std::string& contents)
     return ok;
 }
 
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size)
+{
+    head.clear();
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    head.resize(limit);
+    size_t done = 0;
+    bool ok = true;
+    while (done < limit) {
+        ssize_t got = ::read(fd, &head[done], limit - done);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    head.resize(ok ? done : 0);
+    if (ok)
+        size = std::max<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), done);
+    return ok;
+}
+
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";
@@ -270,14 +303,16 @@ std::string TemporaryName(const std::string& target, unsigned number)
     return target + TEMPORARY_MARK + std::to_string(::getpid()) + "_" + std::to_string(number);
 }
 
-// The writer's process id from a temporary's name; 0 when the name is not
-// one of a temporary.
-pid_t TemporaryWriter(const std::string& name)
+// The writer's process id when name is that of one of target's own
+// temporaries (target's name, the mark, digits, "_" and digits); 0 for any
+// other name, however much it looks like a temporary: the folder may be the
+// user's, with files the game never wrote.
+pid_t TemporaryWriter(const std::string& name, const std::string& targetName)
 {
-    const size_t mark = name.rfind(TEMPORARY_MARK);
-    if (mark == std::string::npos || mark == 0)
+    const std::string prefix = targetName + TEMPORARY_MARK;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
         return 0;
-    const size_t digits = mark + sizeof TEMPORARY_MARK - 1;
+    const size_t digits = prefix.size();
     const size_t underscore = name.find('_', digits);
     auto allDigits = [&](size_t from, size_t to) {
         return to > from && to - from <= 9 &&
@@ -319,26 +354,28 @@ void RemoveWhenStale(const std::string& path, pid_t writer)
     ::close(fd);
 }
 
-// Removes the temporaries that writers killed mid-write left in a folder.
-// Each folder is looked at once per process, on its first write.
-void RemoveStaleTemporaries(const std::string& folder)
+// Removes the temporaries of target that writers killed mid-write left
+// beside it. Each target is looked at once per process, on its first write.
+void RemoveStaleTemporaries(const std::string& target)
 {
     // Never destroyed: files are still written while the process exits
     // (stores saving themselves as the script state closes).
-    struct SweptFolders {
+    struct SweptTargets {
         std::mutex mutex;
-        std::set<std::string> names;
+        std::set<std::string> paths;
     };
-    static SweptFolders* const swept = new SweptFolders;
+    static SweptTargets* const swept = new SweptTargets;
     {
         std::lock_guard<std::mutex> lock(swept->mutex);
-        if (!swept->names.insert(folder).second)
+        if (!swept->paths.insert(target).second)
             return;
     }
+    const std::string folder = ParentFolder(target);
+    const std::string targetName = target.substr(target.rfind('/') + 1);
     std::error_code error;
     for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        const pid_t writer = TemporaryWriter(name);
+        const pid_t writer = TemporaryWriter(name, targetName);
         if (writer > 0)
             RemoveWhenStale(Join(folder, name), writer);
     }
@@ -393,7 +430,7 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     if (target.empty() || target.back() == '/')
         return false;
 
-    RemoveStaleTemporaries(ParentFolder(target));
+    RemoveStaleTemporaries(target);
 
     std::string temporary;
     const int fd = CreateLockedTemporary(target, temporary);

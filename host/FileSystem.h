@@ -8,6 +8,7 @@
 // None of these functions throws; failures come back as false or empty.
 // All functions may be called from any thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,14 +58,20 @@ std::string CanonicalPath(const std::string& path);
 // The whole file as bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& contents);
 
+// At most limit bytes from the start of the file, for files that hold a
+// record of a fixed size: a huge file costs no more than its record. size
+// gets the whole file's size. False when it cannot be read.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size);
+
 // Replaces the file with contents so that a crash or a failed write never
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
-// The first write into a folder also removes the temporaries that writers
-// killed mid-write left there: a writer holds a lock on its temporary, and
-// one that nobody holds, whose process id names no process that can have
-// written it, is stale.
+// The first write of a file also removes the temporaries of that same file
+// that writers killed mid-write left beside it (never a temporary of another
+// file: the folder may be the user's): a writer holds a lock on its
+// temporary, and one that nobody holds, whose process id names no process
+// that can have written it, is stale.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,

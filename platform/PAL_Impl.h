@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <memory>
@@ -205,6 +206,11 @@ public:
     // Any thread: whether Resource_Load finds the name, in an attached pack
     // or on disk (whether it then reads is not tried).
     bool ResourceExists(const char* filename);
+    // Any thread: Resource_Load for files that hold a record of a fixed
+    // size: no more than limit bytes are read into head (a huge file costs
+    // no more than its record), and size gets the whole file's size.
+    // Failures are posted as Resource_Load posts them.
+    bool Resource_LoadHead(const char* filename, std::size_t limit, std::string& head, std::uint64_t& size);
 
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);
@@ -265,8 +271,10 @@ private:
     void WriteIniValue(const char* section, const char* name, const std::string& value);
     std::optional<std::string> ReadIniValue(const char* section, const char* name);
     // Resource_Load's search (packs, then disk) without its report, under
-    // the resource lock; false when the file cannot be read.
-    bool ReadResource(const char* filename, std::string& bytes);
+    // the resource lock; false when the file cannot be read. At most limit
+    // bytes are kept; size, when asked, gets the whole file's size.
+    bool ReadResource(const char* filename, std::string& bytes, std::size_t limit = SIZE_MAX,
+                      std::uint64_t* size = nullptr);
     void StartFileSearch(const char* wildcard);
     char* NextSearchMatch(bool folders);
     void CloseFileSearch();

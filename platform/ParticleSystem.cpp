@@ -1,11 +1,13 @@
 #include "platform/ParticleSystem.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/DamageReport.h"
-#include "platform/PAL.h"
+#include "platform/PAL_Impl.h"
 #include "platform/ParticlePreset.h"
 #include "platform/Sprite.h"
 
@@ -23,22 +25,28 @@ palParticleSystem::palParticleSystem(const char* filename, palSprite* sprite)
 {
     pal = palCreate(PAL_VERSION);
     std::memset(static_cast<void*>(&info), 0, sizeof info);
-    uint32_t size = 0;
-    void* data = pal->Resource_Load(filename, &size);
-    if (data == nullptr)
+    // Only the record is read: whatever follows it is damage, however much.
+    std::string record;
+    std::uint64_t size = 0;
+    if (!static_cast<PAL_Impl*>(pal)->Resource_LoadHead(filename, PARTICLE_PRESET_SIZE, record, size))
         pal->System_Log("Can't load particle preset %s", filename);
-    else if (!palReadParticlePreset(data, size, &info)) {
-        pal->System_Log("Particle preset %s is %u bytes, shorter than %u", filename, size,
+    else if (!palReadParticlePreset(record.data(), record.size(), &info)) {
+        pal->System_Log("Particle preset %s is %u bytes, shorter than %u", filename, unsigned(size),
                         unsigned(PARTICLE_PRESET_SIZE));
         host::ReportDamage(filename, "the particle preset is " + std::to_string(size) + " bytes, shorter than " +
                                          std::to_string(PARTICLE_PRESET_SIZE) + "; it emits nothing");
     } else {
+        std::vector<std::string> damage;
+        if (size > PARTICLE_PRESET_SIZE)
+            damage.push_back("the particle preset is " + std::to_string(size) + " bytes, longer than " +
+                             std::to_string(PARTICLE_PRESET_SIZE) + "; only the first " +
+                             std::to_string(PARTICLE_PRESET_SIZE) + " are used");
         const std::string clamped = palClampParticlePreset(&info);
         if (!clamped.empty())
-            host::ReportDamage(filename, "particle preset values out of range, clamped: " + clamped);
+            damage.push_back("particle preset values out of range, clamped: " + clamped);
+        if (!damage.empty())
+            host::ReportDamage(filename, host::ListDamage(damage, "; "));
     }
-    if (data != nullptr)
-        pal->Resource_Free(data);
     info.sprite = sprite;
     Reset();
 }

@@ -110,7 +110,7 @@ void PAL_Impl::Resource_RemoveAllPacks()
     packs_.clear();
 }
 
-bool PAL_Impl::ReadResource(const char* filename, std::string& bytes)
+bool PAL_Impl::ReadResource(const char* filename, std::string& bytes, std::size_t limit, std::uint64_t* size)
 {
     std::lock_guard<std::mutex> guard(resourceLock_);
     if (!IsAbsolute(filename)) {
@@ -122,12 +122,27 @@ bool PAL_Impl::ReadResource(const char* filename, std::string& bytes)
             if (result == host::ZipReadResult::Failed)
                 return false;
             if (result == host::ZipReadResult::Read) {
-                bytes.assign(zipped.begin(), zipped.end());
+                // Entries are read whole: their size is bounded by the pack's.
+                if (size)
+                    *size = zipped.size();
+                bytes.assign(zipped.begin(), zipped.begin() + std::min(zipped.size(), limit));
                 return true;
             }
         }
     }
-    return host::ReadFile(MakePath(filename), bytes);
+    if (limit == SIZE_MAX) {
+        if (!host::ReadFile(MakePath(filename), bytes))
+            return false;
+        if (size)
+            *size = bytes.size();
+        return true;
+    }
+    std::uint64_t whole = 0;
+    if (!host::ReadFileHead(MakePath(filename), limit, bytes, whole))
+        return false;
+    if (size)
+        *size = whole;
+    return true;
 }
 
 bool PAL_Impl::ResourceExists(const char* filename)
@@ -159,6 +174,17 @@ void* PAL_Impl::Resource_Load(const char* filename, uint32_t* size)
     if (size)
         *size = static_cast<uint32_t>(bytes.size());
     return block;
+}
+
+bool PAL_Impl::Resource_LoadHead(const char* filename, std::size_t limit, std::string& head, std::uint64_t& size)
+{
+    if (!filename)
+        return false;
+    if (!ReadResource(filename, head, limit, &size)) {
+        PostError(std::string("Can't load resource: ") + filename);
+        return false;
+    }
+    return true;
 }
 
 void PAL_Impl::Resource_Free(void* res)

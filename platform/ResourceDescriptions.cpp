@@ -38,6 +38,7 @@ void RTexture::Free() {
     if (handle)
         pal->Texture_Free(handle);
     handle = 0;
+    users.reset();
 }
 
 bool REffect::Build(palResourceManager*) {

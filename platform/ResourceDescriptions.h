@@ -113,6 +113,10 @@ struct RTexture : HandleDesc<HTEXTURE> {
     bool mipmap = false;
     bool Build(palResourceManager* rm) override;
     void Free() override;
+    // Held by those that keep drawing the texture through copies of its
+    // sprites and animations (palResourceManager::HoldTexture).
+    bool InUse() const override { return handle && users.use_count() > 1; }
+    std::shared_ptr<const void> users;
 };
 
 struct REffect : HandleDesc<HEFFECT> {

@@ -160,6 +160,20 @@ std::shared_ptr<palAnimation> palResourceManager::ShareAnimation(const char* nam
     return found ? found->Share(this) : nullptr;
 }
 
+std::shared_ptr<const void> palResourceManager::HoldTexture(HTEXTURE texture) {
+    if (!texture)
+        return nullptr;
+    for (auto& description : lists[RES_TEXTURE]) {
+        auto* made = static_cast<RTexture*>(description.get());
+        if (made->handle != texture)
+            continue;
+        if (!made->users)
+            made->users = std::make_shared<char>();
+        return made->users;
+    }
+    return nullptr;
+}
+
 palFont* palResourceManager::GetFont(const char* name) {
     RFont* found = Find<RFont>(RES_FONT, name);
     return found ? found->Get(this) : nullptr;

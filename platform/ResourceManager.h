@@ -50,6 +50,10 @@ public:
     // The same, shared: for whoever keeps showing it.
     std::shared_ptr<palSprite> ShareSprite(const char* name);
     std::shared_ptr<palAnimation> ShareAnimation(const char* name);
+    // A count on a texture this manager made, for whoever keeps drawing it
+    // through a copy of a sprite or animation: a purge passes over the
+    // texture while a count is held. Null for any other texture.
+    std::shared_ptr<const void> HoldTexture(HTEXTURE texture);
     palFont* GetFont(const char* name);
     palParticleSystem* GetParticleSystem(const char* name);
     palDistortionMesh* GetDistortionMesh(const char* name);

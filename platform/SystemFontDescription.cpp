@@ -9,7 +9,7 @@ const int LAST_CODE = 0xFF;
 const int ROW_HEIGHT = 33;
 const int GLYPHS_PER_ROW = (SYSTEM_FONT_IMAGE_SIZE - 1) / (SYSTEM_FONT_GLYPH_WIDTH + 1);
 
-std::string MakeDescription() {
+std::string MakeSystemFontDescription() {
     std::string text = "[PALFONT]\n";
     for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
         int x = 0, y = 0;
@@ -35,6 +35,6 @@ void SystemFontGlyphOrigin(unsigned char code, int& x, int& y) {
 }
 
 const std::string& SystemFontDescription() {
-    static const std::string description = MakeDescription();
+    static const std::string description = MakeSystemFontDescription();
     return description;
 }

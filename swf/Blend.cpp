@@ -10,7 +10,7 @@ namespace swf {
 namespace {
 
 // B(s, d) on straight 0..255 channels, s the layer's and d the one below.
-int Mix(BlendMode mode, int s, int d)
+int BlendChannel(BlendMode mode, int s, int d)
 {
     switch (mode) {
     case BlendMode::Multiply:
@@ -36,7 +36,7 @@ int Mix(BlendMode mode, int s, int d)
     }
 }
 
-uint32_t Pack(int a, int r, int g, int b)
+uint32_t PackBlended(int a, int r, int g, int b)
 {
     const auto c = [a](int v) { return static_cast<uint32_t>(std::min(a, std::max(0, v))); };
     return static_cast<uint32_t>(std::max(0, std::min(255, a))) << 24 | c(r) << 16 | c(g) << 8 | c(b);
@@ -64,7 +64,7 @@ uint32_t BlendPixel(BlendMode mode, uint32_t s, uint32_t d)
     case BlendMode::Erase: { // keeps it where the layer is transparent
         const int keep = mode == BlendMode::Alpha ? sa : 255 - sa;
         const auto ch = [&](int shift) { return ((static_cast<int>((d >> shift) & 0xFF) * keep + 127) / 255); };
-        return Pack(ch(24), ch(16), ch(8), ch(0));
+        return PackBlended(ch(24), ch(16), ch(8), ch(0));
     }
     case BlendMode::Invert: {
         // What is below turned to its negative, as far as the layer covers it.
@@ -72,7 +72,7 @@ uint32_t BlendPixel(BlendMode mode, uint32_t s, uint32_t d)
             const int dp = static_cast<int>((d >> shift) & 0xFF);
             return dp + ((da - 2 * dp) * sa + 127) / 255;
         };
-        return Pack(da, ch(16), ch(8), ch(0));
+        return PackBlended(da, ch(16), ch(8), ch(0));
     }
     default:
         break;
@@ -82,10 +82,10 @@ uint32_t BlendPixel(BlendMode mode, uint32_t s, uint32_t d)
     const uint32_t ss = StraightArgb(s), ds = StraightArgb(d);
     const auto ch = [&](int shift) {
         const int sp = static_cast<int>((s >> shift) & 0xFF), dp = static_cast<int>((d >> shift) & 0xFF);
-        const int both = Mix(mode, static_cast<int>((ss >> shift) & 0xFF), static_cast<int>((ds >> shift) & 0xFF));
+        const int both = BlendChannel(mode, static_cast<int>((ss >> shift) & 0xFF), static_cast<int>((ds >> shift) & 0xFF));
         return (sp * (255 - da) + dp * (255 - sa) + both * sa * da / 255 + 127) / 255;
     };
-    return Pack(sa + da - (sa * da + 127) / 255, ch(16), ch(8), ch(0));
+    return PackBlended(sa + da - (sa * da + 127) / 255, ch(16), ch(8), ch(0));
 }
 
 } // namespace

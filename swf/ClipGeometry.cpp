@@ -45,7 +45,18 @@ DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth)
 {
     if (!clip.parent)
         return nullptr;
-    for (auto& entry : clip.parent->MutableObjects())
+    // By its name first; a clip without one is looked for along the list.
+    auto& objects = clip.parent->MutableObjects();
+    if (const std::set<uint16_t>* depths = clip.parent->DepthsNamed(clip.name))
+        for (uint16_t at : *depths) {
+            DisplayObject& o = objects.at(at);
+            if (o.ScriptClip() == &clip) {
+                if (depth)
+                    *depth = at;
+                return &o;
+            }
+        }
+    for (auto& entry : objects)
         if (entry.second.ScriptClip() == &clip) {
             if (depth)
                 *depth = entry.first;

@@ -30,6 +30,24 @@ private:
     bool& flag_;
     const bool before_;
 };
+
+// Names as the index keeps them: ASCII letters in lower case, so the names
+// one case rule or the other takes for the same lie together.
+std::string FoldName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The name scripts find an object by: its clip's, or its placement's.
+const std::string& ScriptName(const DisplayObject& o)
+{
+    const TimelineState* clip = o.ScriptClip();
+    return clip ? clip->name : o.place.name;
+}
 } // namespace
 
 DisplayObject::DisplayObject(ObjectBudget* budget) : budget(budget), serial(NextTimelineId()), token(budget) {}
@@ -69,32 +87,9 @@ TimelineState* TimelineState::Find(uint64_t key)
     return nullptr;
 }
 
-TimelineState* TimelineState::StandIn(DisplayObject& o)
-{
-    static const Timeline still = [] {
-        Timeline t;
-        t.frames.assign(1, Frame());
-        return t;
-    }();
-    const Character* c = o.character;
-    if (o.standIn || !c)
-        return o.standIn.get();
-    if ((c->kind != Character::Kind::Shape && c->kind != Character::Kind::Morph && c->kind != Character::Kind::Text) ||
-        nesting_ + 1 >= kMaxNesting)
-        return nullptr;
-    o.standIn = std::make_unique<TimelineState>(movie_, still, budget_, nesting_ + 1);
-    o.standIn->parent = this;
-    o.standIn->name = o.place.name;
-    o.standIn->playing = false;
-    o.standIn->GotoFrame(0, 0);
-    o.standIn->framePending = false;
-    return o.standIn.get();
-}
-
 void TimelineState::MakeInstance(DisplayObject& o, uint64_t tick)
 {
     o.sprite.reset();
-    o.standIn.reset();
     o.video.reset();
     o.recordVideos.clear();
     o.stateClips.clear();
@@ -122,7 +117,7 @@ TimelineState* TimelineState::PlaceScripted(uint16_t depth, const Character& spr
 {
     if (sprite.kind != Character::Kind::Sprite || nesting_ + 1 >= kMaxNesting)
         return nullptr;
-    objects_.erase(depth);
+    Remove(depth);
     if (budget_.live >= budget_.Limit())
         return nullptr;
     DisplayObject& o = objects_.emplace(depth, DisplayObject(&budget_)).first->second;
@@ -132,13 +127,14 @@ TimelineState* TimelineState::PlaceScripted(uint16_t depth, const Character& spr
     o.bornTick = tick;
     o.scripted = true;
     MakeInstance(o, tick);
+    Reindex(depth);
     return o.sprite.get();
 }
 
 DisplayObject* TimelineState::PlaceScriptedField(uint16_t depth, std::shared_ptr<TextFieldState> field,
                                                  const Placement& place, uint64_t tick)
 {
-    objects_.erase(depth);
+    Remove(depth);
     if (budget_.live >= budget_.Limit() || !field)
         return nullptr;
     DisplayObject& o = objects_.emplace(depth, DisplayObject(&budget_)).first->second;
@@ -148,6 +144,7 @@ DisplayObject* TimelineState::PlaceScriptedField(uint16_t depth, std::shared_ptr
     o.placeKey = ~0ull;
     o.bornTick = tick;
     o.scripted = true;
+    Reindex(depth);
     return &o;
 }
 
@@ -189,22 +186,73 @@ void TimelineState::ShowButtonState(DisplayObject& o, uint64_t tick)
 void TimelineState::SwapDepths(uint16_t a, uint16_t b)
 {
     auto x = objects_.find(a), y = objects_.find(b);
-    if (x != objects_.end() && y != objects_.end()) {
-        std::swap(x->second, y->second);
-        return;
-    }
     if (x == objects_.end() && y == objects_.end())
         return;
-    const uint16_t from = x != objects_.end() ? a : b, to = from == a ? b : a;
-    auto node = objects_.extract(from);
-    node.key() = to;
-    objects_.insert(std::move(node));
+    if (x != objects_.end() && y != objects_.end()) {
+        std::swap(x->second, y->second);
+    } else {
+        const uint16_t from = x != objects_.end() ? a : b, to = from == a ? b : a;
+        auto node = objects_.extract(from);
+        node.key() = to;
+        objects_.insert(std::move(node));
+    }
+    Reindex(a);
+    Reindex(b);
+}
+
+bool TimelineState::Remove(uint16_t depth)
+{
+    const bool removed = objects_.erase(depth) > 0;
+    Reindex(depth);
+    return removed;
+}
+
+void TimelineState::Rename(uint16_t depth, const std::string& name)
+{
+    auto it = objects_.find(depth);
+    if (it == objects_.end())
+        return;
+    it->second.place.name = name;
+    if (TimelineState* clip = it->second.ScriptClip())
+        clip->name = name;
+    Reindex(depth);
+}
+
+const std::set<uint16_t>* TimelineState::DepthsNamed(const std::string& name) const
+{
+    auto it = depthsByName_.find(FoldName(name));
+    return it == depthsByName_.end() ? nullptr : &it->second;
+}
+
+void TimelineState::Reindex(uint16_t depth)
+{
+    auto old = indexedName_.find(depth);
+    if (old != indexedName_.end()) {
+        auto entry = depthsByName_.find(old->second);
+        if (entry != depthsByName_.end() && entry->second.erase(depth) && entry->second.empty())
+            depthsByName_.erase(entry);
+        indexedName_.erase(old);
+    }
+    auto it = objects_.find(depth);
+    if (it == objects_.end() || ScriptName(it->second).empty())
+        return;
+    std::string folded = FoldName(ScriptName(it->second));
+    depthsByName_[folded].insert(depth);
+    indexedName_.emplace(depth, std::move(folded));
+}
+
+void TimelineState::ReindexAll()
+{
+    depthsByName_.clear();
+    indexedName_.clear();
+    for (const auto& entry : objects_)
+        Reindex(entry.first);
 }
 
 bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
 {
     if (op.kind == DisplayOp::Kind::Remove)
-        return objects_.erase(op.depth) > 0;
+        return Remove(op.depth);
     auto it = objects_.find(op.depth);
     if (it == objects_.end() || !op.move) {
         if (!op.hasCharacter)
@@ -212,7 +260,7 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         if (budget_.live >= budget_.Limit() && it == objects_.end())
             return false;
         if (it != objects_.end())
-            objects_.erase(it);
+            Remove(op.depth);
         it = objects_.emplace(op.depth, DisplayObject(&budget_)).first;
         it->second.placeKey = key;
         it->second.bornTick = tick;
@@ -262,6 +310,7 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
         to.blendMode = from.blendMode;
     if (op.hasCache)
         to.cacheAsBitmap = from.cacheAsBitmap;
+    Reindex(op.depth);
     return true;
 }
 
@@ -333,10 +382,6 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
             o.sprite->parent = this;
             o.bornTick = it->second.bornTick;
         }
-        if (it->second.standIn && !o.standIn) {
-            o.standIn = std::move(it->second.standIn);
-            o.standIn->parent = this;
-        }
         if (it->second.field && o.field)
             o.field = std::move(it->second.field);
         if (o.character && o.character->kind == Character::Kind::Button) {
@@ -355,6 +400,7 @@ bool TimelineState::GotoFrame(int target, uint64_t tick)
         o.script = it->second.script;
         o.serial = it->second.serial;
     }
+    ReindexAll();
     return true;
 }
 

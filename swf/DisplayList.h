@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -92,9 +93,6 @@ struct DisplayObject {
     // changes depth and is new when another character takes its place.
     uint64_t serial;
     std::unique_ptr<TimelineState> sprite;
-    // A shape, morph or static text as scripts see it: a clip of one still
-    // frame over this placement, made when a script first reaches it.
-    std::unique_ptr<TimelineState> standIn;
     std::shared_ptr<TextFieldState> field; // a text field's own text and format
     BudgetToken token;
     uint8_t buttonState = 1; // a button's shown state: up, over or down
@@ -105,8 +103,8 @@ struct DisplayObject {
     // A button's decoders of the videos in its state records, by record.
     mutable std::map<size_t, std::shared_ptr<VideoDecoder>> recordVideos;
 
-    // The clip scripts reach this object as: its sprite instance, or its stand-in once made.
-    TimelineState* ScriptClip() const { return sprite ? sprite.get() : standIn.get(); }
+    // The clip scripts reach this object as: its sprite instance.
+    TimelineState* ScriptClip() const { return sprite.get(); }
     // A button's clips in the state it shows, placed as its records say, by
     // record: made when the state is shown, gone when it is left.
     std::map<size_t, std::unique_ptr<DisplayObject>> stateClips;
@@ -148,9 +146,14 @@ public:
     DisplayObject* PlaceScriptedField(uint16_t depth, std::shared_ptr<TextFieldState> field, const Placement& place,
                                       uint64_t tick);
     void SwapDepths(uint16_t a, uint16_t b);
-    // The stand-in clip of a shape, morph or static text on this list
-    // (made on first use); null for other objects.
-    TimelineState* StandIn(DisplayObject& o);
+    // Takes the object at a depth off the list; false when there was none.
+    bool Remove(uint16_t depth);
+    // Names the object at a depth, and the clip scripts reach it as.
+    void Rename(uint16_t depth, const std::string& name);
+    // The depths, lowest first, of the objects whose names are `name` in
+    // ASCII letters of either case (null when none): a look-up by name
+    // that does not walk the list. Callers compare by their own case rule.
+    const std::set<uint16_t>* DepthsNamed(const std::string& name) const;
     // Makes the clips of the state a button placed here shows and lets
     // those of the states it left go.
     void ShowButtonState(DisplayObject& button, uint64_t tick);
@@ -188,6 +191,10 @@ private:
     bool ApplyFrame(int f, uint64_t tick);
     bool Apply(const DisplayOp& op, uint64_t key, uint64_t tick);
     void MakeInstance(DisplayObject& o, uint64_t tick);
+    // Keeps the names of the list's objects in step with the list: after
+    // any change at a depth, and after the list is rebuilt.
+    void Reindex(uint16_t depth);
+    void ReindexAll();
 
     const Movie& movie_;
     const Timeline& timeline_;
@@ -195,7 +202,17 @@ private:
     int nesting_;
     int frame_ = -1;
     std::map<uint16_t, DisplayObject> objects_;
+    std::unordered_map<std::string, std::set<uint16_t>> depthsByName_; // by folded name
+    std::unordered_map<uint16_t, std::string> indexedName_;          // folded, by depth
 };
+
+// A shape, morph or static text: scripts reach it as the clip that holds it.
+inline bool StandsForItsClip(const DisplayObject& o)
+{
+    const Character* c = o.character;
+    return c && !o.sprite &&
+           (c->kind == Character::Kind::Shape || c->kind == Character::Kind::Morph || c->kind == Character::Kind::Text);
+}
 
 // True while `mask` masks `masked` (the clip its maskOf names, null when that
 // one is gone): a mask whose clip went, or that clip's setMask(null), is an

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <cairo.h>
 
@@ -49,25 +48,25 @@ GradientRamp BuildRamp(const FillStyle& fill, const ColorTransform& color)
     const auto& stops = fill.stops;
     if (stops.empty())
         return ramp;
-    std::vector<Rgba> colors(stops.size());
-    for (size_t k = 0; k < stops.size(); ++k)
-        colors[k] = color.Apply(stops[k].color);
-    for (int i = 0; i < 256; ++i) {
-        // The first record in file order at or past this entry, and the one before it.
-        size_t k = 0;
-        while (k < stops.size() && stops[k].ratio < i)
-            ++k;
-        Rgba c;
-        if (k == stops.size())
-            c = colors.back();
-        else if (k == 0)
-            c = colors[0];
-        else
-            c = Mix(colors[k - 1], colors[k],
-                    static_cast<double>(i - stops[k - 1].ratio) / (stops[k].ratio - stops[k - 1].ratio),
-                    fill.linearRgb);
-        ramp[i] = Premultiplied(c);
+    int next = 0; // the first entry no record holds or passed
+    int previousAt = -1;
+    Rgba previous{};
+    for (const GradientStop& stop : stops) {
+        if (next > 255)
+            break;
+        const Rgba c = color.Apply(stop.color);
+        const int at = std::max<int>(stop.ratio, next);
+        for (int i = next; i < at; ++i) {
+            const double t = static_cast<double>(i - previousAt) / (at - previousAt);
+            ramp[i] = Premultiplied(previousAt < 0 ? c : Mix(previous, c, t, fill.linearRgb));
+        }
+        ramp[at] = Premultiplied(c);
+        previous = c;
+        previousAt = at;
+        next = at + 1;
     }
+    for (int i = next; i < 256; ++i)
+        ramp[i] = Premultiplied(previous);
     return ramp;
 }
 

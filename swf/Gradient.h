@@ -15,12 +15,14 @@ namespace swf {
 // Entry i is the colour at ratio i, premultiplied ARGB.
 using GradientRamp = std::array<uint32_t, 256>;
 
-// Builds the ramp from the records in file order: entry i takes the first
-// record whose ratio is i or more, interpolated from the record just before
-// it (in linear light when the fill asks for it). So of two records at one
-// ratio the earlier shows there, a record whose ratio goes back is passed
-// over where an earlier record reaches as far, entries before the first record take its
-// colour and entries past every record take the last one's.
+// Builds the ramp from the records in file order: each record holds an
+// entry of its own, at its ratio or, when an earlier record already holds
+// that entry or one past it, at the entry after that record's. Entries
+// between two records are interpolated (in linear light when the fill asks
+// for it); those before the first record take its colour, those past the
+// last its colour. So records at one ratio each show in an entry of their
+// own, a record whose ratio goes back follows the one before it, and a
+// record left with no entry shows nowhere.
 GradientRamp BuildRamp(const FillStyle& fill, const ColorTransform& color);
 
 // Where a point of the gradient square (-16384..16384) falls along the

@@ -59,6 +59,7 @@ enum TagCode {
     kSoundStreamBlock = 19,
     kSoundStreamHead2 = 45,
     kFrameLabel = 43,
+    kScriptLimits = 65,
     kDefineMorphShape = 46,
     kDefineFont2 = 48,
     kDefineFontInfo2 = 62,
@@ -405,6 +406,7 @@ bool Movie::Load(const uint8_t* data, size_t size, const LogFunction& log)
         ReadTags(body.data() + start, body.size() - start, main_, 0);
         if (laterScripts_)
             return false;
+        cutShort_ = !mainEnded_ && static_cast<int>(main_.frames.size()) < declaredFrames_;
     } catch (const FormatError& e) {
         Note(std::string("SWF: broken header: ") + e.what());
         return false;
@@ -583,8 +585,10 @@ void Movie::ReadTags(const uint8_t* data, size_t size, Timeline& timeline, int n
         }
         const uint8_t* body = in.Current();
         in.Skip(length);
-        if (code == kEnd)
+        if (code == kEnd) {
+            mainEnded_ |= nesting == 0;
             break;
+        }
         if ((code == 69 && length > 0 && (body[0] & 0x08)) || code == 72 || code == 82) {
             laterScripts_ = true;
             return;
@@ -697,6 +701,10 @@ void Movie::ReadTag(int code, const uint8_t* body, size_t length, Timeline& time
         return;
     }
     switch (code) {
+    case kScriptLimits:
+        scriptDepthLimit_ = in.U16();
+        scriptTimeout_ = in.U16();
+        return;
     case kSetBackgroundColor:
         // Later ones change nothing.
         if (!backgroundSet_)

@@ -198,6 +198,13 @@ public:
     Rect StageRect() const { return stage_; }
     double FrameRate() const { return frameRate_; }
     int DeclaredFrameCount() const { return declaredFrames_; }
+    // The file stops before its end: no End tag closes the main timeline and
+    // the header claims more frames than it holds (a download cut off).
+    bool CutShort() const { return cutShort_; }
+    // What the ScriptLimits tag sets: the depth of nested script calls and
+    // the seconds scripts may run at a stretch; 0 where the file sets none.
+    int ScriptDepthLimit() const { return scriptDepthLimit_; }
+    int ScriptTimeout() const { return scriptTimeout_; }
     Rgba Background() const { return background_; }
     const Timeline& Main() const { return main_; }
     // Where the movie was read from, as scripts read it in `_url`; empty when unknown.
@@ -246,6 +253,10 @@ private:
     Rect stage_;
     double frameRate_ = 12;
     int declaredFrames_ = 0;
+    bool mainEnded_ = false; // the main timeline's End tag was read
+    bool cutShort_ = false;
+    int scriptDepthLimit_ = 0;
+    int scriptTimeout_ = 0;
     Rgba background_{255, 255, 255, 255};
     bool backgroundSet_ = false;
     std::string url_;

@@ -79,6 +79,7 @@ bool Player::Load(const uint8_t* data, size_t size)
     firstFrame_ = true;
     firstFramePlayState_ = false;
     root_->GotoFrame(0, tick_);
+    interpreter_->BeginStep();
     RunScripts(0);
     return true;
 }
@@ -98,6 +99,7 @@ bool Player::HoldsLeaving(TimelineState& clip)
 
 void Player::Seek(int frame)
 {
+    interpreter_->BeginStep();
     if (root_ && root_->GotoFrame(frame, tick_))
         needsRedraw_ = true;
     RunScripts(0);
@@ -157,12 +159,19 @@ int Player::StageWidth() const { return movie_ ? static_cast<int>(movie_->StageR
 
 int Player::StageHeight() const { return movie_ ? static_cast<int>(movie_->StageRect().Height() / 20) : 0; }
 
+double Player::ScriptTimeLimit() const
+{
+    const int timeout = movie_ ? movie_->ScriptTimeout() : 0;
+    return timeout > 0 ? std::min<double>(scriptTimeLimit_, timeout) : scriptTimeLimit_;
+}
+
 Rgba Player::BackgroundColor() const { return movie_ ? movie_->Background() : Rgba(); }
 
 void Player::Advance(double seconds)
 {
     if (!root_ || !(seconds > 0) || !std::isfinite(seconds))
         return;
+    interpreter_->BeginStep();
     const double period = 1.0 / FrameRate();
     const double end = elapsed_ + seconds;
     clock_ += seconds;
@@ -194,11 +203,12 @@ void Player::Tick()
     bool changed = false;
     if (playing_) {
         const int next = root_->CurrentFrame() + 1;
+        // A file cut short waits for the frames it lacks, as while it loads.
         if (next < root_->FrameCount())
             changed |= root_->GotoFrame(next, tick_);
-        else if (loop_)
+        else if (loop_ && !movie_->CutShort())
             changed |= root_->GotoFrame(0, tick_);
-        else
+        else if (!movie_->CutShort())
             playing_ = false;
     }
     if (!playing_)

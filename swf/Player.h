@@ -112,6 +112,12 @@ public:
     void MouseDown(int x, int y);
     void MouseUp(int x, int y);
 
+    // How long the scripts of one step (an Advance, a seek, a mouse event)
+    // may run before they are stopped, seconds: this setting (a second by
+    // default), or the movie's ScriptLimits timeout when that is lower.
+    void SetScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
+    double ScriptTimeLimit() const;
+
     // Where the frames' sounds go; none by default (the movie is silent).
     // The sink must outlive the player or be unset first.
     void SetSoundSink(SoundSink* sink) { sounds_ = sink; }
@@ -198,6 +204,7 @@ private:
     std::string name_ = "movie";
     std::string url_;
     SoundSink* sounds_ = nullptr;
+    double scriptTimeLimit_ = 1;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run

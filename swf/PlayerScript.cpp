@@ -10,6 +10,7 @@
 #include "swf/MouseHit.h"
 #include "swf/Player.h"
 #include "swf/Sound.h"
+#include "swf/script/Limits.h"
 
 namespace swf {
 
@@ -92,6 +93,12 @@ public:
         return player_.StagePoint(player_.mouseX_, player_.mouseY_, x, y);
     }
     TimelineState* DropTarget(uint64_t dragged) override { return player_.ClipUnderMouseExcept(dragged); }
+    int CallDepthLimit() const override
+    {
+        const int set = player_.movie_ ? player_.movie_->ScriptDepthLimit() : 0;
+        return set > 0 ? set : kDefaultCallDepth;
+    }
+    double StepTimeLimit() const override { return player_.ScriptTimeLimit(); }
     void StartDrag(uint64_t clip, bool lockCenter, bool constrain, double left, double top, double right,
                    double bottom) override
     {
@@ -550,6 +557,7 @@ void Player::FollowMouse()
 
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     if (drag_.clip)
@@ -590,6 +598,7 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     RunScripts(kClipMouseDown);
@@ -603,6 +612,7 @@ void Player::MouseDown(int x, int y)
 
 void Player::MouseUp(int x, int y)
 {
+    interpreter_->BeginStep();
     mouseX_ = x;
     mouseY_ = y;
     RunScripts(kClipMouseUp);

@@ -266,11 +266,6 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
     const auto* entry = EntryInParent(clip);
     const auto drawOwn = [&] {
         const Matrix m = cx.base * ClipToStage(clip);
-        // A shape, morph or text standing as a clip masks with itself.
-        if (entry && !entry->second.sprite) {
-            DrawContent(cx, entry->second, m, ColorTransform(), nesting + 1, true);
-            return;
-        }
         if (clip.drawing)
             DrawShape(cx, clip.drawing->shape, m, ColorTransform(), true, false);
         const auto& objects = clip.Objects();

@@ -45,7 +45,10 @@ uint16_t Player::ExportedSound(const std::string& name, double& seconds) const
         return 0;
     const SoundCharacter& sound = *decoded;
     const size_t channels = static_cast<size_t>(std::max(1, sound.channels));
-    seconds = sound.samples && sound.rate > 0 ? static_cast<double>(sound.samples->size() / channels) / sound.rate : 0;
+    if (sound.declaredRate > 0)
+        seconds = static_cast<double>(sound.declaredFrames) / sound.declaredRate;
+    else
+        seconds = sound.samples && sound.rate > 0 ? static_cast<double>(sound.samples->size() / channels) / sound.rate : 0;
     return id;
 }
 

@@ -211,6 +211,8 @@ std::unique_ptr<SoundCharacter> ReadSound(BitReader& in, std::string& error, boo
     auto sound = std::make_unique<SoundCharacter>();
     sound->rate = kRates[rate];
     sound->channels = stereo ? 2 : 1;
+    sound->declaredFrames = declared;
+    sound->declaredRate = sound->rate;
     const size_t maxFrames = std::min<size_t>(declared, kMaxFrames);
     std::vector<int16_t> samples;
     const uint8_t* data = in.Current();

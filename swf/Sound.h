@@ -23,6 +23,10 @@ struct SoundCharacter : Character {
     mutable int rate = 44100; // frames a second
     mutable int channels = 1;
     mutable std::shared_ptr<const std::vector<int16_t>> samples; // interleaved
+    // The length the file gives: frames at the rate of the sound's header
+    // (decoding may trim or cut it short). No rate when none is given.
+    uint32_t declaredFrames = 0;
+    int declaredRate = 0;
 
     // Decodes kept MP3 data, once, whichever thread asks first (the others
     // wait for it). False with `error` set when no samples came out.

@@ -164,8 +164,14 @@ TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const
         const double bulletRoom = para.bullet ? para.size * 1.1 : 0;
         const double left = field.bounds.xMin + kTextGutter + para.leftMargin + para.blockIndent + bulletRoom;
         const double right = field.bounds.xMax - kTextGutter - para.rightMargin;
+        // The first line never starts left of the field's edge, and shows
+        // nothing when its indent leaves it no room: wrapped text starts
+        // on the next line.
+        const double firstIndent = std::max(para.indent, field.bounds.xMin + kTextGutter - left);
+        const bool firstLineShut = para.indent > 0 && left + firstIndent >= right;
+        const bool wrap = field.wordWrap && field.multiline;
 
-        std::vector<std::vector<LineItem>> lines(1);
+        std::vector<std::vector<LineItem>> lines(firstLineShut && wrap ? 2 : 1);
         double x = 0;
         bool haveSpace = false;
         size_t lastSpace = 0;
@@ -180,8 +186,8 @@ TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const
             if (!faceOf(text.styleOf[k]).Glyph(ch, style.size, item.glyph, item.advance))
                 continue;
             std::vector<LineItem>& line = lines.back();
-            const double limit = right - left - (lines.size() == 1 ? para.indent : 0);
-            if (field.wordWrap && field.multiline && !line.empty() && x + item.advance > limit && ch != U' ') {
+            const double limit = right - left - (lines.size() == 1 ? firstIndent : 0);
+            if (wrap && !line.empty() && x + item.advance > limit && ch != U' ') {
                 std::vector<LineItem> carry;
                 if (haveSpace) {
                     carry.assign(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
@@ -221,7 +227,7 @@ TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const
                 descent = paraFace.Descent(para.size);
             }
             width -= trailing;
-            const double indent = li == 0 ? para.indent : 0;
+            const double indent = li == 0 ? firstIndent : 0;
             const double room = right - left - indent;
             double start = left + indent, gap = 0;
             if (para.align == 1)
@@ -231,7 +237,8 @@ TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const
             else if (para.align == 3 && li + 1 < lines.size() && spaces > 0 && room > width)
                 gap = (room - width) / static_cast<double>(spaces);
             const double baseline = y + ascent;
-            if (li == 0 && para.bullet)
+            const bool shown = li > 0 || !firstLineShut;
+            if (li == 0 && para.bullet && shown)
                 if (const GlyphSource& f = paraFace; f.device) {
                     uint32_t glyph = 0;
                     double advance = 0;
@@ -241,7 +248,7 @@ TextLayout LayoutText(const StyledText& text, const TextStyle& emptyStyle, const
                 }
 
             double pen = start;
-            for (size_t a = 0; a < line.size();) {
+            for (size_t a = 0; shown && a < line.size();) {
                 const uint16_t style = text.styleOf[line[a].at];
                 const TextStyle& s = text.styles[style];
                 const GlyphSource& f = faceOf(style);

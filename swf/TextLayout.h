@@ -33,11 +33,15 @@ struct TextStyle {
 };
 
 // Point sizes and paragraph measures given in pixels are kept in whole
-// pixels (cut toward zero), in twips: what scripts read back is what the
-// layout uses.
+// pixels (the nearest, a half going to the even one), in twips: what
+// scripts read back is what the layout uses.
 inline double WholePixelTwips(double pixels)
 {
-    return std::trunc(std::max(-1e6, std::min(1e6, pixels))) * 20;
+    const double p = std::max(-1e6, std::min(1e6, pixels));
+    double whole = std::floor(p + 0.5);
+    if (whole - p == 0.5 && std::fmod(whole, 2) != 0)
+        whole -= 1;
+    return whole * 20;
 }
 
 struct StyledText {

@@ -8,6 +8,7 @@
 #include "Norvane/Engine/EntityManager.h"
 #include "framework/Engine.h"
 #include "framework/SpriteEntity.h"
+#include "framework/TextureHold.h"
 #include "platform/PAL.h"
 #include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
@@ -19,9 +20,13 @@ namespace {
 const std::uint32_t DISABLED_TINT = 0x00A5A5A5;
 const float MIN_HIT_OPACITY = 0.001f;
 
+// The copy keeps a purge off its texture for as long as anyone holds it.
 std::shared_ptr<palSprite> CopyOf(const palSprite* sprite)
 {
-    return sprite ? std::make_shared<palSprite>(*sprite) : nullptr;
+    if (!sprite)
+        return nullptr;
+    std::shared_ptr<const void> hold = TIRQFramework::HoldEngineTexture(sprite->GetTexture());
+    return std::shared_ptr<palSprite>(new palSprite(*sprite), [hold](palSprite* copy) { delete copy; });
 }
 
 // A copy of the resource script's sprite; null for a name it does not define.

@@ -1,5 +1,8 @@
 #include "Norvane/Saving/Player.h"
 
+#include <cmath>
+
+#include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/NumberText.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
 
@@ -33,6 +36,34 @@ bool PreferenceText(const SPreferences& preferences, const std::string& name, st
     else
         return false;
     return true;
+}
+
+// "nan" or "inf" after blanks and a sign, in any letter case: how a
+// stream writes a float that is no finite number.
+bool NamesNonFiniteFloat(const std::string& text)
+{
+    std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (at != std::string::npos && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    if (at == std::string::npos || text.size() < at + 3)
+        return false;
+    std::string word = text.substr(at, 3);
+    for (char& c : word)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return word == "nan" || word == "inf";
+}
+
+// A volume text that names no finite number (one an earlier build wrote,
+// which would read as 0 and silence the game) leaves the volume as it is.
+void ReadVolumeText(const std::string& elementName, const std::string& text, float& volume)
+{
+    const float value = ParseFloatText(text);
+    if (NamesNonFiniteFloat(text) || !std::isfinite(value)) {
+        CLog::Instance().Warning("Preferences: the " + elementName + " \"" + HtmlEscape(text) +
+                                 "\" is no finite number; the volume stays " + FormatFloatText(volume));
+        return;
+    }
+    volume = value;
 }
 
 XMLElement* FirstChildNamed(const XMLElement& parent, const std::string& name)
@@ -123,9 +154,9 @@ void SPlayer::LoadPreferences(const XMLElement& data)
         const std::string& name = child->GetName();
         const std::string& text = child->GetValue();
         if (name == PREFERENCES_MUSIC_VOLUME)
-            preferences.musicVolume = ParseFloatText(text);
+            ReadVolumeText(name, text, preferences.musicVolume);
         else if (name == PREFERENCES_SOUND_VOLUME)
-            preferences.soundVolume = ParseFloatText(text);
+            ReadVolumeText(name, text, preferences.soundVolume);
         else if (name == PREFERENCES_FULLSCREEN)
             preferences.fullscreen = ParseBoolText(text);
         else if (name == PREFERENCES_CUSTOM_CURSOR)

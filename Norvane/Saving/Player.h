@@ -35,8 +35,9 @@ struct SPlayer {
     // holds), otherwise a complete one is appended to each "Data".
     void SavePreferences(XMLDocument::XMLElement& root) const;
     void SavePreferencesToFile(const std::string& path) const;
-    // Reads the preferences from a state file; values missing there, or a
-    // file that does not load, leave them as they are.
+    // Reads the preferences from a state file; values missing there, a
+    // volume that is no finite number (with a Warning row), or a file that
+    // does not load, leave them as they are.
     void LoadPreferences(const std::string& path);
     // The same from one "Data" element.
     void LoadPreferences(const XMLDocument::XMLElement& data);

@@ -1,7 +1,9 @@
 #include "src/Base/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include <luabind/luabind.hpp>
 
@@ -9,6 +11,7 @@
 #include "Norvane/Core/FileAside.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/Engine.h"
@@ -288,53 +291,20 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     list.Load(m_usersFile);
     last_players_load_result_.clear();
+    m_listHeld = false;
 
     if (list.GetErrorId() == kFileNotOpened && host::Exists(m_usersFile)) {
         // There but unreadable: the next save must not fail on it or
         // replace it.
         last_players_load_result_ = kProfilesCorrupted;
-        Norvane::SetFileAside(m_usersFile, kDamagedTag);
+        SetDamagedListAside();
     } else if (list.GetErrorId() != kFileNotOpened) {
         const XMLElement* profiles = LastChildNamed(*list.GetRootElement(), kProfilesName);
         if (VerifyChecksum(list, kProfilesName) || !profiles) {
             last_players_load_result_ = kProfilesCorrupted;
-            Norvane::SetFileAside(m_usersFile, kDamagedTag);
+            SetDamagedListAside();
         } else {
-            m_players.clear();
-            m_currentPlayer = nullptr;
-            const XMLDocument::XMLAttribute* current = profiles->GetAttribute(kCurrentPlayerAttribute);
-            std::string currentName = current ? current->value : std::string();
-            for (const auto& entry : profiles->GetElementList()) {
-                if (entry->GetName() != kPlayerName)
-                    continue;
-                const XMLDocument::XMLAttribute* nameAttribute = entry->GetAttribute(kNameAttribute);
-                const std::string name = nameAttribute ? nameAttribute->value : std::string();
-                if (name.empty() || GetPlayer(name)) {
-                    // Such a player could never have been made here; its
-                    // file, if any, is left as it is.
-                    CLog::Instance().Warning("Player list entry skipped: \"" + HtmlEscape(name) + "\"");
-                    continue;
-                }
-                const std::string path = StateFilePath(name);
-                XMLDocument state("");
-                state.Load(path);
-                if (state.GetErrorId() == kFileNotOpened || VerifyChecksum(state, kDataName)) {
-                    if (name == currentName)
-                        currentName.clear();
-                    last_players_load_result_ = kProfileCorrupted + name;
-                    if (state.GetErrorId() != kFileNotOpened)
-                        Norvane::SetFileAside(path, kDamagedTag);
-                    continue;
-                }
-                SPlayer* player = NewPlayer(name);
-                if (const XMLElement* data = LastChildNamed(*state.GetRootElement(), kDataName)) {
-                    player->gameState.LoadFromElement(*data);
-                    player->LoadPreferences(*data);
-                }
-                m_players.push_back(player);
-            }
-            if (!currentName.empty())
-                SetCurrPlayer(currentName, true);
+            LoadProfiles(*profiles);
         }
     }
 
@@ -345,6 +315,73 @@ bool CGameManager::LoadPlayers()
             app->SetFullScreen(true, false);
     }
     return true;
+}
+
+void CGameManager::SetDamagedListAside()
+{
+    if (!Norvane::SetFileAside(m_usersFile, kDamagedTag).empty())
+        return;
+    m_listHeld = true;
+    CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
+                           " stays as it is");
+}
+
+void CGameManager::LoadProfiles(const XMLElement& profiles)
+{
+    m_players.clear();
+    m_unreadStateFiles.clear();
+    m_currentPlayer = nullptr;
+    const XMLDocument::XMLAttribute* current = profiles.GetAttribute(kCurrentPlayerAttribute);
+    std::string currentName = current ? current->value : std::string();
+    // The names loaded so far in ASCII lower case, as GetPlayer compares them.
+    std::unordered_set<std::string> loadedNames;
+    for (const auto& entry : profiles.GetElementList()) {
+        if (entry->GetName() != kPlayerName)
+            continue;
+        const XMLDocument::XMLAttribute* nameAttribute = entry->GetAttribute(kNameAttribute);
+        const std::string name = nameAttribute ? nameAttribute->value : std::string();
+        std::string foldedName = Norvane::LowerCaseAscii(name);
+        if (name.empty() || loadedNames.count(foldedName)) {
+            // Such a player could never have been made here; its
+            // file, if any, is left as it is.
+            CLog::Instance().Warning("Player list entry skipped: \"" + HtmlEscape(name) + "\"");
+            continue;
+        }
+        const std::string path = StateFilePath(name);
+        XMLDocument state("");
+        state.Load(path);
+        const bool opened = state.GetErrorId() != kFileNotOpened;
+        if (!opened && host::Exists(path)) {
+            // Not missing, only out of reach for now: the player stays
+            // (without progress this run), and the file is neither set
+            // aside nor written over.
+            last_players_load_result_ = kProfileCorrupted + name;
+            CLog::Instance().Error("Cannot read the state file of player \"" + HtmlEscape(PrintableName(name)) +
+                                   "\" (" + LogPath(path) + "); it is left as it is and not written this run");
+            SPlayer* player = NewPlayer(name);
+            m_unreadStateFiles.insert(player);
+            m_players.push_back(player);
+            loadedNames.insert(std::move(foldedName));
+            continue;
+        }
+        if (!opened || VerifyChecksum(state, kDataName)) {
+            if (name == currentName)
+                currentName.clear();
+            last_players_load_result_ = kProfileCorrupted + name;
+            if (opened)
+                Norvane::SetFileAside(path, kDamagedTag);
+            continue;
+        }
+        SPlayer* player = NewPlayer(name);
+        if (const XMLElement* data = LastChildNamed(*state.GetRootElement(), kDataName)) {
+            player->gameState.LoadFromElement(*data);
+            player->LoadPreferences(*data);
+        }
+        m_players.push_back(player);
+        loadedNames.insert(std::move(foldedName));
+    }
+    if (!currentName.empty())
+        SetCurrPlayer(currentName, true);
 }
 
 bool CGameManager::SavePlayers()
@@ -362,6 +399,8 @@ bool CGameManager::SavePlayers()
         auto entry = std::make_shared<XMLElement>(kPlayerName);
         entry->AddAttribute(kNameAttribute, player->name);
         profiles->AddElement(entry);
+        if (m_unreadStateFiles.count(player))
+            continue;  // left as it was found
 
         XMLDocument state("GameState");
         XMLElement& root = *state.GetRootElement();
@@ -375,7 +414,7 @@ bool CGameManager::SavePlayers()
     }
 
     listChecksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
-    if (!list.Save(m_usersFile))
+    if (m_listHeld || !list.Save(m_usersFile))
         written = false;
     return written;
 }
@@ -449,6 +488,10 @@ float CGameManager::GetMusicVolume() const
 
 void CGameManager::SetMusicVolume(float volume)
 {
+    if (!std::isfinite(volume)) {
+        LOG_CHECK_WARNING("the music volume " + std::to_string(volume) + " is refused");
+        return;
+    }
     if (Norvane::CAudioManager* audio = Norvane::EngineAudio())
         audio->SetMusicVolume(volume);
     if (m_currentPlayer)
@@ -462,6 +505,10 @@ float CGameManager::GetSoundVolume() const
 
 void CGameManager::SetSoundVolume(float volume)
 {
+    if (!std::isfinite(volume)) {
+        LOG_CHECK_WARNING("the sound volume " + std::to_string(volume) + " is refused");
+        return;
+    }
     if (Norvane::CAudioManager* audio = Norvane::EngineAudio())
         audio->SetSoundVolume(volume);
     if (m_currentPlayer)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Norvane/AppKit/ScreenController.h"
@@ -58,11 +59,14 @@ public:
     Norvane::Timer& GetTimer() { return m_timer; }
 
     // Reads the list and every listed player's state file. Damaged files are
-    // set aside; without a current player afterwards the default settings
-    // apply. Always true.
+    // set aside; a damaged list that cannot be is never saved over this run.
+    // A player whose state file is there but cannot be read stays listed
+    // without progress, and that file is not written this run. Without a
+    // current player afterwards the default settings apply. Always true.
     bool LoadPlayers();
     // Writes every state file, then the list. False when any of them could
-    // not be written (each such file has its Error row).
+    // not be written (each such file has its Error row) or the list is kept
+    // from saving.
     bool SavePlayers();
 
     // An empty name, or one no player has exactly, leaves no current player
@@ -86,7 +90,8 @@ public:
 
     // The current player's settings; without a current player the defaults
     // (0.5, 0.5, true, true). The setters change the audio manager or the
-    // application, and the current player when there is one.
+    // application, and the current player when there is one. A volume that
+    // is no finite number is refused with a Warning row.
     float GetMusicVolume() const;
     void SetMusicVolume(float volume);
     float GetSoundVolume() const;
@@ -129,6 +134,10 @@ private:
     explicit CGameManager(Unstarted);
     void Start();
 
+    void LoadProfiles(const XMLElement& profiles);
+    // Sets the damaged list aside; when it cannot be, keeps the list from
+    // being saved over it.
+    void SetDamagedListAside();
     Norvane::SPlayer* FindExactly(const std::string& name) const;
     Norvane::SPlayer* NewPlayer(const std::string& name);
 
@@ -136,6 +145,10 @@ private:
     // stays valid after leaving the list.
     std::vector<std::unique_ptr<Norvane::SPlayer>> m_records;
     std::vector<Norvane::SPlayer*> m_players;
+    // Listed players whose state file is there but could not be read.
+    std::unordered_set<const Norvane::SPlayer*> m_unreadStateFiles;
+    // The damaged list is still in its place.
+    bool m_listHeld = false;
     Norvane::SPlayer* m_currentPlayer = nullptr;
     std::string m_usersFile;
     std::string m_playersFolder;

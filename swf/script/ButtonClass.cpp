@@ -31,7 +31,7 @@ DisplayObject* PlacedButton(ActionInterpreter& in, const Value& self, TimelineSt
 namespace {
 enum Field { X, Y, XScale, YScale, Alpha, Visible, Width, Height, Rotation, Name, Parent, Target, Url };
 
-template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
+template <Field F> Value GetButtonField(ActionInterpreter& in, CallInfo& c)
 {
     TimelineState* owner = nullptr;
     DisplayObject* o = PlacedButton(in, c.self, &owner);
@@ -59,7 +59,7 @@ template <Field F> Value GetField(ActionInterpreter& in, CallInfo& c)
     return Value();
 }
 
-template <Field F> Value SetField(ActionInterpreter& in, CallInfo& c)
+template <Field F> Value SetButtonField(ActionInterpreter& in, CallInfo& c)
 {
     if (!PlacedButton(in, c.self))
         return Value();
@@ -67,14 +67,15 @@ template <Field F> Value SetField(ActionInterpreter& in, CallInfo& c)
     const std::string name = F == Name ? in.ToString(c.Arg(0)) : std::string();
     // Found again: the conversions may have run code that removed the button.
     TimelineState* owner = nullptr;
-    DisplayObject* o = PlacedButton(in, c.self, &owner);
+    uint16_t depth = 0;
+    DisplayObject* o = PlacedButton(in, c.self, &owner, &depth);
     if (!o)
         return Value();
     Matrix& m = o->place.matrix;
     if (F == Visible) {
         o->place.visible = in.ToBool(c.Arg(0));
     } else if (F == Name) {
-        o->place.name = name;
+        owner->Rename(depth, name);
     } else if (!std::isfinite(n)) {
         return Value();
     } else if (F == X || F == Y) {
@@ -101,21 +102,23 @@ template <Field F> Value SetField(ActionInterpreter& in, CallInfo& c)
     return Value();
 }
 
-template <Field F> void Accessor(ActionInterpreter& in, Object* proto, const char* name, bool writable = true)
+template <Field F> void FieldAccessor(ActionInterpreter& in, Object* proto, const char* name, bool writable = true)
 {
     in.Hidden(proto, name, Value());
     Property* p = proto->Find(in.Key(name));
-    p->getter = in.NewFunction(GetField<F>);
+    p->getter = in.NewFunction(GetButtonField<F>);
     if (writable)
-        p->setter = in.NewFunction(SetField<F>);
+        p->setter = in.NewFunction(SetButtonField<F>);
 }
 } // namespace
 
 Object* ActionInterpreter::NamedButton(TimelineState& clip, const std::string& name)
 {
-    if (name.empty() || !classes_.button)
+    const std::set<uint16_t>* depths = name.empty() || !classes_.button ? nullptr : clip.DepthsNamed(name);
+    if (!depths)
         return nullptr;
-    for (auto& [depth, o] : clip.MutableObjects()) {
+    for (uint16_t depth : *depths) {
+        DisplayObject& o = clip.MutableObjects().at(depth);
         if (!o.character || o.character->kind != Character::Kind::Button || !SameName(o.place.name, name))
             continue;
         if (!o.script) {
@@ -134,19 +137,19 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b)
     b.button = proto;
     Object* ctor = in.NewFunction([](ActionInterpreter&, CallInfo& c) -> Value { return c.self; }, proto);
     in.Hidden(b.global, "Button", Value::Of(ctor));
-    Accessor<X>(in, proto, "_x");
-    Accessor<Y>(in, proto, "_y");
-    Accessor<XScale>(in, proto, "_xscale");
-    Accessor<YScale>(in, proto, "_yscale");
-    Accessor<Alpha>(in, proto, "_alpha");
-    Accessor<Visible>(in, proto, "_visible");
-    Accessor<Width>(in, proto, "_width");
-    Accessor<Height>(in, proto, "_height");
-    Accessor<Rotation>(in, proto, "_rotation");
-    Accessor<Name>(in, proto, "_name");
-    Accessor<Parent>(in, proto, "_parent", false);
-    Accessor<Target>(in, proto, "_target", false);
-    Accessor<Url>(in, proto, "_url", false);
+    FieldAccessor<X>(in, proto, "_x");
+    FieldAccessor<Y>(in, proto, "_y");
+    FieldAccessor<XScale>(in, proto, "_xscale");
+    FieldAccessor<YScale>(in, proto, "_yscale");
+    FieldAccessor<Alpha>(in, proto, "_alpha");
+    FieldAccessor<Visible>(in, proto, "_visible");
+    FieldAccessor<Width>(in, proto, "_width");
+    FieldAccessor<Height>(in, proto, "_height");
+    FieldAccessor<Rotation>(in, proto, "_rotation");
+    FieldAccessor<Name>(in, proto, "_name");
+    FieldAccessor<Parent>(in, proto, "_parent", false);
+    FieldAccessor<Target>(in, proto, "_target", false);
+    FieldAccessor<Url>(in, proto, "_url", false);
     in.Hidden(proto, "enabled", Value::Bool(true));
     in.Hidden(proto, "useHandCursor", Value::Bool(true));
     in.Hidden(proto, "trackAsMenu", Value::Bool(false));

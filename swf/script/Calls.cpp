@@ -34,10 +34,6 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
 {
     if (!fn.IsObject() || !fn.object->Callable() || aborted_)
         return Value();
-    if (depth >= kMaxCallDepth || static_cast<int>(contexts_.size()) >= kMaxCallDepth) {
-        Note("SWF: script calls nested too deeply; the call is skipped");
-        return Value();
-    }
     Object* callee = fn.object;
     if (callee->native) {
         CallInfo info;
@@ -46,6 +42,11 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
         info.construct = construct;
         info.callee = callee;
         return callee->native(*this, info);
+    }
+    // A body runs one level deeper than the code calling it.
+    if (static_cast<int>(contexts_.size()) > callDepthLimit_) {
+        TooDeep();
+        return Value();
     }
     const ScriptFunction& f = *callee->script;
     // The body keeps its code alive while it runs, whatever it reassigns.

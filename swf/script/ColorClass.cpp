@@ -19,7 +19,7 @@ uint64_t TargetClip(ActionInterpreter& in, const CallInfo& c)
 }
 
 // Its placement, found again after each conversion, which may run code that removes it.
-DisplayObject* Placed(ActionInterpreter& in, uint64_t clip)
+DisplayObject* PlacedClip(ActionInterpreter& in, uint64_t clip)
 {
     TimelineState* t = in.FindClip(clip);
     return t ? ClipPlacement(*t) : nullptr;
@@ -45,10 +45,10 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
     in.Hidden(b.global, "Color", Value::Of(ctor));
     in.Method(proto, "setRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
         const uint64_t clip = TargetClip(in, c);
-        if (!Placed(in, clip))
+        if (!PlacedClip(in, clip))
             return Value();
         const uint32_t rgb = ToUint32(in.ToNumber(c.Arg(0)));
-        DisplayObject* o = Placed(in, clip);
+        DisplayObject* o = PlacedClip(in, clip);
         if (!o)
             return Value();
         ColorTransform& cx = o->place.color;
@@ -60,7 +60,7 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
         return Value();
     });
     in.Method(proto, "getRGB", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Placed(in, TargetClip(in, c));
+        DisplayObject* o = PlacedClip(in, TargetClip(in, c));
         if (!o)
             return Value();
         const ColorTransform& cx = o->place.color;
@@ -69,7 +69,7 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
     // {ra, rb, ga, gb, ba, bb, aa, ab}: percentages and offsets.
     in.Method(proto, "setTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
         const uint64_t clip = TargetClip(in, c);
-        if (!Placed(in, clip) || !c.Arg(0).IsObject())
+        if (!PlacedClip(in, clip) || !c.Arg(0).IsObject())
             return Value();
         bool given[8] = {};
         int32_t values[8] = {};
@@ -79,7 +79,7 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
             const double v = in.ToNumber(in.Get(c.Arg(0), kFields[i]));
             values[i] = Channel(i % 2 == 0 ? v * 2.56 : v);
         }
-        DisplayObject* o = Placed(in, clip);
+        DisplayObject* o = PlacedClip(in, clip);
         if (!o)
             return Value();
         ColorTransform& cx = o->place.color;
@@ -91,7 +91,7 @@ void InstallColorClass(ActionInterpreter& in, Builtins& b)
         return Value();
     });
     in.Method(proto, "getTransform", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        DisplayObject* o = Placed(in, TargetClip(in, c));
+        DisplayObject* o = PlacedClip(in, TargetClip(in, c));
         if (!o)
             return Value();
         const ColorTransform& cx = o->place.color;

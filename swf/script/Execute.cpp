@@ -7,6 +7,7 @@
 #include "swf/script/Context.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
+#include "swf/script/ScriptStack.h"
 
 namespace swf {
 
@@ -84,6 +85,13 @@ bool ActionInterpreter::ResumeAfterBlock(Flow flow, const Context& cx, size_t be
 ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, size_t begin, size_t end, Context& cx,
                                                    int depth)
 {
+    // Nested deeper than this thread's stack bears: on on a stack of its own.
+    if (StackLeft() < kStackReserve) {
+        Flow flow = Flow::Abort;
+        if (!RunOnOwnStack(kScriptStackBytes, [&] { flow = Execute(codeRef, begin, end, cx, depth); }))
+            TooDeep();
+        return flow;
+    }
     const std::vector<uint8_t>& code = *codeRef;
     end = std::min(end, code.size());
     std::vector<Value>& registers = *cx.registers;
@@ -129,6 +137,8 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             aborted_ = true;
             return Flow::Abort;
         }
+        if (++clockSteps_ >= kStepsPerClockReading && StepOverTime())
+            return Flow::Abort;
         const uint8_t op = code[pc++];
         if (op == 0)
             break;
@@ -399,9 +409,11 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x3D: { // CallFunction
             const std::string name = ToString(cx.Pop());
             const std::vector<Value> args = popArgs();
-            const Value fn = GetVariable(name, cx);
+            // A function found on a clip or a with-object is called on it.
+            Value owner;
+            const Value fn = GetVariable(name, cx, &owner);
             if (fn.IsObject() && fn.object->Callable()) {
-                push(Call(fn, Value(), args, nullptr, depth));
+                push(Call(fn, owner, args, nullptr, depth));
             } else {
                 Note("SWF: unknown function " + name + " called");
                 push(Value());
@@ -743,7 +755,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             // By id: a block may remove the clip.
             const uint64_t whereId = where->id;
             for (const ActionCode& block : blocks) {
-                if (!block || depth + 1 >= kMaxCallDepth || !FindClip(whereId))
+                if (!block || static_cast<int>(contexts_.size()) > callDepthLimit_ || !FindClip(whereId))
                     break;
                 Context sub;
                 sub.target = sub.original = whereId;

@@ -1,5 +1,6 @@
 #include "swf/script/Interpreter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "swf/TextField.h"
@@ -8,9 +9,12 @@
 
 namespace swf {
 
-ActionInterpreter::ActionInterpreter(ActionHost& host) : host_(host), version_(host.MovieVersion())
+ActionInterpreter::ActionInterpreter(ActionHost& host)
+    : host_(host), version_(host.MovieVersion()),
+      callDepthLimit_(std::max(1, std::min(host.CallDepthLimit(), kMaxCallDepth)))
 {
     InstallBuiltins();
+    BeginStep();
 }
 
 ActionInterpreter::~ActionInterpreter() = default;
@@ -41,6 +45,7 @@ void ActionInterpreter::InstallBuiltins()
     InstallGeomClasses(*this, b);
     InstallTextFormatClass(*this, b);
     InstallTextFieldClass(*this, b);
+    RemoveNewerMovieClipMembers(*this, b);
 }
 
 void ActionInterpreter::Note(const std::string& line)
@@ -138,13 +143,41 @@ void ActionInterpreter::Made(size_t units)
     }
 }
 
+void ActionInterpreter::BeginStep()
+{
+    stepStart_ = std::chrono::steady_clock::now();
+    stepTimeLimit_ = host_.StepTimeLimit();
+    clockSteps_ = 0;
+    stepStopped_ = false;
+}
+
+bool ActionInterpreter::StepOverTime()
+{
+    clockSteps_ = 0;
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - stepStart_;
+    if (ran.count() <= stepTimeLimit_)
+        return false;
+    Note("SWF: the movie's scripts ran longer than the time limit of one step and were stopped");
+    stepStopped_ = true;
+    aborted_ = true;
+    return true;
+}
+
+void ActionInterpreter::TooDeep()
+{
+    Note("SWF: script calls nested too deeply; the movie's scripts are stopped");
+    exhausted_ = true;
+    aborted_ = true;
+}
+
 void ActionInterpreter::BeginRun()
 {
     if (runDepth_++ > 0)
         return;
     steps_ = 0;
     runMade_ = 0;
-    aborted_ = false;
+    // A step out of time, or a movie whose scripts were stopped, runs none.
+    aborted_ = stepStopped_ || exhausted_;
     throwing_ = false;
 }
 

@@ -5,6 +5,7 @@
 // stack size and call depth, and the objects and strings it makes are
 // capped; each limit writes one log line when it is hit.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -14,14 +15,11 @@
 
 #include "swf/DisplayList.h"
 #include "swf/SoundLevels.h"
+#include "swf/script/Limits.h"
 #include "swf/script/Object.h"
 #include "swf/script/Value.h"
 
 namespace swf {
-
-// From this file version on, a placed shape, morph or static text is a
-// script value: a clip reached by its name or depth.
-constexpr int kStandInVersion = 6;
 
 // What the interpreter needs of the player that runs it.
 class ActionHost {
@@ -56,7 +54,7 @@ public:
     // The player's step, for clips placed by scripts.
     virtual uint64_t CurrentTick() const { return 0; }
     // Sounds of scripts: a sound exported under `name` (its id, 0 for none,
-    // and its length); playing one from `offset` seconds, `loops` times,
+    // and the length its file gives); playing one from `offset` seconds, `loops` times,
     // with the levels of `clip`; the levels of a clip (0: the whole movie).
     virtual uint16_t ExportedSound(const std::string& name, double& seconds) { return 0; }
     virtual void StartSound(uint16_t id, uint64_t clip, double offset, int loops) {}
@@ -69,6 +67,10 @@ public:
     virtual bool MousePoint(double& x, double& y) const { return false; }
     // The topmost other clip under the mouse, for a clip dragged there.
     virtual TimelineState* DropTarget(uint64_t dragged) { return nullptr; }
+    // Nested calls the movie's scripts may make, and the seconds the
+    // scripts of one step of the player may run.
+    virtual int CallDepthLimit() const { return kDefaultCallDepth; }
+    virtual double StepTimeLimit() const { return 1; }
 };
 
 // The prototypes and constructors the built-in classes hang on.
@@ -95,6 +97,10 @@ public:
     ActionInterpreter(const ActionInterpreter&) = delete;
     ActionInterpreter& operator=(const ActionInterpreter&) = delete;
 
+    // The player begins a step (an Advance, a seek, a mouse event): the
+    // scripts it runs share one time limit. Past it the running script is
+    // stopped, with one log line, and the rest of the step runs none.
+    void BeginStep();
     // Runs a block with `target` as the current clip.
     void Run(const ActionCode& code, TimelineState& target);
     // Calls a clip's handler property (onEnterFrame, onPress...) when it has one.
@@ -196,7 +202,9 @@ private:
 
     TimelineState* Resolve(const std::string& path, TimelineState* base, Context& cx);
     TimelineState* Child(TimelineState& clip, const std::string& name);
-    Value GetVariable(const std::string& name, Context& cx);
+    // `owner`, when given, becomes the clip or with-object the name was
+    // found on (the `this` of a bare call); undefined elsewhere.
+    Value GetVariable(const std::string& name, Context& cx, Value* owner = nullptr);
     void SetVariable(const std::string& name, const Value& v, Context& cx);
     bool DeleteVariable(const std::string& name, Context& cx);
     // `this`, `_root`, `_parent`, ...; `key` is Key(name).
@@ -223,6 +231,10 @@ private:
     void EndRun();
     void MaybeCollect();
     void Made(size_t units);
+    // Reads the clock: true (and the run stopped) once the step ran too long.
+    bool StepOverTime();
+    // Past the call depth limit the movie's scripts stop for good.
+    void TooDeep();
     void InstallBuiltins();
 
     ActionHost& host_;
@@ -233,6 +245,11 @@ private:
     size_t made_ = 0;    // data made since the last collection (see Limits.h)
     size_t runMade_ = 0; // data made by the current run
     bool exhausted_ = false;
+    int callDepthLimit_;
+    std::chrono::steady_clock::time_point stepStart_;
+    double stepTimeLimit_ = 1;
+    long clockSteps_ = 0; // actions since the clock was last read
+    bool stepStopped_ = false;
     int runDepth_ = 0;
     bool throwing_ = false;
     bool aborted_ = false;
@@ -293,5 +310,7 @@ void SetPlacedSize(const Movie& movie, DisplayObject& o, bool height, double pix
 double MouseOf(ActionInterpreter& in, TimelineState& clip, bool y);
 void InstallTextFormatClass(ActionInterpreter& in, Builtins& b);
 void InstallTextFieldClass(ActionInterpreter& in, Builtins& b); // and MovieClip.createTextField
+// Takes off the MovieClip members the movie's file version does not have yet.
+void RemoveNewerMovieClipMembers(ActionInterpreter& in, Builtins& b);
 
 } // namespace swf

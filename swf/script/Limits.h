@@ -7,7 +7,19 @@ namespace swf {
 
 constexpr long kMaxSteps = 1000000;         // actions per run
 constexpr size_t kMaxStack = 65536;         // values on one stack
-constexpr int kMaxCallDepth = 64;           // nested calls
+// Nested calls: the format's default, and the most a movie may set (a
+// level takes from 6 KB of stack in a release build to 36 KB in the
+// sanitizer build).
+constexpr int kDefaultCallDepth = 256;
+constexpr int kMaxCallDepth = 4096;
+// Stack a script call may still need below the point where its code
+// starts (natives and the player's code under it), and the stack deeper
+// code goes on on once less than that is left (about 200 calls in the
+// sanitizer build, 1,000 in a release build).
+constexpr size_t kStackReserve = 1u << 20;
+constexpr size_t kScriptStackBytes = 8u << 20;
+// Actions run between two readings of the clock for the time limit.
+constexpr long kStepsPerClockReading = 1024;
 constexpr size_t kMaxString = 1u << 20;     // bytes of one string
 constexpr size_t kMaxObjects = 200000;      // live objects
 constexpr size_t kMaxProperties = 1u << 16; // properties of one object

@@ -186,15 +186,10 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         TimelineState* t = SelfClip(in, c);
         if (!t || !t->parent)
             return Value();
-        auto& objects = t->parent->MutableObjects();
-        for (auto it = objects.begin(); it != objects.end(); ++it)
-            if (it->second.sprite.get() == t) {
-                if (it->first >= kDepthBias) {
-                    objects.erase(it);
-                    in.Host().Changed();
-                }
-                break;
-            }
+        uint16_t depth = 0;
+        const DisplayObject* o = ClipPlacement(*t, &depth);
+        if (o && o->sprite.get() == t && depth >= kDepthBias && t->parent->Remove(depth))
+            in.Host().Changed();
         return Value();
     });
     // swapDepths(depth, clip or button)
@@ -233,7 +228,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         if (it == t->MutableObjects().end())
             return Value();
         DisplayObject& o = it->second;
-        TimelineState* clip = o.sprite ? o.sprite.get() : in.Version() >= kStandInVersion ? t->StandIn(o) : nullptr;
+        TimelineState* clip = o.sprite ? o.sprite.get() : StandsForItsClip(o) ? t : nullptr;
         return clip ? Value::Clip(clip->id) : Value();
     });
 }

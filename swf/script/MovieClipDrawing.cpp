@@ -31,7 +31,7 @@ bool PointArg(ActionInterpreter& in, const CallInfo& c, size_t i, Point& p)
 }
 
 // An RGB number and an alpha of 0-100 (100 when not given).
-Rgba ColorOf(ActionInterpreter& in, const Value& rgb, const Value& alpha)
+Rgba StyleColor(ActionInterpreter& in, const Value& rgb, const Value& alpha)
 {
     double n = in.ToNumber(rgb);
     n = std::isfinite(n) ? std::max(-4294967296.0, std::min(4294967296.0, n)) : 0;
@@ -97,7 +97,7 @@ Value SetLineStyle(ActionInterpreter& in, CallInfo& c)
     const double width = in.ToNumber(c.Arg(0));
     const bool none = c.Arg(0).IsUndefined() || std::isnan(width);
     style.width = std::max(0.0, std::min(255.0, none ? 0 : width)) * 20;
-    style.color = ColorOf(in, c.Arg(1), c.Arg(2));
+    style.color = StyleColor(in, c.Arg(1), c.Arg(2));
     const std::string scale = in.ToString(c.Arg(4));
     style.noHScale = scale == "none" || scale == "horizontal";
     style.noVScale = scale == "none" || scale == "vertical";
@@ -121,7 +121,7 @@ Value BeginFill(ActionInterpreter& in, CallInfo& c)
     FillStyle fill;
     const bool end = c.Arg(0).IsUndefined();
     if (!end)
-        fill.color = ColorOf(in, c.Arg(0), c.Arg(1));
+        fill.color = StyleColor(in, c.Arg(0), c.Arg(1));
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
@@ -192,7 +192,7 @@ Value BeginGradientFill(ActionInterpreter& in, CallInfo& c)
                   GradientMatrix(in, c.Arg(4), fill.matrix);
     for (size_t i = 0; usable && i < count; ++i) {
         GradientStop stop;
-        stop.color = ColorOf(in, colors[i], alphas[i]);
+        stop.color = StyleColor(in, colors[i], alphas[i]);
         const double ratio = in.ToNumber(ratios[i]);
         stop.ratio = static_cast<uint8_t>(std::isfinite(ratio) ? std::max(0.0, std::min(255.0, ratio)) : 0);
         fill.stops.push_back(stop);
@@ -234,7 +234,20 @@ Value Clear(ActionInterpreter& in, CallInfo& c)
     return Value();
 }
 
+// Whether `outer` is `clip` or holds it: such a mask, hidden while it
+// masks, would hide the clip with it.
+bool Holds(const TimelineState& outer, const TimelineState& clip)
+{
+    for (const TimelineState* t = &clip; t; t = t->parent)
+        if (t == &outer)
+            return true;
+    return false;
+}
+
 // setMask(clip): the clip's shapes show this one; null (or no clip) ends it.
+// Refused, leaving both drawn: a mask for the main timeline, which is drawn
+// unmasked (the mask would only vanish), and one that holds the clip (a
+// named shape's name is the clip holding the shape), which would hide it.
 Value SetMask(ActionInterpreter& in, CallInfo& c)
 {
     TimelineState* t = SelfClip(in, c);
@@ -246,7 +259,7 @@ Value SetMask(ActionInterpreter& in, CallInfo& c)
     t->maskClip = 0;
     const Value m = c.Arg(0);
     TimelineState* mask = m.type == Value::Type::Clip ? in.FindClip(m.clip) : nullptr;
-    if (mask && mask != t) {
+    if (mask && t->parent && !Holds(*mask, *t)) {
         // A clip masks one clip at a time.
         if (TimelineState* before = mask->maskOf ? in.FindClip(mask->maskOf) : nullptr)
             if (before->maskClip == mask->id)

@@ -94,9 +94,7 @@ double ClipSize(TimelineState& clip, bool height)
 {
     const DisplayObject* o = ClipPlacement(clip);
     const Matrix m = o ? o->place.matrix : Matrix();
-    // A stand-in draws nothing of its own: the shape it stands for does.
-    const Extent e = o && o->standIn.get() == &clip ? ObjectExtent(clip.GetMovie(), *o, m)
-                                                    : ClipExtent(clip.GetMovie(), clip, m);
+    const Extent e = ClipExtent(clip.GetMovie(), clip, m);
     return e.empty ? 0 : (height ? e.yMax - e.yMin : e.xMax - e.xMin) / 20;
 }
 

@@ -62,22 +62,19 @@ TimelineState* ActionInterpreter::FindClip(uint64_t id)
 
 TimelineState* ActionInterpreter::Child(TimelineState& clip, const std::string& name)
 {
-    if (name.empty())
+    const std::set<uint16_t>* depths = name.empty() ? nullptr : clip.DepthsNamed(name);
+    if (!depths)
         return nullptr;
-    for (auto& entry : clip.MutableObjects()) {
-        DisplayObject& o = entry.second;
+    for (uint16_t depth : *depths) {
+        DisplayObject& o = clip.MutableObjects().at(depth);
         if (o.sprite) {
             if (SameName(o.sprite->name, name))
                 return o.sprite.get();
             continue;
         }
-        if (version_ < kStandInVersion)
-            continue;
-        // A stand-in keeps the name scripts gave it.
-        const std::string& own = o.standIn ? o.standIn->name : o.place.name;
-        if (!own.empty() && SameName(own, name))
-            if (TimelineState* standIn = clip.StandIn(o))
-                return standIn;
+        // A named shape, morph or static text stands for the clip holding it.
+        if (StandsForItsClip(o) && !o.place.name.empty() && SameName(o.place.name, name))
+            return &clip;
     }
     return nullptr;
 }
@@ -200,7 +197,8 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
     const std::string name = index == 13 ? ToString(v) : std::string();
     // Found again: the conversions may have run code that removed the clip.
     TimelineState* t = FindClip(id);
-    DisplayObject* o = t ? ClipPlacement(*t) : nullptr;
+    uint16_t depth = 0;
+    DisplayObject* o = t ? ClipPlacement(*t, &depth) : nullptr;
     if (!o)
         return;
     TimelineState& clip = *t;
@@ -250,8 +248,7 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
         break;
     }
     case 13:
-        clip.name = name;
-        o->place.name = clip.name;
+        clip.parent->Rename(depth, name);
         return;
     default:
         return;
@@ -507,13 +504,17 @@ Value ActionInterpreter::Special(const std::string& name, const std::string& key
     return Value();
 }
 
-Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
+Value ActionInterpreter::GetVariable(const std::string& name, Context& cx, Value* owner)
 {
     TimelineState* target = FindClip(cx.target);
     const size_t colon = name.rfind(':');
     if (colon != std::string::npos) {
-        TimelineState* owner = Resolve(name.substr(0, colon), target, cx);
-        return owner ? Get(Value::Clip(owner->id), name.substr(colon + 1)) : Value();
+        TimelineState* clip = Resolve(name.substr(0, colon), target, cx);
+        if (!clip)
+            return Value();
+        if (owner)
+            *owner = Value::Clip(clip->id);
+        return Get(Value::Clip(clip->id), name.substr(colon + 1));
     }
     if (name.find('/') != std::string::npos) {
         TimelineState* clip = Resolve(name, target, cx);
@@ -528,6 +529,8 @@ Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
             size_t stop = name.find('.', pos);
             if (stop == std::string::npos)
                 stop = name.size();
+            if (owner)
+                *owner = v;
             v = Get(v, name.substr(pos, stop - pos));
             pos = stop + 1;
         }
@@ -540,12 +543,19 @@ Value ActionInterpreter::GetVariable(const std::string& name, Context& cx)
         return v;
     for (auto it = cx.scope.rbegin(); it != cx.scope.rend(); ++it) {
         Object* holder = nullptr;
-        if (Property* p = Lookup(*it, key, &holder))
+        if (Property* p = Lookup(*it, key, &holder)) {
+            // A with-object owns what is found on it; a clip's stands for the clip.
+            if (owner && (*it)->kind != Object::Kind::Activation)
+                *owner = (*it)->primitive.type == Value::Type::Clip ? (*it)->primitive : Value::Of(*it);
             return Read(holder, *p, Value::Of(*it));
+        }
     }
     Value member;
-    if (target && ClipMember(*target, name, key, member))
+    if (target && ClipMember(*target, name, key, member)) {
+        if (owner)
+            *owner = Value::Clip(target->id);
         return member;
+    }
     if (Property* p = Lookup(classes_.global, key))
         return Read(classes_.global, *p, Value::Of(classes_.global));
     return Value();

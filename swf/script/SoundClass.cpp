@@ -30,7 +30,7 @@ double Field(ActionInterpreter& in, Object* state, const char* name)
     return v.IsUndefined() ? 0 : in.ToNumber(v);
 }
 
-void SetField(ActionInterpreter& in, Object* state, const char* name, double v)
+void SetStateField(ActionInterpreter& in, Object* state, const char* name, double v)
 {
     in.Set(Value::Of(state), name, Value::Number(v));
 }
@@ -42,14 +42,14 @@ uint64_t TargetOf(ActionInterpreter& in, Object* state)
     return t.type == Value::Type::Clip ? t.clip : 0;
 }
 
-double Finite(double d, double fallback) { return std::isfinite(d) ? d : fallback; }
+double FiniteOr(double d, double fallback) { return std::isfinite(d) ? d : fallback; }
 
 void CancelCompletion(ActionInterpreter& in, Object* state)
 {
     const double timer = Field(in, state, "timer");
     if (timer > 0)
         in.RemoveTimer(static_cast<int>(timer));
-    SetField(in, state, "timer", 0);
+    SetStateField(in, state, "timer", 0);
 }
 
 // Milliseconds into the sound: where it plays now, where it was stopped,
@@ -68,8 +68,8 @@ double Position(ActionInterpreter& in, Object* state)
 
 void Stopped(ActionInterpreter& in, Object* state)
 {
-    SetField(in, state, "position", Position(in, state));
-    SetField(in, state, "playing", 0);
+    SetStateField(in, state, "position", Position(in, state));
+    SetStateField(in, state, "playing", 0);
     CancelCompletion(in, state);
 }
 
@@ -104,10 +104,9 @@ Value AttachSound(ActionInterpreter& in, CallInfo& c)
     if (!id)
         return Value();
     Stopped(in, state);
-    SetField(in, state, "id", id);
-    SetField(in, state, "duration", std::round(seconds * 1000));
-    SetField(in, state, "position", 0);
-    SetField(in, state, "started", 0);
+    SetStateField(in, state, "id", id);
+    SetStateField(in, state, "duration", std::round(seconds * 1000));
+    SetStateField(in, state, "position", 0);
     return Value();
 }
 
@@ -133,19 +132,18 @@ Value Start(ActionInterpreter& in, CallInfo& c)
     if (!(id > 0))
         return Value();
     const double duration = Field(in, state, "duration");
-    const double offset = std::min(duration, std::max(0.0, Finite(in.ToNumber(c.Arg(0)), 0) * 1000));
-    const int loops = static_cast<int>(std::max(1.0, std::min<double>(kMaxLoops, Finite(in.ToNumber(c.Arg(1)), 1))));
+    const double offset = std::min(duration, std::max(0.0, FiniteOr(in.ToNumber(c.Arg(0)), 0) * 1000));
+    const int loops = static_cast<int>(std::max(1.0, std::min<double>(kMaxLoops, FiniteOr(in.ToNumber(c.Arg(1)), 1))));
     CancelCompletion(in, state);
     in.Host().StartSound(static_cast<uint16_t>(id), TargetOf(in, state), offset / 1000, loops);
-    SetField(in, state, "playing", 1);
-    SetField(in, state, "started", 1);
-    SetField(in, state, "startedAt", in.Host().Timer());
-    SetField(in, state, "offset", offset);
-    SetField(in, state, "loops", loops);
-    SetField(in, state, "stopAll", static_cast<double>(in.Host().StopAllCount()));
+    SetStateField(in, state, "playing", 1);
+    SetStateField(in, state, "startedAt", in.Host().Timer());
+    SetStateField(in, state, "offset", offset);
+    SetStateField(in, state, "loops", loops);
+    SetStateField(in, state, "stopAll", static_cast<double>(in.Host().StopAllCount()));
     const Value complete = Value::Of(in.NewFunction(Complete));
     const int timer = in.AddTimer(complete, Value(), "", {c.self}, (duration - offset) * loops, false);
-    SetField(in, state, "timer", timer);
+    SetStateField(in, state, "timer", timer);
     return Value();
 }
 
@@ -258,7 +256,7 @@ Value LoadSound(ActionInterpreter& in, CallInfo& c)
     if (!state)
         return Value();
     in.Note("SWF: a movie asked to load the sound " + in.ToString(c.Arg(0)) + "; movies load nothing from outside");
-    SetField(in, state, "loading", 1);
+    SetStateField(in, state, "loading", 1);
     in.AddTimer(Value(), c.self, "onLoad", {Value::Bool(false)}, 0, false);
     return Value();
 }
@@ -269,22 +267,22 @@ Value BytesLoaded(ActionInterpreter& in, CallInfo& c)
     return state && Field(in, state, "loading") > 0 ? Value::Number(0) : Value();
 }
 
-// Length and place are known once the attached sound has been started.
-Object* StartedState(ActionInterpreter& in, const CallInfo& c)
+// Length and place are known once a sound is attached.
+Object* AttachedState(ActionInterpreter& in, const CallInfo& c)
 {
     Object* state = State(in, c.self);
-    return state && Field(in, state, "id") > 0 && Field(in, state, "started") > 0 ? state : nullptr;
+    return state && Field(in, state, "id") > 0 ? state : nullptr;
 }
 
 Value Duration(ActionInterpreter& in, CallInfo& c)
 {
-    Object* state = StartedState(in, c);
+    Object* state = AttachedState(in, c);
     return state ? Value::Number(Field(in, state, "duration")) : Value();
 }
 
 Value PositionOf(ActionInterpreter& in, CallInfo& c)
 {
-    Object* state = StartedState(in, c);
+    Object* state = AttachedState(in, c);
     return state ? Value::Number(std::round(Position(in, state))) : Value();
 }
 
@@ -314,6 +312,8 @@ void InstallSoundClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "loadSound", LoadSound);
     in.Method(proto, "getBytesLoaded", BytesLoaded);
     in.Method(proto, "getBytesTotal", [](ActionInterpreter&, CallInfo&) { return Value(); });
+    in.Method(proto, "getDuration", Duration);
+    in.Method(proto, "getPosition", PositionOf);
     Getter(in, proto, "duration", Duration);
     Getter(in, proto, "position", PositionOf);
 }

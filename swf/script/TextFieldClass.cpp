@@ -300,7 +300,7 @@ const FieldProperty kProperties[] = {
     {"_visible", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.object->place.visible); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.visible = in.ToBool(v); }},
     {"_name", [](ActionInterpreter&, FieldRef& r) { return Value::String(r.object->place.name); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.name = in.ToString(v); }, Takes::Text},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.owner->Rename(r.depth, in.ToString(v)); }, Takes::Text},
     {"_parent", [](ActionInterpreter&, FieldRef& r) { return Value::Clip(r.owner->id); }, nullptr},
     {"_target",
      [](ActionInterpreter& in, FieldRef& r) {
@@ -443,7 +443,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
     in.Method(proto, "removeTextField", [](ActionInterpreter& in, CallInfo& c) -> Value {
         FieldRef r = FieldOf(in, c.self);
         if (r.state && r.depth >= kScriptDepthBase) {
-            r.owner->MutableObjects().erase(r.depth);
+            r.owner->Remove(r.depth);
             in.Host().Changed();
         }
         return Value();
@@ -465,11 +465,14 @@ Object* ActionInterpreter::FieldObject(TimelineState& owner, DisplayObject& o)
 
 Object* ActionInterpreter::FieldNamed(TimelineState& clip, const std::string& name)
 {
-    if (name.empty())
+    const std::set<uint16_t>* depths = name.empty() ? nullptr : clip.DepthsNamed(name);
+    if (!depths)
         return nullptr;
-    for (auto& entry : clip.MutableObjects())
-        if (entry.second.field && SameName(entry.second.place.name, name))
-            return FieldObject(clip, entry.second);
+    for (uint16_t depth : *depths) {
+        DisplayObject& o = clip.MutableObjects().at(depth);
+        if (o.field && SameName(o.place.name, name))
+            return FieldObject(clip, o);
+    }
     return nullptr;
 }
 

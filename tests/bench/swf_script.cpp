@@ -4,8 +4,15 @@
 // defines a function and then, `range(0)` times, writes and reads
 // variables of nested clips by slash and dot paths and calls the function
 // (which writes one more). items_per_second counts those passes.
+//
+// Children found by name among many: a main timeline holding range(0)
+// empty clips made by its first frame, and an onEnterFrame handler that
+// reads 1,000 of them by name and calls a method of the main timeline as
+// often (each method is looked for among the children first). And the
+// first frame alone: making range(0) clips one after the other.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "swf/Player.h"
@@ -98,6 +105,66 @@ void ScriptFrame(benchmark::State& state)
 }
 
 BENCHMARK(ScriptFrame)->Arg(100)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+constexpr int kLookups = 1000;
+
+Bytes ManyChildren(int clips)
+{
+    MovieWriter w(200, 200, 30, 8);
+    const std::string count = std::to_string(clips);
+    const std::string step = std::to_string(std::max(1, clips / kLookups));
+    DoAction(w, Assembler::Build(R"(
+        push 0; store 1; pop
+        make: push r:1, )" + count + R"(; less2; not; if made
+        push r:1, "c", r:1; add2; push 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
+        push r:1; increment; store 1; pop; jump make
+        made: push "onEnterFrame"
+        function2 () 3 0 {
+            push 0; store 1; pop
+            loop: push r:1, )" + std::to_string(kLookups) + R"(; less2; not; if end
+            push "_root"; getVariable; push "c", r:1, )" + step + R"(; multiply; add2; getMember; pop
+            push 0, "_root"; getVariable; push "getNextHighestDepth"; callMethod; pop
+            push r:1; increment; store 1; pop; jump loop
+            end: push "_root"; getVariable; push "c0"; getMember; typeof; trace
+        }
+        setVariable)"));
+    w.ShowFrame();
+    return w.File();
+}
+
+void ChildLookups(benchmark::State& state)
+{
+    const Bytes file = ManyChildren(static_cast<int>(state.range(0)));
+    std::string logged, traced;
+    swf::Player player([&](const std::string& line) { logged += line + "\n"; });
+    player.SetTraceHandler([&](const std::string& text) { traced = text; });
+    player.Load(file.data(), file.size());
+    player.Advance(1.0 / player.FrameRate());
+    if (!logged.empty() || traced != "movieclip") {
+        state.SkipWithError(("the script went wrong: " + traced + " " + logged).c_str());
+        return;
+    }
+    for (auto _ : state)
+        player.Advance(1.0 / player.FrameRate());
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+
+BENCHMARK(ChildLookups)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void MakeClips(benchmark::State& state)
+{
+    const Bytes file = ManyChildren(static_cast<int>(state.range(0)));
+    std::string logged;
+    for (auto _ : state) {
+        swf::Player player([&](const std::string& line) { logged += line + "\n"; });
+        player.Load(file.data(), file.size());
+    }
+    if (!logged.empty())
+        state.SkipWithError(("the script went wrong: " + logged).c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(MakeClips)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,7 +17,10 @@
 
 namespace {
 
-TEST(EngineDamageRowTest, ADamagedFileGivesOneWarningRowNamingIt)
+// Once per run: a hint loads its preset four times, and a damaged preset
+// still gives one row, whichever way its name is spelt; another damaged
+// file gets its own, and the next run reports them again.
+TEST(EngineDamageRowTest, ADamagedFileGivesOneWarningRowPerRunNamingIt)
 {
     TempDir dir;
     testsupport::LogInTempFolder log;
@@ -27,18 +31,31 @@ TEST(EngineDamageRowTest, ADamagedFileGivesOneWarningRowNamingIt)
     uint8_t bytes[PARTICLE_PRESET_SIZE];
     palWriteParticlePreset(info, bytes);
     const std::string path = dir.Put("spark<s>.psi", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    {
-        TIRQFramework::CEngine engine;
-        palParticleSystem system(path.c_str(), nullptr);
-    }
+    const std::string shortPath = dir.Put("short.psi", "12345678");
+    std::string otherSpelling = path;
+    std::replace(otherSpelling.begin(), otherSpelling.end(), '/', '\\');
+    otherSpelling.replace(otherSpelling.size() - 3, 3, "PSI");
     const std::string row = std::string(LOG_LEVEL_WARNING) + dir.Path() +
                             "/spark&lt;s&gt;.psi: particle preset values out of range, clamped: "
                             "emission, size start, size end";
-    EXPECT_EQ(CountOf(log.Text(), row), 1) << log.Text();
+    const std::string shortRow = std::string(LOG_LEVEL_WARNING) + dir.Path() + "/short.psi: the particle preset is 8 bytes";
+    for (int run = 1; run <= 2; ++run) {
+        TIRQFramework::CEngine engine;
+        for (int hint = 0; hint < 2; ++hint)
+            for (int load = 0; load < 4; ++load) {
+                palParticleSystem system(path.c_str(), nullptr);
+                palParticleSystem other(shortPath.c_str(), nullptr);
+            }
+        palParticleSystem system(otherSpelling.c_str(), nullptr);
+        EXPECT_NE(0, system.info.nEmission) << "read through the other spelling";
+        EXPECT_EQ(CountOf(log.Text(), "particle preset values out of range"), run) << log.Text();
+        EXPECT_EQ(CountOf(log.Text(), row), run) << log.Text();
+        EXPECT_EQ(CountOf(log.Text(), shortRow), run) << log.Text();
+    }
 
     // Without an engine there is no log to write to.
     palParticleSystem system(path.c_str(), nullptr);
-    EXPECT_EQ(CountOf(log.Text(), "particle preset values out of range"), 1);
+    EXPECT_EQ(CountOf(log.Text(), "particle preset values out of range"), 2);
 }
 
 }  // namespace

@@ -251,6 +251,55 @@ TEST_F(MovieScreenTest, PurgeLeavesWhatIsShownAndPrecacheBuildsTheRestAgain)
     EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
 }
 
+// Entities that draw a copy of a group's picture keep its texture from a
+// purge for as long as they show it; a look-up by name afterwards finds that
+// same texture, and once the holder is gone the next purge frees it.
+TEST_F(MovieScreenTest, PurgeLeavesTheTextureOfEveryCopyShown)
+{
+    const std::string image = PutPng("green.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
+    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+                                                  "Animation walk { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"
+                                                  "Sprite up { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"));
+    palResourceManager* resources = engine.GetResourceManager();
+    auto texture = [resources] { return static_cast<RTexture*>(resources->FindRes(RES_TEXTURE, "t"))->handle; };
+    struct Holder {
+        const char* name;
+        const char* make;
+    };
+    const Holder holders[] = {
+        {"button with named sprites", "H = CreateButton('up', 'up', 'up', 'b', nil) H:SetXY(20, 20)"},
+        {"sprite entity set by texture name", "H = CreateSpriteEntity() H:SetSprite('t') H:SetXY(24, 24)"},
+        {"entity made by CreateAnimationByRef", "H = S:CreateAnimationByRef('walk') H:SetXY(20, 20) H:SetHotSpot(0, 0)"},
+    };
+    // The screen's elements fade in with it: green of any strength.
+    auto greenAt = [this](int x, int y) {
+        const uint32_t pixel = Drawn()[y * Width + x];
+        return (pixel & 0x00FF00FFu) == 0 && (pixel & 0x0000FF00u) >= 0x4000u;
+    };
+    Run("S = CreateMovieScreen('s', false)");
+    Global<CMovieScreen>("S")->SetDuration(100);
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        Run(holder.make);
+        Step();
+        ASSERT_TRUE(greenAt(22, 22)) << "drawn before the purge";
+        const HTEXTURE shown = texture();
+        Run("S:Purge(1)");
+        Step();
+        EXPECT_EQ(shown, texture()) << "the texture stays";
+        EXPECT_TRUE(greenAt(22, 22)) << "drawn after the purge";
+        EXPECT_EQ(shown, resources->GetTexture("t")) << "a look-up finds the same texture";
+
+        Run("H:Destroy() H = nil collectgarbage('collect')");
+        Step();
+        Run("S:Purge(1)");
+        EXPECT_EQ(0u, texture()) << "freed once nothing shows it";
+        EXPECT_FALSE(greenAt(22, 22));
+    }
+    Run("S = nil");
+    EXPECT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+}
+
 TEST_F(MovieScreenTest, PopUpsStandOnTheScriptsStackAndLeaveItOnlyFromTheTop)
 {
     Run("A = CreateMovieScreen('a') B = CreateMovieScreen('b')"

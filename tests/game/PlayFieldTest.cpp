@@ -24,6 +24,7 @@
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/Hint.h"
 #include "support/AudioFixtures.h"
+#include "support/CountOf.h"
 #include "tests/game/PlayFieldFixture.h"
 
 namespace {
@@ -591,5 +592,58 @@ TEST_F(PlayFieldTest, DestroyingThePlayFieldSavesThePlayers)
     EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/users.xml"));
     CGameManager::Instance().SetUsersFile("");
 }
+
+// A level whose tasks name objects the player cannot find can never be
+// completed: each such name is reported while the level loads.
+struct TaskSceneCase {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> warnings;
+};
+
+void PrintTo(const TaskSceneCase& c, std::ostream* out) { *out << c.name; }
+
+class TaskSceneTest : public PlayFieldTest, public ::testing::WithParamInterface<TaskSceneCase>
+{
+};
+
+TEST_P(TaskSceneTest, TasksTheSceneCannotCompleteAreReportedAtLoad)
+{
+    Load(std::string("local screen = play_field:GetLevelScreen()\n"
+                     "local function task(key, ...)\n"
+                     "    local made = CTask(key)\n"
+                     "    for _, name in ipairs({...}) do made:AddObject(name) end\n"
+                     "    screen:AddTask(made)\n"
+                     "end\n") +
+         GetParam().scene);
+    const std::string page = log.Text();
+    for (const std::string& warning : GetParam().warnings)
+        EXPECT_EQ(1, CountOf(page, warning)) << page;
+    EXPECT_EQ(static_cast<int>(GetParam().warnings.size()), CountOf(page, "Level \"TestLevel\"")) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, TaskSceneTest,
+    ::testing::Values(
+        TaskSceneCase{"every object shown",
+                      "play_field:CreateObject('cup', CreateAnimationByTextureName(box), 8, 8, 1, 0, 1, 1)\n"
+                      "play_field:CreateObject('key', CreateAnimationByTextureName(box), 30, 8, 1, 0, 1, 1):Hide()\n"
+                      "task('TASK_CUP', 'cup') task('TASK_KEYS', 'key')",
+                      {}},
+        TaskSceneCase{"an object that is not there",
+                      "play_field:CreateObject('cup', CreateAnimationByTextureName(box), 8, 8, 1, 0, 1, 1)\n"
+                      "task('TASK_CUP', 'cup', 'saucer')",
+                      {"Level \"TestLevel\": the task \"TASK_CUP\" names the object \"saucer\", which is not in the "
+                       "scene"}},
+        TaskSceneCase{"objects with no picture",
+                      "play_field:CreateObject('cup', nil, 8, 8, 1, 0, 1, 1)\n"
+                      "play_field:CreateObject('key', CreateAnimationByTextureName('missing.png'), 8, 8, 1, 0, 1, 1)\n"
+                      "task('TASK_CUP', 'cup') task('TASK_KEYS', 'key')",
+                      {"the task \"TASK_CUP\" names the object \"cup\", which has no picture",
+                       "the task \"TASK_KEYS\" names the object \"key\", which has no picture"}},
+        TaskSceneCase{"two tasks naming one object",
+                      "play_field:CreateObject('cup', CreateAnimationByTextureName(box), 8, 8, 1, 0, 1, 1)\n"
+                      "task('TASK_CUP', 'cup') task('TASK_KEYS', 'cup')",
+                      {"Level \"TestLevel\": the tasks \"TASK_CUP\" and \"TASK_KEYS\" both name the object \"cup\""}}));
 
 }  // namespace

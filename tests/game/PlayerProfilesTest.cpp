@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
@@ -259,6 +262,37 @@ TEST_F(PlayerProfilesTest, ProgressHoldingAnyBytesComesBackIntact)
     }
 }
 
+// A list edited by hand may name one player twice, or two whose names
+// differ only in ASCII letter case: only the first is loaded. Other bytes
+// are compared as they are.
+TEST_F(PlayerProfilesTest, AListedNameEqualToAnEarlierOneIgnoringLetterCaseIsSkipped)
+{
+    SaveTwoPlayers();
+    const std::string state = FileContents(StateFile("Anna"));
+    const std::vector<std::string> listed = {"Anna", "anna", "", "\xC3\x89ve", "\xC3\xA9ve", "ANNA", "Bob", "Anna"};
+    Norvane::XMLDocument list("Players");
+    auto profiles = std::make_shared<CGameManager::XMLElement>("Profiles");
+    for (const std::string& name : listed) {
+        auto entry = std::make_shared<CGameManager::XMLElement>("Player");
+        entry->AddAttribute("Name", name);
+        profiles->AddElement(entry);
+        if (!name.empty())
+            Write(PlayersFolder() / CGameManager::StateFileName(name), state);
+    }
+    auto checksum = std::make_shared<CGameManager::XMLElement>("Checksum");
+    checksum->AddAttribute("Value", CGameManager::ComputeChecksum(profiles.get()));
+    list.GetRootElement()->AddElement(profiles);
+    list.GetRootElement()->AddElement(checksum);
+    ASSERT_TRUE(list.Save(UsersFile().string()));
+
+    auto manager = Load();
+    std::vector<std::string> loaded;
+    for (const Norvane::SPlayer* player : manager->GetPlayers())
+        loaded.push_back(player->name);
+    EXPECT_EQ((std::vector<std::string>{"Anna", "\xC3\x89ve", "\xC3\xA9ve", "Bob"}), loaded);
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player list entry skipped: \"ANNA\"")) << m_log.Text();
+}
+
 TEST_F(PlayerProfilesTest, NamesThatAreEmptyOrDifferOnlyInLetterCaseAreRefused)
 {
     SaveTwoPlayers();
@@ -406,6 +440,100 @@ TEST_F(PlayerProfilesTest, AListThatIsThereButCannotBeReadIsSetAside)
     EXPECT_EQ(1, Load()->GetProfilesCount());
 }
 
+// Every name a damaged file could be set aside as already taken: the file
+// stays where it is, and nothing the game saves later replaces it.
+struct HeldFileCase {
+    const char* name;
+    bool list;  // the list is damaged, else Bob's state file
+};
+
+void PrintTo(const HeldFileCase& c, std::ostream* out) { *out << c.name; }
+
+class DamagedFileThatCannotBeSetAside : public PlayerProfilesTest, public ::testing::WithParamInterface<HeldFileCase>
+{
+};
+
+TEST_P(DamagedFileThatCannotBeSetAside, IsNeverWrittenOver)
+{
+    SaveTwoPlayers();
+    const fs::path damaged = GetParam().list ? UsersFile() : StateFile("Bob");
+    std::string bytes = FileContents(damaged);
+    bytes.replace(bytes.find("<Checksum Value=\""), 17, "<Checksum Value=\"1");
+    Write(damaged, bytes);
+    for (int number = 1; number < 1000; ++number)
+        Write(damaged.string() + ".corrupt-" + std::to_string(number), "");
+
+    auto manager = Load();
+    ASSERT_NE(std::string::npos, m_log.Text().find("Could not set aside")) << m_log.Text();
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    manager->SavePlayers();
+    manager->DeletePlayer("Cid");
+    manager.reset();
+    EXPECT_EQ(bytes, FileContents(damaged));
+    if (GetParam().list)
+        EXPECT_NE(std::string::npos, m_log.Text().find("The player list is not saved this run")) << m_log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFileThatCannotBeSetAside,
+                         ::testing::Values(HeldFileCase{"TheList", true}, HeldFileCase{"AStateFile", false}));
+
+// A state file that is there but cannot be opened is no missing file: its
+// player stays listed (and current), the file is reported and left as it
+// is, and no save writes a fresh state over it.
+struct UnreadableCase {
+    const char* name;
+    bool folderInItsPlace;  // else a file without read permission
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableStateFile : public PlayerProfilesTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
+{
+    if (!GetParam().folderInItsPlace && ::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser's reads";
+    SaveTwoPlayers();
+    const std::string bytes = FileContents(StateFile("Bob"));
+    if (GetParam().folderInItsPlace) {
+        fs::remove(StateFile("Bob"));
+        fs::create_directory(StateFile("Bob"));
+    } else {
+        fs::permissions(StateFile("Bob"), fs::perms::none);
+    }
+
+    auto manager = Load();
+    EXPECT_EQ(2, manager->GetProfilesCount());
+    ASSERT_NE(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
+    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\"")) << m_log.Text();
+    manager->SavePlayers();
+    manager.reset();
+
+    if (GetParam().folderInItsPlace) {
+        EXPECT_TRUE(fs::is_directory(StateFile("Bob")));
+        fs::remove(StateFile("Bob"));
+        Write(StateFile("Bob"), bytes);
+    } else {
+        fs::permissions(StateFile("Bob"), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(bytes, FileContents(StateFile("Bob")));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(2, again->GetProfilesCount());
+    ASSERT_NE(nullptr, again->GetCurrPlayer());
+    EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
+    EXPECT_EQ("key", again->GetCurrPlayer()->gameState.GetState("found", "Level1").Get(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableStateFile,
+                         ::testing::Values(UnreadableCase{"AFolderInItsPlace", true},
+                                           UnreadableCase{"NoReadPermission", false}));
+
 TEST_F(PlayerProfilesTest, AListWithoutProfilesCountsAsDamaged)
 {
     Write(UsersFile(), "<Players>\r\n    <Checksum Value=\"-1\"/>\r\n</Players>");
@@ -505,6 +633,39 @@ TEST_F(PlayerProfilesTest, WithoutACurrentPlayerReadersGiveDefaultsAndNothingIsS
     ASSERT_TRUE(manager->AddPlayer("Dan"));
     EXPECT_FLOAT_EQ(0.5f, manager->GetPlayer("Dan")->preferences.musicVolume);
     EXPECT_TRUE(manager->GetPlayer("Dan")->preferences.customCursor);
+}
+
+// A volume that is no finite number would be saved as a text that reads
+// back as 0: it is refused, and the player's volume stays and comes back.
+TEST_F(PlayerProfilesTest, ANonFiniteVolumeIsRefusedAndTheVolumeBeforeComesBack)
+{
+    SaveTwoPlayers();  // Bob's music at 0.25, his sound at 0.5
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (CGameManager::*set)(float);
+        float (CGameManager::*get)() const;
+        float value;
+        float kept;
+    };
+    const Case cases[] = {
+        {"music NaN", &CGameManager::SetMusicVolume, &CGameManager::GetMusicVolume, nan, 0.25f},
+        {"music +inf", &CGameManager::SetMusicVolume, &CGameManager::GetMusicVolume, infinity, 0.25f},
+        {"music -inf", &CGameManager::SetMusicVolume, &CGameManager::GetMusicVolume, -infinity, 0.25f},
+        {"sound NaN", &CGameManager::SetSoundVolume, &CGameManager::GetSoundVolume, nan, 0.5f},
+        {"sound +inf", &CGameManager::SetSoundVolume, &CGameManager::GetSoundVolume, infinity, 0.5f},
+        {"sound -inf", &CGameManager::SetSoundVolume, &CGameManager::GetSoundVolume, -infinity, 0.5f},
+    };
+    for (const Case& c : cases) {
+        auto manager = Load();
+        const std::size_t rows = m_log.Text().size();
+        ((*manager).*c.set)(c.value);
+        EXPECT_FLOAT_EQ(c.kept, ((*manager).*c.get)()) << c.name;
+        EXPECT_NE(std::string::npos, m_log.Text().find("is refused", rows)) << c.name;
+        manager->SavePlayers();
+        EXPECT_FLOAT_EQ(c.kept, ((*Load()).*c.get)()) << c.name << ", after a restart";
+    }
 }
 
 TEST_F(PlayerProfilesTest, ClearingTheCurrentPlayerKeepsTheSettingsInForce)

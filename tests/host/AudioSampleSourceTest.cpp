@@ -185,7 +185,6 @@ TEST(AudioSampleSourceTest, AFileCutInItsDataDecodesWhatIsThereOrIsRefused)
 TEST(AudioSampleSourceTest, AWavFileWithLessDataThanDeclaredIsReported)
 {
     TempDir dir;
-    testsupport::DamageReports reports;
     ASSERT_TRUE(WriteTone(dir.Path() + "/tone.wav", ToneSpec{}));
     const std::string wavBytes = FileContents(dir.Path() + "/tone.wav");
     std::string hugeSize = wavBytes;
@@ -203,6 +202,9 @@ TEST(AudioSampleSourceTest, AWavFileWithLessDataThanDeclaredIsReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         const std::string path = dir.Put("damaged.wav", c.bytes);
         EXPECT_TRUE(OpenSampleSource(path));
         EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));

@@ -203,12 +203,14 @@ TEST_F(FileSystemTest, NewFileWriteNeverReplacesAndLeavesNoTemporary)
 }
 
 // Writers killed mid-write leave their temporaries beside the target; the
-// next write into that folder removes those no writer can still be writing:
+// next write of that target removes those no writer can still be writing:
 // nobody holds the temporary's lock and no process of the id in its name
 // can have written it. Ids are handed out again after a restart of the
 // machine, so a running process with the id that started after the file
-// was left is not its writer.
-TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
+// was left is not its writer. The folder may be the user's (documents, or
+// wherever a script saves): a file that is not one of the target's own
+// temporaries stays, however much its name looks like one.
+TEST_F(FileSystemTest, AtomicWriteRemovesOnlyItsOwnTemporariesOfWritersThatDied)
 {
     const pid_t dead = ::fork();
     ASSERT_GE(dead, 0);
@@ -228,19 +230,32 @@ TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
     };
     const std::vector<Entry> entries = {
         {"game.sav", true, NOW, false},
+        // The target's own temporaries.
         {"game.sav.tmp" + deadId + "_0", false, NOW, false},
         {"game.sav.tmp" + deadId + "_17", false, NOW, false},
-        {"Log.html.tmp" + deadId + "_3", false, NOW, false},
         {"game.sav.tmp" + liveId + "_0", true, NOW, false},  // an earlier version's writer still runs
-        {"users.xml.tmp1_0", false, BEFORE_EVERY_PROCESS, false},  // the id went to another process
-        {"users.xml.tmp" + liveId + "_1", false, BEFORE_EVERY_PROCESS, false},
-        {"users.xml.tmp" + ownId + "_2", false, BEFORE_EVERY_PROCESS, false},
-        {"users.xml.tmp" + deadId + "_4", true, BEFORE_EVERY_PROCESS, true},  // being written
-        {"users.xml.tmp1_5", true, BEFORE_EVERY_PROCESS, true},
-        {"game.sav.tmp" + deadId, true, NOW, false},  // not a temporary's name
+        {"game.sav.tmp1_1", false, BEFORE_EVERY_PROCESS, false},  // the id went to another process
+        {"game.sav.tmp" + liveId + "_2", false, BEFORE_EVERY_PROCESS, false},
+        {"game.sav.tmp" + ownId + "_3", false, BEFORE_EVERY_PROCESS, false},
+        {"game.sav.tmp" + deadId + "_4", true, BEFORE_EVERY_PROCESS, true},  // being written
+        {"game.sav.tmp1_5", true, BEFORE_EVERY_PROCESS, true},
+        // Other files' temporaries, and the user's files named like them.
+        {"Log.html.tmp" + deadId + "_3", true, NOW, false},
+        {"users.xml.tmp1_0", true, BEFORE_EVERY_PROCESS, false},
+        {"thesis.tmp" + deadId + "_1", true, BEFORE_EVERY_PROCESS, false},
+        {"GAME.SAV.tmp" + deadId + "_1", true, BEFORE_EVERY_PROCESS, false},
+        {"old.game.sav.tmp" + deadId + "_1", true, BEFORE_EVERY_PROCESS, false},
+        {"game.sav.bak.tmp" + deadId + "_1", true, BEFORE_EVERY_PROCESS, false},
+        {"game.sav.tmp5.tmp" + deadId + "_1", true, BEFORE_EVERY_PROCESS, false},
+        {"game.sav.tmp" + deadId + "_1.tmp" + deadId + "_2", true, BEFORE_EVERY_PROCESS, false},
+        // The target's name with suffixes of other shapes.
+        {"game.sav.tmp" + deadId, true, NOW, false},
         {"game.sav.tmp" + deadId + "_", true, NOW, false},
         {"game.sav.tmp" + deadId + "_1x", true, NOW, false},
+        {"game.sav.tmp" + deadId + "_1_2", true, NOW, false},
         {"game.sav.tmpx_1", true, NOW, false},
+        {"game.sav.TMP" + deadId + "_1", true, NOW, false},
+        {"game.sav.tmp_1", true, NOW, false},
         {".tmp" + deadId + "_1", true, NOW, false},
         {"notes.tmp", true, NOW, false},
         {"game.sav.tmp99999999999999_1", true, NOW, false},
@@ -256,21 +271,23 @@ TEST_F(FileSystemTest, AtomicWriteRemovesTemporariesOfWritersThatDied)
             ASSERT_EQ(0, ::flock(locks.back(), LOCK_EX)) << entry.name;
         }
     }
-    Put("Saves/Slot.tmp" + deadId + "_2/kept.txt", "a folder is not a temporary");
+    Put("Saves/game.sav.tmp" + deadId + "_9/kept.txt", "a folder is not a temporary");
     Put("Saves/Other/game.sav.tmp" + deadId + "_4", "another folder, written later");
+    Put("Saves/Other/new.sav.tmp" + deadId + "_4", "another folder, written later");
 
     ASSERT_TRUE(host::WriteFileAtomic(root + "/Saves/game.sav", "whole"));
     EXPECT_EQ("whole", Read(root + "/Saves/game.sav"));
     for (const Entry& entry : entries)
         if (entry.name != "game.sav")
             EXPECT_EQ(entry.stays, fs::exists(root + "/Saves/" + entry.name)) << entry.name;
-    EXPECT_TRUE(fs::exists(root + "/Saves/Slot.tmp" + deadId + "_2/kept.txt"));
+    EXPECT_TRUE(fs::exists(root + "/Saves/game.sav.tmp" + deadId + "_9/kept.txt"));
     EXPECT_TRUE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
     for (int lock : locks)
         ::close(lock);
 
     ASSERT_TRUE(host::WriteNewFileAtomic(root + "/Saves/Other/new.sav", "whole"));
-    EXPECT_FALSE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
+    EXPECT_FALSE(fs::exists(root + "/Saves/Other/new.sav.tmp" + deadId + "_4"));
+    EXPECT_TRUE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
 }
 
 TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)

@@ -123,7 +123,6 @@ TEST(CachedIniFile, AChangeInPlaceWithinTheTickOfAWriteIsSeen)
 TEST(CachedIniFile, JunkLinesAreReportedOnceAndKept)
 {
     TempDir folder;
-    testsupport::DamageReports reports;
     const std::string values = "SoundVolume=-1e309\r\nSysCursor=99999999999\r\n";
     struct Case {
         const char* name;
@@ -141,6 +140,9 @@ TEST(CachedIniFile, JunkLinesAreReportedOnceAndKept)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         const std::string path = folder.Path() + "/app.ini";
         std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
         host::CachedIniFile ini(path);

@@ -133,6 +133,23 @@ TEST_F(PlayerTest, LoadPreferencesKeepsWhatTheFileDoesNotHold)
     EXPECT_TRUE(player.preferences.customCursor);
 }
 
+// Texts an earlier build wrote for volumes that were no finite numbers: each
+// would read as 0 and leave the game silent.
+TEST_F(PlayerTest, ANonFiniteVolumeInTheFileKeepsTheDefaultWithARow)
+{
+    for (const char* text : {"nan", "-nan", "inf", "-inf", " Infinity", "NAN(1)"}) {
+        SPlayer player("Gil", dir.Path() + "/missing.xml");
+        player.LoadPreferences(dir.Put("volumes.xml", std::string("<GameState><Data><Preferences><MusicVolume>") +
+                                                          text + "</MusicVolume><SoundVolume>" + text +
+                                                          "</SoundVolume></Preferences></Data></GameState>"));
+        EXPECT_EQ(0.5f, player.preferences.musicVolume) << text;
+        EXPECT_EQ(0.5f, player.preferences.soundVolume) << text;
+    }
+    const std::string log = FileContents(dir.Path() + "/Log.html");
+    EXPECT_NE(std::string::npos, log.find("MusicVolume")) << log;
+    EXPECT_NE(std::string::npos, log.find("SoundVolume")) << log;
+}
+
 TEST_F(PlayerTest, SavePreferencesToFileRewritesOnlyReadableFiles)
 {
     SPlayer player("Flo", dir.Path() + "/missing.xml");

@@ -181,7 +181,6 @@ TEST_F(FontLoadTest, DeeplyNestedXmlDescriptionLoadsAsAnEmptyFont) {
 }
 
 TEST_F(FontLoadTest, DamagedDescriptionGivesOneReportNamingIt) {
-    testsupport::DamageReports reports;
     const std::string binary = BinaryFont("glyphs.bmp");
     const std::string xml = XML_FONT;
     struct Case {
@@ -208,6 +207,9 @@ TEST_F(FontLoadTest, DamagedDescriptionGivesOneReportNamingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         const std::string path = dir.Put("font.fnt", c.description);
         palFont font(path.c_str());
         EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));

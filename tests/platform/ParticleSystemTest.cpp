@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/PAL.h"
 #include "platform/ParticlePreset.h"
@@ -346,7 +349,6 @@ TEST(ParticleSystemTest, UnusablePresetFileLeavesASystemThatNeverEmitsAndALogLin
 TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
 {
     TempDir dir;
-    testsupport::DamageReports reports;
     struct Case {
         const char* what;
         void (*damage)(palParticleSystemInfo&);
@@ -387,6 +389,9 @@ TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
          }},
     };
     for (const Case& c : cases) {
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         palParticleSystemInfo info = SteadyInfo(1000, -1, 10);
         c.damage(info);
         uint8_t bytes[PARTICLE_PRESET_SIZE];
@@ -396,6 +401,43 @@ TEST(ParticleSystemTest, DamagedPresetValuesAreClampedWithOneReportPerPreset)
         palParticleSystem system(path.c_str(), nullptr);
         c.check(system.info);
         EXPECT_TRUE(reports.TookOnly(path, *c.named ? std::string("clamped: ") + c.named : "")) << c.what;
+    }
+}
+
+// A preset is its 128-byte record: only that is read, however large the
+// file (a sparse file of several gigabytes costs no more), and what follows
+// is reported with any other damage of the file, in one report.
+TEST(ParticleSystemTest, APresetLongerThanItsRecordLoadsTheRecordAndIsReported)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool huge;             // sizes in the record clamped too
+        const char* problem;   // a part of the one report; empty: no report
+    } cases[] = {
+        {"the record alone", 128, false, ""},
+        {"one byte more", 129, false, "is 129 bytes, longer than 128; only the first 128 are used"},
+        {"5 GiB", 5ull << 30, false, "is 5368709120 bytes, longer than 128"},
+        {"5 GiB and clamped", 5ull << 30, true, "is 5368709120 bytes, longer than 128; only the first 128 are "
+                                                "used; particle preset values out of range, clamped: size start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::DamageReports reports;
+        palParticleSystemInfo info = SteadyInfo(321, -1, 10);
+        if (c.huge)
+            info.fSizeStart = 1e28f;
+        uint8_t bytes[PARTICLE_PRESET_SIZE];
+        palWriteParticlePreset(info, bytes);
+        const std::string path = dir.Put("long.psi", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(c.size)));
+
+        palParticleSystem system(path.c_str(), nullptr);
+        EXPECT_EQ(321, system.info.nEmission);
+        EXPECT_EQ(10.0f, system.info.fParticleLifeMax);
+        EXPECT_EQ(c.huge ? 100.0f : 1.0f, system.info.fSizeStart);
+        EXPECT_TRUE(reports.TookOnly(path, c.problem));
     }
 }
 

@@ -223,7 +223,6 @@ TEST_F(ResourceScriptTest, ValuesThatSizeAllocationsAreCappedWithALogRow) {
 }
 
 TEST_F(ResourceScriptTest, DamagedScriptGivesOneReportNamingItAndClampsItsValues) {
-    testsupport::DamageReports reports;
     struct Case {
         const char* name;
         std::string script;
@@ -265,6 +264,9 @@ TEST_F(ResourceScriptTest, DamagedScriptGivesOneReportNamingItAndClampsItsValues
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         const std::string path = dir.Put("damaged.res", c.script);
         palResourceManager rm(path.c_str());
         if (c.check)

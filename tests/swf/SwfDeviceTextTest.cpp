@@ -144,20 +144,65 @@ TEST(SwfDeviceText, IndentShiftsTheFirstLineAndMarginsEveryLine)
     EXPECT_NEAR(b.left, second.left + 30, 1);
 }
 
-TEST(SwfDeviceText, IndentAndMarginsAreDrawnInWholePixels)
+TEST(SwfDeviceText, IndentAndMarginsAreDrawnInWholePixelsRoundedTiesToEven)
 {
-    // A file's measures in twips are laid out cut to whole pixels: 21.5 and
-    // 21.95 px draw where 21 px does.
+    // A file's measures in twips are laid out in the nearest whole pixels,
+    // a half pixel going to the even one.
     const auto inkLeft = [](int indent, int leftMargin) {
         EditText e = RedField("Hello");
-        e.indent = indent;
-        e.leftMargin = leftMargin;
+        e.indent = static_cast<int16_t>(indent);
+        e.leftMargin = static_cast<uint16_t>(leftMargin);
         return InkOf(DrawDeviceField(e), 0, 0, kDeviceWidth, kDeviceHeight).left;
     };
-    const int whole = inkLeft(420, 0);
-    for (const auto& [indent, margin] : {std::pair{430, 0}, {439, 0}, {0, 430}, {0, 439}, {215, 215}}) {
-        SCOPED_TRACE(testing::Message() << "indent " << indent << ", margin " << margin);
-        EXPECT_EQ(inkLeft(indent, margin), whole - (indent && margin ? 1 : 0));
+    struct Case {
+        int indent, margin, pixels;
+    } cases[] = {
+        {430, 0, 22}, {439, 0, 22}, {450, 0, 22}, {410, 0, 20}, {0, 430, 22}, {0, 439, 22}, {0, 410, 20}, {215, 215, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "indent " << c.indent << ", margin " << c.margin);
+        EXPECT_EQ(inkLeft(c.indent, c.margin), inkLeft(c.pixels * 20, 0));
+    }
+}
+
+TEST(SwfDeviceText, AFirstLineIndentPastTheRightEdgeShowsNothingThereAndANegativeOneStartsAtTheLeftEdge)
+{
+    // The 160 px field holds 156 px of text from x 22; the indent is 170 px.
+    const EditText plain = [] {
+        EditText e = RedField("Hello Hello");
+        e.y1 = 400 + 1800; // 90 px: room for a second line
+        return e;
+    }();
+    const Ink unindented = InkOf(DrawDeviceField(plain), 0, 0, kDeviceWidth, 44);
+    ASSERT_GT(unindented.count, 0);
+    struct Case {
+        const char* name;
+        uint8_t align;
+        bool wrap;
+    } cases[] = {{"left", 0, false}, {"right", 1, false}, {"centred", 2, false}, {"wrapped", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditText e = plain;
+        e.indent = 3400;
+        e.align = c.align;
+        e.multiline = e.wordWrap = c.wrap;
+        const Frame f = DrawDeviceField(e);
+        EXPECT_EQ(InkOf(f, 0, 0, kDeviceWidth, 44).count, 0) << "nothing on the first line";
+        const Ink second = InkOf(f, 0, 44, kDeviceWidth, kDeviceHeight);
+        if (c.wrap) {
+            EXPECT_EQ(second.left, unindented.left) << "the whole text on the next line";
+            EXPECT_EQ(second.right, unindented.right);
+        } else {
+            EXPECT_EQ(second.count, 0);
+        }
+    }
+    for (int16_t indent : {-200, -1000}) {
+        SCOPED_TRACE(indent);
+        EditText e = plain;
+        e.indent = indent;
+        const Ink first = InkOf(DrawDeviceField(e), 0, 0, kDeviceWidth, 44);
+        EXPECT_EQ(first.left, unindented.left) << "drawn from the left edge";
+        EXPECT_EQ(first.right, unindented.right);
     }
 }
 

@@ -83,7 +83,7 @@ TEST(SwfGradient, NarrowGradientsCoverTheWholeShapeInEverySpreadMode)
         }
 }
 
-TEST(SwfGradient, EachEntryTakesTheFirstRecordInFileOrderThatReachesIt)
+TEST(SwfGradient, EachRecordHoldsAnEntryOfItsOwnInFileOrder)
 {
     // The linear gradient spans x 10 to 60 px; the pixel centre at x 35 is
     // at 25.5/50, left of x 10 the ramp's first entry, past x 60 its last.
@@ -99,18 +99,20 @@ TEST(SwfGradient, EachEntryTakesTheFirstRecordInFileOrderThatReachesIt)
         int x;
         uint32_t expected;
     } cases[] = {
-        {"a record going back is passed over", 0x10, {{254, red}, {0, green}, {0, blue}}, 35, kRed},
-        {"... but past every record the last one shows", 0x10, {{254, red}, {0, green}, {0, blue}}, 99, kBlue},
+        {"before a record going back: the first record", 0x10, {{254, red}, {0, blue}, {0, green}}, 35, kRed},
+        {"... which takes the entry after it: the ramp ends in it", 0x10, {{254, red}, {0, blue}, {0, green}}, 99,
+         kBlue},
         {"of two records at one ratio the earlier shows there", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}},
          5, kRed},
         {"... and the later starts the next span", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}}, 35,
          RampColour(middle, kPad, green, blue)},
-        {"... also at the last ratio", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}}, 99, kBlue},
-        {"a lower ratio later on is passed over", 0x10, {{0, red}, {255, blue}, {128, green}}, 35,
+        {"... a record with no entry left shows nowhere", 0x10, {{0, red}, {0, green}, {255, blue}, {255, white}}, 99,
+         kBlue},
+        {"a record after one at the last ratio shows nowhere", 0x10, {{0, red}, {255, blue}, {128, green}}, 35,
          RampColour(middle, kPad, red, blue)},
         {"before the first record: its colour", 0x10, {{128, green}, {255, blue}}, 5, kGreen},
         {"records sharing one ratio: the first up to it", 0x10, {{128, red}, {128, green}, {128, blue}}, 5, kRed},
-        {"... the last past it", 0x10, {{128, red}, {128, green}, {128, blue}}, 35, kBlue},
+        {"... the last past them", 0x10, {{128, red}, {128, green}, {128, blue}}, 45, kBlue},
         {"a radial gradient's centre takes the first of two records there", 0x12, {{0, red}, {0, blue}}, 50, kRed},
         {"... and the rest the later one", 0x12, {{0, red}, {0, blue}}, 60, kBlue},
     };
@@ -119,6 +121,35 @@ TEST(SwfGradient, EachEntryTakesTheFirstRecordInFileOrderThatReachesIt)
         ShapeBuilder s;
         s.Box(0, 0, 2000, 2000, s.Gradient(c.type, c.type == 0x10 ? across : circle, c.records));
         EXPECT_TRUE(Near(DrawFile(OneShape(s)).At(c.x, 50), c.expected, 3));
+    }
+}
+
+TEST(SwfGradient, RecordsAtOneRatioDrawARingOfEachOfTheirColours)
+{
+    // A radial gradient 510 px in radius centred 200 px left of the stage:
+    // along row 50 one ramp entry is about 2 px wide, ratio 128 at x 55.
+    const Mat circle = Mat::ScaleMove(10200.0 / 16384, 10200.0 / 16384, -4000, 1010);
+    const std::vector<Color> tied = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
+    std::vector<std::pair<uint8_t, Color>> records;
+    for (const Color& c : tied)
+        records.push_back({128, c});
+    ShapeBuilder s;
+    s.Box(0, 0, 2000, 2000, s.Gradient(0x12, circle, records));
+    const Frame f = DrawFile(OneShape(s));
+    // The colours met walking out from the centre, each with its width.
+    std::vector<std::pair<uint32_t, int>> met;
+    for (int x = 0; x < 100; ++x) {
+        const uint32_t p = f.At(x, 50);
+        if (met.empty() || met.back().first != p)
+            met.push_back({p, 0});
+        ++met.back().second;
+    }
+    ASSERT_EQ(met.size(), tied.size());
+    for (size_t k = 0; k < tied.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(met[k].first, Argb(255, tied[k].r, tied[k].g, tied[k].b));
+        if (k > 0 && k + 1 < tied.size())
+            EXPECT_LE(met[k].second, 3) << "a thin ring";
     }
 }
 

@@ -210,21 +210,27 @@ TEST(SwfMask, AMaskThatIsMaskedItselfShowsOnlyWhereBothAllow)
 
 namespace {
 
-TEST(SwfMask, ANamedShapeMasksAndIsMaskedAsAClip)
+// A named shape's name is the clip holding it: that clip masks a clip
+// beside it, while a mask for the clip's own content or for the main
+// timeline is refused and everything stays drawn.
+TEST(SwfMask, ANamedShapeMasksAsTheClipHoldingIt)
 {
-    // Shape "s" is placed by the file at depth 1: a box over the left half
-    // in green, or over the whole stage in red.
+    // Shape "s" is placed at depth 1, on the main timeline or in a clip
+    // "h": a box over the left half in green, or over the whole stage in red.
     struct Case {
         const char* name;
         Color colour;
         int right;
+        bool inClip;
         std::string script;
         uint32_t left, rightSide;
     } cases[] = {
-        {"the shape masks a clip", {0, 255, 0}, 1000,
-         NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100) + SetMask("s", "d"), kRed, kClear},
-        {"a clip masks the shape", {255, 0, 0}, 2000,
-         NewClip("m", 10) + FilledBox("0x00FF00", 0, 0, 50, 100) + SetMask("m", "s"), kRed, kClear},
+        {"the main timeline's shape as a mask", {0, 255, 0}, 1000, false,
+         NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100) + SetMask("s", "d"), kRed, kRed},
+        {"the main timeline's shape masked", {255, 0, 0}, 2000, false,
+         NewClip("m", 10) + FilledBox("0x00FF00", 0, 0, 50, 100) + SetMask("m", "s"), kGreen, kRed},
+        {"a clip's shape as a mask", {0, 255, 0}, 1000, true,
+         NewClip("d", 10) + FilledBox("0xFF0000", 0, 0, 100, 100) + SetMask("h.s", "d"), kRed, kClear},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +242,19 @@ TEST(SwfMask, ANamedShapeMasksAndIsMaskedAsAClip)
         s.character = 1;
         s.depth = 1;
         s.name = "s";
-        w.PlaceObject2(s);
+        if (c.inClip) {
+            MovieWriter holder(100, 100);
+            holder.PlaceObject2(s);
+            holder.ShowFrame();
+            w.Sprite(2, holder);
+            Place h;
+            h.character = 2;
+            h.depth = 1;
+            h.name = "h";
+            w.PlaceObject2(h);
+        } else {
+            w.PlaceObject2(s);
+        }
         const Frame f = RunAndDraw(w, c.script);
         EXPECT_TRUE(Near(f.At(25, 50), c.left));
         EXPECT_TRUE(Near(f.At(75, 50), c.rightSide));

@@ -1,6 +1,6 @@
-// Everything a timeline places with a name is a script value: shapes,
-// morphs and static texts stand as clips from file version 6 on, and a
-// text field reads as its path.
+// Everything a timeline places with a name is a script value: a shape,
+// morph or static text stands for the clip that holds it, and a text field
+// reads as its path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +14,9 @@ using namespace swftest;
 namespace placed_values_test {
 
 // On a 100 x 100 stage: a 40 x 30 px box "box" at (10, 20) at depth 1, a
-// morph "morph" at 2, a static text "words" at 3, an unnamed box at 4 and
-// a text field "text1" at 5; then `script` runs.
+// morph "morph" at 2, a static text "words" at 3, an unnamed box at 4, a
+// text field "text1" at 5 and a clip "holder" at (5, 10) at 6 holding a
+// box "inner"; then `script` runs.
 Bytes PlacedMovie(const std::string& script, int version)
 {
     MovieWriter w(100, 100, 10, version);
@@ -28,6 +29,14 @@ Bytes PlacedMovie(const std::string& script, int version)
     w.Add(MorphTag(2, start, end, {{{0, 0, 255, 255}, {0, 255, 0, 255}}}));
     w.Add(TextTag(3, 9, 240, {0, 0, 0, 255}, 0, 0, {}));
     w.Add(EditTextTag(4, 0, 0, 1000, 400, 0, 240, {0, 0, 0, 255}, "hello"));
+    MovieWriter holder(100, 100);
+    Place inner;
+    inner.character = 1;
+    inner.depth = 1;
+    inner.name = "inner";
+    holder.PlaceObject2(inner);
+    holder.ShowFrame();
+    w.Sprite(5, holder);
     const auto place = [&](int character, uint16_t depth, const std::string& name, const Mat& m = Mat()) {
         Place p;
         p.character = character;
@@ -42,14 +51,16 @@ Bytes PlacedMovie(const std::string& script, int version)
     place(3, 3, "words");
     place(1, 4, "");
     place(4, 5, "text1");
+    place(5, 6, "holder", Mat::Move(100, 200));
     DoAction(w, Assembler::Build(script));
     w.ShowFrame();
     return w.File();
 }
 
-TEST(SwfPlacedValues, NamedShapesMorphsAndTextsAreClipsFromVersionSix)
+TEST(SwfPlacedValues, ANamedShapeMorphOrTextStandsForItsClip)
 {
     const std::string box = Var("box");
+    const std::string inner = Get(Var("holder"), "inner");
     const std::string root = "push \"_root\"; getVariable\n";
     const auto atDepth = [&](int depth) {
         return CallOn(root, "getInstanceAtDepth", {N(std::to_string(depth - 16384))});
@@ -63,21 +74,23 @@ TEST(SwfPlacedValues, NamedShapesMorphsAndTextsAreClipsFromVersionSix)
         {8, box + "typeof", "movieclip"},
         {8, Var("morph") + "typeof", "movieclip"},
         {8, Var("words") + "typeof", "movieclip"},
-        {8, box, "_level0.box"},
-        {8, Get(box, "_x") + Get(box, "_y") + "add2", "30"},
-        {8, Get(box, "_width") + Get(box, "_height") + "add2", "70"},
-        {8, Get(box, "_name"), "box"},
-        {8, Get(box, "_target"), "/box"},
-        {8, box + "push \"v\", 5; setMember\n" + Get(box, "v"), "5"},
-        {8, box + "push \"_x\", 33; setMember\n" + Get(box, "_x"), "33"},
-        {8, box + "push \"_name\", \"crate\"; setMember\n" + Var("crate"), "_level0.crate"},
-        {8, atDepth(1), "_level0.box"},
+        {8, box, "_level0"},
+        {8, box + root + "strictequals", "true"},
+        {8, inner, "_level0.holder"},
+        {8, Get(inner, "_name"), "holder"},
+        {8, Get(inner, "_target"), "/holder"},
+        {8, Get(inner, "_x") + Get(inner, "_y") + "add2", "15"},
+        {8, inner + "push \"v\", 5; setMember\n" + Get(Var("holder"), "v"), "5"},
+        {8, inner + "push \"_x\", 33; setMember\n" + Get(Var("holder"), "_x"), "33"},
+        {8, "push \"holder/inner:w\", 7; setVariable\n" + Get(Var("holder"), "w"), "7"},
+        {8, atDepth(1), "_level0"},
         {8, atDepth(4) + "typeof", "movieclip"},
-        {8, Get(root, "box") + box + "strictequals", "true"},
         // Version 6 names ignore case, as ever.
         {6, Var("BOX") + "typeof", "movieclip"},
-        {5, box + "typeof", "undefined"},
-        {5, Get(root, "box") + "typeof", "undefined"},
+        {6, inner, "_level0.holder"},
+        {5, box + "typeof", "movieclip"},
+        {5, Get(root, "box"), "_level0"},
+        {5, inner, "_level0.holder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.version) + ": " + c.script);

@@ -42,8 +42,6 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
     };
     std::vector<Case> cases = {
         {"endless loop", "top: jump top", "ran too long"},
-        {"endless recursion", "function f() { push 0, \"f\"; callFunction } push 0, \"f\"; callFunction",
-         "nested too deeply"},
         {"endless pushing", "top: push 1; jump top", "stack is full"},
         {"endless objects", "top: push 0, \"Object\"; newObject; pop; jump top", "too many objects"},
         {"a string doubled forever", "push \"ab\"; store 1; top: push r:1, r:1; add2; store 1; pop; jump top",
@@ -63,6 +61,8 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
+        // Each limit, not the clock, stops these, however slow the machine.
+        r.player.SetScriptTimeLimit(1e9);
         // Frame 2 tells that the movie went on.
         MovieWriter w(100, 100, 10, 10);
         DoAction(w, Assembler::Build(c.script));
@@ -76,11 +76,100 @@ TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
     }
 }
 
+// A movie whose first frame calls sum(n), a function that recurses n
+// levels deep through `call`: callFunction, a method, Function.call, a
+// getter or valueOf. Its second frame traces "next".
+Bytes RecursionMovie(int n, const std::string& call, int tagDepth)
+{
+    MovieWriter w(100, 100, 10, 8);
+    if (tagDepth > 0) {
+        Bits limits;
+        limits.U16(static_cast<uint16_t>(tagDepth));
+        limits.U16(60); // timeout, seconds
+        w.Add(65, limits.bytes);
+    }
+    // sum(n): 0 for n < 1, else n + sum(n - 1); `o` holds it as a method,
+    // a getter of "down" (reading n from o.n) and a valueOf.
+    const std::string below = "push \"n\"; getVariable; push 1; subtract\n";
+    std::string recurse;
+    if (call == "function")
+        recurse = below + "push 1, \"sum\"; callFunction";
+    else if (call == "method")
+        recurse = below + "push 1, \"o\"; getVariable; push \"sum\"; callMethod";
+    else if (call == "Function.call")
+        recurse = below + "push null, 2, \"sum\"; getVariable; push \"call\"; callMethod";
+    else if (call == "getter")
+        recurse = "push \"o\"; getVariable; push \"n\"; " + below + "setMember\n"
+                  "push \"o\"; getVariable; push \"down\"; getMember";
+    else // valueOf: 0 + o, o.n being n - 1
+        recurse = "push \"o\"; getVariable; push \"n\"; " + below + "setMember\n"
+                  "push 0, \"o\"; getVariable; add2";
+    const std::string script = "function sum(n) {\n"
+                               "push \"n\"; getVariable; push 1; less2; not; if more\n"
+                               "push 0; return\n"
+                               "more: " + recurse + "\npush \"n\"; getVariable; add2; return\n}\n"
+                               "function down() { push \"o\"; getVariable; push \"n\"; getMember; push 1, \"sum\"; "
+                               "callFunction; return }\n"
+                               "push \"o\", 0, \"Object\"; newObject; setVariable\n"
+                               "push \"o\"; getVariable; push \"sum\", \"sum\"; getVariable; setMember\n"
+                               "push \"o\"; getVariable; push \"valueOf\", \"down\"; getVariable; setMember\n"
+                               "push null, \"down\"; getVariable; push \"down\", 3, \"o\"; getVariable; "
+                               "push \"addProperty\"; callMethod; pop\n"
+                               "push " + std::to_string(n) + ", 1, \"sum\"; callFunction; trace";
+    DoAction(w, Assembler::Build(script));
+    w.ShowFrame();
+    DoAction(w, Assembler::Build("push \"next\"; trace; stop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// Calls nest as deep as the movie's limit (256, or its ScriptLimits tag's);
+// one more stops the movie's scripts for good with one line.
+TEST(SwfScriptLimits, CallsNestUpToTheLimitAndOneMoreStopsTheScripts)
+{
+    struct Case {
+        int n;
+        const char* call;
+        int tagDepth; // 0: no ScriptLimits tag
+        bool fits;
+    };
+    // sum(n) makes n + 1 nested calls; by a getter or valueOf, 2n + 1.
+    const Case cases[] = {
+        {100, "function", 0, true},         {255, "function", 0, true},       {256, "function", 0, false},
+        {255, "method", 0, true},           {256, "method", 0, false},        {255, "Function.call", 0, true},
+        {127, "getter", 0, true},           {128, "getter", 0, false},        {127, "valueOf", 0, true},
+        {9, "function", 10, true},          {10, "function", 10, false},      {999, "function", 1000, true},
+        {1000, "function", 1000, false},    {999, "Function.call", 1000, true}, {499, "getter", 1000, true},
+        {499, "valueOf", 1000, true},
+        // A tag's limit is taken up to 4,096; levels past what the thread's
+        // stack holds run on stacks of their own.
+        {4095, "function", 65535, true},    {4096, "function", 65535, false}, {4095, "Function.call", 4096, true},
+        {2047, "getter", 4096, true},       {2047, "valueOf", 4096, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " levels by " + c.call + ", tag " + std::to_string(c.tagDepth));
+        TraceRecorder r;
+        // Deep calls are slow in the sanitizer build: the clock stops none.
+        r.player.SetScriptTimeLimit(1e9);
+        ASSERT_TRUE(Load(r.player, RecursionMovie(c.n, c.call, c.tagDepth)));
+        r.player.Advance(0.1);
+        r.player.Advance(0.1);
+        if (c.fits) {
+            EXPECT_EQ(r.traces, (std::vector<std::string>{std::to_string(c.n * (c.n + 1) / 2), "next"}));
+            EXPECT_TRUE(r.log.empty()) << r.log.front();
+        } else {
+            EXPECT_EQ(r.traces, std::vector<std::string>{});
+            EXPECT_EQ(CountLines(r.log, "nested too deeply"), 1u);
+        }
+    }
+}
+
 // What functions keep of the pools they were defined after counts as held
 // between runs: a movie that keeps adding them is stopped.
 TEST(SwfScriptLimits, PoolsHeldByFunctionsCountAgainstTheHeldDataCap)
 {
     TraceRecorder r;
+    r.player.SetScriptTimeLimit(1e9);
     MovieWriter w(100, 100, 10, 10);
     DoAction(w, Assembler::Build(PoolsKeptByFunctions(100)));
     w.ShowFrame();
@@ -92,6 +181,56 @@ TEST(SwfScriptLimits, PoolsHeldByFunctionsCountAgainstTheHeldDataCap)
     EXPECT_LT(r.traces.size(), 10u);
     ASSERT_FALSE(r.traces.empty());
     EXPECT_EQ(r.traces.front(), "100");
+}
+
+// The scripts of one step of the player stop once they have run past the
+// time limit, with one line; the rest of that step's scripts are skipped
+// and the next step runs its own.
+TEST(SwfScriptLimits, ScriptsOfOneStepStopPastTheTimeLimit)
+{
+    TraceRecorder r;
+    r.player.SetScriptTimeLimit(0);
+    MovieWriter w(100, 100, 10, 8);
+    DoAction(w, Assembler::Build("top: jump top"));
+    DoAction(w, Assembler::Build("push \"same step\"; trace"));
+    w.ShowFrame();
+    DoAction(w, Assembler::Build("push \"next\"; trace; stop"));
+    w.ShowFrame();
+    ASSERT_TRUE(Load(r.player, w.File()));
+    r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, "ran longer than"), 1u);
+    EXPECT_EQ(CountLines(r.log, "ran too long"), 0u) << "stopped by the clock, not by the count of actions";
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+}
+
+// The limit is the player's setting (a second unless set), or the movie's
+// ScriptLimits timeout when that is lower.
+TEST(SwfScriptLimits, TheTimeLimitIsTheSettingOrTheMoviesLowerTimeout)
+{
+    struct Case {
+        double setting; // negative: not set
+        int tagTimeout; // negative: no tag
+        double limit;
+    };
+    const Case cases[] = {
+        {-1, -1, 1}, {-1, 5, 1}, {10, -1, 10}, {10, 3, 3}, {2, 3, 2}, {10, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("setting " + std::to_string(c.setting) + ", tag " + std::to_string(c.tagTimeout));
+        MovieWriter w(100, 100, 10, 8);
+        if (c.tagTimeout >= 0) {
+            Bits limits;
+            limits.U16(256);
+            limits.U16(static_cast<uint16_t>(c.tagTimeout));
+            w.Add(65, limits.bytes);
+        }
+        w.ShowFrame();
+        swf::Player player;
+        if (c.setting >= 0)
+            player.SetScriptTimeLimit(c.setting);
+        ASSERT_TRUE(Load(player, w.File()));
+        EXPECT_EQ(player.ScriptTimeLimit(), c.limit);
+    }
 }
 
 } // namespace

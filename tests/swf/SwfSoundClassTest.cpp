@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "swf/SoundLevels.h"
+#include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfScriptSupport.h"
 #include "tests/swf/SwfSoundSink.h"
 #include "tools/swfwriter/SwfActionWriter.h"
@@ -87,8 +88,8 @@ TEST(SwfSoundClass, ReportsVolumePanTransformAndLength)
         {CallOn(Var("c"), "setVolume", {"push 20"}) + "pop\n" + NewSound("d", kClip) + CallOn(Var("d"), "getVolume"),
          "20"},
         {s + "push \"duration\"; getMember\n", "undefined"},
-        // Known once started.
-        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "undefined"},
+        // Known once attached.
+        {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + s + "push \"duration\"; getMember\n", "1000"},
         {CallOn(s, "attachSound", {"push \"beep\""}) + "pop\n" + CallOn(s, "start") + "pop\n" + s +
              "push \"duration\"; getMember\n",
          "1000"},
@@ -324,7 +325,7 @@ TEST(SwfSoundClass, DurationPositionAndCompletionBeforeDuringAndAfterPlay)
     };
     const Case cases[] = {
         {"nothing attached", {{6, report}}, {"undefined", "undefined"}},
-        {"attached, not started", {{1, attach}, {6, report}}, {"undefined", "undefined"}},
+        {"attached, not started", {{1, attach}, {6, report}}, {"1000", "0"}},
         // Started with frame 2 at 0.125 s, read with frame 6 at 0.625 s.
         {"playing", {{1, attach}, {2, start}, {6, report}}, {"1000", "500", "complete 10"}},
         {"stopped with frame 4", {{1, attach}, {2, start}, {4, CallOn(s, "stop") + "pop\n"}, {6, report}},
@@ -349,6 +350,56 @@ TEST(SwfSoundClass, DurationPositionAndCompletionBeforeDuringAndAfterPlay)
         ASSERT_TRUE(Load(r.player, TimedSoundMovie(c.scripts, 20)));
         for (int step = 0; step < 24; ++step)
             r.player.Advance(0.125);
+        EXPECT_EQ(r.traces, c.expected);
+    }
+}
+
+TEST(SwfSoundClass, LengthIsTheDeclaredSampleCountOverTheRateFromAttachOn)
+{
+    // Both sounds declare 47232 frames at 44.1 kHz (1071.02 ms): "short"
+    // stores only 4410 of them, "mp3" is 41 MP3 frames, which the decoder
+    // trims. The movie's scripts run in frame 1, `after` in frame 2, an
+    // eighth of a second later.
+    const auto movie = [](const std::string& script, const std::string& after) {
+        MovieWriter w(100, 100, 8, 8);
+        DefineSound(w, 5, 3, 3, true, false, 47232, Bytes(4410 * 2, 0));
+        Bytes mp3{0, 0}; // seek samples
+        const Bytes frames = SilentMp3(41);
+        mp3.insert(mp3.end(), frames.begin(), frames.end());
+        DefineSound(w, 6, 2, 3, true, false, 47232, mp3);
+        Export(w, 5, "short");
+        Export(w, 6, "mp3");
+        DoAction(w, Assembler::Build(NewSound("s") + script));
+        w.ShowFrame();
+        DoAction(w, Assembler::Build(after + "stop\n"));
+        w.ShowFrame();
+        return w.File();
+    };
+    const std::string s = Var("s");
+    const auto attach = [&](const char* name) {
+        return CallOn(s, "attachSound", {"push \"" + std::string(name) + "\""}) + "pop\n";
+    };
+    const std::string start = CallOn(s, "start") + "pop\n";
+    const std::string report = s + "push \"duration\"; getMember; trace\n" + s +
+                               "push \"position\"; getMember; trace\n" + CallOn(s, "getDuration") + "trace\n" +
+                               CallOn(s, "getPosition") + "trace\n";
+    struct Case {
+        const char* name;
+        std::string script, after;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"nothing attached", report, "", {"undefined", "undefined", "undefined", "undefined"}},
+        {"stored short, attached", attach("short") + report, "", {"1071", "0", "1071", "0"}},
+        {"MP3, attached", attach("mp3") + report, "", {"1071", "0", "1071", "0"}},
+        {"MP3, started", attach("mp3") + start + report, "", {"1071", "0", "1071", "0"}},
+        {"MP3, played for a frame", attach("mp3") + start, report, {"1071", "125", "1071", "125"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, movie(c.script, c.after)));
+        r.player.Advance(0.125);
         EXPECT_EQ(r.traces, c.expected);
     }
 }

@@ -152,10 +152,10 @@ TEST(SwfTextField, TextFormats)
           abcd);
 }
 
-TEST(SwfTextField, SizesAndParagraphMeasuresAreKeptInWholePixels)
+TEST(SwfTextField, SizesAndParagraphMeasuresAreRoundedToWholePixelsTiesToEven)
 {
     // What a field keeps of a format it is given, read back through
-    // getTextFormat; fractions are cut toward zero.
+    // getTextFormat: the nearest whole pixel, a half going to the even one.
     const std::string tf = kField, fmt = Var("fmt");
     const auto keptOf = [&](const std::string& property, const std::string& value) {
         return MakeFormat({}) + Put(fmt, property, N(value)) + CallOn(tf, "setTextFormat", {fmt}) + "pop\n" +
@@ -166,14 +166,21 @@ TEST(SwfTextField, SizesAndParagraphMeasuresAreKeptInWholePixels)
                S(property) + "getMember\ntrace\n";
     };
     CheckTraces({
+                    {keptOf("indent", "0.5"), "0"},
+                    {keptOf("indent", "0.6"), "1"},
+                    {keptOf("indent", "1.5"), "2"},
+                    {keptOf("indent", "2.5"), "2"},
                     {keptOf("indent", "1638.35"), "1638"},
-                    {keptOf("leftMargin", "7.9"), "7"},
+                    {keptOf("leftMargin", "7.9"), "8"},
                     {keptOf("rightMargin", "0.5"), "0"},
                     {keptOf("leading", "-2.5"), "-2"},
-                    {keptOf("blockIndent", "3.99"), "3"},
-                    {keptOf("size", "12.7"), "12"},
-                    {fromHtml("<textformat indent='5.5'>ab</textformat>", "indent"), "5"},
+                    {keptOf("leading", "-0.6"), "-1"},
+                    {keptOf("blockIndent", "3.5"), "4"},
+                    {keptOf("size", "12.7"), "13"},
+                    {keptOf("size", "12.5"), "12"},
+                    {fromHtml("<textformat indent='5.5'>ab</textformat>", "indent"), "6"},
                     {fromHtml("<textformat leftmargin='2.25'>ab</textformat>", "leftMargin"), "2"},
+                    {fromHtml("<textformat rightmargin='0.6'>ab</textformat>", "rightMargin"), "1"},
                     {fromHtml("<font size='14.5'>ab</font>", "size"), "14"},
                 },
                 kMakeField + Put(tf, "text", S("abcd")));

@@ -689,11 +689,13 @@ public:
         Bits head;
         head.Rect(0, width_ * 20, 0, height_ * 20);
         head.U16(static_cast<uint16_t>(rate_ * 256));
-        head.U16(static_cast<uint16_t>(frames_));
+        head.U16(static_cast<uint16_t>(declaredFrames_ >= 0 ? declaredFrames_ : frames_));
         Bytes body = head.bytes;
         body.insert(body.end(), tags_.begin(), tags_.end());
-        body.push_back(0);
-        body.push_back(0);
+        if (endTag_) {
+            body.push_back(0);
+            body.push_back(0);
+        }
         const uint32_t length = static_cast<uint32_t>(body.size() + 8);
         Bytes out{static_cast<uint8_t>(container == Container::Plain  ? 'F'
                                        : container == Container::Zlib ? 'C'
@@ -745,12 +747,18 @@ public:
     }
 
     int Frames() const { return frames_; }
+    // The header claims `frames` frames (the frames written when negative),
+    // and the file ends with an End tag or without one, as a file cut short.
+    void DeclareFrames(int frames) { declaredFrames_ = frames; }
+    void EndTag(bool written) { endTag_ = written; }
 
 private:
     int width_, height_;
     double rate_;
     int version_;
     int frames_ = 0;
+    int declaredFrames_ = -1;
+    bool endTag_ = true;
     Bytes tags_;
 };
 

@@ -50,6 +50,13 @@ void StartEffector(CAnimationEffector* effector)
     effector->Play();
 }
 
+// Whether the player can see the object to find it.
+bool ShowsAPicture(const CGameObject& object)
+{
+    const Norvane::CAnimation* picture = object.GetAnimation();
+    return picture && picture->GetTexture() != 0;
+}
+
 // The object while it exists and is not on its way out.
 CGameObject* LiveObject(const CEntityRef<CGameObject>& ref)
 {
@@ -78,6 +85,7 @@ CLevelScreen::CLevelScreen(const std::string& levelName, const std::string& scri
     CScriptManager* scripts = CScriptManager::Instance();
     scripts->DoFile(scriptFile);
     m_scriptObject = Norvane::CallScriptFunction<luabind::object>(scripts, levelName, levelName);
+    WarnOfTaskObjectsNotInTheScene();
 
     if (CPanel* panel = GetPanel())
         panel->FillTaskList();
@@ -105,8 +113,39 @@ CInventory* CLevelScreen::GetInventory() const { return m_inventory.Get(); }
 void CLevelScreen::AddTask(const CTask& task)
 {
     const TaskList::iterator added = m_tasks.insert(m_tasks.end(), task);
-    for (const std::string& name : added->GetObjectsToFind())
-        m_taskIndex[name] = added;
+    for (const std::string& name : added->GetObjectsToFind()) {
+        const TaskIndex::iterator indexed = m_taskIndex.find(name);
+        if (indexed == m_taskIndex.end()) {
+            m_taskIndex.emplace(name, added);
+            continue;
+        }
+        CLog::Instance().Warning("Level \"" + HtmlEscape(m_levelName) + "\": the tasks \"" +
+                                 HtmlEscape(indexed->second->GetTextSingular()) + "\" and \"" +
+                                 HtmlEscape(added->GetTextSingular()) + "\" both name the object \"" +
+                                 HtmlEscape(name) + "\"; only the later one counts it");
+        indexed->second = added;
+    }
+}
+
+// A task whose object is missing or cannot be seen can never be completed,
+// and with it the level: the scripts are told while the level loads.
+void CLevelScreen::WarnOfTaskObjectsNotInTheScene()
+{
+    CPlayField* playField = GetPlayField();
+    if (!playField)
+        return;
+    for (const CTask& task : m_tasks) {
+        for (const std::string& name : task.GetObjectsToFind()) {
+            const CGameObject* object = playField->HasObject(name) ? playField->GetObject(name) : nullptr;
+            const char* fault = !object                     ? "which is not in the scene"
+                                : !ShowsAPicture(*object) ? "which has no picture"
+                                                          : nullptr;
+            if (fault)
+                CLog::Instance().Warning("Level \"" + HtmlEscape(m_levelName) + "\": the task \"" +
+                                         HtmlEscape(task.GetTextSingular()) + "\" names the object \"" +
+                                         HtmlEscape(name) + "\", " + fault + "; the level cannot be completed");
+        }
+    }
 }
 
 bool CLevelScreen::IsTaskObject(const std::string& name) const

@@ -106,6 +106,10 @@ protected:
 private:
     typedef std::map<std::string, TaskList::iterator> TaskIndex;
 
+    // A Warning row for each object a task names that the scene does not
+    // hold or that shows no picture.
+    void WarnOfTaskObjectsNotInTheScene();
+
     // A found object on its way to the panel, with the name it was found by
     // (a script may rename or destroy the object meanwhile).
     struct SFlight {
