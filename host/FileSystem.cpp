@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>  // renameat2
 #include <filesystem>
 #include <mutex>
@@ -228,31 +229,50 @@ std::string CanonicalPath(const std::string& path)
     return error ? std::string() : canonical.string();
 }
 
-bool ReadFile(const std::string& path, std::string& contents)
+namespace {
+
+// A descriptor open for reading a file that is no folder; -1 otherwise.
+int OpenToRead(const std::string& path, struct stat& info)
 {
-    contents.clear();
-    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    struct stat info;
+        return -1;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+
+// Appends what the descriptor gives until its end or limit bytes in all;
+// false on a read error.
+bool ReadUpTo(int fd, std::size_t limit, std::string& out)
+{
     char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (out.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
         if (got == 0)
-            break;
+            return true;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            ok = false;
-            break;
+            return false;
         }
-        contents.append(buffer, static_cast<size_t>(got));
+        out.append(buffer, static_cast<size_t>(got));
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadFile(const std::string& path, std::string& contents)
+{
+    contents.clear();
+    struct stat info;
+    const int fd = OpenToRead(path, info);
+    if (fd < 0)
+        return false;
+    const bool ok = ReadUpTo(fd, SIZE_MAX, contents);
     ::close(fd);
     if (!ok)
         contents.clear();
@@ -262,34 +282,18 @@ bool ReadFile(const std::string& path, std::string& contents)
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size)
 {
     head.clear();
-    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    const int fd = OpenToRead(path, info);
     if (fd < 0)
         return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    const bool ok = ReadUpTo(fd, limit, head);
+    ::close(fd);
+    if (!ok) {
+        head.clear();
         return false;
     }
-    head.resize(limit);
-    size_t done = 0;
-    bool ok = true;
-    while (done < limit) {
-        ssize_t got = ::read(fd, &head[done], limit - done);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    head.resize(ok ? done : 0);
-    if (ok)
-        size = std::max<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), done);
-    return ok;
+    size = std::max<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), head.size());
+    return true;
 }
 
 namespace {

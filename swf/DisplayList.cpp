@@ -21,7 +21,7 @@ uint64_t NextTimelineId()
 // what runs in between throws.
 class FlagScope {
 public:
-    explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    explicit FlagScope(bool& flag, bool value = true) : flag_(flag), before_(flag) { flag_ = value; }
     ~FlagScope() { flag_ = before_; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
@@ -50,7 +50,13 @@ const std::string& ScriptName(const DisplayObject& o)
 }
 } // namespace
 
-DisplayObject::DisplayObject(ObjectBudget* budget) : serial(NextTimelineId()), token(budget) {}
+DisplayObject::DisplayObject(ObjectBudget* budget) : budget(budget), serial(NextTimelineId()), token(budget) {}
+
+DisplayObject::~DisplayObject()
+{
+    if (sprite && budget && budget->leaving && !budget->quiet && !budget->rebuilding)
+        budget->leaving(sprite);
+}
 
 TimelineState::TimelineState(const Movie& movie, const Timeline& timeline, ObjectBudget& budget, int nesting)
     : id(NextTimelineId()), movie_(movie), timeline_(timeline), budget_(budget), nesting_(nesting)
@@ -70,9 +76,14 @@ TimelineState* TimelineState::Find(uint64_t key)
     auto it = budget_.timelines.find(key);
     if (it == budget_.timelines.end())
         return nullptr;
-    for (const TimelineState* t = it->second; t; t = t->parent)
+    bool open = false;
+    for (const TimelineState* t = it->second; t; t = t->parent) {
         if (t == this)
             return it->second;
+        open |= t == budget_.unloading;
+        if (t->leaving && !open)
+            return nullptr;
+    }
     return nullptr;
 }
 
@@ -303,12 +314,27 @@ bool TimelineState::Apply(const DisplayOp& op, uint64_t key, uint64_t tick)
     return true;
 }
 
+// Whether the op takes away what stands at its depth to put another
+// character there: a place over it, or a removal the frame places again.
+static bool Replaces(const std::vector<DisplayOp>& ops, size_t i)
+{
+    const DisplayOp& op = ops[i];
+    if (op.kind == DisplayOp::Kind::Place)
+        return !op.move && op.hasCharacter;
+    for (size_t j = i + 1; j < ops.size(); ++j)
+        if (ops[j].depth == op.depth)
+            return ops[j].kind == DisplayOp::Kind::Place && ops[j].hasCharacter;
+    return false;
+}
+
 bool TimelineState::ApplyFrame(int f, uint64_t tick)
 {
     bool changed = false;
     const Frame& frame = timeline_.frames[static_cast<size_t>(f)];
-    for (size_t i = 0; i < frame.ops.size(); ++i)
+    for (size_t i = 0; i < frame.ops.size(); ++i) {
+        const FlagScope replacing(budget_.replacing, Replaces(frame.ops, i));
         changed |= Apply(frame.ops[i], (static_cast<uint64_t>(f) << 32) | i, tick);
+    }
     frame_ = f;
     framePending = true;
     return changed;

@@ -32,6 +32,16 @@ struct ObjectBudget {
     // unless it goes while `quiet` (never shown: nothing to tell).
     std::function<void(TimelineState&)> removed;
     bool quiet = false;
+    // Given each shown sprite instance as it leaves its list, with the clips
+    // under it: it may take the instance, keeping it (still reachable by id
+    // and its path) until its unload handlers ran. Not while `quiet` or
+    // `rebuilding`: then the instance goes at once and `removed` is told.
+    std::function<void(std::unique_ptr<TimelineState>&)> leaving;
+    // Set while a frame places a character where another one stood.
+    bool replacing = false;
+    // The kept instance whose unload handlers run now: it and the clips
+    // under it can be found while they do; other kept ones cannot.
+    const TimelineState* unloading = nullptr;
     // Every live timeline by id: each adds itself when made and takes
     // itself out when it goes, so an id never leads to a freed one.
     std::unordered_map<uint64_t, TimelineState*> timelines;
@@ -71,6 +81,10 @@ class VideoDecoder;
 
 struct DisplayObject {
     explicit DisplayObject(ObjectBudget* budget);
+    ~DisplayObject();
+    DisplayObject(DisplayObject&&) = default;
+    DisplayObject& operator=(DisplayObject&&) = default;
+    ObjectBudget* budget;
     Placement place;
     const Character* character = nullptr;
     uint64_t placeKey = 0; // which place operation made it: kept across rebuilds
@@ -174,6 +188,8 @@ public:
     bool playing = true;
     bool framePending = false; // entered a frame whose actions have not run
     bool loadPending = false;  // placed; its load handlers have not run
+    bool leaving = false;      // off its list, kept for its unload handlers
+    bool holdsLeaving = false; // the parent of such a kept clip: it must outlive it
     ClipActionList clipActions;
     Object* members = nullptr; // its script variables; the interpreter's heap owns it
     std::shared_ptr<Drawing> drawing; // what scripts drew, under the children

@@ -17,9 +17,12 @@ constexpr double kDefaultRate = 12;
 void Player::Unload()
 {
     // The old movie's clips go without running their unload handlers.
-    if (budget_)
+    if (budget_) {
         budget_->removed = nullptr;
+        budget_->leaving = nullptr;
+    }
     root_.reset();
+    leaving_.clear();
     renderer_.Reset();
     movie_.reset();
     budget_ = std::make_unique<ObjectBudget>();
@@ -56,6 +59,22 @@ bool Player::Load(const uint8_t* data, size_t size)
     ResetScripts();
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
     budget_->removed = [this](TimelineState& clip) { interpreter_->QueueUnload(clip); };
+    budget_->leaving = [this](std::unique_ptr<TimelineState>& clip) {
+        // A clip the frame replaces unloads once that frame's actions ran.
+        const uint64_t heldFor = budget_->replacing && clip->parent ? clip->parent->id : 0;
+        if (interpreter_->QueueUnloads(*clip, heldFor) || HoldsLeaving(*clip)) {
+            clip->leaving = true;
+            if (clip->parent)
+                clip->parent->holdsLeaving = true;
+            leaving_.push_back(std::move(clip));
+            return;
+        }
+        // Nothing to tell: it goes now, with the clips it holds.
+        const bool quiet = budget_->quiet;
+        budget_->quiet = true;
+        clip.reset();
+        budget_->quiet = quiet;
+    };
     playing_ = true;
     firstFrame_ = true;
     firstFramePlayState_ = false;
@@ -63,6 +82,19 @@ bool Player::Load(const uint8_t* data, size_t size)
     interpreter_->BeginStep();
     RunScripts(0);
     return true;
+}
+
+bool Player::HoldsLeaving(TimelineState& clip)
+{
+    std::vector<TimelineState*> todo{&clip};
+    while (!todo.empty()) {
+        TimelineState* t = todo.back();
+        todo.pop_back();
+        if (t->holdsLeaving)
+            return true;
+        t->ForEachChild([&](TimelineState& child) { todo.push_back(&child); });
+    }
+    return false;
 }
 
 void Player::Seek(int frame)

@@ -215,6 +215,12 @@ private:
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run
     std::set<uint64_t> constructed_; // placed clips whose load has not run yet but their constructor has
+    // Clips off the stage kept until their unload handlers ran; they go at
+    // the end of the step's scripts.
+    std::vector<std::unique_ptr<TimelineState>> leaving_;
+    void DropLeaving();
+    // Whether a kept clip names this clip, or one under it, as its parent.
+    static bool HoldsLeaving(TimelineState& clip);
     // A clip a script drags with the mouse.
     struct Drag {
         uint64_t clip = 0;

@@ -37,6 +37,22 @@ public:
     explicit ScriptHost(Player& player) : player_(player) {}
 
     TimelineState* Root() override { return player_.root_.get(); }
+    std::vector<TimelineState*> Leaving() override
+    {
+        std::vector<TimelineState*> clips;
+        for (const auto& clip : player_.leaving_)
+            clips.push_back(clip.get());
+        return clips;
+    }
+    void OpenLeaving(uint64_t id) override
+    {
+        if (!player_.budget_)
+            return;
+        player_.budget_->unloading = nullptr;
+        for (const auto& clip : player_.leaving_)
+            if (clip->id == id)
+                player_.budget_->unloading = clip.get();
+    }
     int MovieVersion() const override { return player_.movie_ ? player_.movie_->Version() : 10; }
     bool IsPlaying(const TimelineState& clip) const override
     {
@@ -153,17 +169,39 @@ void Player::SetCollectAfterEveryRun(bool on)
 
 Player::~Player()
 {
-    if (budget_)
+    if (budget_) {
         budget_->removed = nullptr;
+        budget_->leaving = nullptr;
+    }
     // The display list points into the movie; it goes first.
     root_.reset();
+    leaving_.clear();
 }
 
 void Player::RunScripts(uint32_t clipEvent)
 {
     RunFrameScripts(clipEvent);
     // Clips that went meanwhile run their unload handlers last.
+    interpreter_->ReleaseHeldUnloads();
     interpreter_->RunUnloads();
+    DropLeaving();
+}
+
+void Player::DropLeaving()
+{
+    if (!budget_)
+        return;
+    // Their handlers ran: they go with the clips they hold, telling no one.
+    budget_->unloading = nullptr;
+    for (const auto& clip : leaving_)
+        if (clip->parent)
+            clip->parent->holdsLeaving = false;
+    const bool quiet = budget_->quiet;
+    budget_->quiet = true;
+    std::vector<std::unique_ptr<TimelineState>> gone;
+    gone.swap(leaving_);
+    gone.clear();
+    budget_->quiet = quiet;
 }
 
 void Player::RunFrameScripts(uint32_t clipEvent)
@@ -211,7 +249,7 @@ void Player::RunFrameScripts(uint32_t clipEvent)
                 interpreter_->CallHandler(*t, name);
     };
     // Construct events, the class's constructor, initialize events: once
-    // per placed clip, before its parent's frame actions.
+    // per placed clip, before its load.
     const auto construct = [&](uint64_t id) {
         if (!constructed_.insert(id).second)
             return;
@@ -232,19 +270,44 @@ void Player::RunFrameScripts(uint32_t clipEvent)
                  collect([](const TimelineState& t) { return (t.clipActions || t.members) && !t.loadPending; })))
             runClip(id, clipEvent);
     }
-    // A clip that enters a frame runs that frame's init actions, then gives
-    // the clips the frame placed their load events and first frames (in the
-    // order they were placed), then runs the frame's actions: a placed clip
-    // is loaded as it appears, ahead of the actions of the frame placing it.
+    // A frame's init actions, then its actions; false once the clip is gone.
+    const auto runActions = [&](uint64_t id, int frame) {
+        TimelineState* t = interpreter_->FindClip(id);
+        if (!t)
+            return false;
+        // Copies: the actions may replace the list they came from.
+        const Frame& entered = t->GetTimeline().frames[static_cast<size_t>(frame)];
+        const std::vector<std::pair<uint16_t, ActionCode>> inits = entered.initActions;
+        const std::vector<ActionCode> blocks = entered.actions;
+        for (const auto& [sprite, code] : inits) {
+            if (!(t = interpreter_->FindClip(id)))
+                return false;
+            if (initialised_.insert(sprite).second)
+                interpreter_->Run(code, *t);
+        }
+        for (const ActionCode& code : blocks) {
+            if (!(t = interpreter_->FindClip(id)))
+                return false;
+            interpreter_->Run(code, *t);
+        }
+        return interpreter_->FindClip(id) != nullptr;
+    };
+    // A clip that enters a frame runs that frame's init actions and actions
+    // first; then the clips it replaced unload, and the clips it placed
+    // construct, load and run their first frame (in the order they were
+    // placed). A placed clip its parent sent to another frame meanwhile
+    // still runs its first frame's actions, then those of that frame.
     const std::function<void(uint64_t)> process = [&](uint64_t id) {
         TimelineState* t = interpreter_->FindClip(id);
         if (!t)
             return;
+        bool firstFrameDue = false;
         if (t->loadPending) {
             t->loadPending = false;
             construct(id);
             constructed_.erase(id);
             runClip(id, kClipLoad);
+            firstFrameDue = true;
         }
         if (!(t = interpreter_->FindClip(id)))
             return;
@@ -257,31 +320,18 @@ void Player::RunFrameScripts(uint32_t clipEvent)
             return;
         }
         StartSounds(t->GetTimeline(), frame, t->parent ? t->playing : playing_, t->id);
-        // Copies: the actions may replace the list they came from.
-        const Frame& enteredFrame = t->GetTimeline().frames[static_cast<size_t>(frame)];
-        const std::vector<std::pair<uint16_t, ActionCode>> inits = enteredFrame.initActions;
-        const std::vector<ActionCode> blocks = enteredFrame.actions;
-        for (const auto& [sprite, code] : inits) {
-            t = interpreter_->FindClip(id);
-            if (!t)
-                return;
-            if (initialised_.insert(sprite).second)
-                interpreter_->Run(code, *t);
-        }
-        if ((t = interpreter_->FindClip(id)) != nullptr) {
-            const std::vector<uint64_t> placed = PlacedChildren(*t);
-            // Classes first, all of them, as a constructor may look at its siblings.
-            for (uint64_t child : placed)
-                construct(child);
-            for (uint64_t child : placed)
-                process(child);
-        }
-        for (const ActionCode& code : blocks) {
-            t = interpreter_->FindClip(id);
-            if (!t)
-                break;
-            interpreter_->Run(code, *t);
-        }
+        // Clips placed while the actions run wait for the next pass.
+        const std::vector<uint64_t> placed = PlacedChildren(*t);
+        if (firstFrameDue && frame != 0 && !runActions(id, 0))
+            return;
+        if (!runActions(id, frame))
+            return;
+        interpreter_->RunUnloads(id);
+        // Classes first, all of them, as a constructor may look at its siblings.
+        for (uint64_t child : placed)
+            construct(child);
+        for (uint64_t child : placed)
+            process(child);
     };
     for (int pass = 0; pass < kMaxScriptPasses; ++pass) {
         // Clips the timelines removed run their unload handlers before the
@@ -436,6 +486,11 @@ void Player::ButtonEvent(const ButtonRef& ref, uint16_t condition, uint8_t state
         needsRedraw_ = true;
         if (TimelineState* owner = interpreter_->FindClip(ref.owner))
             owner->ShowButtonState(*o, tick_);
+        // The button's actions follow its change of state: the clips of
+        // the state it left unload and those of the one it shows load.
+        RunScripts(0);
+        if (!(o = FindButton(ref)))
+            return;
     }
     const auto& button = static_cast<const ButtonCharacter&>(*o->character);
     static const uint16_t kSoundConditions[4] = {kCondOverUpToIdle, kCondIdleToOverUp, kCondOverUpToOverDown,

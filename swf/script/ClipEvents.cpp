@@ -1,5 +1,7 @@
 // Handlers of clips that are not run from a frame: unload handlers of
-// clips that are gone, and handlers the player calls by name.
+// clips that left the stage, and handlers the player calls by name.
+#include <algorithm>
+
 #include "swf/ClipGeometry.h"
 #include "swf/script/Context.h"
 #include "swf/script/Limits.h"
@@ -11,7 +13,7 @@ namespace {
 constexpr size_t kMaxPendingUnloads = 4096;
 } // namespace
 
-void ActionInterpreter::QueueUnload(const TimelineState& clip)
+void ActionInterpreter::QueueUnload(const TimelineState& clip, uint64_t heldFor, uint64_t kept)
 {
     bool actions = false;
     if (clip.clipActions)
@@ -23,25 +25,53 @@ void ActionInterpreter::QueueUnload(const TimelineState& clip)
         Note("SWF: too many clips went at once; some unload handlers are skipped");
         return;
     }
-    unloads_.push_back(Unload{clip.id, actions ? clip.clipActions : nullptr, clip.members});
+    unloads_.push_back(Unload{clip.id, actions ? clip.clipActions : nullptr, clip.members, heldFor, kept});
 }
 
-void ActionInterpreter::RunUnloads()
+bool ActionInterpreter::QueueUnloads(TimelineState& clip, uint64_t heldFor)
+{
+    // The clip before the clips it holds, as they would go.
+    const size_t before = unloads_.size();
+    std::vector<TimelineState*> todo{&clip};
+    while (!todo.empty()) {
+        TimelineState* t = todo.back();
+        todo.pop_back();
+        QueueUnload(*t, heldFor, clip.id);
+        const size_t mark = todo.size();
+        t->ForEachChild([&](TimelineState& child) { todo.push_back(&child); });
+        std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
+    }
+    return unloads_.size() != before;
+}
+
+void ActionInterpreter::ReleaseHeldUnloads()
+{
+    for (Unload& u : unloads_)
+        u.heldFor = 0;
+}
+
+void ActionInterpreter::RunUnloads(uint64_t heldFor)
 {
     // Handlers that remove clips queue more; each runs once.
-    for (size_t guard = 0; !unloads_.empty() && guard < kMaxPendingUnloads; ++guard) {
-        const Unload u = unloads_.front();
-        unloads_.erase(unloads_.begin());
+    for (size_t guard = 0; guard < kMaxPendingUnloads; ++guard) {
+        const auto next =
+            std::find_if(unloads_.begin(), unloads_.end(), [&](const Unload& u) { return u.heldFor == heldFor; });
+        if (next == unloads_.end())
+            break;
+        const Unload u = *next;
+        unloads_.erase(next);
         if (exhausted_)
             continue;
         // Off the queue and off the stage: kept from the collector here
         // until its last handler has run.
         unloading_.push_back(u.members);
+        host_.OpenLeaving(u.kept);
         if (u.actions)
             for (const ClipAction& a : *u.actions) {
                 if (!(a.events & kClipUnload) || !a.code || a.code->empty())
                     continue;
-                // The clip is gone: names resolve from the main timeline up.
+                // A clip kept for its handlers is their target; one already
+                // gone leaves names to resolve from the main timeline up.
                 BeginRun();
                 Context cx;
                 cx.target = cx.original = u.clip;
@@ -50,7 +80,8 @@ void ActionInterpreter::RunUnloads()
                 EndRun();
             }
         if (u.members)
-            CallHandlerOf(Value::Of(u.members), "onUnload");
+            CallHandlerOf(FindClip(u.clip) ? Value::Clip(u.clip) : Value::Of(u.members), "onUnload");
+        host_.OpenLeaving(0);
         unloading_.pop_back();
     }
 }

@@ -201,6 +201,8 @@ void ActionInterpreter::MaybeCollect()
     std::vector<TimelineState*> clips;
     if (TimelineState* root = host_.Root())
         clips.push_back(root);
+    for (TimelineState* leaving : host_.Leaving())
+        clips.push_back(leaving);
     heap_.Collect([&](const std::function<void(const Value&)>& value, const std::function<void(Object*)>& object) {
         for (Object* o : {classes_.global, classes_.object, classes_.function, classes_.array, classes_.string,
                           classes_.number, classes_.boolean, classes_.date, classes_.movieClip, classes_.broadcaster,

@@ -26,6 +26,11 @@ class ActionHost {
 public:
     virtual ~ActionHost() = default;
     virtual TimelineState* Root() = 0;
+    // Clips off the stage kept for their unload handlers.
+    virtual std::vector<TimelineState*> Leaving() { return {}; }
+    // Lets the kept clip `id` (0: none) and the clips under it be found
+    // while their unload handlers run.
+    virtual void OpenLeaving(uint64_t id) {}
     virtual int MovieVersion() const = 0;
     virtual bool IsPlaying(const TimelineState& clip) const = 0;
     virtual void SetPlaying(TimelineState& clip, bool playing) = 0;
@@ -105,9 +110,19 @@ public:
     // Runs the intervals and timeouts that are due at `now` milliseconds.
     void RunTimers(double now);
     // A sprite instance is going: its unload handlers run at RunUnloads,
-    // with the clip already gone (its variables stay reachable until then).
-    void QueueUnload(const TimelineState& clip);
-    void RunUnloads();
+    // its variables reachable until then; the clip itself too when `kept`
+    // (see QueueUnloads), else it is gone by then.
+    void QueueUnload(const TimelineState& clip, uint64_t heldFor = 0, uint64_t kept = 0);
+    // A sprite instance leaves the stage but is kept until its unload
+    // handlers, and those of the clips under it, ran: there they see it as
+    // `this`, by its name and path. `heldFor` (a timeline's id, or 0) holds
+    // them until that timeline's frame actions ran. False when none of
+    // these clips has an unload handler.
+    bool QueueUnloads(TimelineState& clip, uint64_t heldFor);
+    // Runs the unload handlers held for `heldFor` (0: those not held).
+    void RunUnloads(uint64_t heldFor = 0);
+    // Lets every held unload handler run at the next RunUnloads().
+    void ReleaseHeldUnloads();
     // A clip placed by a timeline whose symbol has a class registered
     // (Object.registerClass) takes that class and runs its constructor.
     void ConstructClip(TimelineState& clip);
@@ -260,6 +275,8 @@ private:
         uint64_t clip = 0;
         ClipActionList actions;
         Object* members = nullptr;
+        uint64_t heldFor = 0;
+        uint64_t kept = 0; // the clip kept for it and the clips under it
     };
     std::vector<Unload> unloads_;
     std::vector<Object*> unloading_; // variables of gone clips whose unload handlers run

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "swf/Player.h"
+#include "SwfMouseRound.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 #include "tools/swfwriter/SwfWriter.h"
 
@@ -62,26 +63,7 @@ void Play(const std::uint8_t* data, std::size_t size, const Mode& mode)
     player.MouseUp(40, 30);
     player.Advance(1.0 / player.FrameRate());
     player.Render(pixels.data(), 64, 48, 64 * 4);
-    // Over, pressed, released and out again, one step a frame.
-    for (int frame = 0; frame < mode.moreFrames && !scriptStopped; ++frame) {
-        switch (frame % 4) {
-        case 0:
-            player.MouseMove(20, 20, false);
-            break;
-        case 1:
-            player.MouseDown(20, 20);
-            break;
-        case 2:
-            player.MouseUp(20, 20);
-            break;
-        default:
-            player.MouseMove(63, 47, false);
-            break;
-        }
-        player.Advance(1.0 / player.FrameRate());
-        if (frame % 8 == 7)
-            player.Render(pixels.data(), 64, 48, 64 * 4);
-    }
+    PlayMouseRounds(player, mode.moreFrames, 1.0 / player.FrameRate(), 20, 20, 63, 47, pixels, 64, 48, scriptStopped);
 }
 
 // A button "btn" over the stage's top left whose up, over and down states

@@ -18,6 +18,7 @@
 
 #include "swf/Player.h"
 #include "swf/Sound.h"
+#include "SwfMouseRound.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 #include "tools/swfwriter/SwfAssembler.h"
 
@@ -152,25 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i)
         player.Advance(0.1);
     player.Render(pixels.data(), 40, 40, 40 * 4);
-    // Over the button, pressed, released and out again, one step a frame.
-    for (int frame = 0; frame < moreFrames && !scriptStopped; ++frame) {
-        switch (frame % 4) {
-        case 0:
-            player.MouseMove(20, 20, false);
-            break;
-        case 1:
-            player.MouseDown(20, 20);
-            break;
-        case 2:
-            player.MouseUp(20, 20);
-            break;
-        default:
-            player.MouseMove(60, 60, false);
-            break;
-        }
-        player.Advance(0.1);
-        if (frame % 8 == 7)
-            player.Render(pixels.data(), 40, 40, 40 * 4);
-    }
+    PlayMouseRounds(player, moreFrames, 0.1, 20, 20, 60, 60, pixels, 40, 40, scriptStopped);
     return 0;
 }

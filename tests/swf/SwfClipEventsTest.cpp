@@ -225,10 +225,11 @@ TEST(SwfClipEvents, AClipButtonShowsItsStateFrames)
 
 namespace {
 
-TEST(SwfClipEvents, APlacedSymbolTakesItsRegisteredClassBeforeItsParentsScript)
+TEST(SwfClipEvents, APlacedSymbolTakesItsRegisteredClassAfterItsParentsScript)
 {
     // Symbol 5, exported as "item", registers class Item in its init
-    // actions; the main timeline places it as "c" and calls its method.
+    // actions; the main timeline places it as "c" and calls its method, in
+    // that frame (where c has no class yet) and in the next.
     MovieWriter w(100, 100, 10, 8);
     MovieWriter inner(100, 100);
     DoAction(inner, Say("c frame"));
@@ -245,10 +246,15 @@ TEST(SwfClipEvents, APlacedSymbolTakesItsRegisteredClassBeforeItsParentsScript)
         push "Item"; getVariable; push "item", 2, "Object"; getVariable; push "registerClass"; callMethod; pop
     )"));
     PlaceWithHandlers(w, 5, 1, "c", {{0x40000, Say("construct")}, {0x200, Say("initialize")}, {0x1, Say("load")}});
-    DoAction(w, EventCode(R"(push 0; push "c"; getVariable; push "hello"; callMethod; pop)"));
+    const Asm hello = EventCode(R"(push 0; push "c"; getVariable; push "hello"; callMethod; pop)");
+    DoAction(w, hello);
+    w.ShowFrame();
+    DoAction(w, hello);
+    DoAction(w, EventCode("stop"));
     w.ShowFrame();
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, w.File()));
+    r.player.Advance(0.1);
     EXPECT_EQ(r.traces, (Lines{"construct", "ctor c", "initialize", "load", "c frame", "hello c"}));
 }
 

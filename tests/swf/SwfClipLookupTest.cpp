@@ -3,6 +3,7 @@
 // holds it, and one that moved or was renamed is the same clip.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,11 @@ TEST(SwfClipLookup, HeldClipsAndPathsFollowChangesToTheDisplayList)
         EXPECT_EQ(Changed(c.change), c.expected) << c.name;
 }
 
-TEST(SwfClipLookup, UnloadHandlersSeeTheirClipGone)
+TEST(SwfClipLookup, UnloadHandlersSeeTheirOwnClipButNoOtherGoneOne)
 {
     // box's handler runs once the frame's script is through; it removes
-    // another clip and reads both by what held them and by path.
+    // another clip and reads both by what held them and by path. Only box,
+    // kept for its handler, is still there, off the stage.
     const Lines traces = Changed(R"(
         push 3, "other", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; pop
         push "heldOther"; push "other"; getVariable; setVariable
@@ -104,7 +106,101 @@ TEST(SwfClipLookup, UnloadHandlersSeeTheirClipGone)
         setMember
         push 0; push "box"; getVariable; push "removeMovieClip"; callMethod; pop)");
     EXPECT_EQ(traces, (Lines{"undefined", "undefined", "undefined", "undefined", "undefined", "unload", "undefined",
-                             "undefined", "undefined", "undefined", "box v"}));
+                             "undefined", "box v", "undefined", "box v"}));
+}
+
+// Traces the clip running it as "<_name> <_target> <path> <v>".
+const char* const kWhoUnloads = R"(
+    push "this"; getVariable; push "_name"; getMember
+    push " "; add2; push "this"; getVariable; push "_target"; getMember; add2
+    push " "; add2; push "this"; getVariable; add2
+    push " "; add2; push "this"; getVariable; push "v"; getMember; add2
+    trace
+)";
+
+std::string OnUnload(const std::string& clip)
+{
+    return "push \"" + clip + "\"; getVariable; push \"onUnload\"\nfunction () {" + kWhoUnloads + "}\nsetMember\n";
+}
+
+// Sprite 5 (empty) placed as "a" with an unload event; the first frame
+// sets a.v and a.onUnload; the second frame does `second`.
+Bytes TimelineUnload(const std::function<void(MovieWriter&)>& second)
+{
+    MovieWriter w(100, 100, 10, 8);
+    MovieWriter empty(100, 100);
+    empty.ShowFrame();
+    w.Sprite(5, empty);
+    PlaceWithHandlers(w, 5, 1, "a", {{0x4, Assembler::Build(kWhoUnloads)}});
+    DoAction(w, Assembler::Build(R"(push "a"; getVariable; push "v", "a v"; setMember
+        )" + OnUnload("a")));
+    w.ShowFrame();
+    second(w);
+    DoAction(w, Assembler::Build("stop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// Sprite 6, placed as "p", holds sprite 5 as "c" (with an unload event)
+// in its first frame only. Sprite 7, placed as "q", sends the main
+// timeline to its second frame, which removes p, on each enterFrame.
+Bytes ChildThenParent()
+{
+    MovieWriter w(100, 100, 10, 8);
+    MovieWriter empty(100, 100);
+    empty.ShowFrame();
+    w.Sprite(5, empty);
+    MovieWriter holder(100, 100);
+    PlaceWithHandlers(holder, 5, 1, "c", {{0x4, Assembler::Build(kWhoUnloads)}});
+    holder.ShowFrame();
+    holder.Remove(1);
+    holder.ShowFrame();
+    w.Sprite(6, holder);
+    w.Sprite(7, empty);
+    Place p;
+    p.character = 6;
+    p.name = "p";
+    w.PlaceObject2(p);
+    PlaceWithHandlers(w, 7, 2, "q",
+                      {{0x2, Assembler::Build(R"(push 2, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop)")}});
+    DoAction(w, Assembler::Build("stop"));
+    w.ShowFrame();
+    w.Remove(1);
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfClipLookup, UnloadHandlersRunWithTheirClip)
+{
+    const Lines a{"a /a _level0.a a v", "a /a _level0.a a v"};
+    const struct {
+        const char* name;
+        Bytes movie;
+        Lines expected; // over the load and one frame
+    } cases[] = {
+        {"a script removes a clip and the clip it holds",
+         ScriptFile(std::string(kSetup) + OnUnload("box") + OnUnload("box.inner") +
+                        R"(push 0; push "box"; getVariable; push "removeMovieClip"; callMethod; pop)",
+                    8),
+         {"box /box _level0.box box v", "inner /box/inner _level0.box.inner inner v"}},
+        // p goes in the step its child went: having no handler of its own,
+        // it still outlives the child's.
+        {"a clip goes, then its parent", ChildThenParent(), {"c /p/c _level0.p.c undefined"}},
+        {"the timeline removes a clip", TimelineUnload([](MovieWriter& w) { w.Remove(1); }), a},
+        {"the timeline replaces a clip", TimelineUnload([](MovieWriter& w) {
+             Place p;
+             p.character = 5;
+             p.name = "b";
+             w.PlaceObject2(p);
+         }),
+         a},
+    };
+    for (const auto& c : cases) {
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, c.movie)) << c.name;
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces, c.expected) << c.name;
+    }
 }
 
 // Frame 1 places clip "a" (kept from frame 1 on); frame 2 places clip "b";

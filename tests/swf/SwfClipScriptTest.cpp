@@ -34,9 +34,9 @@ TEST(SwfClipScripts, EventsComeInTheirOrderAndInitActionsRunOnce)
     w.ShowFrame();
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, w.File()));
-    // The clip loads and runs its first frame as it appears, ahead of the
-    // actions of the frame placing it.
-    EXPECT_EQ(r.traces, (Lines{"init", "load", "c frame 1", "root frame 1"}));
+    // The clip loads and runs its first frame once the actions of the frame
+    // placing it ran.
+    EXPECT_EQ(r.traces, (Lines{"init", "root frame 1", "load", "c frame 1"}));
     r.traces.clear();
     r.player.Advance(0.1);
     // The sprite's frame 2 has no script; enterFrame handlers run before the

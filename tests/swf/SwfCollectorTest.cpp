@@ -70,7 +70,7 @@ TEST(SwfCollector, EveryDisplayedObjectKeepsItsVariablesAcrossCollections)
         std::string make; // what frame 2 makes first
         std::string reach;
         std::function<void(swf::Player&)> show;
-        int handlerRuns; // onEnterFrame runs are for clips only
+        int handlerRuns; // onEnterFrame runs for clips only
     } cases[] = {
         {"timeline clip", "", Var("clip"), none, 2},
         {"script clip", CallOn(Var("_root"), "createEmptyMovieClip", {S("made"), N("5")}) + "pop\n", Var("made"),
@@ -79,7 +79,8 @@ TEST(SwfCollector, EveryDisplayedObjectKeepsItsVariablesAcrossCollections)
         {"over state clip", "", Var("over"), over, 2},
         {"down state clip", "", Var("down"), down, 2},
         {"text field", "", Var("field"), none, 0},
-        {"named shape", "", Var("shape"), none, 0},
+        // A named shape stands for the clip that holds it, here the root.
+        {"named shape", "", Var("shape"), none, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -2,6 +2,7 @@
 // are left in by the commands of their scripts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,15 @@ Bytes OrderMovie()
 
 TEST(SwfFrameOrder, ClipsRunTheirEventsAndFramesNewestFirstAfterLoadingInPlacementOrder)
 {
-    // Each row: what the step traces. A clip loads and runs its first frame
-    // as it appears, ahead of the frame placing it; once on the stage,
+    // Each row: what the step traces. The clips a frame places load and
+    // run their first frame in the order they were placed, once the
+    // actions of the frame placing them ran; once on the stage,
     // clips run newest first (children before parents, later siblings
     // before earlier ones, the main timeline last), every enterFrame ahead
     // of every frame action, and a clip the frame leaves out unloads
     // before the frame's actions.
     const std::vector<Lines> steps = {
-        {"init 5", "a load", "a frame", "b load", "b frame", "p load", "k load", "k frame", "p frame", "root 1"},
+        {"init 5", "root 1", "a load", "a frame", "b load", "b frame", "p load", "p frame", "k load", "k frame"},
         {"k enterFrame", "p enterFrame", "b enterFrame", "b onEnterFrame", "a enterFrame", "k frame", "p frame",
          "b frame", "a frame", "root 2"},
         {"k enterFrame", "p enterFrame", "b enterFrame", "b onEnterFrame", "a unload", "k frame", "p frame",
@@ -127,27 +129,29 @@ TEST(SwfFrameOrder, PlayStateAndFrameFollowTheCommandsOfScriptsAndHost)
         int frame;
     } cases[] = {
         {"the movie stops itself in its first frame", "stop", "", true,
-         {"c 1", "root 1", "c 2", "c 3"}, false, 0},
-        {"the movie plays on", "", "", true, {"c 1", "root 1", "c 2", "root 2", "c 3", "root 3"}, true, 2},
-        {"a clip stops itself", "", "stop", false, {"c 1", "root 1", "root 2", "root 3"}, true, 2},
-        {"the parent plays a clip that stopped itself", onC + R"(play"; callMethod; pop)", "stop", false,
-         {"c 1", "root 1", "c 2", "root 2", "c 3", "root 3"}, true, 2},
+         {"root 1", "c 1", "c 2", "c 3"}, false, 0},
+        {"the movie plays on", "", "", true, {"root 1", "c 1", "c 2", "root 2", "c 3", "root 3"}, true, 2},
+        {"a clip stops itself", "", "stop", false, {"root 1", "c 1", "root 2", "root 3"}, true, 2},
+        // The clip's first frame runs after the parent's call: its stop stands.
+        {"the parent plays a clip that then stops itself", onC + R"(play"; callMethod; pop)", "stop", false,
+         {"root 1", "c 1", "root 2", "root 3"}, true, 2},
         {"the parent stops a clip", onC + R"(stop"; callMethod; pop)", "", false,
-         {"c 1", "root 1", "root 2", "root 3"}, true, 2},
+         {"root 1", "c 1", "root 2", "root 3"}, true, 2},
+        // The clip runs its first frame's actions, there already, then those of frame 3.
         {"the parent sends a clip to a frame", R"(push 3, 1, "c"; getVariable; push "gotoAndStop"; callMethod; pop)",
-         "", false, {"c 1", "root 1", "c 3", "root 2", "root 3"}, true, 2},
+         "", false, {"root 1", "c 3", "c 3", "root 2", "root 3"}, true, 2},
         {"the movie goes to a frame and stops", R"(push 3, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop)",
-         "", false, {"c 1", "root 1", "root 3", "c 2", "c 3"}, false, 2},
+         "", false, {"root 1", "c 1", "root 3", "c 2", "c 3"}, false, 2},
         {"a handler sends the movie on", R"(push "c"; getVariable; push "onEnterFrame"
             function () { push 4, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop }
             setMember)",
-         "", false, {"c 1", "root 1", "c 2", "root 4", "c 3"}, false, 3},
+         "", false, {"root 1", "c 1", "c 2", "root 4", "c 3"}, false, 3},
         {"a handler plays the movie from an earlier frame", R"(stop
             push "c"; getVariable; push "onEnterFrame"
             function () { push 2, 1, "_root"; getVariable; push "gotoAndPlay"; callMethod; pop
                           push "c"; getVariable; push "onEnterFrame"; delete; pop }
             setMember)",
-         "", false, {"c 1", "root 1", "c 2", "root 2", "c 3", "root 3"}, true, 2},
+         "", false, {"root 1", "c 1", "c 2", "root 2", "c 3", "root 3"}, true, 2},
     };
     for (const Case& c : cases) {
         TraceRecorder r;
@@ -161,6 +165,79 @@ TEST(SwfFrameOrder, PlayStateAndFrameFollowTheCommandsOfScriptsAndHost)
         EXPECT_EQ(r.traces, c.traces) << c.what;
         EXPECT_EQ(r.player.IsPlaying(), c.playing) << c.what;
         EXPECT_EQ(r.player.CurrentFrame(), c.frame) << c.what;
+    }
+}
+
+} // namespace frame_order
+
+namespace frame_order {
+
+// Sprite 5: two frames tracing "<name> frame 1" (then `firstFrame`) and
+// "<name> frame 2". Sprite 6: one still frame. The main timeline's first
+// frame places sprite 5 as "mc" and sprite 6 as "a", with load and unload
+// events, and runs `root`; its second frame does `second`, traces "root 2"
+// and stops.
+Bytes PlacingMovie(const std::string& firstFrame, const std::string& root,
+                   const std::function<void(MovieWriter&)>& second = [](MovieWriter&) {})
+{
+    MovieWriter w(100, 100, 10, 8);
+    MovieWriter leaf(100, 100);
+    DoAction(leaf, Code(R"(push "this"; getVariable; push "_name"; getMember; push " frame 1"; add2; trace
+        )" + firstFrame));
+    leaf.ShowFrame();
+    DoAction(leaf, SayName("frame 2"));
+    leaf.ShowFrame();
+    w.Sprite(5, leaf);
+    MovieWriter still(100, 100);
+    still.ShowFrame();
+    w.Sprite(6, still);
+    PlaceWithHandlers(w, 5, 1, "mc", {{0x1, Say("mc load")}});
+    PlaceWithHandlers(w, 6, 2, "a", {{0x1, Say("a load")}, {0x4, Say("a unload")}});
+    DoAction(w, Code(root));
+    w.ShowFrame();
+    second(w);
+    DoAction(w, Code(R"(push "root 2"; trace; stop)"));
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfFrameOrder, AFramesActionsRunBeforeTheClipsItPlacesOrReplaces)
+{
+    const std::string onMc = R"(push "mc"; getVariable; )";
+    // Sprite 6 placed again at a's depth, as "b", loading.
+    const auto placeB = [](MovieWriter& w) { PlaceWithHandlers(w, 6, 2, "b", {{0x1, Say("b load")}}); };
+    const Lines placed{"mc load", "mc frame 1", "a load"};
+    const struct {
+        const char* name;
+        Bytes movie;
+        Lines expected; // over the load and one frame
+    } cases[] = {
+        {"the parent sends a placed clip on, which then stops itself",
+         PlacingMovie("stop", R"(push "root 1"; trace
+             push 2, 1; )" + onMc + R"(push "gotoAndPlay"; callMethod; pop)"),
+         {"root 1", "mc load", "mc frame 1", "mc frame 2", "a load", "root 2"}},
+        {"the parent finds a placed clip before it runs a frame",
+         PlacingMovie(R"(push "this"; getVariable; push "v", "set"; setMember)",
+                      onMc + R"(typeof; trace
+                      )" + onMc + R"(push "v"; getMember; trace)"),
+         {"movieclip", "undefined", "mc load", "mc frame 1", "a load", "mc frame 2", "root 2"}},
+        {"a frame replaces a clip", PlacingMovie("stop", "", placeB),
+         {"mc load", "mc frame 1", "a load", "root 2", "a unload", "b load"}},
+        {"a frame removes a clip and places another at its depth",
+         PlacingMovie("stop", "", [&](MovieWriter& w) {
+             w.Remove(2);
+             placeB(w);
+         }),
+         {"mc load", "mc frame 1", "a load", "root 2", "a unload", "b load"}},
+        // What a frame only removes unloads before the frame's actions.
+        {"a frame removes a clip", PlacingMovie("stop", "", [](MovieWriter& w) { w.Remove(2); }),
+         {"mc load", "mc frame 1", "a load", "a unload", "root 2"}},
+    };
+    for (const auto& c : cases) {
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, c.movie)) << c.name;
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces, c.expected) << c.name;
     }
 }
 

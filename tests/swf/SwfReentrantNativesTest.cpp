@@ -268,10 +268,10 @@ TEST(SwfReentrantNativeCode, AClipRemovedWhileItsClassIsLookedUpIsNotConstructed
     p.character = 2;
     p.name = "m";
     w.PlaceObject2(p);
-    DoAction(w, Assembler::Build(R"(push "m"; getVariable; typeof; trace)"));
     w.ShowFrame();
     w.ShowFrame();
     w.Remove(1);
+    DoAction(w, Assembler::Build(R"(push "m"; getVariable; typeof; trace)"));
     w.ShowFrame();
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, w.File()));
