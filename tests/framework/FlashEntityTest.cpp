@@ -7,6 +7,7 @@
 #include "support/CountOf.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,32 @@ TEST_F(FlashEntityTest, EveryMovieSeesTheFramesClicks)
     EXPECT_EQ(1, clicks[1]);
     a->Destroy();
     b->Destroy();
+    RunFrame();
+}
+
+// A movie placed by script numbers of any size gets the mouse at the
+// nearest whole pixels: far away, its button is not clicked.
+TEST_F(FlashEntityTest, AMovieAtScriptNumbersOfAnySizeTakesTheMouseSafely)
+{
+    const std::string path = Write("button.swf", ButtonTimeline());
+    int clicks = 0;
+    ClickCounter counter(&clicks);
+    auto* entity = new CFlashEntity;
+    ASSERT_TRUE(entity->Start(path.c_str(), 30, 24, 40, 40, &counter));
+    engine->Manager().RegisterEntity(entity);
+    RunFrame();
+    const float places[][2] = {{NAN, NAN}, {INFINITY, -INFINITY}, {3e9f, -3e9f}, {-1e30f, 1e30f}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(testing::Message() << place[0] << "," << place[1]);
+        entity->SetXY(place[0], place[1]);
+        PushMotion(31, 25);
+        PushButton(true, SDL_BUTTON_LEFT, 30, 24);
+        RunFrame();
+        PushButton(false, SDL_BUTTON_LEFT, 30, 24);
+        RunFrame();
+    }
+    EXPECT_EQ(0, clicks);
+    entity->Destroy();
     RunFrame();
 }
 
