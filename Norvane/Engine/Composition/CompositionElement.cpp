@@ -5,7 +5,6 @@
 #include "Norvane/Engine/RenderContext.h"
 #include "Norvane/Graphics/Animation.h"
 #include "framework/Engine.h"
-#include "host/WholeNumber.h"
 
 namespace Norvane {
 
@@ -75,8 +74,10 @@ void CCompositionElement::SynchronizeFrame()
         float fraction = (time - start) / (end - start);
         if (reverse)
             fraction = 1.0f - fraction;
-        // Times from scripts may make the fraction NaN.
-        animation.SetFrame(host::WholeNumber(static_cast<float>(count) * fraction, 0, count - 1));
+        int frame = static_cast<int>(static_cast<float>(count) * fraction);
+        if (frame > count - 1)
+            frame = count - 1;
+        animation.SetFrame(frame);
     }
 }
 
