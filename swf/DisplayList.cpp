@@ -5,6 +5,7 @@
 
 #include "swf/Button.h"
 #include "swf/TextField.h"
+#include "swf/script/Convert.h"
 
 namespace swf {
 
@@ -30,17 +31,6 @@ private:
     bool& flag_;
     const bool before_;
 };
-
-// Names as the index keeps them: ASCII letters in lower case, so the names
-// one case rule or the other takes for the same lie together.
-std::string FoldName(const std::string& name)
-{
-    std::string folded = name;
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
 
 // The name scripts find an object by: its clip's, or its placement's.
 const std::string& ScriptName(const DisplayObject& o)
@@ -220,7 +210,7 @@ void TimelineState::Rename(uint16_t depth, const std::string& name)
 
 const std::set<uint16_t>* TimelineState::DepthsNamed(const std::string& name) const
 {
-    auto it = depthsByName_.find(FoldName(name));
+    auto it = depthsByName_.find(Lower(name));
     return it == depthsByName_.end() ? nullptr : &it->second;
 }
 
@@ -236,7 +226,7 @@ void TimelineState::Reindex(uint16_t depth)
     auto it = objects_.find(depth);
     if (it == objects_.end() || ScriptName(it->second).empty())
         return;
-    std::string folded = FoldName(ScriptName(it->second));
+    std::string folded = Lower(ScriptName(it->second));
     depthsByName_[folded].insert(depth);
     indexedName_.emplace(depth, std::move(folded));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "swf/Utf8.h"
+#include "swf/script/Convert.h"
 
 namespace swf {
 
@@ -28,14 +29,6 @@ struct Tag {
     }
 };
 
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The tag between '<' and '>' (both excluded).
@@ -52,14 +45,14 @@ Tag ReadTag(const std::string& s)
     const size_t nameStart = i;
     while (i < s.size() && !Space(s[i]) && s[i] != '/')
         ++i;
-    tag.name = LowerAscii(s.substr(nameStart, i - nameStart));
+    tag.name = Lower(s.substr(nameStart, i - nameStart));
     while (i < s.size()) {
         while (i < s.size() && (Space(s[i]) || s[i] == '/'))
             ++i;
         const size_t keyStart = i;
         while (i < s.size() && !Space(s[i]) && s[i] != '=' && s[i] != '/')
             ++i;
-        std::string key = LowerAscii(s.substr(keyStart, i - keyStart));
+        std::string key = Lower(s.substr(keyStart, i - keyStart));
         while (i < s.size() && Space(s[i]))
             ++i;
         std::string value;
@@ -141,7 +134,7 @@ bool ParseColor(const std::string& text, Rgba& out)
 
 int AlignOf(const std::string& text)
 {
-    const std::string a = LowerAscii(text);
+    const std::string a = Lower(text);
     return a == "right" ? 1 : a == "center" ? 2 : a == "justify" ? 3 : 0;
 }
 
