@@ -65,14 +65,25 @@ DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth)
     return nullptr;
 }
 
+Placement* ClipPlace(TimelineState& clip)
+{
+    if (!clip.parent)
+        return &clip.stagePlace;
+    DisplayObject* o = ClipPlacement(clip);
+    return o ? &o->place : nullptr;
+}
+
 Matrix ClipToStage(const TimelineState& clip)
 {
     Matrix m;
     int hops = 0;
-    for (const TimelineState* t = &clip; t && t->parent && hops < kMaxNesting + 1; t = t->parent, ++hops)
+    const TimelineState* t = &clip;
+    for (; t->parent && hops < kMaxNesting + 1; t = t->parent, ++hops)
         for (const auto& entry : t->parent->Objects())
             if (entry.second.ScriptClip() == t)
                 m = entry.second.place.matrix * m;
+    if (!t->parent)
+        m = t->stagePlace.matrix * m;
     return m;
 }
 

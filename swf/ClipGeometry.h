@@ -23,7 +23,11 @@ struct Extent {
 // The placement of a clip in its parent's list, and its depth there; null
 // for the main timeline.
 DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth = nullptr);
-// The clip's own space to the stage's.
+// Where the clip stands in the space around it: its placement in its
+// parent's list, or the main timeline's place on the stage; null for a clip
+// off every list.
+Placement* ClipPlace(TimelineState& clip);
+// The clip's own space to the stage's, the main timeline's place included.
 Matrix ClipToStage(const TimelineState& clip);
 // The clip of that id under `root` (itself included), or null.
 const TimelineState* FindTimeline(const TimelineState& root, uint64_t id);

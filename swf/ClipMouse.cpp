@@ -138,7 +138,7 @@ TimelineState* Player::ClipUnderMouseExcept(uint64_t skipped)
         }
         return nullptr;
     };
-    return search(*root_, Matrix(), 0);
+    return root_->stagePlace.visible ? search(*root_, root_->stagePlace.matrix, 0) : nullptr;
 }
 
 bool Player::ButtonEnabled(const DisplayObject& button)

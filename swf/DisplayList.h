@@ -195,6 +195,10 @@ public:
     std::shared_ptr<Drawing> drawing; // what scripts drew, under the children
     uint64_t maskClip = 0; // the clip whose shapes show this one (setMask)
     uint64_t maskOf = 0;   // the clip this one masks: then it is not drawn itself (see MasksClip)
+    // The main timeline's own place on the stage, which its scripts move,
+    // scale, turn, fade and hide (_x, _alpha, _visible...). A clip in a
+    // list is placed by its entry there and leaves this alone.
+    Placement stagePlace;
 
 private:
     bool ApplyFrame(int f, uint64_t tick);

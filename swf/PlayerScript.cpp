@@ -447,7 +447,9 @@ Player::ButtonRef Player::HitTest(int x, int y)
         }
         return false;
     };
-    search(*root_, Matrix(), 0);
+    // A hidden movie takes no mouse.
+    if (root_->stagePlace.visible)
+        search(*root_, root_->stagePlace.matrix, 0);
     return found;
 }
 
@@ -526,7 +528,8 @@ static DisplayObject* PlacedOnStage(TimelineState& clip, Matrix& parentToStage)
 {
     DisplayObject* placed = nullptr;
     parentToStage = Matrix();
-    for (TimelineState* t = &clip; t->parent; t = t->parent)
+    TimelineState* t = &clip;
+    for (; t->parent; t = t->parent)
         for (auto& entry : t->parent->MutableObjects())
             if (entry.second.ScriptClip() == t) {
                 if (t == &clip)
@@ -534,6 +537,7 @@ static DisplayObject* PlacedOnStage(TimelineState& clip, Matrix& parentToStage)
                 else
                     parentToStage = entry.second.place.matrix * parentToStage;
             }
+    parentToStage = t->stagePlace.matrix * parentToStage;
     return placed;
 }
 

@@ -175,10 +175,16 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
                         Matrix::Translate(-stage.xMin, -stage.yMin);
     cx.root = &root;
     cx.base = base;
-    if (root.drawing)
-        DrawShape(cx, root.drawing->shape, base, ColorTransform(), false, false);
-    const auto& objects = root.Objects();
-    DrawRange(cx, objects.begin(), objects.end(), base, ColorTransform(), 0, false);
+    // The main timeline's own place: the whole movie moves, turns, fades
+    // or hides inside the stage.
+    if (root.stagePlace.visible) {
+        const Matrix m = base * root.stagePlace.matrix;
+        const ColorTransform& color = root.stagePlace.color;
+        if (root.drawing)
+            DrawShape(cx, root.drawing->shape, m, color, false, false);
+        const auto& objects = root.Objects();
+        DrawRange(cx, objects.begin(), objects.end(), m, color, 0, false);
+    }
     cairo_destroy(cx.cr);
     cairo_surface_flush(target_);
 

@@ -21,6 +21,8 @@
 
 namespace swf {
 
+struct Extent;
+
 // What the interpreter needs of the player that runs it.
 class ActionHost {
 public:
@@ -311,6 +313,8 @@ void InstallButtonClass(ActionInterpreter& in, Builtins& b);
 double ClipSize(TimelineState& clip, bool height);
 // Scales a placed object along one axis to that many pixels.
 void SetPlacedSize(const Movie& movie, DisplayObject& o, bool height, double pixels);
+// Scales `m` along one axis so that `e`, what it shows through `m`, is that many pixels.
+void ScaleToSize(Matrix& m, const Extent& e, bool height, double pixels);
 // The mouse in a clip's own space, pixels.
 double MouseOf(ActionInterpreter& in, TimelineState& clip, bool y);
 void InstallTextFormatClass(ActionInterpreter& in, Builtins& b);

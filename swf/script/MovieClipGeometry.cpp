@@ -92,23 +92,26 @@ template <bool ToStage> Value Convert(ActionInterpreter& in, CallInfo& c)
 
 double ClipSize(TimelineState& clip, bool height)
 {
-    const DisplayObject* o = ClipPlacement(clip);
-    const Matrix m = o ? o->place.matrix : Matrix();
+    const Placement* place = ClipPlace(clip);
+    const Matrix m = place ? place->matrix : Matrix();
     const Extent e = ClipExtent(clip.GetMovie(), clip, m);
     return e.empty ? 0 : (height ? e.yMax - e.yMin : e.xMax - e.xMin) / 20;
 }
 
 void SetPlacedSize(const Movie& movie, DisplayObject& o, bool height, double pixels)
 {
+    ScaleToSize(o.place.matrix, ObjectExtent(movie, o, o.place.matrix), height, pixels);
+}
+
+void ScaleToSize(Matrix& m, const Extent& e, bool height, double pixels)
+{
     if (!std::isfinite(pixels) || pixels < 0)
         return;
-    const Extent e = ObjectExtent(movie, o, o.place.matrix);
     const double now = e.empty ? 0 : (height ? e.yMax - e.yMin : e.xMax - e.xMin) / 20;
     if (!(now > 0))
         return;
     // The size follows the axis's scale: the column of x or of y.
     const double f = pixels / now;
-    Matrix& m = o.place.matrix;
     if (height) {
         m.c *= f;
         m.d *= f;

@@ -141,8 +141,8 @@ std::string ActionInterpreter::TargetPath(const TimelineState& clip) const
 
 Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
 {
-    DisplayObject* o = ClipPlacement(clip);
-    const Matrix m = o ? o->place.matrix : Matrix();
+    const Placement* place = ClipPlace(clip);
+    const Matrix m = place ? place->matrix : Matrix();
     switch (index) {
     case 0:
         return Value::Number(m.tx / 20.0);
@@ -158,9 +158,9 @@ Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
     case 12:
         return Value::Number(clip.FrameCount());
     case 6:
-        return Value::Number(o ? o->place.color.aMult * 100.0 / 256 : 100);
+        return Value::Number(place ? place->color.aMult * 100.0 / 256 : 100);
     case 7:
-        return Value::Bool(o ? o->place.visible : true);
+        return Value::Bool(place ? place->visible : true);
     case 8:
     case 9:
         return Value::Number(ClipSize(clip, index == 9));
@@ -190,19 +190,21 @@ Value ActionInterpreter::GetProperty(TimelineState& clip, int index)
 
 void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Value& v)
 {
-    if (!ClipPlacement(clipRef))
+    if (!ClipPlace(clipRef))
         return;
     const uint64_t id = clipRef.id;
     const double n = ToNumber(v);
     const std::string name = index == 13 ? ToString(v) : std::string();
     // Found again: the conversions may have run code that removed the clip.
     TimelineState* t = FindClip(id);
-    uint16_t depth = 0;
-    DisplayObject* o = t ? ClipPlacement(*t, &depth) : nullptr;
-    if (!o)
+    Placement* place = t ? ClipPlace(*t) : nullptr;
+    if (!place)
         return;
     TimelineState& clip = *t;
-    Matrix& m = o->place.matrix;
+    // The main timeline has a place on the stage but no entry in a list.
+    uint16_t depth = 0;
+    DisplayObject* o = clip.parent ? ClipPlacement(clip, &depth) : nullptr;
+    Matrix& m = place->matrix;
     switch (index) {
     // Positions are kept in whole twips, as the file keeps them.
     case 0:
@@ -227,14 +229,17 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
     }
     case 6:
         if (std::isfinite(n))
-            o->place.color.aMult = static_cast<int32_t>(std::max(-32768.0, std::min(32767.0, n * 2.56)));
+            place->color.aMult = static_cast<int32_t>(std::max(-32768.0, std::min(32767.0, n * 2.56)));
         break;
     case 7:
-        o->place.visible = ToBool(v);
+        place->visible = ToBool(v);
         break;
     case 8:
     case 9:
-        SetPlacedSize(clip.GetMovie(), *o, index == 9, n);
+        if (o)
+            SetPlacedSize(clip.GetMovie(), *o, index == 9, n);
+        else
+            ScaleToSize(m, ClipExtent(clip.GetMovie(), clip, m), index == 9, n);
         break;
     case 10: {
         if (!std::isfinite(n))
@@ -248,7 +253,8 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
         break;
     }
     case 13:
-        clip.parent->Rename(depth, name);
+        if (o)
+            clip.parent->Rename(depth, name);
         return;
     default:
         return;
