@@ -8,6 +8,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/FlashSound.h"
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "swf/Player.h"
 
@@ -122,8 +123,20 @@ void CFlashPlayer::DeliverCommands()
 
 void CFlashPlayer::Poll()
 {
-    if (m_state != 1 || m_player->IsPlaying())
+    if (m_state != 1)
         return;
+    if (m_player->WaitingForFrames()) {
+        // The player waits on the last frame of a file cut short as for one
+        // still arriving; a file read whole will bring no more, so the movie
+        // ends there, as one that stops itself does.
+        host::ReportDamage(m_movieFile, "the file is cut short: it holds " +
+                                            std::to_string(m_player->TotalFrames()) + " of the " +
+                                            std::to_string(m_player->DeclaredFrames()) +
+                                            " frames its header claims; the movie ends on its last frame");
+        m_player->StopPlay();
+    } else if (m_player->IsPlaying()) {
+        return;
+    }
     m_state = 2;
     if (m_pauseCount == 0 && m_listener)
         m_listener->MovieFinished();

@@ -51,7 +51,8 @@ public:
     // events the movie raised.
     void Advance(float seconds);
     // Notices a movie that stopped by itself (state "finished") and tells
-    // the listener once, unless paused.
+    // the listener once, unless paused. A file cut short ends once it has
+    // waited a frame period on its last frame, and is reported damaged.
     void Poll();
     // Draws the current frame into the bitmap; false without a movie.
     bool Draw();

@@ -27,6 +27,7 @@ void Player::Unload()
     movie_.reset();
     budget_ = std::make_unique<ObjectBudget>();
     playing_ = false;
+    waitingForFrames_ = false;
     needsRedraw_ = true;
     clock_ = 0;
     elapsed_ = 0;
@@ -100,6 +101,7 @@ bool Player::HoldsLeaving(TimelineState& clip)
 void Player::Seek(int frame)
 {
     interpreter_->BeginStep();
+    waitingForFrames_ = false;
     if (root_ && root_->GotoFrame(frame, tick_))
         needsRedraw_ = true;
     RunScripts(0);
@@ -111,7 +113,11 @@ void Player::Play()
         playing_ = true;
 }
 
-void Player::StopPlay() { playing_ = false; }
+void Player::StopPlay()
+{
+    playing_ = false;
+    waitingForFrames_ = false;
+}
 
 void Player::Back()
 {
@@ -200,15 +206,18 @@ void Player::Tick()
 {
     ++tick_;
     firstFrame_ = false;
+    waitingForFrames_ = false;
     bool changed = false;
     if (playing_) {
         const int next = root_->CurrentFrame() + 1;
         // A file cut short waits for the frames it lacks, as while it loads.
         if (next < root_->FrameCount())
             changed |= root_->GotoFrame(next, tick_);
-        else if (loop_ && !movie_->CutShort())
+        else if (movie_->CutShort())
+            waitingForFrames_ = true;
+        else if (loop_)
             changed |= root_->GotoFrame(0, tick_);
-        else if (!movie_->CutShort())
+        else
             playing_ = false;
     }
     if (!playing_)

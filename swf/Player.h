@@ -70,6 +70,15 @@ public:
     // False once a movie that does not loop has reached its last frame,
     // or after StopPlay.
     bool IsPlaying() const { return playing_; }
+    // Whether the file holds fewer frames than its header claims (and no
+    // End tag closes it), and how many it claims.
+    bool CutShort() const { return movie_ && movie_->CutShort(); }
+    int DeclaredFrames() const { return movie_ ? movie_->DeclaredFrameCount() : 0; }
+    // Set by a step in which such a movie, playing, found its next frame
+    // missing: it has shown its last frame for a whole frame period and
+    // waits on it as a file still arriving does. Cleared by the next step
+    // and by any seek or stop.
+    bool WaitingForFrames() const { return waitingForFrames_; }
     bool Loop() const { return loop_; }
     void SetLoop(bool loop) { loop_ = loop; }
 
@@ -198,6 +207,7 @@ private:
     bool firstFrame_ = false;
     bool firstFramePlayState_ = false;
     bool loop_ = true;
+    bool waitingForFrames_ = false;
     bool needsRedraw_ = true;
     double clock_ = 0;
     double elapsed_ = 0; // seconds played since the movie was loaded

@@ -460,3 +460,77 @@ TEST_F(FlashEntityTest, ACompressedMovieCutShortIsNamedInTheLog)
 }
 
 }  // namespace flash_entity_test
+
+namespace flash_entity_test {
+
+// Counts the ends of play a movie reports.
+struct EndCounter : TIRQFramework::CFlashListener {
+    int ends = 0;
+    void MovieFinished() override { ++ends; }
+    void FSCommand(const std::string&, const std::string&) override {}
+};
+
+// A file whose header claims more frames than it holds is all there is of
+// it: the movie ends once it has shown its last frame for one frame period,
+// and the file is named as damaged once, however often it is played.
+TEST_F(FlashEntityTest, AMovieCutShortEndsAfterItsLastFrame)
+{
+    const struct Case {
+        const char* name;
+        int declared;  // frames the header claims; -1: those written
+        bool endTag;
+        Container container;
+        bool ends;
+    } cases[] = {
+        {"cut short", 5, false, Container::Plain, true},
+        {"cut short, compressed", 5, false, Container::Zlib, true},
+        {"closed by its End tag, the header claiming more", 5, true, Container::Plain, false},
+        {"whole", -1, true, Container::Plain, false},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three frames of 10 a second, a box on each.
+        MovieWriter w(40, 40, 10);
+        ShapeBuilder s;
+        s.Box(0, 0, 400, 400, s.Solid({255, 0, 0}));
+        w.Shape(1, s);
+        w.PlaceNew(1);
+        for (int frame = 0; frame < 3; ++frame)
+            w.ShowFrame();
+        w.DeclareFrames(c.declared);
+        w.EndTag(c.endTag);
+        const std::string path = Write("movie" + std::to_string(++fileNumber) + ".swf", w.File(c.container));
+        const std::string damageRow = path + ": the file is cut short";
+
+        EndCounter listener;
+        CFlashEntity entity;
+        ASSERT_TRUE(entity.Start(path.c_str(), 20, 20, 40, 40, &listener));
+        entity.Update(0.1f);
+        entity.Update(0.1f);
+        ASSERT_EQ(2, entity.GetCurrentFrame());
+        EXPECT_TRUE(entity.IsPlaying()) << "the last frame is shown for a whole frame period";
+        EXPECT_EQ(0, listener.ends);
+        entity.Update(0.1f);
+        EXPECT_EQ(c.ends ? 1 : 0, listener.ends);
+        EXPECT_EQ(!c.ends, entity.IsPlaying());
+        if (c.ends)
+            EXPECT_EQ(2, entity.GetCurrentFrame()) << "it ends on its last frame";
+        for (int i = 0; i < 10; ++i)
+            entity.Update(0.1f);
+        EXPECT_EQ(c.ends ? 1 : 0, listener.ends) << "the end is told once";
+
+        // Played again, it ends again; the damage is not named twice.
+        entity.GotoFrame(0);
+        for (int i = 0; i < 3; ++i)
+            entity.Update(0.1f);
+        EXPECT_EQ(c.ends ? 2 : 0, listener.ends);
+        const std::string text = log.Text();
+        size_t rows = 0;
+        for (size_t at = text.find(damageRow); at != std::string::npos; at = text.find(damageRow, at + 1))
+            ++rows;
+        EXPECT_EQ(c.ends ? 1u : 0u, rows) << text;
+    }
+}
+
+}  // namespace flash_entity_test
