@@ -150,6 +150,14 @@ TEST(SwfMainTimelinePlace, TheMovieSpaceFollowsItsPlaceOnTheStage)
     TraceRecorder r;
     ASSERT_TRUE(Load(r.player, LogoMovie(placed + toStage + Get(Var("_root"), "_width") + "trace\n")));
     EXPECT_EQ(r.traces, (Lines{"70,60", "40"}));
+
+    // Sized, it scales; it keeps its name, having no list to be named in.
+    TraceRecorder sized;
+    ASSERT_TRUE(Load(sized.player, LogoMovie("push \"_root\"; getVariable; push \"_width\", 60; setMember\n"
+                                             "push \"_root\", 13, \"renamed\"; setProperty\n" +
+                                             Get(Var("_root"), "_xscale") + "trace\n" + Get(Var("_root"), "_name") +
+                                             "trace\n")));
+    EXPECT_EQ(sized.traces, (Lines{"300", ""}));
 }
 
 } // namespace main_timeline_place_test
