@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <strings.h>
 
 #include "swf/script/Convert.h"
@@ -109,11 +110,11 @@ bool SortIndices(ActionInterpreter& in, const std::vector<Value>& keys, std::vec
     return !(equal && (flags & kUniqueSort));
 }
 
-// `items` is the array as it was when the sort began: the compare function
-// may have changed the array meanwhile. A sort cut short (a throw, the
-// scripts stopped) leaves the array as it is.
-Value Sorted(ActionInterpreter& in, Object* a, const std::vector<Value>& items, const std::vector<size_t>& order,
-             int flags, bool ok)
+// `items` is the array as it was when the sort began (the compare function
+// may have changed the array meanwhile); its values are taken. A sort cut
+// short (a throw, the scripts stopped) leaves the array as it is.
+Value Sorted(ActionInterpreter& in, Object* a, std::vector<Value>& items, const std::vector<size_t>& order, int flags,
+             bool ok)
 {
     if (in.Unwinding())
         return Value();
@@ -121,14 +122,17 @@ Value Sorted(ActionInterpreter& in, Object* a, const std::vector<Value>& items, 
         return Value::Number(0);
     if (flags & kReturnIndexedArray) {
         std::vector<Value> indices;
+        indices.reserve(order.size());
         for (size_t i : order)
             indices.push_back(Value::Number(static_cast<double>(i)));
-        return Value::Of(in.NewArray(indices));
+        return Value::Of(in.NewArray(std::move(indices)));
     }
     std::vector<Value> sorted;
+    sorted.reserve(order.size());
     for (size_t i : order)
-        sorted.push_back(items[i]);
+        sorted.push_back(std::move(items[i]));
     a->items = std::move(sorted);
+    in.Spend(order.size());
     return Value::Of(a);
 }
 } // namespace
@@ -210,7 +214,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         for (size_t i = from; i < to; ++i)
             part.push_back(i < a->items.size() ? a->items[i] : Value());
         in.Spend(part.size());
-        return Value::Of(in.NewArray(part));
+        return Value::Of(in.NewArray(std::move(part)));
     });
     in.Method(proto, "splice", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -233,7 +237,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             a->items.insert(a->items.begin() + static_cast<long>(from), c.args.begin() + 2, c.args.end());
         // The items after the cut moved.
         in.Spend(a->items.size() - from + removed.size());
-        return Value::Of(in.NewArray(removed));
+        return Value::Of(in.NewArray(std::move(removed)));
     });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -247,7 +251,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
                 items.resize(kMaxArrayLength);
         }
         in.Spend(items.size());
-        return Value::Of(in.NewArray(items));
+        return Value::Of(in.NewArray(std::move(items)));
     });
     in.Method(proto, "join", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -281,7 +285,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             flags = ToInt32(in.ToNumber(c.Arg(0)));
         }
         std::vector<size_t> order;
-        const std::vector<Value> items = a->items;
+        std::vector<Value> items = a->items;
         if (in.Spend(items.size()))
             return Value();
         const bool ok = SortIndices(in, items, order,
@@ -314,7 +318,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         else
             flags = flagList.empty() ? 0 : flagList[0] & (kUniqueSort | kReturnIndexedArray);
         std::vector<size_t> order;
-        const std::vector<Value> items = a->items;
+        std::vector<Value> items = a->items;
         if (in.Spend(items.size()))
             return Value();
         const bool ok = SortIndices(in, items, order,

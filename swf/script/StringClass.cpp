@@ -1,7 +1,9 @@
 // String: the methods of text values; positions count characters.
 #include "swf/script/Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "swf/Utf8.h"
 #include "swf/script/Convert.h"
@@ -158,6 +160,9 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
             const std::string separator = ArgText(in, c.Arg(0));
             if (separator.empty()) {
                 // One character after the other, each found from the last.
+                if (limit > 0)
+                    parts.reserve(static_cast<size_t>(std::min({limit, static_cast<double>(s.size()),
+                                                                static_cast<double>(kMaxArrayLength)})));
                 char32_t code = 0;
                 for (size_t at = 0, size; at < s.size() && parts.size() < limit; at += size) {
                     size = NextCharacter(s, at, code);
@@ -179,7 +184,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
                 add("");
             }
         }
-        return Value::Of(in.NewArray(parts));
+        return Value::Of(in.NewArray(std::move(parts)));
     });
     in.Method(proto, "toLowerCase", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Lower(Text(in, c))); });
     in.Method(proto, "toUpperCase", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Upper(Text(in, c))); });
