@@ -14,6 +14,7 @@ namespace swf {
 namespace {
 
 constexpr size_t kMaxOpenTags = 64;
+constexpr size_t kMaxEntityLength = 10; // bytes from the '&' to the ';'
 
 struct Tag {
     std::string name; // lower case, without '/'
@@ -85,9 +86,12 @@ Tag ReadTag(const std::string& s)
 char32_t Entity(const std::string& s, size_t i, size_t& used)
 {
     used = 0;
-    const size_t end = s.find(';', i);
-    if (end == std::string::npos || end - i > 10)
+    // Only the bytes an entity can take are looked at, so that a text of
+    // many '&' and no ';' is read in linear time.
+    const size_t found = s.substr(i, kMaxEntityLength + 1).find(';');
+    if (found == std::string::npos)
         return 0;
+    const size_t end = i + found;
     const std::string name = s.substr(i + 1, end - i - 1);
     static const struct {
         const char* name;

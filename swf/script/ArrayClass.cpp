@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <strings.h>
 
 #include "swf/script/Convert.h"
@@ -35,6 +36,8 @@ std::string JoinItems(ActionInterpreter& in, Object* a, const std::string& separ
 {
     std::string text;
     for (size_t i = 0; i < a->items.size() && text.size() <= kMaxString; ++i) {
+        if (in.Spend(1 + separator.size() / kTextBytesPerStep))
+            break;
         if (i)
             text += separator;
         // A copy: turning the item into text may run code that changes the list.
@@ -69,12 +72,15 @@ int Order(ActionInterpreter& in, const Value& a, const Value& b, int flags, cons
 
 // A stable sort that stays within its buffer whatever the comparison
 // answers: a movie's compare function may be inconsistent (random, or
-// changing as it runs), which the standard sorts do not allow.
-template <typename Less> void StableMergeSort(std::vector<size_t>& order, Less less)
+// changing as it runs), which the standard sorts do not allow. It gives
+// up, the order half made, once the scripts are stopped.
+template <typename Less> void StableMergeSort(ActionInterpreter& in, std::vector<size_t>& order, Less less)
 {
     std::vector<size_t> buffer(order.size());
     for (size_t width = 1; width < order.size(); width *= 2) {
         for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
+            if (in.Unwinding())
+                return;
             const size_t mid = std::min(lo + width, order.size()), hi = std::min(lo + 2 * width, order.size());
             std::merge(order.begin() + lo, order.begin() + mid, order.begin() + mid, order.begin() + hi,
                        buffer.begin() + lo, less);
@@ -91,8 +97,8 @@ bool SortIndices(ActionInterpreter& in, const std::vector<Value>& keys, std::vec
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     bool equal = false;
-    StableMergeSort(order, [&](size_t x, size_t y) {
-        if (in.Unwinding())
+    StableMergeSort(in, order, [&](size_t x, size_t y) {
+        if (in.Spend(1))
             return false;
         int r = compare(keys[x], keys[y]);
         if (r == 0)
@@ -104,23 +110,29 @@ bool SortIndices(ActionInterpreter& in, const std::vector<Value>& keys, std::vec
     return !(equal && (flags & kUniqueSort));
 }
 
-// `items` is the array as it was when the sort began: the compare function
-// may have changed the array meanwhile.
-Value Sorted(ActionInterpreter& in, Object* a, const std::vector<Value>& items, const std::vector<size_t>& order,
-             int flags, bool ok)
+// `items` is the array as it was when the sort began (the compare function
+// may have changed the array meanwhile); its values are taken. A sort cut
+// short (a throw, the scripts stopped) leaves the array as it is.
+Value Sorted(ActionInterpreter& in, Object* a, std::vector<Value>& items, const std::vector<size_t>& order, int flags,
+             bool ok)
 {
+    if (in.Unwinding())
+        return Value();
     if (!ok)
         return Value::Number(0);
     if (flags & kReturnIndexedArray) {
         std::vector<Value> indices;
+        indices.reserve(order.size());
         for (size_t i : order)
             indices.push_back(Value::Number(static_cast<double>(i)));
-        return Value::Of(in.NewArray(indices));
+        return Value::Of(in.NewArray(std::move(indices)));
     }
     std::vector<Value> sorted;
+    sorted.reserve(order.size());
     for (size_t i : order)
-        sorted.push_back(items[i]);
+        sorted.push_back(std::move(items[i]));
     a->items = std::move(sorted);
+    in.Spend(order.size());
     return Value::Of(a);
 }
 } // namespace
@@ -136,8 +148,10 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             a->kind = Object::Kind::Array;
             if (c.args.size() == 1 && c.args[0].type == Value::Type::Number) {
                 const double n = c.args[0].number;
-                if (n >= 0 && n < kMaxArrayLength)
+                if (n >= 0 && n < kMaxArrayLength) {
                     a->items.resize(static_cast<size_t>(n));
+                    in.Spend(a->items.size());
+                }
             } else {
                 a->items = c.args;
             }
@@ -176,6 +190,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             return Value();
         Value v = a->items.front();
         a->items.erase(a->items.begin());
+        in.Spend(a->items.size());
         return v;
     });
     in.Method(proto, "unshift", [](ActionInterpreter& in, CallInfo& c) -> Value {
@@ -184,6 +199,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             return Value();
         if (a->items.size() + c.args.size() <= kMaxArrayLength)
             a->items.insert(a->items.begin(), c.args.begin(), c.args.end());
+        in.Spend(a->items.size());
         return Value::Number(static_cast<double>(a->items.size()));
     });
     in.Method(proto, "slice", [](ActionInterpreter& in, CallInfo& c) -> Value {
@@ -197,7 +213,8 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         std::vector<Value> part;
         for (size_t i = from; i < to; ++i)
             part.push_back(i < a->items.size() ? a->items[i] : Value());
-        return Value::Of(in.NewArray(part));
+        in.Spend(part.size());
+        return Value::Of(in.NewArray(std::move(part)));
     });
     in.Method(proto, "splice", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -218,7 +235,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         a->items.erase(a->items.begin() + static_cast<long>(from), a->items.begin() + static_cast<long>(from + count));
         if (c.args.size() > 2 && a->items.size() + c.args.size() <= kMaxArrayLength)
             a->items.insert(a->items.begin() + static_cast<long>(from), c.args.begin() + 2, c.args.end());
-        return Value::Of(in.NewArray(removed));
+        // The items after the cut moved.
+        in.Spend(a->items.size() - from + removed.size());
+        return Value::Of(in.NewArray(std::move(removed)));
     });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -231,7 +250,8 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             if (items.size() > kMaxArrayLength)
                 items.resize(kMaxArrayLength);
         }
-        return Value::Of(in.NewArray(items));
+        in.Spend(items.size());
+        return Value::Of(in.NewArray(std::move(items)));
     });
     in.Method(proto, "join", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
@@ -248,6 +268,7 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         if (!a)
             return Value();
         std::reverse(a->items.begin(), a->items.end());
+        in.Spend(a->items.size());
         return c.self;
     });
     // sort(), sort(flags), sort(compare), sort(compare, flags)
@@ -264,7 +285,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             flags = ToInt32(in.ToNumber(c.Arg(0)));
         }
         std::vector<size_t> order;
-        const std::vector<Value> items = a->items;
+        std::vector<Value> items = a->items;
+        if (in.Spend(items.size()))
+            return Value();
         const bool ok = SortIndices(in, items, order,
                                     [&](const Value& x, const Value& y) { return Order(in, x, y, flags, compare); }, flags);
         return Sorted(in, a, items, order, flags, ok);
@@ -295,7 +318,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         else
             flags = flagList.empty() ? 0 : flagList[0] & (kUniqueSort | kReturnIndexedArray);
         std::vector<size_t> order;
-        const std::vector<Value> items = a->items;
+        std::vector<Value> items = a->items;
+        if (in.Spend(items.size()))
+            return Value();
         const bool ok = SortIndices(in, items, order,
                                     [&](const Value& x, const Value& y) {
                                         for (size_t i = 0; i < names.size(); ++i) {

@@ -65,7 +65,7 @@ void ActionInterpreter::GotoFrameOf(TimelineState& clip, const Value& frame, boo
         return;
     host_.SetPlaying(*where, play);
     if (index >= 0)
-        host_.GotoFrame(*where, index);
+        SeekFrame(*where, index);
 }
 
 // After a nested block (With, Try) has ended: true when this block goes on,
@@ -159,7 +159,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x05: // PrevFrame
             if (TimelineState* t = target()) {
                 host_.SetPlaying(*t, false);
-                host_.GotoFrame(*t, t->CurrentFrame() + (op == 0x04 ? 1 : -1));
+                SeekFrame(*t, t->CurrentFrame() + (op == 0x04 ? 1 : -1));
             }
             break;
         case 0x06: // Play
@@ -606,7 +606,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x81: // GotoFrame
             if (length >= 2)
                 if (TimelineState* t = target())
-                    host_.GotoFrame(*t, U16(code, body));
+                    SeekFrame(*t, U16(code, body));
             break;
         case 0x83: { // GetURL
             size_t p = body;
@@ -668,7 +668,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
                 TimelineState* where = nullptr;
                 const int frame = FrameOf(*t, Value::String(label), &where, cx);
                 if (where && frame >= 0)
-                    host_.GotoFrame(*where, frame);
+                    SeekFrame(*where, frame);
             }
             break;
         }
@@ -922,7 +922,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
                 int frame = FrameOf(*t, frameValue, &where, cx);
                 if (where && frame >= 0) {
                     frame += bias;
-                    host_.GotoFrame(*where, frame);
+                    SeekFrame(*where, frame);
                     host_.SetPlaying(*where, (flags & 0x01) != 0);
                 }
             }

@@ -163,6 +163,20 @@ bool ActionInterpreter::StepOverTime()
     return true;
 }
 
+bool ActionInterpreter::Spend(size_t units)
+{
+    if (aborted_)
+        return true;
+    clockSteps_ += static_cast<long>(std::min<size_t>(units, kStepsPerClockReading));
+    return clockSteps_ >= kStepsPerClockReading && StepOverTime();
+}
+
+void ActionInterpreter::SeekFrame(TimelineState& clip, int frame)
+{
+    host_.GotoFrame(clip, frame);
+    Spend(kStepsPerClockReading);
+}
+
 void ActionInterpreter::TooDeep()
 {
     Note("SWF: script calls nested too deeply; the movie's scripts are stopped");

@@ -173,12 +173,20 @@ public:
     void Note(const std::string& line);
     // Set while a thrown value unwinds; natives stop their loops then.
     bool Unwinding() const { return throwing_ || aborted_; }
+    // Built-ins whose work grows with their data count it here, in units
+    // of about one action, so that the time limit of a step bounds them as
+    // it bounds the action loop. True once the scripts are stopped (out of
+    // time, or for another limit): the built-in should give up then.
+    bool Spend(size_t units);
     Object* ClipObject(TimelineState& clip);
     // The script object of the button named so on the clip's list, or null.
     Object* NamedButton(TimelineState& clip, const std::string& name);
     // gotoAndPlay/gotoAndStop: a frame number from 1 or a label, maybe
     // with a clip path before a colon.
     void GotoFrameOf(TimelineState& clip, const Value& frame, bool play);
+    // Sends a clip to a frame (from 0) for a script. A seek places and
+    // removes whole display lists, so the clock is read after each.
+    void SeekFrame(TimelineState& clip, int frame);
     // Text fields: a placed field's script object (made on first use), a
     // field of a clip by instance name, and the variables fields show.
     Object* FieldObject(TimelineState& owner, DisplayObject& field);

@@ -19,7 +19,10 @@ constexpr int kMaxCallDepth = 4096;
 constexpr size_t kStackReserve = 1u << 20;
 constexpr size_t kScriptStackBytes = 8u << 20;
 // Actions run between two readings of the clock for the time limit.
+// Built-ins count their work in the same units (see Spend): an item of an
+// array they go through, a comparison, 64 bytes of text.
 constexpr long kStepsPerClockReading = 1024;
+constexpr size_t kTextBytesPerStep = 64;
 constexpr size_t kMaxString = 1u << 20;     // bytes of one string
 constexpr size_t kMaxObjects = 200000;      // live objects
 constexpr size_t kMaxProperties = 1u << 16; // properties of one object

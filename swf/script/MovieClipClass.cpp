@@ -30,7 +30,7 @@ template <int Step> Value Move(ActionInterpreter& in, CallInfo& c)
 {
     if (TimelineState* t = SelfClip(in, c)) {
         in.Host().SetPlaying(*t, false);
-        in.Host().GotoFrame(*t, t->CurrentFrame() + Step);
+        in.SeekFrame(*t, t->CurrentFrame() + Step);
     }
     return Value();
 }

@@ -1,19 +1,35 @@
 // String: the methods of text values; positions count characters.
 #include "swf/script/Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "swf/Utf8.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
+#include "swf/script/TextSearch.h"
 
 namespace swf {
 
 namespace {
+// The text a method works on; every method goes through it at least once,
+// which counts against the step's time.
 std::string Text(ActionInterpreter& in, const CallInfo& c)
 {
-    if (c.self.IsObject() && c.self.object->kind == Object::Kind::String)
-        return in.ToString(c.self.object->primitive);
-    return in.ToString(c.self);
+    std::string s = c.self.IsObject() && c.self.object->kind == Object::Kind::String
+                        ? in.ToString(c.self.object->primitive)
+                        : in.ToString(c.self);
+    in.Spend(s.size() / kTextBytesPerStep);
+    return s;
+}
+
+// The text of an argument, its size counted as Text does.
+std::string ArgText(ActionInterpreter& in, const Value& v)
+{
+    std::string s = in.ToString(v);
+    in.Spend(s.size() / kTextBytesPerStep);
+    return s;
 }
 
 // Characters from `from` to `to` (character positions, to > from).
@@ -84,19 +100,19 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::String(in.Capped(s));
     });
     in.Method(proto, "indexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = in.ToString(c.Arg(0));
+        const std::string s = Text(in, c), what = ArgText(in, c.Arg(0));
         const double from = std::max(0.0, Integer(in, c.Arg(1), 0));
         if (from > CharCount(s))
             return Value::Number(-1);
-        const size_t at = s.find(what, CharOffset(s, static_cast<size_t>(from)));
+        const size_t at = TextSearch(what).Find(s, CharOffset(s, static_cast<size_t>(from)));
         return Value::Number(at == std::string::npos ? -1 : static_cast<double>(CharAt(s, at)));
     });
     in.Method(proto, "lastIndexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = in.ToString(c.Arg(0));
+        const std::string s = Text(in, c), what = ArgText(in, c.Arg(0));
         const double from = Integer(in, c.Arg(1), static_cast<double>(CharCount(s)));
         if (from < 0)
             return Value::Number(-1);
-        const size_t at = s.rfind(what, CharOffset(s, static_cast<size_t>(from)));
+        const size_t at = FindLast(s, what, CharOffset(s, static_cast<size_t>(from)));
         return Value::Number(at == std::string::npos ? -1 : static_cast<double>(CharAt(s, at)));
     });
     in.Method(proto, "slice", [](ActionInterpreter& in, CallInfo& c) -> Value {
@@ -141,16 +157,26 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         if (c.Arg(0).IsUndefined()) {
             add(s);
         } else {
-            const std::string separator = in.ToString(c.Arg(0));
+            const std::string separator = ArgText(in, c.Arg(0));
             if (separator.empty()) {
-                for (size_t i = 0, n = CharCount(s); i < n; ++i)
-                    add(Part(s, i, i + 1));
+                // One character after the other, each found from the last.
+                if (limit > 0)
+                    parts.reserve(static_cast<size_t>(std::min({limit, static_cast<double>(s.size()),
+                                                                static_cast<double>(kMaxArrayLength)})));
+                char32_t code = 0;
+                for (size_t at = 0, size; at < s.size() && parts.size() < limit; at += size) {
+                    size = NextCharacter(s, at, code);
+                    add(s.substr(at, size));
+                    if (in.Spend(1))
+                        break;
+                }
             } else if (!s.empty()) {
+                const TextSearch search(separator);
                 size_t pos = 0;
                 while (true) {
-                    const size_t at = s.find(separator, pos);
+                    const size_t at = search.Find(s, pos);
                     add(s.substr(pos, at == std::string::npos ? std::string::npos : at - pos));
-                    if (at == std::string::npos || parts.size() >= limit)
+                    if (at == std::string::npos || parts.size() >= limit || in.Spend(1))
                         break;
                     pos = at + separator.size();
                 }
@@ -158,7 +184,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
                 add("");
             }
         }
-        return Value::Of(in.NewArray(parts));
+        return Value::Of(in.NewArray(std::move(parts)));
     });
     in.Method(proto, "toLowerCase", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Lower(Text(in, c))); });
     in.Method(proto, "toUpperCase", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Upper(Text(in, c))); });

@@ -81,7 +81,7 @@ void SetFieldText(ActionInterpreter& in, FieldRef& r, const std::string& text, b
     }
 }
 
-void Restyle(FieldRef& r, size_t begin, size_t end, const FormatChange& change)
+void Restyle(ActionInterpreter& in, FieldRef& r, size_t begin, size_t end, const FormatChange& change)
 {
     StyledText& t = r.state->text;
     t.Compact();
@@ -112,6 +112,7 @@ void Restyle(FieldRef& r, size_t begin, size_t end, const FormatChange& change)
         for (size_t k = a; k < b; ++k)
             apply(k, paragraph);
     }
+    in.Spend(end - begin);
     r.state->Changed();
 }
 
@@ -184,7 +185,7 @@ const FieldProperty kProperties[] = {
          change.style.color = ColorOf(in, v);
          change.set = FormatChange::kColor;
          change.ApplyTo(r.state->newFormat);
-         Restyle(r, 0, r.state->text.chars.size(), change);
+         Restyle(in, r, 0, r.state->text.chars.size(), change);
      }, Takes::Number},
     {"border", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.state->def.border); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.state->def.border = in.ToBool(v); }},
@@ -310,10 +311,22 @@ const FieldProperty kProperties[] = {
      nullptr},
 };
 
+// Text made or taken by a property counts against the step's time, with
+// the characters the field holds.
+void SpendOnField(ActionInterpreter& in, const FieldRef& r, const Value& v)
+{
+    in.Spend((v.string.size() + r.state->text.chars.size()) / kTextBytesPerStep);
+}
+
 template <size_t I> Value GetField(ActionInterpreter& in, CallInfo& c)
 {
     FieldRef r = FieldOf(in, c.self);
-    return r.state ? kProperties[I].get(in, r) : Value();
+    if (!r.state)
+        return Value();
+    Value v = kProperties[I].get(in, r);
+    if (v.type == Value::Type::String)
+        SpendOnField(in, r, v);
+    return v;
 }
 
 template <size_t I> Value SetField(ActionInterpreter& in, CallInfo& c)
@@ -329,6 +342,8 @@ template <size_t I> Value SetField(ActionInterpreter& in, CallInfo& c)
     if (r.state) {
         kProperties[I].set(in, r, v);
         in.Host().Changed();
+        if (v.type == Value::Type::String)
+            SpendOnField(in, r, v);
     }
     return Value();
 }
@@ -362,7 +377,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         // Found again: the conversions may have run code that removed it.
         if (!(r = FieldOf(in, c.self)).state)
             return Value();
-        Restyle(r, begin, end, change);
+        Restyle(in, r, begin, end, change);
         in.Host().Changed();
         return Value();
     });
@@ -383,6 +398,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
                 seen[t.styleOf[k]] = true;
                 styles.push_back(&t.styles[t.styleOf[k]]);
             }
+        in.Spend(end - std::min(begin, end));
         if (styles.empty())
             styles.push_back(&r.state->newFormat);
         return MakeFormat(in, styles);
@@ -431,6 +447,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         t.styleOf.erase(t.styleOf.begin() + static_cast<std::ptrdiff_t>(begin),
                         t.styleOf.begin() + static_cast<std::ptrdiff_t>(end));
         t.styleOf.insert(t.styleOf.begin() + static_cast<std::ptrdiff_t>(begin), insert.chars.size(), index);
+        in.Spend((text.size() + t.chars.size()) / kTextBytesPerStep);
         r.state->Changed();
         in.Host().Changed();
         return Value();

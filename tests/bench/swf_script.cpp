@@ -10,9 +10,17 @@
 // reads 1,000 of them by name and calls a method of the main timeline as
 // often (each method is looked for among the children first). And the
 // first frame alone: making range(0) clips one after the other.
+//
+// Built-ins that take long: a movie whose onEnterFrame handler calls one
+// of them in an endless loop (sorting 262,145 items, joining them,
+// searching 1 MiB of text for a 512 KiB needle, splitting text into
+// characters, setting a field's text or markup of 786 KB...), and one
+// whose unload handlers seek the main timeline back and forth. The time
+// limit of a step (a second) stops each; worst_s is the longest Advance.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "swf/Player.h"
@@ -165,6 +173,150 @@ void MakeClips(benchmark::State& state)
 }
 
 BENCHMARK(MakeClips)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Assembler text that sets the variable `name` to `text` doubled `times` times.
+std::string Doubled(const std::string& name, const std::string& text, int times)
+{
+    std::string code = "push \"" + text + "\"; store 1; pop\n";
+    for (int i = 0; i < times; ++i)
+        code += "push r:1, r:1; add2; store 1; pop\n";
+    return code + "push \"" + name + "\", r:1; setVariable\n";
+}
+
+// `name` = `text`.split(separator)
+std::string Split(const std::string& name, const std::string& text, const std::string& separator)
+{
+    return "push \"" + name + "\", \"" + separator + "\", 1, \"" + text +
+           "\"; getVariable; push \"split\"; callMethod; setVariable\n";
+}
+
+// object.method(args...): `args` pushes them, last first.
+std::string Call(const std::string& object, const std::string& method, const std::string& args = "", int count = 0)
+{
+    return args + "\npush " + std::to_string(count) + ", \"" + object + "\"; getVariable; push \"" + method +
+           "\"; callMethod; pop\n";
+}
+
+// A field "t" on the main timeline, kept in the variable t.
+const char* const kField = R"(push 100, 100, 0, 0, 1, "t", 6, "_root"; getVariable; push "createTextField"; callMethod; pop
+    push "t", "_root"; getVariable; push "t"; getMember; setVariable
+)";
+
+std::string SetMember(const std::string& object, const std::string& name, const std::string& value)
+{
+    return "push \"" + object + "\"; getVariable; push \"" + name + "\", \"" + value +
+           "\"; getVariable; setMember\n";
+}
+
+struct SlowCase {
+    const char* name;
+    std::string setup; // the first frame, before "ready" is traced
+    std::string body;  // what the handler's endless loop repeats
+};
+
+std::vector<SlowCase> SlowCases()
+{
+    // 262,145 items: "x" 262,144 times, then "".
+    const std::string items = Doubled("s", "x,", 18) + Split("a", "s", ",");
+    const std::string compare = R"(push "cmp"; function (p, q) { push 0; return }; setVariable
+)";
+    // 1 MiB of "a"; needles of 512 KiB that match all but their last
+    // character, or their first: "aa...ab" and "baa...a".
+    const std::string haystack = Doubled("h", "a", 20) + Doubled("n", "a", 19) +
+                                 R"(push "m", "b", 524287, 1, 2, "n"; getVariable; push "substr"; callMethod; add2; setVariable
+    push "n", 524287, 1, 2, "n"; getVariable; push "substr"; callMethod; push "b"; add2; setVariable
+)";
+    return {
+        {"sort", items, Call("a", "sort")},
+        {"sort numeric", items, Call("a", "sort", "push 16", 1)},
+        {"sort compare", items + compare, Call("a", "sort", "push \"cmp\"; getVariable", 1)},
+        {"sortOn", items, Call("a", "sortOn", "push \"length\"", 1)},
+        {"join", items, Call("a", "join", "push \"-\"", 1)},
+        {"splice", items, Call("a", "splice", "push \"y\", 1, 1", 3)},
+        {"concat", items, Call("a", "concat", "push 1", 1)},
+        {"reverse", items, Call("a", "reverse")},
+        {"indexOf", haystack, Call("h", "indexOf", "push \"n\"; getVariable", 1)},
+        {"lastIndexOf", haystack, Call("h", "lastIndexOf", "push \"m\"; getVariable", 1)},
+        {"split 64 Ki characters", Doubled("s", "x", 16), Call("s", "split", "push \"\"", 1)},
+        {"split 1 MiB", Doubled("s", "x", 20), Call("s", "split", "push \"\"", 1)},
+        {"split by a separator", Doubled("s", "x,", 19), Call("s", "split", "push \",\"", 1)},
+        {"text 786 KB", kField + Doubled("s", "abc", 18), SetMember("t", "text", "s")},
+        {"htmlText 786 KB", kField + Doubled("s", "a<b>c ", 17) + "push \"t\"; getVariable; push \"html\", true; setMember\n",
+         SetMember("t", "htmlText", "s")},
+    };
+}
+
+Bytes SlowMovie(const SlowCase& c)
+{
+    MovieWriter w(200, 200, 30, 8);
+    DoAction(w, Assembler::Build(c.setup + "push \"onEnterFrame\"\nfunction () {\ntop: " + c.body +
+                                 "jump top\n}\nsetVariable\npush \"ready\"; trace; stop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// A main timeline of two frames, the first placing `shapes` shapes and a
+// clip whose unload handler sends the main timeline to frame 1 and back
+// to frame 2 (where the clip is gone again): each seek places or removes
+// them all, and each removal of the clip runs its handler once more.
+Bytes SeekingUnloads(int shapes)
+{
+    MovieWriter w(200, 200, 30, 8);
+    ShapeBuilder box;
+    box.Box(0, 0, 200, 200, box.Solid({255, 0, 0}));
+    w.Shape(1, box);
+    MovieWriter empty(100, 100);
+    empty.ShowFrame();
+    w.Sprite(2, empty);
+    for (int i = 0; i < shapes; ++i)
+        w.PlaceNew(1, static_cast<uint16_t>(i + 2));
+    PlaceWithHandlers(w, 2, 1, "c",
+                      {{0x04 /* unload */, Assembler::Build(R"(push 1, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop
+                          push 2, 1, "_root"; getVariable; push "gotoAndStop"; callMethod; pop)")}});
+    DoAction(w, Assembler::Build("push \"ready\"; trace"));
+    w.ShowFrame();
+    w.Remove(1);
+    for (int i = 0; i < shapes; ++i)
+        w.Remove(static_cast<uint16_t>(i + 2));
+    w.ShowFrame();
+    return w.File();
+}
+
+void RunSlowMovie(benchmark::State& state, const std::string& name, const Bytes& file)
+{
+    std::vector<std::string> logged;
+    std::string traced;
+    swf::Player player([&](const std::string& line) { logged.push_back(line); });
+    player.SetTraceHandler([&](const std::string& text) { traced = text; });
+    if (!player.Load(file.data(), file.size()) || traced != "ready") {
+        state.SkipWithError(("the movie went wrong: " + (logged.empty() ? traced : logged.front())).c_str());
+        return;
+    }
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        player.Advance(1.0 / player.FrameRate());
+        worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["worst_s"] = worst;
+    // What stopped it.
+    state.SetLabel(name + ": " + (logged.empty() ? "not stopped" : logged.back().substr(0, 70)));
+}
+
+void SlowBuiltin(benchmark::State& state)
+{
+    const SlowCase c = SlowCases()[static_cast<size_t>(state.range(0))];
+    RunSlowMovie(state, c.name, SlowMovie(c));
+}
+
+BENCHMARK(SlowBuiltin)->DenseRange(0, 14)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SeekingUnloadHandlers(benchmark::State& state)
+{
+    RunSlowMovie(state, "seeks", SeekingUnloads(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(SeekingUnloadHandlers)->Arg(1000)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
