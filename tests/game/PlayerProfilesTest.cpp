@@ -825,7 +825,8 @@ TEST_P(PlayerFileOutOfReach, AStateFileStaysAndTheProgressMadeMeanwhileIsSavedBe
     EXPECT_TRUE(LeftOutOfReach(StateFile("Bob"), GetParam().way, bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PlayerFileOutOfReach, ::testing::ValuesIn(kOutOfReachCases));
+INSTANTIATE_TEST_SUITE_P(Files, PlayerFileOutOfReach, ::testing::ValuesIn(kOutOfReachCases),
+                         [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
 
 // A side file older than the state file it stands beside is left from an
 // earlier time; it never replaces what the state file held since.
@@ -920,7 +921,8 @@ TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
     EXPECT_TRUE(fs::exists(StateFile("Eve"))) << "left as it was";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedList, ::testing::ValuesIn(kDamagedListCases));
+INSTANTIATE_TEST_SUITE_P(Files, DamagedList, ::testing::ValuesIn(kDamagedListCases),
+                         [](const ::testing::TestParamInfo<DamagedListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerProfilesTest, AStateFileLargerThanTheBoundIsSetAsideAsDamaged)
 {
