@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include <luabind/luabind.hpp>
 
 #include "Norvane/AppKit/Application.h"
@@ -14,6 +16,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
+#include "Norvane/Saving/SavedFile.h"
 #include "framework/Engine.h"
 #include "host/FileSystem.h"
 #include "platform/PAL.h"
@@ -35,6 +38,8 @@ const char* const kProfilesCorrupted = "profiles list corrupted";
 const char* const kProfileCorrupted = "profile corrupted:";
 const char* const kDamagedTag = "corrupt";
 const char* const kReplacedTag = "old";
+// A side file of a state file that could not be read: "<state file>.new-<n>".
+const char* const kSideFileMark = ".new-";
 
 // TinyXML's error id for a file that cannot be opened.
 const int kFileNotOpened = 2;
@@ -112,6 +117,61 @@ bool ParsePlainDecimal(const std::string& text, std::int32_t& value)
         return false;
     value = static_cast<std::int32_t>(signedValue);
     return true;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The modification time of what is at the path (of a link itself, for one
+// that leads nowhere), in nanoseconds; false when nothing can be stat'ed.
+bool ModifiedAt(const std::string& hostPath, bool ofLinkItself, std::int64_t& nanoseconds)
+{
+    struct stat info;
+    if ((ofLinkItself ? ::lstat(hostPath.c_str(), &info) : ::stat(hostPath.c_str(), &info)) != 0)
+        return false;
+    nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+struct SideFile {
+    int number;
+    std::string path;  // host path
+};
+
+// The side files beside a state file (host path), highest number first.
+std::vector<SideFile> SideFilesOf(const std::string& stateFile)
+{
+    const std::size_t slash = stateFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : stateFile.substr(0, slash);
+    const std::string prefix =
+        Norvane::LowerCaseAscii(stateFile.substr(slash == std::string::npos ? 0 : slash + 1) + kSideFileMark);
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    std::vector<SideFile> sideFiles;
+    for (const host::DirectoryEntry& entry : entries) {
+        if (entry.name.size() <= prefix.size() || entry.name.size() > prefix.size() + 6 ||
+            Norvane::LowerCaseAscii(entry.name.substr(0, prefix.size())) != prefix)
+            continue;
+        const std::string digits = entry.name.substr(prefix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        sideFiles.push_back({std::stoi(digits), folder + "/" + entry.name});
+    }
+    std::sort(sideFiles.begin(), sideFiles.end(),
+              [](const SideFile& a, const SideFile& b) { return a.number > b.number; });
+    return sideFiles;
+}
+
+std::string TooLargeRow(const std::string& path)
+{
+    return LogPath(path) + " is larger than " + std::to_string(Norvane::kSavedFileBound >> 20) +
+           " MB, which no saved file of the game comes near: it counts as damaged";
 }
 
 }  // namespace
@@ -287,26 +347,64 @@ SPlayer* CGameManager::NewPlayer(const std::string& name)
     return player;
 }
 
+std::string CGameManager::PlayerNameOfStateFile(const std::string& fileName)
+{
+    const std::string suffix = kStateFileSuffix;
+    if (fileName.size() <= suffix.size() || fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    const std::string encoded = fileName.substr(0, fileName.size() - suffix.size());
+    std::string name;
+    for (std::size_t at = 0; at < encoded.size(); ++at) {
+        if (encoded[at] != '%') {
+            name += encoded[at];
+            continue;
+        }
+        const int high = at + 2 < encoded.size() ? HexDigitValue(encoded[at + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(encoded[at + 2]) : -1;
+        if (low < 0)
+            return std::string();
+        name += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    // Only the one spelling StateFileName gives: no cut name, no needless
+    // escape, no byte it would have escaped.
+    return StateFileName(name) == fileName ? name : std::string();
+}
+
 bool CGameManager::LoadPlayers()
 {
     XMLDocument list("");
-    list.Load(m_usersFile);
     last_players_load_result_.clear();
     m_listHeld = false;
 
-    if (list.GetErrorId() == kFileNotOpened && host::Exists(m_usersFile)) {
-        // There but unreadable: the next save must not fail on it or
-        // replace it.
+    switch (Norvane::LoadSavedXml(m_usersFile, list)) {
+    case Norvane::SavedFileRead::Missing:
+        break;
+    case Norvane::SavedFileRead::Unreadable:
+        // Not damaged, only out of reach for now: it stays in its place
+        // and the next save must not replace it.
+        last_players_load_result_ = kProfilesCorrupted;
+        m_listHeld = true;
+        CLog::Instance().Error("Cannot read the player list " + LogPath(m_usersFile) +
+                               "; it is left as it is and not saved this run");
+        FindPlayersAgain();
+        break;
+    case Norvane::SavedFileRead::TooLarge:
+        CLog::Instance().Warning(TooLargeRow(m_usersFile));
         last_players_load_result_ = kProfilesCorrupted;
         SetDamagedListAside();
-    } else if (list.GetErrorId() != kFileNotOpened) {
+        FindPlayersAgain();
+        break;
+    case Norvane::SavedFileRead::Read:
         const XMLElement* profiles = LastChildNamed(*list.GetRootElement(), kProfilesName);
         if (VerifyChecksum(list, kProfilesName) || !profiles) {
             last_players_load_result_ = kProfilesCorrupted;
             SetDamagedListAside();
+            FindPlayersAgain();
         } else {
             LoadProfiles(*profiles);
         }
+        break;
     }
 
     if (!m_currentPlayer) {
@@ -325,6 +423,83 @@ void CGameManager::SetDamagedListAside()
     m_listHeld = true;
     CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
                            " stays as it is");
+}
+
+CGameManager::StateRead CGameManager::ReadStateFile(const std::string& name, const std::string& path,
+                                                    XMLDocument& state, std::string& sideFile)
+{
+    sideFile.clear();
+    StateRead outcome = StateRead::Damaged;
+    switch (Norvane::LoadSavedXml(path, state)) {
+    case Norvane::SavedFileRead::Missing:
+        return StateRead::Missing;
+    case Norvane::SavedFileRead::Unreadable:
+        outcome = StateRead::Unreadable;
+        break;
+    case Norvane::SavedFileRead::TooLarge:
+        CLog::Instance().Warning(TooLargeRow(path));
+        break;
+    case Norvane::SavedFileRead::Read:
+        if (!VerifyChecksum(state, kDataName))
+            outcome = StateRead::Loaded;
+        break;
+    }
+
+    // Progress saved beside a state file that still cannot be read: the
+    // newest sound side file not older than the state file. (Once the state
+    // file reads again, it holds the progress from before, and wins.)
+    const std::string hostPath = host::ResolvePath(path);
+    std::int64_t stateFileTime = 0;
+    if (outcome != StateRead::Unreadable || !ModifiedAt(hostPath, true, stateFileTime))
+        return outcome;
+    for (const SideFile& side : SideFilesOf(hostPath)) {
+        std::int64_t sideTime = 0;
+        if (!ModifiedAt(side.path, false, sideTime) || sideTime < stateFileTime)
+            continue;
+        XMLDocument sideState("");
+        if (Norvane::LoadSavedXml(side.path, sideState) != Norvane::SavedFileRead::Read ||
+            VerifyChecksum(sideState, kDataName))
+            continue;
+        CLog::Instance().Warning("Player \"" + HtmlEscape(PrintableName(name)) + "\": " + LogPath(path) +
+                                 " cannot be read; read the progress saved beside it in " + LogPath(side.path));
+        state.GetRootHolder() = sideState.GetRoot();
+        sideFile = side.path;
+        return StateRead::Loaded;
+    }
+    return outcome;
+}
+
+SPlayer* CGameManager::LoadedPlayer(const std::string& name, const XMLDocument& state, const std::string& sideFile)
+{
+    SPlayer* player = NewPlayer(name);
+    if (const XMLElement* data = LastChildNamed(*state.GetRootElement(), kDataName)) {
+        player->gameState.LoadFromElement(*data);
+        player->LoadPreferences(*data);
+    }
+    if (!sideFile.empty())
+        m_unreadStateFiles[player] = sideFile;
+    return player;
+}
+
+void CGameManager::FindPlayersAgain()
+{
+    m_players.clear();
+    m_unreadStateFiles.clear();
+    m_currentPlayer = nullptr;
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(m_playersFolder, entries);
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string name = PlayerNameOfStateFile(entry.name);
+        if (name.empty() || HoldsControlCharacter(name) || GetPlayer(name))
+            continue;
+        XMLDocument state("");
+        std::string sideFile;
+        if (ReadStateFile(name, StateFilePath(name), state, sideFile) == StateRead::Loaded)
+            m_players.push_back(LoadedPlayer(name, state, sideFile));
+    }
+    CLog::Instance().Warning(std::to_string(m_players.size()) +
+                             " players found again by their sound state files in " + LogPath(m_playersFolder) +
+                             "; none is current");
 }
 
 void CGameManager::LoadProfiles(const XMLElement& profiles)
@@ -350,39 +525,59 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
         }
         const std::string path = StateFilePath(name);
         XMLDocument state("");
-        state.Load(path);
-        const bool opened = state.GetErrorId() != kFileNotOpened;
-        if (!opened && host::Exists(path)) {
+        std::string sideFile;
+        const StateRead read = ReadStateFile(name, path, state, sideFile);
+        if (read == StateRead::Loaded) {
+            m_players.push_back(LoadedPlayer(name, state, sideFile));
+            loadedNames.insert(std::move(foldedName));
+            continue;
+        }
+        last_players_load_result_ = kProfileCorrupted + name;
+        if (read == StateRead::Unreadable) {
             // Not missing, only out of reach for now: the player stays
             // (without progress this run), and the file is neither set
             // aside nor written over.
-            last_players_load_result_ = kProfileCorrupted + name;
             CLog::Instance().Error("Cannot read the state file of player \"" + HtmlEscape(PrintableName(name)) +
                                    "\" (" + LogPath(path) + "); it is left as it is and not written this run");
             SPlayer* player = NewPlayer(name);
-            m_unreadStateFiles.insert(player);
+            m_unreadStateFiles[player];
             m_players.push_back(player);
             loadedNames.insert(std::move(foldedName));
             continue;
         }
-        if (!opened || VerifyChecksum(state, kDataName)) {
-            if (name == currentName)
-                currentName.clear();
-            last_players_load_result_ = kProfileCorrupted + name;
-            if (opened)
-                Norvane::SetFileAside(path, kDamagedTag);
-            continue;
-        }
-        SPlayer* player = NewPlayer(name);
-        if (const XMLElement* data = LastChildNamed(*state.GetRootElement(), kDataName)) {
-            player->gameState.LoadFromElement(*data);
-            player->LoadPreferences(*data);
-        }
-        m_players.push_back(player);
-        loadedNames.insert(std::move(foldedName));
+        if (name == currentName)
+            currentName.clear();
+        if (read == StateRead::Missing)
+            CLog::Instance().Warning("The state file of player \"" + HtmlEscape(PrintableName(name)) + "\" (" +
+                                     LogPath(path) + ") is missing; the player is left out");
+        else
+            Norvane::SetFileAside(path, kDamagedTag);
     }
     if (!currentName.empty())
         SetCurrPlayer(currentName, true);
+}
+
+std::string CGameManager::StateTarget(const SPlayer* player)
+{
+    const auto unread = m_unreadStateFiles.find(player);
+    if (unread == m_unreadStateFiles.end())
+        return player->gameState.GetPath();
+    std::string& sideFile = unread->second;
+    if (sideFile.empty() && m_beenCurrent.count(player)) {
+        // Never over the unreadable file: beside it, under the next free
+        // number, kept for the rest of the run.
+        const std::string stateFile = host::ResolvePath(player->gameState.GetPath());
+        const std::vector<SideFile> taken = SideFilesOf(stateFile);
+        for (int number = taken.empty() ? 1 : taken.front().number + 1; sideFile.empty(); ++number) {
+            const std::string candidate = stateFile + kSideFileMark + std::to_string(number);
+            if (Norvane::NothingAtPath(candidate))
+                sideFile = candidate;
+        }
+        CLog::Instance().Warning("Player \"" + HtmlEscape(PrintableName(player->name)) + "\": " +
+                                 LogPath(player->gameState.GetPath()) + " cannot be read, so the progress is saved to " +
+                                 LogPath(sideFile));
+    }
+    return sideFile;
 }
 
 bool CGameManager::SavePlayers()
@@ -400,8 +595,9 @@ bool CGameManager::SavePlayers()
         auto entry = std::make_shared<XMLElement>(kPlayerName);
         entry->AddAttribute(kNameAttribute, player->name);
         profiles->AddElement(entry);
-        if (m_unreadStateFiles.count(player))
-            continue;  // left as it was found
+        const std::string target = StateTarget(player);
+        if (target.empty())
+            continue;  // unreadable, and nothing of it to keep yet
 
         XMLDocument state("GameState");
         XMLElement& root = *state.GetRootElement();
@@ -410,7 +606,7 @@ bool CGameManager::SavePlayers()
         auto checksum = std::make_shared<XMLElement>(kChecksumName);
         checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
         root.AddElement(checksum);
-        if (!state.Save(player->gameState.GetPath()))
+        if (!state.Save(target))
             written = false;
     }
 
@@ -424,6 +620,8 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
 {
     m_currentPlayer = name.empty() ? nullptr : FindExactly(name);
     SPlayer* player = m_currentPlayer;
+    if (player)
+        m_beenCurrent.insert(player);
     if (!player) {
         if (!name.empty())
             CLog::Instance().Warning("SetCurrPlayer: there is no player named \"" + HtmlEscape(PrintableName(name)) +

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -58,11 +59,21 @@ public:
 
     Norvane::Timer& GetTimer() { return m_timer; }
 
-    // Reads the list and every listed player's state file. Damaged files are
-    // set aside; a damaged list that cannot be is never saved over this run.
-    // A player whose state file is there but cannot be read stays listed
-    // without progress, and that file is not written this run. Without a
-    // current player afterwards the default settings apply. Always true.
+    // Reads the list and every listed player's state file, each at most
+    // Norvane::kSavedFileBound bytes (a larger one counts as damaged).
+    // - A damaged list is set aside; a list that is there but cannot be read
+    //   is left in its place. Either way the players whose state files are
+    //   sound are found again by their files' names, with none current; a
+    //   list left in its place (or that could not be set aside) is not
+    //   saved over this run.
+    // - A damaged state file is set aside and its player dropped; a missing
+    //   one drops its player with a Warning row.
+    // - A player whose state file is there but cannot be read stays listed;
+    //   that file is never written. Their progress goes to a side file
+    //   beside it ("Anna_state.xml.new-1") once they have been current, and
+    //   the newest sound side file is read at the next start.
+    // Without a current player afterwards the default settings apply.
+    // Always true.
     bool LoadPlayers();
     // Writes every state file, then the list. False when any of them could
     // not be written (each such file has its Error row) or the list is kept
@@ -128,6 +139,9 @@ public:
     // and ends in "~" and a hash of the whole name, so the file name fits.
     static std::string StateFileName(const std::string& playerName);
     std::string StateFilePath(const std::string& playerName) const;
+    // The player name a state file of that name was made for; empty when
+    // StateFileName cannot have made it (a cut long name, say).
+    static std::string PlayerNameOfStateFile(const std::string& fileName);
 
 private:
     struct Unstarted {};
@@ -135,6 +149,22 @@ private:
     void Start();
 
     void LoadProfiles(const XMLElement& profiles);
+    // After the list was found damaged or unreadable: lists the players
+    // whose state files in the players' folder are sound.
+    void FindPlayersAgain();
+    enum class StateRead { Loaded, Missing, Unreadable, Damaged };
+    // Reads a player's state file; for one that cannot be read, the newest
+    // sound side file not older than it, which sideFile then names (saves
+    // go on there). Damaged files are left where they are.
+    StateRead ReadStateFile(const std::string& name, const std::string& path, Norvane::XMLDocument& state,
+                            std::string& sideFile);
+    // A record holding the state and preferences read.
+    Norvane::SPlayer* LoadedPlayer(const std::string& name, const Norvane::XMLDocument& state,
+                                   const std::string& sideFile);
+    // Where the player's state goes: its state file, or for one that could
+    // not be read the side file beside it (empty while nothing is to be
+    // written).
+    std::string StateTarget(const Norvane::SPlayer* player);
     // Sets the damaged list aside; when it cannot be, keeps the list from
     // being saved over it.
     void SetDamagedListAside();
@@ -145,8 +175,11 @@ private:
     // stays valid after leaving the list.
     std::vector<std::unique_ptr<Norvane::SPlayer>> m_records;
     std::vector<Norvane::SPlayer*> m_players;
-    // Listed players whose state file is there but could not be read.
-    std::unordered_set<const Norvane::SPlayer*> m_unreadStateFiles;
+    // Listed players whose state file is there but could not be read, with
+    // the side file their state goes to (empty until one is needed).
+    std::unordered_map<const Norvane::SPlayer*, std::string> m_unreadStateFiles;
+    // Players made current this run: their progress is worth saving.
+    std::unordered_set<const Norvane::SPlayer*> m_beenCurrent;
     // The damaged list is still in its place.
     bool m_listHeld = false;
     Norvane::SPlayer* m_currentPlayer = nullptr;

@@ -388,10 +388,12 @@ TEST_F(PlayerRuns, ProgressIsSavedReadBackAndDamagedFilesAreSetAside)
     )"));
     EXPECT_EQ(bytes, FileContents(Players() / "Anna_state.xml.corrupt-1"));
 
-    // A damaged list is still on disk after the save at exit.
+    // A damaged list is still on disk after the save at exit; Bob, whose
+    // state file is sound, is found again by it.
     std::ofstream(Players() / "users.xml", std::ios::binary) << "<Players>";
-    EXPECT_EQ("'profiles list corrupted';0;", RunScript(R"(
+    EXPECT_EQ("'profiles list corrupted';1;Bob;shut;", RunScript(R"(
         Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+        Say(GM:GetLastPlayer().name) Say(GM:GetLastPlayer().gameState:GetState("door"):Get(0))
     )"));
     EXPECT_EQ("<Players>", FileContents(Players() / "users.xml.corrupt-1"));
     EXPECT_TRUE(fs::exists(Players() / "users.xml"));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -368,6 +370,25 @@ TEST(StateFileName, LongNamesAreCutButStayApart)
     }
 }
 
+// A damaged list is rebuilt from the state files' names: each name comes
+// back only from the one file name that was made for it.
+TEST(StateFileName, NamesComeBackFromTheFileNamesMadeForThem)
+{
+    for (const std::string name : {"Anna", "Anna Maria_2-b", "a/b", "..", "100%", "Zo\xC3\xAB", "\xFF\xFE"})
+        EXPECT_EQ(name, CGameManager::PlayerNameOfStateFile(CGameManager::StateFileName(name))) << name;
+
+    const std::string notMadeForAName[] = {
+        "%41nna_state.xml",                                   // an escape of a kept letter
+        "%2e%2e_state.xml",                                   // lower-case hexadecimal
+        "a%2_state.xml", "a%zz_state.xml", "a%_state.xml",   // broken escapes
+        "a/b_state.xml",                                      // a byte that is always escaped
+        "_state.xml", "Anna_state.xml.new-1", "Anna_state.xml.corrupt-1", "users.xml", "Anna.xml",
+        CGameManager::StateFileName(std::string(300, 'x')),  // cut, with a hash
+    };
+    for (const std::string& file : notMadeForAName)
+        EXPECT_EQ("", CGameManager::PlayerNameOfStateFile(file)) << file;
+}
+
 TEST_F(PlayerProfilesTest, NamesNeverReachOutsideThePlayersFolder)
 {
     auto manager = Load();
@@ -413,7 +434,7 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
 
     auto manager = Load();
     EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
-    EXPECT_EQ(0, manager->GetProfilesCount());
+    EXPECT_EQ(2, manager->GetProfilesCount()) << "found again by their state files";
     ASSERT_TRUE(manager->AddPlayer("Cid"));
     manager->SavePlayers();
     EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
@@ -423,21 +444,6 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
     EXPECT_EQ("profiles list corrupted", Load()->last_players_load_result_);
     EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
     EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
-}
-
-// A list that is there but cannot be read is no first run: it is reported
-// and set aside, so that the next save neither fails on it nor replaces it.
-TEST_F(PlayerProfilesTest, AListThatIsThereButCannotBeReadIsSetAside)
-{
-    SaveTwoPlayers();
-    fs::remove(UsersFile());
-    fs::create_directory(UsersFile());  // as unreadable as a list file gets
-    auto manager = Load();
-    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
-    EXPECT_TRUE(fs::is_directory(PlayersFolder() / "users.xml.corrupt-1"));
-    ASSERT_TRUE(manager->AddPlayer("Cid"));
-    EXPECT_TRUE(manager->SavePlayers());
-    EXPECT_EQ(1, Load()->GetProfilesCount());
 }
 
 // Every name a damaged file could be set aside as already taken: the file
@@ -520,8 +526,10 @@ TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
         fs::permissions(StateFile("Bob"), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(bytes, FileContents(StateFile("Bob")));
     }
-    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.new-1", "users.xml"}),
+              Files());
 
+    // Readable again: it holds Bob's progress from before, and wins.
     auto again = Load();
     EXPECT_EQ("", again->last_players_load_result_);
     EXPECT_EQ(2, again->GetProfilesCount());
@@ -546,7 +554,8 @@ TEST_F(PlayerProfilesTest, AStaleStateFileIsKeptAsideWhenANewPlayerTakesTheName)
 {
     SaveTwoPlayers();
     const std::string annasProgress = FileContents(StateFile("Anna"));
-    Write(UsersFile(), "damaged");
+    Load()->DeletePlayer("Anna");
+    Write(StateFile("Anna"), annasProgress);  // left behind, listed nowhere
     auto manager = Load();
     ASSERT_TRUE(manager->AddPlayer("anna"));
     EXPECT_FALSE(manager->GetPlayer("anna")->gameState.HasState("door")) << "a new player starts without progress";
@@ -675,6 +684,257 @@ TEST_F(PlayerProfilesTest, ClearingTheCurrentPlayerKeepsTheSettingsInForce)
     manager->SetCurrPlayer("", false);
     EXPECT_EQ(nullptr, manager->GetCurrPlayer());
     EXPECT_EQ(Norvane::CURSOR_MODE_SYSTEM_CUSTOM, m_app->GetCursorMode());
+}
+
+
+// Ways a player file can be there and still not be read.
+enum class OutOfReach { FolderInItsPlace, NoReadPermission, LinkToNowhere, LinkToItself };
+
+struct OutOfReachCase {
+    const char* name;
+    OutOfReach way;
+};
+
+void PrintTo(const OutOfReachCase& c, std::ostream* out) { *out << c.name; }
+
+const OutOfReachCase kOutOfReachCases[] = {
+    {"AFolderInItsPlace", OutOfReach::FolderInItsPlace},
+    {"NoReadPermission", OutOfReach::NoReadPermission},
+    {"ALinkThatLeadsNowhere", OutOfReach::LinkToNowhere},
+    {"ALinkThatLoops", OutOfReach::LinkToItself},
+};
+
+// Puts the file out of reach in the given way.
+void PutOutOfReach(const fs::path& file, OutOfReach way)
+{
+    if (way == OutOfReach::NoReadPermission) {
+        fs::permissions(file, fs::perms::none);
+        return;
+    }
+    fs::remove(file);
+    if (way == OutOfReach::FolderInItsPlace)
+        fs::create_directory(file);
+    else if (way == OutOfReach::LinkToNowhere)
+        fs::create_symlink(file.parent_path() / "gone", file);
+    else
+        fs::create_symlink(file.filename(), file);
+}
+
+// Whether the file is still out of reach just as PutOutOfReach left it.
+bool LeftOutOfReach(const fs::path& file, OutOfReach way, const std::string& bytes)
+{
+    switch (way) {
+    case OutOfReach::FolderInItsPlace:
+        return fs::is_directory(fs::symlink_status(file)) && fs::is_empty(file);
+    case OutOfReach::NoReadPermission:
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        return FileContents(file) == bytes;
+    case OutOfReach::LinkToNowhere:
+        return fs::is_symlink(file) && fs::read_symlink(file) == file.parent_path() / "gone";
+    case OutOfReach::LinkToItself:
+        return fs::is_symlink(file) && fs::read_symlink(file) == file.filename();
+    }
+    return false;
+}
+
+// Puts the file's bytes back in its place.
+void PutBack(const fs::path& file, const std::string& bytes)
+{
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+class PlayerFileOutOfReach : public PlayerProfilesTest, public ::testing::WithParamInterface<OutOfReachCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().way == OutOfReach::NoReadPermission && ::geteuid() == 0)
+            GTEST_SKIP() << "permission bits do not stop the superuser's reads";
+    }
+};
+
+// A list that is there but cannot be read is not damaged: it stays in its
+// place and is not written over this run, the players are found again by
+// their state files meanwhile, and once it reads again nobody is lost.
+TEST_P(PlayerFileOutOfReach, TheListStaysAndNoPlayerIsLost)
+{
+    SaveTwoPlayers();
+    const std::string listBytes = FileContents(UsersFile());
+    PutOutOfReach(UsersFile(), GetParam().way);
+
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the player list")) << m_log.Text();
+    EXPECT_NE(std::string::npos, m_log.Text().find("users.xml; it is left as it is")) << m_log.Text();
+    EXPECT_EQ(2, manager->GetProfilesCount());
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    EXPECT_FALSE(manager->SavePlayers()) << "the list is not written";
+    manager.reset();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "users.xml.corrupt-1")));
+    EXPECT_TRUE(LeftOutOfReach(UsersFile(), GetParam().way, listBytes));
+
+    PutBack(UsersFile(), listBytes);
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(2, again->GetProfilesCount());
+    ASSERT_NE(nullptr, again->GetCurrPlayer());
+    EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
+    EXPECT_EQ("key", again->GetCurrPlayer()->gameState.GetState("found", "Level1").Get(0));
+}
+
+// A state file out of reach keeps its player, and is never written; what
+// the player does while it stays so is saved beside it, and read back from
+// there at the next start.
+TEST_P(PlayerFileOutOfReach, AStateFileStaysAndTheProgressMadeMeanwhileIsSavedBesideIt)
+{
+    SaveTwoPlayers();
+    const std::string bytes = FileContents(StateFile("Bob"));
+    PutOutOfReach(StateFile("Bob"), GetParam().way);
+    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+    {
+        auto manager = Load();
+        ASSERT_EQ(2, manager->GetProfilesCount());
+        ASSERT_NE(nullptr, manager->GetCurrPlayer());
+        EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
+        EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\""));
+        manager->GetCurrPlayer()->gameState.SetState("level", "2");
+        manager->SetMusicVolume(0.75f);
+        manager->SavePlayers();
+        EXPECT_NE(std::string::npos, m_log.Text().find("so the progress is saved to " + sideFile.string()))
+            << m_log.Text();
+        manager->SavePlayers();  // a second save of the run goes to the same file
+    }
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2"));
+    ASSERT_TRUE(fs::exists(sideFile));
+    {
+        auto again = Load();
+        EXPECT_EQ("", again->last_players_load_result_);
+        ASSERT_NE(nullptr, again->GetCurrPlayer());
+        EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
+        ASSERT_TRUE(again->GetCurrPlayer()->gameState.HasState("level"));
+        EXPECT_EQ("2", again->GetCurrPlayer()->gameState.GetState("level").Get(0));
+        EXPECT_FLOAT_EQ(0.75f, again->GetMusicVolume());
+        EXPECT_NE(std::string::npos, m_log.Text().find("read the progress saved beside it in " + sideFile.string()));
+        again->GetCurrPlayer()->gameState.SetState("level", "3");
+        again->SavePlayers();
+    }
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2"));
+    EXPECT_EQ("3", Load()->GetPlayer("Bob")->gameState.GetState("level").Get(0));
+    EXPECT_TRUE(LeftOutOfReach(StateFile("Bob"), GetParam().way, bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerFileOutOfReach, ::testing::ValuesIn(kOutOfReachCases),
+                         [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
+
+// A side file older than the state file it stands beside is left from an
+// earlier time; it never replaces what the state file held since.
+TEST_F(PlayerProfilesTest, ASideFileOlderThanTheUnreadableStateFileIsNotRead)
+{
+    SaveTwoPlayers();
+    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+    fs::copy_file(StateFile("Bob"), sideFile);
+    fs::last_write_time(sideFile, fs::last_write_time(StateFile("Bob")) - std::chrono::hours(1));
+    PutOutOfReach(StateFile("Bob"), OutOfReach::FolderInItsPlace);
+
+    auto manager = Load();
+    ASSERT_NE(nullptr, manager->GetPlayer("Bob"));
+    EXPECT_FALSE(manager->GetPlayer("Bob")->gameState.HasState("found", "Level1"));
+    manager->SavePlayers();
+    EXPECT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2")) << "the old one is kept";
+}
+
+TEST_F(PlayerProfilesTest, AMissingStateFileDropsItsPlayerWithAWarningRow)
+{
+    SaveTwoPlayers();
+    fs::remove(StateFile("Bob"));
+    auto manager = Load();
+    EXPECT_EQ("profile corrupted:Bob", manager->last_players_load_result_);
+    EXPECT_EQ(1, manager->GetProfilesCount());
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_NE(std::string::npos, m_log.Text().find("The state file of player \"Bob\" (" + StateFile("Bob").string() +
+                                                   ") is missing"))
+        << m_log.Text();
+}
+
+// Damaged lists, each set aside; the players whose state files are sound
+// are found again, none current, and their progress is theirs still.
+struct DamagedListCase {
+    const char* name;
+    void (*damage)(const fs::path& list);
+};
+
+void PrintTo(const DamagedListCase& c, std::ostream* out) { *out << c.name; }
+
+// A sound file made longer than any real one by blanks after its end.
+void PadPastTheBound(const fs::path& file)
+{
+    std::ofstream(file, std::ios::binary | std::ios::app) << std::string((16u << 20) + 1, ' ');
+}
+
+const DamagedListCase kDamagedListCases[] = {
+    {"OneByteCut", [](const fs::path& list) { fs::resize_file(list, fs::file_size(list) - 1); }},
+    {"ANameChanged",
+     [](const fs::path& list) {
+         std::string bytes = FileContents(list);
+         bytes.replace(bytes.find("Anna"), 4, "Anne");
+         PutBack(list, bytes);
+     }},
+    {"NotXml", [](const fs::path& list) { PutBack(list, "not xml at all"); }},
+    {"SoundButLargerThanTheBound", PadPastTheBound},
+    {"AGigabyteOfZeros", [](const fs::path& list) { fs::resize_file(list, std::uintmax_t(1) << 30); }},
+};
+
+class DamagedList : public PlayerProfilesTest, public ::testing::WithParamInterface<DamagedListCase>
+{
+};
+
+TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
+{
+    SaveTwoPlayers();
+    // Not a player's: a damaged state file, and a side file.
+    Write(StateFile("Eve"), "<GameState>\r\n    <Data/>\r\n    <Checksum Value=\"5\"/>\r\n</GameState>");
+    fs::copy_file(StateFile("Anna"), PlayersFolder() / "Cid_state.xml.new-1");
+    GetParam().damage(UsersFile());
+    const std::uintmax_t damagedSize = fs::file_size(UsersFile());
+
+    auto manager = Load();
+    EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
+    EXPECT_EQ(damagedSize, fs::file_size(PlayersFolder() / "users.xml.corrupt-1"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("2 players found again")) << m_log.Text();
+    ASSERT_EQ(2, manager->GetProfilesCount());
+    EXPECT_EQ("Anna", manager->GetPlayers()[0]->name);
+    EXPECT_EQ("Bob", manager->GetPlayers()[1]->name);
+    EXPECT_EQ(nullptr, manager->GetCurrPlayer());
+    EXPECT_FLOAT_EQ(0.5f, manager->GetMusicVolume());
+    EXPECT_EQ("open", manager->GetPlayer("Anna")->gameState.GetState("door").Get(0));
+    EXPECT_EQ("key", manager->GetPlayer("Bob")->gameState.GetState("found", "Level1").Get(0));
+    EXPECT_FLOAT_EQ(0.25f, manager->GetPlayer("Bob")->preferences.musicVolume);
+
+    // Nobody can take Anna's name and with it her progress.
+    EXPECT_FALSE(manager->AddPlayer("anna"));
+    EXPECT_TRUE(manager->SavePlayers());
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(2, again->GetProfilesCount());
+    EXPECT_TRUE(fs::exists(StateFile("Eve"))) << "left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedList, ::testing::ValuesIn(kDamagedListCases),
+                         [](const ::testing::TestParamInfo<DamagedListCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerProfilesTest, AStateFileLargerThanTheBoundIsSetAsideAsDamaged)
+{
+    SaveTwoPlayers();
+    PadPastTheBound(StateFile("Bob"));
+    const std::uintmax_t size = fs::file_size(StateFile("Bob"));
+
+    auto manager = Load();
+    EXPECT_EQ("profile corrupted:Bob", manager->last_players_load_result_);
+    EXPECT_EQ(1, manager->GetProfilesCount());
+    EXPECT_EQ(size, fs::file_size(PlayersFolder() / "Bob_state.xml.corrupt-1"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("is larger than 16 MB")) << m_log.Text().substr(0, 2000);
 }
 
 }  // namespace

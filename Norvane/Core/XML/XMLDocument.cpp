@@ -63,6 +63,18 @@ bool XMLDocument::Load(const std::string& path)
 {
     TiXmlDocument document;
     errorId_ = LoadXmlFile(path, document);
+    return TakeParsed(document);
+}
+
+bool XMLDocument::Parse(const std::string& bytes)
+{
+    TiXmlDocument document;
+    errorId_ = ParseXmlText(bytes, document);
+    return TakeParsed(document);
+}
+
+bool XMLDocument::TakeParsed(const TiXmlDocument& document)
+{
     if (errorId_ != 0)
         return false;
     const TiXmlElement* source = document.RootElement();

@@ -19,6 +19,8 @@
 
 #include <boost/noncopyable.hpp>
 
+class TiXmlDocument;
+
 namespace Norvane {
 
 class XMLDocument : private boost::noncopyable {
@@ -109,6 +111,8 @@ public:
     // Parses the file and replaces the tree with its content. On failure
     // returns false and keeps the tree; GetErrorId tells why.
     bool Load(const std::string& path);
+    // The same for a file's bytes already read.
+    bool Parse(const std::string& bytes);
 
     // Writes the root's escaped text form to the file with CR LF line ends.
     // A relative path is taken below the program's folder; missing folders
@@ -120,6 +124,9 @@ public:
     std::int32_t GetErrorId() const { return errorId_; }
 
 private:
+    // Replaces the tree with the parsed document's, unless the parse failed.
+    bool TakeParsed(const TiXmlDocument& document);
+
     std::shared_ptr<XMLElement> root_;
     std::int32_t errorId_ = 0;
 };
