@@ -498,7 +498,7 @@ void CGameManager::FindPlayersAgain()
             m_players.push_back(LoadedPlayer(name, state, sideFile));
     }
     CLog::Instance().Warning(std::to_string(m_players.size()) +
-                             " players found again by their sound state files in " + LogPath(m_playersFolder) +
+                             (m_players.size() == 1 ? " player" : " players") + " found again by their sound state files in " + LogPath(m_playersFolder) +
                              "; none is current");
 }
 
