@@ -5,6 +5,7 @@
 #include "Norvane/Core/FileAside.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
+#include "Norvane/Saving/SavedFile.h"
 
 namespace Norvane {
 
@@ -19,8 +20,6 @@ const char* const kTagName = "Tag";
 const char* const kStateName = "State";
 const char* const kNameAttribute = "Name";
 const char* const kValueAttribute = "Value";
-// TinyXML's error id for a file that cannot be opened (also a folder).
-const int kFileNotOpened = 2;
 
 }  // namespace
 
@@ -66,13 +65,31 @@ void CGameState::CGameStateRecord::SetOnlyValue(const std::string& value)
 
 CGameState::CGameState(const std::string& path) : path_(path)
 {
-    // This store saves itself over its file when it goes: a file that is
-    // there but cannot be read is kept aside rather than overwritten.
+    // This store saves itself over its file when it goes: a damaged file is
+    // kept aside first, and one that is there but out of reach (no
+    // permission, a folder, a link that leads nowhere) is never replaced.
+    if (path.empty())
+        return;
     XMLDocument document("");
-    if (!LoadThrough(document, path) && document.GetErrorId() != kFileNotOpened && !path.empty()) {
+    switch (LoadSavedXml(path, document)) {
+    case SavedFileRead::Missing:
+        return;
+    case SavedFileRead::Unreadable:
+        CLog::Instance().Error("Game state file cannot be read: " + LogPath(path) +
+                               "; it is left as it is and not written");
+        unreadablePath_ = path;
+        return;
+    case SavedFileRead::TooLarge:
+        CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path) + " is larger than " +
+                                 std::to_string(kSavedFileBound >> 20) + " MB");
+        break;
+    case SavedFileRead::Read:
+        if (document.GetErrorId() == 0 && TakeData(document))
+            return;
         CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path));
-        SetFileAside(path, "corrupt");
+        break;
     }
+    SetFileAside(path, "corrupt");
 }
 
 CGameState::~CGameState()
@@ -139,6 +156,8 @@ void CGameState::Clear(const std::string& tag)
 
 void CGameState::Save()
 {
+    if (!unreadablePath_.empty() && path_ == unreadablePath_)
+        return;  // reported when the store was made
     XMLDocument document(kRootName);
     SaveToElement(*document.GetRootElement());
     document.Save(path_);
@@ -160,8 +179,11 @@ bool CGameState::Load(const std::string& path)
 
 bool CGameState::LoadThrough(XMLDocument& document, const std::string& path)
 {
-    if (!document.Load(path))
-        return false;
+    return document.Load(path) && TakeData(document);
+}
+
+bool CGameState::TakeData(const XMLDocument& document)
+{
     for (const auto& child : document.GetRootElement()->GetElementList()) {
         if (child->GetName() == kDataName) {
             LoadFromElement(*child);

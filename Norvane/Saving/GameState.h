@@ -114,9 +114,15 @@ public:
 private:
     // Load through the caller's document, which tells why a load failed.
     bool LoadThrough(XMLDocument& document, const std::string& path);
+    // Takes the first "Data" element of a parsed document; a document
+    // without one empties the store.
+    bool TakeData(const XMLDocument& document);
 
     TagMap tags_;
     std::string path_;
+    // The file this store was made from when it could not be read: never
+    // written over.
+    std::string unreadablePath_;
 };
 
 }  // namespace Norvane

@@ -1,3 +1,7 @@
+#include <filesystem>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Norvane/Core/Log/Log.h"
@@ -136,6 +140,72 @@ TEST_F(GameStateTest, FolderPathIsNeitherSetAsideNorReplaced)
     }
     EXPECT_TRUE(host::Exists(folder + "/inside"));
     EXPECT_FALSE(host::Exists(folder + ".corrupt-1"));
+}
+
+// A file that is there but out of reach is not damaged: the store that goes
+// away must neither set it aside nor save over it. One past the size bound is
+// damaged and set aside.
+TEST_F(GameStateTest, FileOutOfReachIsLeftAsItIsAndAHugeOneIsSetAside)
+{
+    namespace fs = std::filesystem;
+    const std::string saved = "<GameState><Data><Tags><Tag Name=\"Default\"><State Name=\"a\" Value=\"1\"/>"
+                              "</Tag></Tags></Data></GameState>";
+    enum class Way { NoReadPermission, ALinkThatLeadsNowhere, ALinkThatLoops, LargerThanTheBound };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {
+        {"no-permission.xml", Way::NoReadPermission},
+        {"dangling.xml", Way::ALinkThatLeadsNowhere},
+        {"loop.xml", Way::ALinkThatLoops},
+        {"huge.xml", Way::LargerThanTheBound},
+    };
+    for (const auto& c : cases) {
+        if (c.way == Way::NoReadPermission && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        const fs::path file = File(c.name);
+        switch (c.way) {
+        case Way::NoReadPermission:
+            dir.Put(c.name, saved);
+            fs::permissions(file, fs::perms::owner_write);
+            break;
+        case Way::ALinkThatLeadsNowhere:
+            fs::create_symlink(file.parent_path() / "gone", file);
+            break;
+        case Way::ALinkThatLoops:
+            fs::create_symlink(file.filename(), file);
+            break;
+        case Way::LargerThanTheBound:
+            dir.Put(c.name, saved);
+            fs::resize_file(file, (16u << 20) + 1);
+            break;
+        }
+        {
+            CGameState store(file.string());
+            EXPECT_EQ("<none>", Values(store, "a")) << c.name;
+            store.AddState("b", "2");
+            store.Save();
+        }  // and saves itself again
+        const bool damaged = c.way == Way::LargerThanTheBound;
+        EXPECT_EQ(damaged, fs::exists(fs::symlink_status(file.string() + ".corrupt-1"))) << c.name;
+        if (c.way == Way::ALinkThatLeadsNowhere)
+            EXPECT_TRUE(fs::is_symlink(file) && fs::read_symlink(file) == file.parent_path() / "gone") << c.name;
+        if (c.way == Way::ALinkThatLoops)
+            EXPECT_TRUE(fs::is_symlink(file) && fs::read_symlink(file) == file.filename()) << c.name;
+        if (c.way == Way::NoReadPermission) {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(saved, FileContents(file.string())) << c.name;
+        }
+        if (damaged) {
+            EXPECT_EQ((16u << 20) + 1, fs::file_size(file.string() + ".corrupt-1"));
+            CGameState reread(file.string());
+            reread.SetPath("");
+            EXPECT_EQ("2", Values(reread, "b"));
+        }
+    }
+    const std::string log = FileContents(LogPath());
+    EXPECT_NE(std::string::npos, log.find("dangling.xml; it is left as it is and not written")) << log;
+    EXPECT_NE(std::string::npos, log.find("huge.xml is larger than 16 MB")) << log;
 }
 
 TEST_F(GameStateTest, LoadReadsTheFirstDataWhereverItIs)
