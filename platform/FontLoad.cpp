@@ -7,6 +7,7 @@
 #include "platform/FontFormat.h"
 #include "platform/FontLoaders.h"
 #include "platform/PalFontDescription.h"
+#include "platform/ResourceImage.h"
 #include "platform/XmlFontDescription.h"
 
 namespace {
@@ -59,7 +60,7 @@ void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE t
 void palFont::BuildGlyphs(const FontLoaders::CFontDescriptor& descriptor) {
     pages.assign(descriptor.pages.size(), 0);
     for (size_t i = 0; i < descriptor.pages.size(); ++i) {
-        pages[i] = pal->Texture_Load(descriptor.pages[i].c_str(), 0, false);
+        pages[i] = LoadResourceImage(pal, descriptor.pages[i], false, "font bitmap of " + name);
         if (!pages[i])
             return;  // no glyphs at all
     }
@@ -103,7 +104,7 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
     for (const PalFontBitmap& bitmap : description.bitmaps) {
         HTEXTURE current = texture;
         if (!bitmap.path.empty()) {
-            current = pal->Texture_Load(bitmap.path.c_str(), 0, mipmap);
+            current = LoadResourceImage(pal, bitmap.path, mipmap, "font bitmap of " + path);
             if (!current)
                 return;  // the glyphs read so far stay
             SetPageTexture(0, current);
@@ -131,7 +132,7 @@ bool palFont::LoadXML(const std::string& path, const std::string& file) {
         if (entry.kind == XmlFontEntry::Page) {
             // A description without a folder names its pages without one.
             const std::string page = folder.empty() ? entry.file : folder + "/" + entry.file;
-            const HTEXTURE texture = pal->Texture_Load(page.c_str(), 0, false);
+            const HTEXTURE texture = LoadResourceImage(pal, page, false, "font bitmap of " + path);
             if (!texture)
                 return false;  // what was read stays; the metrics stay PAL
             SetPageTexture(entry.id, texture);

@@ -5,6 +5,7 @@
 #include "platform/DistortionMesh.h"
 #include "platform/Font.h"
 #include "platform/ParticleSystem.h"
+#include "platform/ResourceImage.h"
 #include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
 #include "platform/StringTable.h"
@@ -30,7 +31,7 @@ void RResource::Free() {
 
 bool RTexture::Build(palResourceManager*) {
     if (!handle)
-        handle = pal->Texture_Load(filename.c_str(), 0, mipmap);
+        handle = LoadResourceImage(pal, filename, mipmap, "image of the texture '" + name + "'");
     return handle != 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DistortionMesh.h"
 #include "platform/Font.h"
 #include "platform/ParticleSystem.h"
+#include "platform/ResourceImage.h"
 #include "platform/ResourceScriptParser.h"
 #include "platform/Sprite.h"
 #include "platform/StringTable.h"
@@ -106,7 +107,8 @@ void* palResourceManager::GetResource(const char* name, int group) {
 }
 
 HTEXTURE palResourceManager::GetTexture(const char* name, int group) {
-    return GetOrLoad<RTexture>(RES_TEXTURE, name, group, [&] { return pal->Texture_Load(name, 0, false); });
+    return GetOrLoad<RTexture>(RES_TEXTURE, name, group,
+                               [&] { return LoadResourceImage(pal, name, false, "image of a sprite's texture"); });
 }
 
 HEFFECT palResourceManager::GetEffect(const char* name, int group) {

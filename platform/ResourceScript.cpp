@@ -23,6 +23,18 @@ int SkipToNextResource(RScriptParser& sp) {
     return sp.get_token();
 }
 
+// After a fault that passes text over: notes where it began and how far
+// the text is lost, for the damage report. Returns the token reading goes
+// on from, a resource keyword or the end.
+int PassOver(RScriptParser& sp, const std::string& fault) {
+    const std::string at = "line " + std::to_string(sp.get_line()) + ": " + fault + "; ";
+    const int t = SkipToNextResource(sp);
+    sp.damage.push_back(at + (t == TTEND ? "the rest of the script is not read"
+                                         : "the text up to line " + std::to_string(sp.get_line()) +
+                                               " is passed over"));
+    return t;
+}
+
 // The next token of a block, or TTCLOSEBLOCK at its end; a resource keyword
 // or the end of the text closes the block too, with a report.
 int NextParameter(RScriptParser& sp) {
@@ -359,6 +371,9 @@ void ParseBlock(palResourceManager* rm, RScriptParser& sp, int kind, const std::
     for (int t = NextParameter(sp); t != TTCLOSEBLOCK; t = NextParameter(sp))
         if (!ReadParameter(kind, *d, t, sp))
             SkipParameter(sp);
+    if (sp.tokentype == TTEND)
+        sp.NoteDamage("the script ends inside the block of '" + name + "': it is cut short; the block keeps what "
+                      "it gives");
     rm->AddRes(kind, std::move(d));
 }
 
@@ -416,14 +431,15 @@ void RScript::Parse(palResourceManager* rm, RScriptParser* parent, const std::st
     int t = sp.get_token();
     while (t != TTEND) {
         if (t == TTRES_INCLUDE) {
-            sp.get_token();
+            if (sp.get_token() == TTEND)
+                sp.NoteDamage("the script ends after Include: it is cut short");
             Parse(rm, &sp, sp.tkn_string());
             t = sp.get_token();
             continue;
         }
         if (!IsResourceKeyword(t)) {
             sp.ScriptPostError("Unrecognized resource specificator ", nullptr, ".");
-            t = SkipToNextResource(sp);
+            t = PassOver(sp, "'" + sp.tokenvalue + "' where a resource should start");
             continue;
         }
         const int kind = t - TTRES_INCLUDE;
@@ -443,9 +459,14 @@ void RScript::Parse(palResourceManager* rm, RScriptParser* parent, const std::st
                 sp.ScriptPostError("Base resource ", nullptr, " is not defined.");
             t = sp.get_token();
         }
+        if (t == TTEND) {
+            sp.ScriptPostError("Illegal resource syntax, ", nullptr, " found; '{' expected.");
+            sp.NoteDamage("the script ends before the block of '" + name + "': it is cut short");
+            continue;
+        }
         if (t != TTOPENBLOCK) {
             sp.ScriptPostError("Illegal resource syntax, ", nullptr, " found; '{' expected.");
-            t = SkipToNextResource(sp);
+            t = PassOver(sp, "'" + sp.tokenvalue + "' where the block of '" + name + "' should start");
             continue;
         }
         ParseBlock(rm, sp, kind, name, base);

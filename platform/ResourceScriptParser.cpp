@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,7 +46,10 @@ bool EndsUnquoted(char c) { return std::strchr(" \t\r\n,={}:", c) != nullptr; }
 }  // namespace
 
 RScriptParser::RScriptParser(const std::string& name, const std::string& text)
-    : script(text.substr(0, text.find('\0'))), scriptname(name), pal(palCreate(PAL_VERSION)) {}
+    : script(text.substr(0, text.find('\0'))),
+      bytesAfterZero(text.size() - script.size()),
+      scriptname(name),
+      pal(palCreate(PAL_VERSION)) {}
 
 RScriptParser::~RScriptParser() {
     if (pal)
@@ -69,6 +73,11 @@ int RScriptParser::get_token() {
     }
     tokenStart = position;
     if (position >= script.size()) {
+        if (bytesAfterZero && !zeroByteNoted) {
+            zeroByteNoted = true;
+            NoteDamage("a zero byte, not script text: the " + std::to_string(bytesAfterZero - 1) +
+                       " bytes after it are not read");
+        }
         tokentype = TTEND;
         tokenvalue.clear();
         return tokentype;
@@ -113,9 +122,26 @@ int RScriptParser::get_token() {
         }
         valueEnd = end;
     }
+    NoteControlBytes(valueStart, valueEnd);
     tokenvalue = script.substr(valueStart, std::min(valueEnd - valueStart, RESOURCE_NAME_LENGTH));
     position = end;
     return tokentype;
+}
+
+// Scrambled text shows as bytes no script holds; the first is noted.
+void RScriptParser::NoteControlBytes(size_t from, size_t to) {
+    if (controlByteNoted)
+        return;
+    for (size_t i = from; i < to; ++i) {
+        const unsigned char c = static_cast<unsigned char>(script[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            controlByteNoted = true;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            NoteDamage(std::string("byte ") + hex + ", not script text: the script is scrambled here");
+            return;
+        }
+    }
 }
 
 void RScriptParser::put_back() {

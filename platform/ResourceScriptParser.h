@@ -91,7 +91,9 @@ const size_t RESOURCE_NAME_LENGTH = 127;
 
 class RScriptParser {
 public:
-    // The text ends at its first zero byte.
+    // The text ends at its first zero byte. A zero byte and other control
+    // bytes (all but tab and line breaks) are not script text: the first
+    // of them is noted as damage when the tokenizer reaches it.
     RScriptParser(const std::string& name, const std::string& script);
     ~RScriptParser();
     RScriptParser(const RScriptParser&) = delete;
@@ -134,7 +136,12 @@ public:
     std::string tokenvalue;
 
 private:
+    void NoteControlBytes(size_t from, size_t to);
+
     std::string script;
+    size_t bytesAfterZero = 0;  // of the text given, cut at its zero byte
+    bool zeroByteNoted = false;
+    bool controlByteNoted = false;
     size_t position = 0;
     size_t tokenStart = 0;
     std::string scriptname;

@@ -1,10 +1,12 @@
 #include "platform/StringTable.h"
 
+#include "host/DamageReport.h"
 #include "platform/PAL.h"
 #include "platform/StringTableParser.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 PAL* palStringTable::pal = nullptr;
 
@@ -21,13 +23,23 @@ palStringTable::palStringTable(const char* filename) : m_first(nullptr)
     std::string text(static_cast<const char*>(data), size);
     pal->Resource_Free(data);
 
+    // Every problem goes to the log as it is found, and all of them, with
+    // where reading stopped, into one damage report for the file.
+    std::vector<std::string> damage;
+    StringTableStop stop;
     StringTableParse result = ParseStringTable(
         text.data(), text.size(), [this](const char* name, const char* value) { AddString(name, value); },
-        [filename](int line, const std::string& problem) {
+        [filename, &damage](int line, const std::string& problem) {
             pal->System_Log("-WARNING: String table %s, line %d: %s", filename, line, problem.c_str());
-        });
+            damage.push_back("line " + std::to_string(line) + ": " + problem);
+        },
+        &stop);
     if (result == StringTableParse::IncorrectFormat)
         pal->System_Log("String table %s has incorrect format.", filename);
+    if (stop.line)
+        damage.push_back("line " + std::to_string(stop.line) + ": " + stop.why);
+    if (!damage.empty())
+        host::ReportDamage(filename, "damaged text table: " + host::ListDamage(damage, "; "));
 }
 
 palStringTable::~palStringTable()

@@ -11,7 +11,9 @@ class palStringTable {
 public:
     // Reads the file through the platform's resource loader; a file that
     // cannot be read gives an empty table, a malformed one a log line and
-    // the entries before the fault.
+    // the entries before the fault. A damaged file (cut short, scrambled,
+    // or with texts cut or not UTF-8) is reported once as damage, with the
+    // line where reading stopped.
     explicit palStringTable(const char* filename);
     ~palStringTable();
 

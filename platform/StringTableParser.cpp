@@ -126,15 +126,17 @@ int LineOfInvalidUtf8(const char* from, const char* to, int firstLine)
 
 }  // namespace
 
-StringTableParse ParseStringTable(const char* text, std::size_t size,
-                                  const std::function<void(const char* name, const char* value)>& add,
-                                  const StringTableProblem& report)
+namespace {
+
+// Parses text[0..size), which holds no zero byte.
+StringTableParse ParseTableText(const char* text, std::size_t size,
+                                const std::function<void(const char* name, const char* value)>& add,
+                                const StringTableProblem& report, StringTableStop& stop)
 {
-    const void* zero = std::memchr(text, '\0', size);
-    if (zero)
-        size = static_cast<const char*>(zero) - text;
-    if (size < HEADER_LENGTH || std::memcmp(text, HEADER, HEADER_LENGTH) != 0)
+    if (size < HEADER_LENGTH || std::memcmp(text, HEADER, HEADER_LENGTH) != 0) {
+        stop = {1, "the first line is not " + std::string(HEADER) + ": nothing is read"};
         return StringTableParse::IncorrectFormat;
+    }
 
     Reader reader(text, size);
     reader.Skip(HEADER_LENGTH + 1);  // the header and the line break after it
@@ -149,15 +151,24 @@ StringTableParse ParseStringTable(const char* text, std::size_t size,
         const char* entryStart = reader.Position();
         const int entryLine = reader.Line();
         std::string name = reader.ReadName();
-        if (reader.AtEnd())
+        if (reader.AtEnd()) {
+            stop = {reader.Line(), "the table ends after the name " + name + ": it is cut short"};
             return StringTableParse::Ok;
+        }
         reader.SkipWhiteSpace();
-        if (reader.AtEnd() || reader.Peek() != '=')
+        if (reader.AtEnd() || reader.Peek() != '=') {
+            stop = {reader.Line(), reader.AtEnd() ? "the table ends after the name " + name + ": it is cut short"
+                                                  : name + " is not followed by '=': the rest is not read"};
             return StringTableParse::IncorrectFormat;
+        }
         reader.Skip(1);
         reader.SkipWhiteSpace();
-        if (reader.AtEnd() || reader.Peek() != '"')
+        if (reader.AtEnd() || reader.Peek() != '"') {
+            stop = {reader.Line(), reader.AtEnd() ? "the table ends after " + name + " =: it is cut short"
+                                                  : "the value of " + name +
+                                                        " does not start with '\"': the rest is not read"};
             return StringTableParse::IncorrectFormat;
+        }
         reader.Skip(1);
         bool cut = false;
         std::string value = reader.ReadValue(cut);
@@ -171,8 +182,29 @@ StringTableParse ParseStringTable(const char* text, std::size_t size,
                 report(line, "the text is not valid UTF-8; it is kept as it is");
         }
         add(name.c_str(), value.c_str());
-        if (reader.AtEnd())
+        if (reader.AtEnd()) {
+            stop = {reader.Line(), "the table ends inside the value of " + name +
+                                       ": it is cut short; the value keeps what is there"};
             return StringTableParse::Ok;
+        }
         reader.Skip(1);  // the closing quote
     }
+}
+
+}  // namespace
+
+StringTableParse ParseStringTable(const char* text, std::size_t size,
+                                  const std::function<void(const char* name, const char* value)>& add,
+                                  const StringTableProblem& report, StringTableStop* stop)
+{
+    const char* zero = static_cast<const char*>(std::memchr(text, '\0', size));
+    const std::size_t read = zero ? static_cast<std::size_t>(zero - text) : size;
+    StringTableStop stopped;
+    const StringTableParse result = ParseTableText(text, read, add, report, stopped);
+    if (zero && stopped.line == 0)
+        stopped = {1 + static_cast<int>(std::count(text, zero, '\n')),
+                   "a zero byte, not text: the " + std::to_string(size - read - 1) + " bytes after it are not read"};
+    if (stop)
+        *stop = stopped;
+    return result;
 }

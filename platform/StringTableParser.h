@@ -27,7 +27,16 @@ enum class StringTableParse { Ok, IncorrectFormat };
 // for the header's) and what was wrong: a value cut to fit (cut back to
 // the last whole UTF-8 character), and text that is not valid UTF-8 (kept
 // as it is: the fonts read such bytes as Windows-1252).
+//
+// A table cut short or scrambled stops before its end; stop, when given,
+// gets the line where reading stopped and why (line 0: read to the end).
+// Stops that return Ok: a zero byte, the text ending after a name or inside
+// a value (the value keeps what is there).
 using StringTableProblem = std::function<void(int line, const std::string& problem)>;
+struct StringTableStop {
+    int line = 0;
+    std::string why;
+};
 StringTableParse ParseStringTable(const char* text, std::size_t size,
                                   const std::function<void(const char* name, const char* value)>& add,
-                                  const StringTableProblem& report = nullptr);
+                                  const StringTableProblem& report = nullptr, StringTableStop* stop = nullptr);

@@ -1,6 +1,8 @@
 #include "src/Base/GameCursors.h"
 
 #include "host/Cursors.h"
+#include "host/DamageReport.h"
+#include "host/FileSystem.h"
 
 namespace {
 
@@ -32,10 +34,15 @@ HCURSOR GameSystemCursor(const std::string& name)
     for (const NamedCursor& cursor : kNamedCursors) {
         if (name != cursor.name)
             continue;
-        if (cursor.resource != 0)
-            if (const HCURSOR image =
-                    host::ImageCursorHandle("data/Cursors/" + std::to_string(cursor.resource) + ".png"))
+        if (cursor.resource != 0) {
+            const std::string file = "data/Cursors/" + std::to_string(cursor.resource) + ".png";
+            if (const HCURSOR image = host::ImageCursorHandle(file))
                 return image;
+            // No file is the game's choice; a file that does not read is damage.
+            if (host::Exists(file))
+                host::ReportDamage(file, "damaged cursor image: it does not read as an image; the system's "
+                                         "cursor shape is shown instead");
+        }
         return host::SystemCursorHandle(cursor.shape);
     }
     return PAL_CURSOR_ARROW;

@@ -312,7 +312,25 @@ INSTANTIATE_TEST_SUITE_P(
                         "[PALSTRINGTABLE]\nWARNING = \"Warn\xFFing\"\n", 0,
                         {"Production name: ", "EntityManager is created."},
                         "-WARNING: String table data\\text\\EnglishUnicode.txt, line 2: the text is not valid UTF-8",
-                        ""}),
+                        ""},
+        // Damaged content files are named themselves, with the line where
+        // reading stopped for a script or a table.
+        DamagedFileCase{"TextTableCutShort", "text/EnglishUnicode.txt", "[PALSTRINGTABLE]\nWARNING = \"Warn", 0,
+                        {"data/text/EnglishUnicode.txt: damaged text table: line 2: the table ends inside the "
+                         "value of WARNING",
+                         "Production name: "},
+                        "", ""},
+        DamagedFileCase{"ResourceScriptScrambled", "Resource/game.res", "Sprite s {}\n\x01\x02 junk {}\n", 0,
+                        {"data/Resource/game.res: damaged resource script: line 2: byte 0x01",
+                         "ResourceManager is created."},
+                        "data\\Resource\\game.res, line 2: Unrecognized resource specificator", ""},
+        DamagedFileCase{"CursorImageDamaged", "Resource/cursor.png", "\x89PNG cut", 0,
+                        {"data/Resource/cursor.png: damaged image of the texture 'cursor_frames'",
+                         "Init resource group is NOT loaded."},
+                        "Can't create texture", ""},
+        DamagedFileCase{"FontBitmapDamaged", "FontUnicode/sample.png", "\x89PNG cut", 0,
+                        {"data/FontUnicode/sample.png: damaged font bitmap of data", "has no characters"},
+                        "Can't create texture", ""}),
     [](const ::testing::TestParamInfo<DamagedFileCase>& info) { return std::string(info.param.name); });
 
 struct DisplayCase {

@@ -1,7 +1,9 @@
 // Fonts loaded from each description format, with their page textures.
+#include <algorithm>
 #include <cstring>
 
 #include "FontFixture.h"
+#include "host/FileSystem.h"
 #include "platform/SystemFontDescription.h"
 #include "support/BmFontBytes.h"
 #include "support/DamageReports.h"
@@ -213,5 +215,41 @@ TEST_F(FontLoadTest, DamagedDescriptionGivesOneReportNamingIt) {
         const std::string path = dir.Put("font.fnt", c.description);
         palFont font(path.c_str());
         EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
+    }
+}
+
+// A damaged page image is named itself, once, in every description format;
+// the description is not reported (nothing is wrong with it).
+TEST_F(FontLoadTest, DamagedBitmapGivesOneReportNamingTheBitmap) {
+    std::string glyphs;
+    host::ReadFile(dir.Path() + "/glyphs.bmp", glyphs);
+    dir.Put("bad.bmp", glyphs.substr(0, 40));
+    std::string pal = PAL_FONT, xml = XML_FONT;
+    pal.replace(pal.find("glyphs.bmp"), 10, "bad.bmp");
+    xml.replace(xml.find("glyphs.bmp"), 10, "bad.bmp");
+    // BMFont text and binary pages are named as the description's folder
+    // with backslashes, then the file.
+    std::string backslashed = dir.Path() + "/bad.bmp";
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    struct Case {
+        const char* name;
+        std::string description;
+        std::string bitmap;  // the path the report names
+    } cases[] = {
+        {"PAL", pal, dir.Path() + "/bad.bmp"},
+        {"BMFont text", TextFontOnPage("bad.bmp"), backslashed},
+        {"BMFont binary", BinaryFont("bad.bmp"), backslashed},
+        {"BMFont XML", xml, dir.Path() + "/bad.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DamageReports reports;
+        const std::string path = dir.Put("font.fnt", c.description);
+        {
+            palFont font(path.c_str());
+            EXPECT_EQ(font.GetCharData('A'), nullptr);
+        }
+        palFont again(path.c_str());  // loaded twice, told once
+        EXPECT_TRUE(reports.TookOnly(c.bitmap, "damaged font bitmap of " + path + ": it does not read as an image"));
     }
 }

@@ -4,6 +4,7 @@
 #include "FontFixture.h"
 #include "platform/ParticlePreset.h"
 #include "platform/ResourceManager.h"
+#include "support/DamageReports.h"
 
 namespace {
 
@@ -159,6 +160,53 @@ TEST_F(ResourceManagerTest, AFailedBuildEndsThePrecache) {
     EXPECT_FALSE((Built<RSprite>(rm, RES_SPRITE, "s")));
     EXPECT_NE(rm.GetSprite("s"), nullptr);  // still built on request
     EXPECT_NE(TextureHandle(rm, "good"), 0u);
+}
+
+// The cursor's frames are a texture of the start-up group: when its image
+// is damaged, the one report names the image, not only the failed group.
+TEST_F(ResourceManagerTest, ADamagedImageIsNamedInOneReport) {
+    std::string bmp;
+    {
+        std::ifstream in(image, std::ios::binary);
+        bmp.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string scrambled = bmp;
+    for (size_t i = 0; i < 32 && i < scrambled.size(); ++i)
+        scrambled[i] = static_cast<char>(0xA5 ^ i);
+    struct Case {
+        const char* name;
+        std::string bytes;  // of cursor.bmp; none written when "missing"
+        bool damaged;
+    } cases[] = {
+        {"intact", bmp, false},
+        {"missing", "missing", false},
+        {"cut short", bmp.substr(0, bmp.size() / 3), true},
+        {"scrambled head", scrambled, true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DamageReports reports;
+        TempDir folder;
+        const std::string cursor = folder.Path() + "/cursor.bmp";
+        if (c.bytes != "missing")
+            folder.Put("cursor.bmp", c.bytes);
+        const std::string path = folder.Put("main.res",
+                                            "Texture cursor_frames { filename = \"" + cursor + "\" resgroup = 1 }\n"
+                                            "Animation CursorDefault { texture = cursor_frames rect = 0, 0, 4, 4 "
+                                            "resgroup = 1 }\n"
+                                            "Sprite direct { texture = \"" + cursor + "\" }\n");
+        palResourceManager rm(path.c_str());
+        EXPECT_EQ(rm.Precache(1), !c.damaged && c.bytes != "missing");
+        EXPECT_EQ(rm.Precache(1), !c.damaged && c.bytes != "missing");  // tried again, not told again
+        EXPECT_TRUE(reports.TookOnly(cursor, c.damaged ? "damaged image of the texture 'cursor_frames': it does "
+                                                         "not read as an image"
+                                                       : ""));
+        // A sprite naming the image itself tells of it in the same words.
+        testsupport::DamageReports again;  // a new run
+        EXPECT_NE(rm.GetSprite("direct"), nullptr);
+        EXPECT_TRUE(again.TookOnly(cursor, c.damaged ? "damaged image of a sprite's texture" : ""));
+    }
 }
 
 TEST_F(ResourceManagerTest, ChangeScriptForgetsEverythingFirst) {

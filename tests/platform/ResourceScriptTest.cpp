@@ -261,6 +261,38 @@ TEST_F(ResourceScriptTest, DamagedScriptGivesOneReportNamingItAndClampsItsValues
         {"texture and sprite of one name", "Texture base { filename = a.png }\nSprite base {}\n"
                                            "Sprite s { texture = base }",
          "", nullptr},
+        // Cut short: what precedes the cut still loads.
+        {"cut inside a block", "Sprite s {}\nSprite t { texture = a.png\n rect = 0, 0",
+         "line 3: the script ends inside the block of 't': it is cut short",
+         [](palResourceManager& rm) {
+             ASSERT_NE(rm.FindRes(RES_SPRITE, "s"), nullptr);
+             ASSERT_NE(rm.FindRes(RES_SPRITE, "t"), nullptr);
+             EXPECT_EQ(static_cast<RSprite*>(rm.FindRes(RES_SPRITE, "t"))->sprite.texname, "a.png");
+         }},
+        {"cut inside a quoted value", "Sprite s {}\nSprite t { texture = \"a.p",
+         "line 2: the script ends inside the block of 't'", nullptr},
+        {"cut after a name", "Sprite s {}\nSprite t", "line 2: the script ends before the block of 't'",
+         [](palResourceManager& rm) { EXPECT_NE(rm.FindRes(RES_SPRITE, "s"), nullptr); }},
+        {"cut after Include", "Sprite s {}\nInclude", "line 2: the script ends after Include", nullptr},
+        {"cut inside a keyword", "Sprite s {}\n\nSpri",
+         "line 3: 'Spri' where a resource should start; the rest of the script is not read",
+         [](palResourceManager& rm) { EXPECT_NE(rm.FindRes(RES_SPRITE, "s"), nullptr); }},
+        // Scrambled: the text passed over is told by its lines.
+        {"scrambled between blocks", "Sprite s {}\n#%&x\n\nSprite t {}",
+         "line 2: '#%&x' where a resource should start; the text up to line 4 is passed over",
+         [](palResourceManager& rm) { EXPECT_NE(rm.FindRes(RES_SPRITE, "t"), nullptr); }},
+        {"scrambled block opening", "Sprite s ]x {}\nSprite t {}",
+         "line 1: ']x' where the block of 's' should start; the text up to line 2 is passed over",
+         [](palResourceManager& rm) { EXPECT_NE(rm.FindRes(RES_SPRITE, "t"), nullptr); }},
+        {"control bytes in a value", "Sprite s {}\nSprite t { texture = a\x01\x02.png }\nSprite u {}",
+         "line 2: byte 0x01, not script text: the script is scrambled here",
+         [](palResourceManager& rm) { EXPECT_NE(rm.FindRes(RES_SPRITE, "u"), nullptr); }},
+        {"zero byte", std::string("Sprite s {}\nSprite t {}\n\0Sprite u {}", 36),
+         "line 3: a zero byte, not script text: the 11 bytes after it are not read",
+         [](palResourceManager& rm) {
+             EXPECT_NE(rm.FindRes(RES_SPRITE, "t"), nullptr);
+             EXPECT_EQ(rm.FindRes(RES_SPRITE, "u"), nullptr);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

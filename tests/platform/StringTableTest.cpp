@@ -2,6 +2,7 @@
 
 #include "host/FileSystem.h"
 #include "platform/PAL.h"
+#include "support/DamageReports.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,52 @@ TEST(StringTableDamageTest, EachDamageLeavesARowInTheLogSetAfterwards)
         EXPECT_EQ(prefix + file + c.row + "\r\nafter\r\n", text);
         pal->System_SetStateString(PAL_LOGFILE, "");
         pal->Release();
+    }
+}
+
+// A table cut short or scrambled is named in one damage report with the
+// line where reading stopped; the texts before the damage are kept.
+TEST_F(StringTableTest, CutOrScrambledTableGivesOneReportWithTheLine)
+{
+    const std::string head = "[PALSTRINGTABLE]\nA = \"first\"\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* lost;     // a name the damage took; null when none
+        std::string problem;  // a part of the one report; empty: no report
+    };
+    const Case cases[] = {
+        {"intact", head + "B = \"second\"\n", nullptr, ""},
+        {"intact, no line break at the end", head + "B = \"second\"", nullptr, ""},
+        {"empty", "", nullptr, "line 1: the first line is not [PALSTRINGTABLE]: nothing is read"},
+        {"cut in the header", "[PALSTRI", nullptr, "line 1: the first line is not [PALSTRINGTABLE]"},
+        {"cut in a value", head + "B = \"sec", nullptr,
+         "line 3: the table ends inside the value of B: it is cut short"},
+        {"cut in a folded value", head + "B = \"one\n  two", nullptr, "line 4: the table ends inside the value of B"},
+        {"cut after a name", head + "\nB", "B", "line 4: the table ends after the name B: it is cut short"},
+        {"cut after an equals sign", head + "B =", "B", "line 3: the table ends after B =: it is cut short"},
+        {"scrambled name", head + "B\x01\x7F\x03 ]] \"x\"\nC = \"third\"\n", "C",
+         "line 3: B\x01\x7F\x03 is not followed by '=': the rest is not read"},
+        {"scrambled value", head + "B = #\x12\"\nC = \"third\"\n", "C",
+         "line 3: the value of B does not start with '\"': the rest is not read"},
+        {"zero byte", head + "\nB = \"second\"\n" + std::string(1, '\0') + "C = \"third\"\n", "C",
+         "line 5: a zero byte, not text: the 12 bytes after it are not read"},
+        {"invalid UTF-8 and a cut", head + "B = \"\xFF\"\nC = \"th", nullptr,
+         "line 3: the text is not valid UTF-8; it is kept as it is; line 4: the table ends inside the value of C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::DamageReports reports;
+        const std::string file = temp.Put("table.txt", c.text);
+        {
+            palStringTable table(file.c_str());
+            if (c.text.size() > head.size())
+                EXPECT_STREQ("first", table.GetString("A"));
+            if (c.lost)
+                EXPECT_EQ(nullptr, table.GetString(c.lost));
+        }
+        palStringTable again(file.c_str());  // loaded twice, told once
+        EXPECT_TRUE(reports.TookOnly(file, c.problem.empty() ? "" : "damaged text table: " + c.problem));
     }
 }
 

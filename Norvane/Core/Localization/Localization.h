@@ -17,8 +17,8 @@ public:
     static CLocalization& Instance();
 
     // Replaces the whole table with the file's texts and the built-in ones
-    // the file lacks. Nothing is reported: an unreadable file leaves only
-    // the built-in texts.
+    // the file lacks. An unreadable file leaves only the built-in texts; a
+    // damaged string table is reported by the table itself.
     void Load(const std::string& path);
     bool LoadCSV(const std::string& path);
 
