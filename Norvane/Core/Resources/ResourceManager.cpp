@@ -146,7 +146,7 @@ CResourceManager::FontPointer CResourceManager::GetFont(const std::string& name,
         palFont* font = formatted ? new CFormat_palFont(name.c_str()) : new palFont(name.c_str(), false);
         if (!HasGlyphs(*font))
             CLog::Instance().Warning("The font " + LogPath(name) +
-                                     " has no characters (its description is empty or unreadable): every text in "
+                                     " has no characters (its description or its bitmap is empty, damaged or unreadable): every text in "
                                      "it is missing.");
         holder = new FontHolder(font);
         if (pin)
