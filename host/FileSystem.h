@@ -71,7 +71,9 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its
 // temporary, and one that nobody holds, whose process id names no process
-// that can have written it, is stale.
+// that can have written it, is stale. A folder is listed for them once per
+// process, on the first write into it, so writing every file of a large
+// folder costs no more than one listing of it.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,
