@@ -296,6 +296,25 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
     return true;
 }
 
+BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents)
+{
+    contents.clear();
+    struct stat info;
+    const int fd = OpenToRead(path, info);
+    if (fd < 0)
+        return BoundedRead::Failed;
+    BoundedRead result = BoundedRead::TooLarge;
+    // One byte past the bound tells a file that grew since its size was taken.
+    if (static_cast<std::uint64_t>(info.st_size) <= bound)
+        result = ReadUpTo(fd, bound + 1, contents) ? BoundedRead::Whole : BoundedRead::Failed;
+    ::close(fd);
+    if (result == BoundedRead::Whole && contents.size() > bound)
+        result = BoundedRead::TooLarge;
+    if (result != BoundedRead::Whole)
+        contents.clear();
+    return result;
+}
+
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";

@@ -48,7 +48,14 @@ private:
 };
 
 // One ini file kept parsed between calls, for callers that ask it for values
-// again and again. The file is read again only when it changed on disk: when
+// again and again. The file holds a person's settings, so none is lost to a
+// file that cannot be used:
+// - a file larger than kMaxFileSize (no ini file of ours nears it) is
+//   damaged: it is renamed beside itself ("app.ini.corrupt-1"), reported
+//   (DamageReport.h), and the settings start from their defaults;
+// - a file that is there but cannot be read (or cannot be set aside) is
+//   reported and never written over: reads give the defaults and writes
+//   fail until it can be read again. The file is read again only when it changed on disk: when
 // it appeared, vanished, was replaced, or its size, modification time or
 // change time differ from those it had when it was read. Writes through
 // this object update the kept copy as they replace the file; while the file
@@ -60,6 +67,8 @@ public:
     // fileTimeTick: file times are taken in whole multiples of this many
     // nanoseconds, as a file system with coarser times keeps them (tests).
     explicit CachedIniFile(std::string path = std::string(), long long fileTimeTick = 1);
+
+    static constexpr unsigned long long kMaxFileSize = 16ull << 20;
 
     const std::string& Path() const { return path_; }
 
@@ -94,6 +103,13 @@ private:
 
     // Reads the file again when it is not the one read last.
     const IniFile& Current();
+    // Reads the file's text within kMaxFileSize; on a damaged or unreadable
+    // file the text is empty, the file is dealt with as the class says and
+    // held_ tells whether it must not be written over; setAside whether
+    // it was renamed away.
+    std::string ReadText(const Stamp& now, bool& setAside);
+    // Renames the damaged file beside itself; false when it stays.
+    bool SetAside(const std::string& problem);
     // Junk lines are reported as damage (DamageReport.h) the first time they
     // are read, once for the object's lifetime.
     void ReportJunk();
@@ -111,6 +127,7 @@ private:
     OpenFile written_;            // the file written last, while unsettled
     std::string writtenText_;
     bool junkReported_ = false;
+    bool held_ = false;  // the file on disk could not be read: never written over
 };
 
 } // namespace host

@@ -129,6 +129,33 @@ TEST_F(FileSystemTest, CanonicalPathNamesOneFolderOneWay)
     EXPECT_EQ("", host::CanonicalPath(root + "/missing"));
 }
 
+// A bounded read takes a file of up to the bound whole and nothing of a
+// larger one.
+TEST_F(FileSystemTest, BoundedReadTakesOnlyFilesWithinTheBound)
+{
+    Put("Data/at.ini", std::string(16, 'a'));
+    Put("Data/past.ini", std::string(17, 'a'));
+    Put("Data/empty.ini", "");
+    Put("Data/Folder.ini/x", "");
+    struct Case {
+        const char* path;
+        host::BoundedRead result;
+        std::string contents;
+    } cases[] = {
+        {"/Data/at.ini", host::BoundedRead::Whole, std::string(16, 'a')},
+        {"\\DATA\\AT.INI", host::BoundedRead::Whole, std::string(16, 'a')},
+        {"/Data/empty.ini", host::BoundedRead::Whole, ""},
+        {"/Data/past.ini", host::BoundedRead::TooLarge, ""},
+        {"/Data/Folder.ini", host::BoundedRead::Failed, ""},
+        {"/Data/missing.ini", host::BoundedRead::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "left from before";
+        EXPECT_EQ(c.result, host::ReadFileWithin(root + c.path, 16, contents)) << c.path;
+        EXPECT_EQ(c.contents, contents) << c.path;
+    }
+}
+
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
 {
     Put("Save/game.sav", "old contents that are longer");
