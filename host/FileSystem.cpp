@@ -584,6 +584,15 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
     return ::unlink(source.c_str()) == 0;
 }
 
+bool RenameReplacing(const std::string& from, const std::string& to)
+{
+    const std::string source = ResolvePath(from);
+    struct stat info;
+    if (!StatResolved(source, info))
+        return false;
+    return ::rename(source.c_str(), ResolvePath(to).c_str()) == 0;
+}
+
 std::string ExecutablePath()
 {
     std::error_code error;
