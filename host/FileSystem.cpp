@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>  // renameat2
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <cstdlib>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -588,7 +588,7 @@ bool RenameReplacing(const std::string& from, const std::string& to)
 {
     const std::string source = ResolvePath(from);
     struct stat info;
-    if (!StatResolved(source, info))
+    if (!StatResolved(source, info) || S_ISDIR(info.st_mode))
         return false;
     return ::rename(source.c_str(), ResolvePath(to).c_str()) == 0;
 }

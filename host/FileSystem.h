@@ -100,8 +100,9 @@ bool RemoveFile(const std::string& path);
 // False too when from is missing or the rename fails.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
-// Gives the file at from the name to, replacing a file already there (never
-// a folder). False when from is missing or the rename fails.
+// Gives the file at from the name to, replacing a file already there.
+// False when from is missing or a folder, to is a folder, or the rename
+// fails.
 bool RenameReplacing(const std::string& from, const std::string& to);
 
 // The running program's file as an absolute path; empty when unknown.

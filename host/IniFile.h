@@ -48,19 +48,21 @@ private:
 };
 
 // One ini file kept parsed between calls, for callers that ask it for values
-// again and again. The file holds a person's settings, so none is lost to a
-// file that cannot be used:
-// - a file larger than kMaxFileSize (no ini file of ours nears it) is
-//   damaged: it is renamed beside itself ("app.ini.corrupt-1"), reported
-//   (DamageReport.h), and the settings start from their defaults;
-// - a file that is there but cannot be read (or cannot be set aside) is
-//   reported and never written over: reads give the defaults and writes
-//   fail until it can be read again. The file is read again only when it changed on disk: when
+// again and again. The file is read again only when it changed on disk: when
 // it appeared, vanished, was replaced, or its size, modification time or
 // change time differ from those it had when it was read. Writes through
 // this object update the kept copy as they replace the file; while the file
 // times of such a write cannot yet tell a later change, the written file is
 // held open and its text compared instead.
+//
+// The file holds a person's settings, so none is lost to a file that cannot
+// be used:
+// - a file larger than kMaxFileSize (no ini file of ours nears it) is
+//   damaged: it is renamed beside itself ("app.ini.corrupt-1"), reported
+//   (DamageReport.h), and the settings start from their defaults;
+// - a file that is there but cannot be read (or cannot be set aside) is
+//   reported and never written over: reads give the defaults and writes
+//   fail until it can be read again.
 class CachedIniFile
 {
 public:
