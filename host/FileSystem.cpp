@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>  // renameat2
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -296,6 +296,25 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
     return true;
 }
 
+BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents)
+{
+    contents.clear();
+    struct stat info;
+    const int fd = OpenToRead(path, info);
+    if (fd < 0)
+        return BoundedRead::Failed;
+    BoundedRead result = BoundedRead::TooLarge;
+    // One byte past the bound tells a file that grew since its size was taken.
+    if (static_cast<std::uint64_t>(info.st_size) <= bound)
+        result = ReadUpTo(fd, bound + 1, contents) ? BoundedRead::Whole : BoundedRead::Failed;
+    ::close(fd);
+    if (result == BoundedRead::Whole && contents.size() > bound)
+        result = BoundedRead::TooLarge;
+    if (result != BoundedRead::Whole)
+        contents.clear();
+    return result;
+}
+
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";
@@ -307,24 +326,28 @@ std::string TemporaryName(const std::string& target, unsigned number)
     return target + TEMPORARY_MARK + std::to_string(::getpid()) + "_" + std::to_string(number);
 }
 
-// The writer's process id when name is that of one of target's own
-// temporaries (target's name, the mark, digits, "_" and digits); 0 for any
-// other name, however much it looks like a temporary: the folder may be the
-// user's, with files the game never wrote.
-pid_t TemporaryWriter(const std::string& name, const std::string& targetName)
+// Splits the name of a temporary into its target's name and its writer's
+// process id: a temporary's name is its target's name, the mark, up to nine
+// digits, "_" and up to nine digits. False for any other name, however much
+// it looks like a temporary: the folder may be the user's, with files the
+// game never wrote.
+bool ParseTemporaryName(const std::string& name, std::string& targetName, pid_t& writer)
 {
-    const std::string prefix = targetName + TEMPORARY_MARK;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-        return 0;
-    const size_t digits = prefix.size();
-    const size_t underscore = name.find('_', digits);
-    auto allDigits = [&](size_t from, size_t to) {
-        return to > from && to - from <= 9 &&
-               std::all_of(name.begin() + from, name.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (underscore == std::string::npos || !allDigits(digits, underscore) || !allDigits(underscore + 1, name.size()))
-        return 0;
-    return static_cast<pid_t>(std::stol(name.substr(digits, underscore - digits)));
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos || name.size() - underscore - 1 == 0 || name.size() - underscore - 1 > 9 ||
+        !std::all_of(name.begin() + underscore + 1, name.end(), isDigit))
+        return false;
+    size_t digits = underscore;
+    while (digits > 0 && isDigit(name[digits - 1]))
+        --digits;
+    const size_t markLength = sizeof TEMPORARY_MARK - 1;
+    if (digits == underscore || underscore - digits > 9 || digits <= markLength ||
+        name.compare(digits - markLength, markLength, TEMPORARY_MARK) != 0)
+        return false;
+    writer = static_cast<pid_t>(std::stol(name.substr(digits, underscore - digits)));
+    targetName = name.substr(0, digits - markLength);
+    return writer > 0;
 }
 
 // Whether the process that now has the writer's id may be the one that
@@ -358,31 +381,82 @@ void RemoveWhenStale(const std::string& path, pid_t writer)
     ::close(fd);
 }
 
+// A temporary found in a folder: its name and its writer's process id.
+struct LeftTemporary {
+    std::string name;
+    pid_t writer;
+};
+
+// The temporaries that the sweep may still remove, folder by folder. Each
+// folder is listed once per process, on the first write into it (once more
+// only when another folder has taken its place); what the listing found
+// waits here, by its target's name, for that target's first write. A folder
+// with many files (the players' states) is then read once, not once per
+// file written there. Temporaries left after the listing wait for the next
+// run.
+class SweepIndex {
+public:
+    // The temporaries of the target named targetName found in folder,
+    // handed out once: later calls for the same target get none.
+    std::vector<LeftTemporary> Take(const std::string& folder, const std::string& targetName)
+    {
+        char* real = ::realpath(folder.c_str(), nullptr);
+        if (!real)
+            return {};
+        const std::string key = real;
+        std::free(real);
+        struct stat info;
+        if (::stat(key.c_str(), &info) != 0)
+            return {};
+        std::lock_guard<std::mutex> lock(mutex_);
+        Folder& listed = folders_[key];
+        if (!listed.listed || listed.device != info.st_dev || listed.inode != info.st_ino)
+            listed = Folder{true, info.st_dev, info.st_ino, List(key)};  // first write, or a new folder there
+        auto found = listed.byTarget.find(targetName);
+        if (found == listed.byTarget.end())
+            return {};
+        std::vector<LeftTemporary> taken = std::move(found->second);
+        listed.byTarget.erase(found);
+        return taken;
+    }
+
+private:
+    using ByTarget = std::unordered_map<std::string, std::vector<LeftTemporary>>;
+    struct Folder {
+        bool listed = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        ByTarget byTarget;
+    };
+
+    static ByTarget List(const std::string& folder)
+    {
+        ByTarget byTarget;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+            std::string name = it->path().filename().string();
+            std::string targetName;
+            pid_t writer = 0;
+            if (ParseTemporaryName(name, targetName, writer))
+                byTarget[targetName].push_back({std::move(name), writer});
+        }
+        return byTarget;
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Folder> folders_;  // by the folder's path with every link resolved
+};
+
 // Removes the temporaries of target that writers killed mid-write left
 // beside it. Each target is looked at once per process, on its first write.
 void RemoveStaleTemporaries(const std::string& target)
 {
     // Never destroyed: files are still written while the process exits
     // (stores saving themselves as the script state closes).
-    struct SweptTargets {
-        std::mutex mutex;
-        std::set<std::string> paths;
-    };
-    static SweptTargets* const swept = new SweptTargets;
-    {
-        std::lock_guard<std::mutex> lock(swept->mutex);
-        if (!swept->paths.insert(target).second)
-            return;
-    }
+    static SweepIndex* const index = new SweepIndex;
     const std::string folder = ParentFolder(target);
-    const std::string targetName = target.substr(target.rfind('/') + 1);
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const pid_t writer = TemporaryWriter(name, targetName);
-        if (writer > 0)
-            RemoveWhenStale(Join(folder, name), writer);
-    }
+    for (const LeftTemporary& left : index->Take(folder, target.substr(target.rfind('/') + 1)))
+        RemoveWhenStale(Join(folder, left.name), left.writer);
 }
 
 // Makes a new temporary for target and takes its lock, which the writer
@@ -508,6 +582,15 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
     if (S_ISDIR(info.st_mode) || ::link(source.c_str(), target.c_str()) != 0)
         return false;
     return ::unlink(source.c_str()) == 0;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to)
+{
+    const std::string source = ResolvePath(from);
+    struct stat info;
+    if (!StatResolved(source, info) || S_ISDIR(info.st_mode))
+        return false;
+    return ::rename(source.c_str(), ResolvePath(to).c_str()) == 0;
 }
 
 std::string ExecutablePath()

@@ -63,6 +63,12 @@ bool ReadFile(const std::string& path, std::string& contents);
 // gets the whole file's size. False when it cannot be read.
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size);
 
+// The whole file when it holds at most bound bytes. A larger file is not
+// read at all (a huge file costs nothing): contents stay empty and the
+// answer says so. Failed when the file is missing or cannot be read.
+enum class BoundedRead { Whole, TooLarge, Failed };
+BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents);
+
 // Replaces the file with contents so that a crash or a failed write never
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
@@ -71,7 +77,9 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its
 // temporary, and one that nobody holds, whose process id names no process
-// that can have written it, is stale.
+// that can have written it, is stale. A folder is listed for them once per
+// process, on the first write into it, so writing every file of a large
+// folder costs no more than one listing of it.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,
@@ -91,6 +99,11 @@ bool RemoveFile(const std::string& path);
 // exists at to (in any letter case): then false and nothing changes.
 // False too when from is missing or the rename fails.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Gives the file at from the name to, replacing a file already there.
+// False when from is missing or a folder, to is a folder, or the rename
+// fails.
+bool RenameReplacing(const std::string& from, const std::string& to);
 
 // The running program's file as an absolute path; empty when unknown.
 std::string ExecutablePath();

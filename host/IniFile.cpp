@@ -254,11 +254,12 @@ const IniFile& CachedIniFile::Current()
     if (stamp_ && *stamp_ == now && !WrittenFileChanged(now))
         return file_;
     written_.Close();
-    std::string text;
-    if (!now.exists || !ReadFile(path_, text))
-        text.clear();
-    file_ = IniFile::Parse(text);
-    stamp_ = now;
+    bool setAside = false;
+    file_ = IniFile::Parse(ReadText(now, setAside));
+    if (setAside)
+        stamp_ = StampNow();  // of whatever stands there now
+    else
+        stamp_ = now;
     ReportJunk();
     // File times advance in clock ticks, so a second change within the tick
     // of the one just read could keep size and times alike. A file changed
@@ -266,6 +267,46 @@ const IniFile& CachedIniFile::Current()
     if (now.exists && !Settled(now))
         stamp_.reset();
     return file_;
+}
+
+std::string CachedIniFile::ReadText(const Stamp& now, bool& setAside)
+{
+    held_ = false;
+    std::string text;
+    if (!now.exists)
+        return text;
+    const BoundedRead read = ReadFileWithin(path_, kMaxFileSize, text);
+    if (read == BoundedRead::Failed && Exists(path_)) {
+        held_ = true;
+        ReportDamage(path_, "cannot be read; the settings keep their defaults and the file is left as it is, "
+                            "not written over");
+        return std::string();
+    }
+    if (read == BoundedRead::TooLarge) {
+        const std::string problem = "larger than " + std::to_string(kMaxFileSize >> 20) + " MB";
+        setAside = SetAside(problem);
+        held_ = !setAside;
+        return std::string();
+    }
+    return text;
+}
+
+bool CachedIniFile::SetAside(const std::string& problem)
+{
+    const std::string path = ResolvePath(path_);
+    for (int number = 1; number < 1000; ++number) {
+        const std::string aside = path + ".corrupt-" + std::to_string(number);
+        if (RenameWithoutReplacing(path, aside)) {
+            ReportDamage(path_, problem + "; set aside as \"" + aside.substr(aside.rfind('/') + 1) +
+                                    "\" and the settings start from their defaults");
+            return true;
+        }
+        if (!Exists(path) || !Exists(aside))
+            break;
+    }
+    ReportDamage(path_, problem + ", and it cannot be set aside; the settings keep their defaults and the file "
+                                  "is left as it is, not written over");
+    return false;
 }
 
 void CachedIniFile::ReportJunk()
@@ -309,6 +350,8 @@ std::optional<std::string> CachedIniFile::ReadValue(std::string_view section, st
 bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, std::string_view value)
 {
     IniFile changed = Current();
+    if (held_)
+        return false;
     changed.Set(section, key, value);
     std::string text = changed.Text();
     written_.Close();

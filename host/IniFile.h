@@ -54,12 +54,23 @@ private:
 // this object update the kept copy as they replace the file; while the file
 // times of such a write cannot yet tell a later change, the written file is
 // held open and its text compared instead.
+//
+// The file holds a person's settings, so none is lost to a file that cannot
+// be used:
+// - a file larger than kMaxFileSize (no ini file of ours nears it) is
+//   damaged: it is renamed beside itself ("app.ini.corrupt-1"), reported
+//   (DamageReport.h), and the settings start from their defaults;
+// - a file that is there but cannot be read (or cannot be set aside) is
+//   reported and never written over: reads give the defaults and writes
+//   fail until it can be read again.
 class CachedIniFile
 {
 public:
     // fileTimeTick: file times are taken in whole multiples of this many
     // nanoseconds, as a file system with coarser times keeps them (tests).
     explicit CachedIniFile(std::string path = std::string(), long long fileTimeTick = 1);
+
+    static constexpr unsigned long long kMaxFileSize = 16ull << 20;
 
     const std::string& Path() const { return path_; }
 
@@ -94,6 +105,13 @@ private:
 
     // Reads the file again when it is not the one read last.
     const IniFile& Current();
+    // Reads the file's text within kMaxFileSize; on a damaged or unreadable
+    // file the text is empty, the file is dealt with as the class says and
+    // held_ tells whether it must not be written over; setAside whether
+    // it was renamed away.
+    std::string ReadText(const Stamp& now, bool& setAside);
+    // Renames the damaged file beside itself; false when it stays.
+    bool SetAside(const std::string& problem);
     // Junk lines are reported as damage (DamageReport.h) the first time they
     // are read, once for the object's lifetime.
     void ReportJunk();
@@ -111,6 +129,7 @@ private:
     OpenFile written_;            // the file written last, while unsettled
     std::string writtenText_;
     bool junkReported_ = false;
+    bool held_ = false;  // the file on disk could not be read: never written over
 };
 
 } // namespace host

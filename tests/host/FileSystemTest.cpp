@@ -129,6 +129,33 @@ TEST_F(FileSystemTest, CanonicalPathNamesOneFolderOneWay)
     EXPECT_EQ("", host::CanonicalPath(root + "/missing"));
 }
 
+// A bounded read takes a file of up to the bound whole and nothing of a
+// larger one.
+TEST_F(FileSystemTest, BoundedReadTakesOnlyFilesWithinTheBound)
+{
+    Put("Data/at.ini", std::string(16, 'a'));
+    Put("Data/past.ini", std::string(17, 'a'));
+    Put("Data/empty.ini", "");
+    Put("Data/Folder.ini/x", "");
+    struct Case {
+        const char* path;
+        host::BoundedRead result;
+        std::string contents;
+    } cases[] = {
+        {"/Data/at.ini", host::BoundedRead::Whole, std::string(16, 'a')},
+        {"\\DATA\\AT.INI", host::BoundedRead::Whole, std::string(16, 'a')},
+        {"/Data/empty.ini", host::BoundedRead::Whole, ""},
+        {"/Data/past.ini", host::BoundedRead::TooLarge, ""},
+        {"/Data/Folder.ini", host::BoundedRead::Failed, ""},
+        {"/Data/missing.ini", host::BoundedRead::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "left from before";
+        EXPECT_EQ(c.result, host::ReadFileWithin(root + c.path, 16, contents)) << c.path;
+        EXPECT_EQ(c.contents, contents) << c.path;
+    }
+}
+
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
 {
     Put("Save/game.sav", "old contents that are longer");
@@ -288,6 +315,50 @@ TEST_F(FileSystemTest, AtomicWriteRemovesOnlyItsOwnTemporariesOfWritersThatDied)
     ASSERT_TRUE(host::WriteNewFileAtomic(root + "/Saves/Other/new.sav", "whole"));
     EXPECT_FALSE(fs::exists(root + "/Saves/Other/new.sav.tmp" + deadId + "_4"));
     EXPECT_TRUE(fs::exists(root + "/Saves/Other/game.sav.tmp" + deadId + "_4"));
+}
+
+// One folder holds the temporaries of many targets (the players' states):
+// each target's first write removes exactly its own stale temporaries,
+// whichever target was written there first and whatever name (a link, the
+// Windows form) the folder is reached by.
+TEST_F(FileSystemTest, AtomicWritesOfManyTargetsInOneFolderEachRemoveTheirOwnTemporaries)
+{
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(dead, ::waitpid(dead, nullptr, 0));
+    const std::string deadId = std::to_string(dead);
+
+    fs::create_directories(root + "/Players");
+    fs::create_symlink(root + "/Players", root + "/Linked");
+    struct Target {
+        std::string writtenAs;  // the path the write names
+        std::string name;       // the file's name in the folder
+    };
+    const std::vector<Target> targets = {
+        {root + "/Players/b_state.xml", "b_state.xml"},
+        {root + "/Linked/a_state.xml", "a_state.xml"},
+        {root + "\\PLAYERS\\a_state.xml.tmp7", "a_state.xml.tmp7"},  // a target named like a temporary
+        {root + "/Players/c_state.xml", "c_state.xml"},
+    };
+    for (const Target& target : targets)
+        for (const char* number : {"_0", "_12"})
+            Put("Players/" + target.name + ".tmp" + deadId + number, "partial");
+
+    auto left = [&](const Target& target) {
+        int count = 0;
+        for (const char* number : {"_0", "_12"})
+            count += fs::exists(root + "/Players/" + target.name + ".tmp" + deadId + number);
+        return count;
+    };
+    for (size_t written = 0; written < targets.size(); ++written) {
+        ASSERT_TRUE(host::WriteFileAtomic(targets[written].writtenAs, "whole")) << targets[written].writtenAs;
+        for (size_t i = 0; i < targets.size(); ++i)
+            EXPECT_EQ(i <= written ? 0 : 2, left(targets[i]))
+                << targets[i].name << " after writing " << targets[written].name;
+    }
+    EXPECT_EQ("whole", Read(root + "/Players/a_state.xml.tmp7"));
 }
 
 TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)

@@ -9,8 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 using host::IniFile;
 
@@ -160,5 +163,78 @@ TEST(CachedIniFile, JunkLinesAreReportedOnceAndKept)
         for (std::string line; std::getline(lines, line);)
             EXPECT_NE(text.find(line), std::string::npos) << "line kept: " << line;
         EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
+    }
+}
+
+// The file holds a person's settings: one too large to be an ini file of
+// ours is set aside before anything new is written in its place, and one
+// that cannot be read (or set aside) is never written over. Each is named
+// in a report.
+TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenOver)
+{
+    namespace fs = std::filesystem;
+    const std::string settings = "[SYSTEM]\r\nWindowed=1\r\n";
+    const std::string pastBound =
+        settings + ";" + std::string(host::CachedIniFile::kMaxFileSize - settings.size() - 3, 'x') + "\r\n;";
+    enum Kind { TEXT, FOLDER, NO_PERMISSION };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string text;
+        bool everyAsideNameTaken;
+        std::optional<std::string> windowed;  // as read
+        bool written;                         // the write goes through
+        const char* problem;                  // nullptr: no report
+    } cases[] = {
+        {"within the bound", TEXT, settings, false, "1", true, nullptr},
+        {"past the bound", TEXT, pastBound, false, std::nullopt, true,
+         "larger than 16 MB; set aside as \"app.ini.corrupt-1\""},
+        {"past the bound, every aside name taken", TEXT, pastBound, true, std::nullopt, false,
+         "cannot be set aside"},
+        {"a folder in its place", FOLDER, "", false, std::nullopt, false, "cannot be read"},
+        {"no read permission", NO_PERMISSION, settings, false, std::nullopt, false, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == NO_PERMISSION && ::geteuid() == 0) {
+            std::cout << "skipped \"" << c.name << "\": permission bits do not stop the superuser's reads\n";
+            continue;
+        }
+        testsupport::DamageReports reports;
+        TempDir folder;
+        const std::string path = folder.Path() + "/app.ini";
+        if (c.kind == FOLDER)
+            fs::create_directory(path);
+        else
+            std::ofstream(path, std::ios::binary) << c.text;
+        if (c.kind == NO_PERMISSION)
+            fs::permissions(path, fs::perms::none);
+        if (c.everyAsideNameTaken)
+            for (int number = 1; number < 1000; ++number)
+                std::ofstream(path + ".corrupt-" + std::to_string(number));
+
+        host::CachedIniFile ini(folder.Path() + "\\APP.INI");
+        EXPECT_EQ(c.windowed, ini.ReadValue("SYSTEM", "Windowed"));
+        EXPECT_EQ(c.written, ini.WriteValue("SYSTEM", "MusicVolume", "0.5"));
+        EXPECT_EQ(c.written ? std::optional<std::string>("0.5") : std::nullopt, ini.ReadValue("SYSTEM", "MusicVolume"));
+        EXPECT_TRUE(reports.TookOnly(folder.Path() + "\\APP.INI", c.problem ? c.problem : ""));
+
+        if (c.kind == NO_PERMISSION)
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        std::string text;
+        if (c.kind == FOLDER) {
+            EXPECT_TRUE(fs::is_directory(path));
+        } else if (!c.written) {
+            ASSERT_TRUE(host::ReadFile(path, text));
+            EXPECT_TRUE(text == c.text) << "the file was written over";
+        } else if (c.windowed) {
+            ASSERT_TRUE(host::ReadFile(path, text));
+            EXPECT_EQ(settings + "MusicVolume=0.5\r\n", text);
+        } else {
+            ASSERT_TRUE(host::ReadFile(path, text));
+            EXPECT_EQ("[SYSTEM]\r\nMusicVolume=0.5\r\n", text);
+            ASSERT_TRUE(host::ReadFile(path + ".corrupt-1", text));
+            EXPECT_TRUE(text == c.text) << "the file set aside changed";
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogHistory.h"
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogRunBlock.h"
 #include "host/SystemInfo.h"
@@ -362,6 +363,74 @@ TEST_F(LogTest, RowWithTheFileGoneIsDropped)
     std::remove(path.c_str());
     log.Info("lost");
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A history past its bound is not read back: it moves beside the page,
+// replacing an older one there, and the new page starts with this run and
+// a row that says where the old history went. One at the bound is read.
+TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
+{
+    log.Open(path);
+    log.Info("old run");
+    const std::string small = Page();
+    // The old run's row padded so that the page has the size wanted.
+    const std::string::size_type row = small.find("old run") + 7;
+    auto pageOfSize = [&](std::size_t size) { return small.substr(0, row) + std::string(size - small.size(), 'x') + small.substr(row); };
+    const std::string atBound = pageOfSize(LOG_HISTORY_BOUND);
+    const std::string pastBound = pageOfSize(LOG_HISTORY_BOUND + 1);
+    ASSERT_EQ(LOG_HISTORY_BOUND, atBound.size());
+    const std::string oldPath = folder.Path() + "/Log.old.html";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* olderBeside;  // nullptr: none
+        bool movesAside;
+    } cases[] = {
+        {"at the bound", atBound, nullptr, false},
+        {"past the bound", pastBound, nullptr, true},
+        {"past the bound, an older history beside it", pastBound, "older", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(oldPath);
+        folder.Put("Log.html", c.bytes);
+        if (c.olderBeside)
+            folder.Put("Log.old.html", c.olderBeside);
+        log.Open(path);
+        const std::string page = Page();
+        EXPECT_EQ(c.movesAside ? 1 : 2, CountOf(page, "Computername: "));
+        EXPECT_EQ(c.movesAside ? 0 : 1, CountOf(page, "old run"));
+        EXPECT_EQ(c.movesAside ? 1 : 0, CountOf(page, "it is kept in " + oldPath));
+        EXPECT_EQ(FOOTER, page.substr(page.size() - FOOTER.size()));
+        if (c.movesAside) {
+            EXPECT_TRUE(IsWellFormedPage(page));
+            EXPECT_TRUE(FileContents(oldPath) == c.bytes) << "the old history changed";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(oldPath));
+        }
+    }
+}
+
+// Rows that grow the page past its bound during a run: the next row moves
+// the page aside, whole, and starts a new one with this run's block.
+TEST_F(LogTest, RowsThatGrowTheHistoryPastItsBoundStartANewOne)
+{
+    log.Open(path);
+    log.Info("first row");
+    log.Warning(std::string(LOG_HISTORY_BOUND, 'x'));
+    log.Error("row after the bound");
+    log.Debug("one more row");
+
+    const std::string page = Page();
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(1, CountOf(page, "Computername: "));
+    EXPECT_TRUE(InOrder(page, {"Computername: ", "it is kept in ", "row after the bound", "one more row"}));
+    EXPECT_EQ(0, CountOf(page, "first row"));
+
+    const std::string old = FileContents(folder.Path() + "/Log.old.html");
+    EXPECT_EQ(1, CountOf(old, "first row"));
+    EXPECT_EQ(0, CountOf(old, "row after the bound"));
+    EXPECT_EQ(FOOTER, old.substr(old.size() - FOOTER.size()));
 }
 
 std::string queriedFolder;

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "host/FileSystem.h"
+#include "host/IniFile.h"
+#include "support/DamageReports.h"
 #include "platform/PAL.h"
 #include "support/TempDir.h"
 
@@ -218,4 +220,50 @@ TEST_F(IniTest, WithoutAnIniFileNothingIsWrittenAndDefaultsAreRead)
     EXPECT_EQ(9, pal->Ini_GetInt("S", "K", 9));
     EXPECT_STREQ("d", pal->Ini_GetString("S", "K", "d"));
     EXPECT_FALSE(host::Exists(path));
+}
+
+// The settings of a person are never lost to an ini file that cannot be
+// used: one that cannot be read keeps its place (the defaults are read, the
+// write at exit goes nowhere, the plain log says so), and one too large to
+// be ours is set aside before the new file is written. Both are reported.
+TEST_F(IniTest, AnIniFileThatCannotBeUsedIsNeitherLostNorWrittenOver)
+{
+    struct Case {
+        const char* name;
+        bool folderInItsPlace;  // else a file past the bound
+        const char* problem;
+    } cases[] = {
+        {"a folder in its place", true, "cannot be read"},
+        {"past the bound", false, "set aside as \"app.ini.corrupt-1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::DamageReports reports;
+        TempDir place;
+        const std::string ini = place.Path() + "/app.ini";
+        const std::string big = "[SYSTEM]\r\nWindowed=1\r\n;" + std::string(host::CachedIniFile::kMaxFileSize, 'x');
+        if (c.folderInItsPlace)
+            std::filesystem::create_directory(ini);
+        else
+            place.Put("app.ini", big);
+        pal->System_SetStateString(PAL_LOGFILE, (place.Path() + "/log.txt").c_str());
+        pal->System_SetStateString(PAL_INIFILE, ini.c_str());
+        const std::string named = pal->System_GetStateString(PAL_INIFILE);  // the file as the rows name it
+
+        EXPECT_EQ(7, pal->Ini_GetInt("SYSTEM", "Windowed", 7));
+        pal->Ini_SetInt("SYSTEM", "Windowed", 0);
+        EXPECT_TRUE(reports.TookOnly(named, c.problem));
+
+        std::string text;
+        if (c.folderInItsPlace) {
+            EXPECT_TRUE(std::filesystem::is_directory(ini));
+            ASSERT_TRUE(host::ReadFile(place.Path() + "/log.txt", text));
+            EXPECT_NE(std::string::npos, text.find("Can't write ini file: " + named)) << text;
+        } else {
+            EXPECT_EQ(0, pal->Ini_GetInt("SYSTEM", "Windowed", 7));
+            ASSERT_TRUE(host::ReadFile(ini + ".corrupt-1", text));
+            EXPECT_TRUE(text == big) << "the file set aside changed";
+        }
+        pal->System_SetStateString(PAL_LOGFILE, nullptr);
+    }
 }

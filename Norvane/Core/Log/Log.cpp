@@ -1,11 +1,13 @@
 #include "Norvane/Core/Log/Log.h"
 
+#include "Norvane/Core/Log/LogHistory.h"
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogRunBlock.h"
 #include "Norvane/Core/Log/SystemInfo.h"
 #include "host/FileEnding.h"
 #include "host/FileSystem.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -63,11 +65,15 @@ std::string TimeOfDay()
     return text;
 }
 
-// The old page as text-mode lines, each followed by "\n".
-std::string ReadOldPage(const std::string& path)
+// The old page as text-mode lines, each followed by "\n". A page past the
+// history's bound is not read but moved aside (movedAside tells).
+std::string ReadOldPage(const std::string& path, bool& movedAside)
 {
     std::string bytes;
-    if (!host::ReadFile(path, bytes))
+    const host::BoundedRead read = host::ReadFileWithin(path, LOG_HISTORY_BOUND, bytes);
+    if (read == host::BoundedRead::TooLarge)
+        movedAside = MoveLogHistoryAside(path);
+    if (read != host::BoundedRead::Whole)
         return "";
     std::string text = host::FromCrLf(bytes);
     if (!text.empty() && text.back() != '\n')
@@ -87,6 +93,17 @@ SLogSystemInfo CollectSystemInfo()
     info.osName = HtmlEscape(GetOSName());
     info.computerName = HtmlEscape(GetComputerNameText());
     return info;
+}
+
+// A page grown past the history's bound during the run moves aside; the new
+// page holds this run's block again, then the rows from here on. Should
+// the page stay, it keeps growing: no row is lost.
+void StartNewHistory(RunPage& run)
+{
+    if (!MoveLogHistoryAside(run.path))
+        return;
+    const std::string note = LogRow(TimeOfDay(), LOG_LEVEL_INFO + LogHistoryMovedText(run.path));
+    host::WriteFileAtomic(run.path, host::ToCrLf(LogPageHead() + run.block + note + LOG_PAGE_FOOTER));
 }
 
 }  // namespace
@@ -127,10 +144,14 @@ void CLog::WriteHeader()
 void CLog::RewritePage()
 {
     RunPage& run = ThisRunPage();
-    std::string kept = KeptLogRuns(ReadOldPage(run.path));
+    bool movedAside = false;
+    std::string kept = KeptLogRuns(ReadOldPage(run.path, movedAside));
     run.startStamp = m_startStamp;
     run.block = LogRunBlock(m_startStamp, CollectSystemInfo());
-    std::string page = LogPageHead() + kept + run.block + run.earlyRows + LOG_PAGE_FOOTER;
+    std::string rows = run.earlyRows;
+    if (movedAside)
+        rows += LogRow(TimeOfDay(), LOG_LEVEL_INFO + LogHistoryMovedText(run.path));
+    std::string page = LogPageHead() + kept + run.block + rows + LOG_PAGE_FOOTER;
     if (host::WriteFileAtomic(run.path, host::ToCrLf(page))) {
         run.earlyRows.clear();
         run.earlyRowCount = 0;
@@ -142,7 +163,8 @@ void UpdateLogRunBlock()
     RunPage& run = ThisRunPage();
     std::lock_guard<std::mutex> guard(run.lock);
     std::string bytes;
-    if (run.block.empty() || !host::ReadFile(run.path, bytes))
+    if (run.block.empty() ||
+        host::ReadFileWithin(run.path, LOG_HISTORY_BOUND, bytes) != host::BoundedRead::Whole)
         return;
     std::string page = host::FromCrLf(bytes);
     const std::string::size_type at = page.rfind(run.block);
@@ -197,6 +219,9 @@ void CLog::Write(const std::string& text)
         run.path = dataFolderQuery() + "Log.html";
         RewritePage();
     }
+    std::uint64_t size = 0;
+    if (host::GetFileSize(run.path, size) && size > LOG_HISTORY_BOUND)
+        StartNewHistory(run);
     const std::string footer = LOG_PAGE_FOOTER;
     host::ReplaceFileEnding(run.path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);
 }

@@ -3,7 +3,8 @@
 // date and the machine per run, then one table row per report. Each row is
 // written over the page's closing tags, which follow it again, so the file
 // on disk is a complete page after every row. A new run keeps the last four
-// runs of the old page.
+// runs of the old page. A page past its bound (LogHistory.h) moves aside
+// and a new history starts.
 //
 // Messages go into the page as they are, so callers may use mark-up; text
 // that comes from outside (file names, script messages) must be passed
