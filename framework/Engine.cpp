@@ -12,6 +12,7 @@
 #include "framework/SoundTrack.h"
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
+#include "host/IniFile.h"
 #include "host/MessageBox.h"
 #include "platform/PAL.h"
 #include "platform/ResourceManager.h"
@@ -48,9 +49,15 @@ void CopyIniFile(const std::string& fileName, const std::string& target)
 {
     if (host::Exists(target))
         return;
+    // The installation's copy is read within the ini bound: a huge one is
+    // not copied (the settings then start from their defaults).
     std::string contents;
-    if (host::ReadFile(fileName, contents))
+    const host::BoundedRead read = host::ReadFileWithin(fileName, host::CachedIniFile::kMaxFileSize, contents);
+    if (read == host::BoundedRead::Whole)
         host::WriteFileAtomic(target, contents);
+    else if (read == host::BoundedRead::TooLarge)
+        host::ReportDamage(fileName, "larger than " + std::to_string(host::CachedIniFile::kMaxFileSize >> 20) +
+                                         " MB; not copied, the settings start from their defaults");
 }
 
 }  // namespace

@@ -182,6 +182,17 @@ TEST_F(GameRun, KeepsTheIniFileAlreadyInTheDataFolder)
     EXPECT_NE(std::string::npos, ini.find("Windowed=0")) << "started and left in full screen: " << ini;
 }
 
+TEST_F(GameRun, AnInstalledIniFilePastItsBoundIsNotCopiedAndIsNamed)
+{
+    fs::resize_file(m_run / "app.ini", (16u << 20) + 1);
+
+    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}));
+
+    EXPECT_LT(fs::file_size(DataFolder() / "app.ini"), 4096u) << "only the settings the run wrote";
+    EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "app.ini").find('\0'));
+    EXPECT_NE(std::string::npos, FileContents(DataFolder() / "Log.html").find("larger than 16 MB; not copied"));
+}
+
 TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
 {
     // The display check passes on the described desktop, but no window can
