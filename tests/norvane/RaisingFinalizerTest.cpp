@@ -1,0 +1,214 @@
+// Script finalizers (__gc) that raise, run by a collector that steps at the
+// first allocation of every call from the program into the scripts: each
+// error is reported like any script error, the call gives its result or the
+// empty value, and the program goes on.
+
+#include "Norvane/Core/Script/ScriptManager.h"
+#include "support/LogInTempFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Norvane;
+
+// Garbage whose finalizers raise, left for the collector; it then runs with
+// a pause of 100 and a huge step multiplier (a full cycle per step).
+const char kRaisingGarbage[] = R"(
+finalizerRuns = 0
+local function RaiseFromFinalizer()
+    finalizerRuns = finalizerRuns + 1
+    error("finalizer raised")
+end
+local kept = {}
+for i = 1, 3000 do
+    local proxy = newproxy(true)
+    getmetatable(proxy).__gc = RaiseFromFinalizer
+    kept[i] = proxy
+end
+kept = nil
+collectgarbage("setpause", 100)
+collectgarbage("setstepmul", 100000)
+)";
+
+class RaisingFinalizerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CScriptManager::ForgetReportedErrors();
+        CScriptManager::SetConsole([this](const std::string& line) { console.push_back(line); }, [] {});
+        L = scripts->GetState();
+        depth = lua_gettop(L);
+        scripts->DoString("finalizerTarget = { base = 10 }\n"
+                          "function finalizerTarget:Add(n) return self.base + n end\n"
+                          "function finalizerAdd(a, b) return a + b end\n"
+                          "function finalizerJoin(a, b) return a .. b end\n"
+                          "function finalizerTouch() finalizerTouched = true end\n"
+                          "finalizerNumber = 42\n");
+        scripts->DoString(kRaisingGarbage);
+        ASSERT_TRUE(console.empty()) << console.front();
+    }
+
+    void TearDown() override
+    {
+        scripts->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+        // Whatever garbage is left raises inside these protected collections,
+        // not in the next test.
+        for (int i = 0; i < 3000; ++i) {
+            console.clear();
+            scripts->DoString("collectgarbage('collect')");
+            if (console.empty())
+                break;
+        }
+        CScriptManager::SetConsole(nullptr, nullptr);
+        EXPECT_EQ(depth, lua_gettop(L)) << "the stack depth changed";
+    }
+
+    // The collector steps at the next allocation, wherever that falls.
+    void StepAtNextAllocation() { lua_gc(L, LUA_GCRESTART, 0); }
+
+    // Read through the host, whose reads are protected: a read of the test's
+    // own may fall on a collector step too.
+    int FinalizerRuns()
+    {
+        for (;;) {
+            if (auto runs = luabind::object_cast_nothrow<int>(scripts->GetGlobal("finalizerRuns")))
+                return *runs;
+        }
+    }
+
+    int ReportedFinalizerErrors() const
+    {
+        int count = 0;
+        for (const std::string& line : console)
+            count += line.find("finalizer raised") != std::string::npos;
+        return count;
+    }
+
+    testsupport::LogInTempFolder log;
+    CScriptManager* scripts = CScriptManager::Instance();
+    lua_State* L = nullptr;
+    std::vector<std::string> console;
+    int depth = 0;
+};
+
+struct HelperCall {
+    const char* name;
+    // One call of the helper; true when it gave the value it gives with no
+    // finalizer in the way.
+    bool (*call)(CScriptManager&);
+};
+
+void PrintTo(const HelperCall& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HelperUnderRaisingFinalizers : public RaisingFinalizerTest, public ::testing::WithParamInterface<HelperCall>
+{};
+
+// Called until every finalizer has run: each call either works or fails
+// with a finalizer's error, which is reported; once the garbage is gone,
+// the helper works.
+TEST_P(HelperUnderRaisingFinalizers, ReportsTheErrorsAndGoesOn)
+{
+    const HelperCall& c = GetParam();
+    int calls = 0;
+    for (; FinalizerRuns() < 3000 && calls < 20000; ++calls) {
+        StepAtNextAllocation();
+        c.call(*scripts);
+    }
+    EXPECT_EQ(3000, FinalizerRuns()) << "after " << calls << " calls";
+    EXPECT_GT(ReportedFinalizerErrors(), 0);
+    EXPECT_NE(std::string::npos, log.Text().find("finalizer raised"));
+
+    StepAtNextAllocation();
+    EXPECT_TRUE(c.call(*scripts)) << "the helper works once the garbage is gone";
+    console.clear();
+    StepAtNextAllocation();
+    EXPECT_TRUE(c.call(*scripts));
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+luabind::object GlobalOf(CScriptManager& scripts, const char* name)
+{
+    return scripts.GetGlobal(name);
+}
+
+const HelperCall kHelperCalls[] = {
+    {"GetGlobal", [](CScriptManager& s) {
+         return luabind::object_cast_nothrow<int>(s.GetGlobal("finalizerNumber")).get_value_or(0) == 42;
+     }},
+    {"PushGlobal", [](CScriptManager& s) {
+         lua_State* L = s.GetState();
+         if (!s.PushGlobal("finalizerNumber"))
+             return false;
+         const bool found = lua_tonumber(L, -1) == 42;
+         lua_pop(L, 1);
+         return found;
+     }},
+    {"SetGlobalText", [](CScriptManager& s) {
+         return s.SetGlobal("finalizerText", std::string("a text made at the call")) &&
+                luabind::type(GlobalOf(s, "finalizerText")) == LUA_TSTRING;
+     }},
+    {"SetGlobalObject", [](CScriptManager& s) {
+         return s.SetGlobal("finalizerCopy", GlobalOf(s, "finalizerTarget")) &&
+                luabind::type(GlobalOf(s, "finalizerCopy")) == LUA_TTABLE;
+     }},
+    {"CallFunction", [](CScriptManager& s) {
+         s.DoString("finalizerTouched = false");
+         s.CallFunction("finalizerTouch");
+         return luabind::object_cast_nothrow<bool>(s.GetGlobal("finalizerTouched")).get_value_or(false);
+     }},
+    {"CallScriptFunction", [](CScriptManager& s) {
+         return CallScriptFunction<int>(&s, "finalizerAdd", 2, 3) == 5;
+     }},
+    {"CallScriptFunctionText", [](CScriptManager& s) {
+         return CallScriptFunction<std::string>(&s, "finalizerJoin", std::string("left "), 7) == "left 7";
+     }},
+    {"CallScriptObject", [](CScriptManager& s) {
+         return CallScriptObject<int>(GlobalOf(s, "finalizerAdd"), 4, 5) == 9;
+     }},
+    {"CallScriptMethod", [](CScriptManager& s) {
+         return CallScriptMethod<int>(GlobalOf(s, "finalizerTarget"), "Add", 1) == 11;
+     }},
+    {"DoString", [](CScriptManager& s) {
+         s.DoString("finalizerChunk = 'ran' .. finalizerNumber");
+         return luabind::type(GlobalOf(s, "finalizerChunk")) == LUA_TSTRING;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Helpers, HelperUnderRaisingFinalizers, ::testing::ValuesIn(kHelperCalls),
+                         [](const ::testing::TestParamInfo<HelperCall>& info) { return info.param.name; });
+
+// A script file is loaded and run inside the protection too: loading
+// allocates the chunk's name and its functions.
+TEST_F(RaisingFinalizerTest, ScriptFilesRunAndTheirErrorsStayReported)
+{
+    TempDir dir;
+    const std::string file = dir.Put("finalizer.lua", "finalizerFileRuns = (finalizerFileRuns or 0) + 1\n");
+    for (int calls = 0; FinalizerRuns() < 3000 && calls < 20000; ++calls) {
+        StepAtNextAllocation();
+        scripts->DoFile(file);
+    }
+    EXPECT_EQ(3000, FinalizerRuns());
+    EXPECT_GT(ReportedFinalizerErrors(), 0);
+
+    console.clear();
+    scripts->DoString("finalizerFileRuns = 0");
+    StepAtNextAllocation();
+    scripts->DoFile(file);
+    EXPECT_EQ(1, luabind::object_cast_nothrow<int>(scripts->GetGlobal("finalizerFileRuns")).get_value_or(0));
+    EXPECT_TRUE(console.empty()) << console.front();
+}
+
+}  // namespace
