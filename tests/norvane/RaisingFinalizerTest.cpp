@@ -13,6 +13,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ collectgarbage("setpause", 100)
 collectgarbage("setstepmul", 100000)
 )";
 
+// Script values the rows call, taken before the garbage is made, so that
+// the helper under test makes the first allocation of its row.
+luabind::object heldFinalizerAdd;
+luabind::object heldFinalizerTarget;
+int finalizerTouchesSeen = 0;
+
 class RaisingFinalizerTest : public ::testing::Test
 {
 protected:
@@ -52,8 +59,12 @@ protected:
                           "function finalizerTarget:Add(n) return self.base + n end\n"
                           "function finalizerAdd(a, b) return a + b end\n"
                           "function finalizerJoin(a, b) return a .. b end\n"
-                          "function finalizerTouch() finalizerTouched = true end\n"
+                          "finalizerTouches = 0\n"
+                          "function finalizerTouch() finalizerTouches = finalizerTouches + 1 end\n"
                           "finalizerNumber = 42\n");
+        heldFinalizerAdd = scripts->GetGlobal("finalizerAdd");
+        heldFinalizerTarget = scripts->GetGlobal("finalizerTarget");
+        finalizerTouchesSeen = 0;
         scripts->DoString(kRaisingGarbage);
         ASSERT_TRUE(console.empty()) << console.front();
     }
@@ -69,6 +80,8 @@ protected:
             if (console.empty())
                 break;
         }
+        heldFinalizerAdd = luabind::object();
+        heldFinalizerTarget = luabind::object();
         CScriptManager::SetConsole(nullptr, nullptr);
         EXPECT_EQ(depth, lua_gettop(L)) << "the stack depth changed";
     }
@@ -123,11 +136,19 @@ TEST_P(HelperUnderRaisingFinalizers, ReportsTheErrorsAndGoesOn)
 {
     const HelperCall& c = GetParam();
     int calls = 0;
+    int failed = 0;
+    int failedSilently = 0;
     for (; FinalizerRuns() < 3000 && calls < 20000; ++calls) {
         StepAtNextAllocation();
-        c.call(*scripts);
+        const size_t reportedBefore = console.size();
+        if (!c.call(*scripts)) {
+            ++failed;
+            failedSilently += console.size() == reportedBefore;
+        }
     }
     EXPECT_EQ(3000, FinalizerRuns()) << "after " << calls << " calls";
+    EXPECT_GT(failed, 0) << "no call met a raising finalizer";
+    EXPECT_EQ(0, failedSilently) << "of " << failed << " failed calls";
     EXPECT_GT(ReportedFinalizerErrors(), 0);
     EXPECT_NE(std::string::npos, log.Text().find("finalizer raised"));
 
@@ -137,11 +158,6 @@ TEST_P(HelperUnderRaisingFinalizers, ReportsTheErrorsAndGoesOn)
     StepAtNextAllocation();
     EXPECT_TRUE(c.call(*scripts));
     EXPECT_TRUE(console.empty()) << console.front();
-}
-
-luabind::object GlobalOf(CScriptManager& scripts, const char* name)
-{
-    return scripts.GetGlobal(name);
 }
 
 const HelperCall kHelperCalls[] = {
@@ -158,16 +174,18 @@ const HelperCall kHelperCalls[] = {
      }},
     {"SetGlobalText", [](CScriptManager& s) {
          return s.SetGlobal("finalizerText", std::string("a text made at the call")) &&
-                luabind::type(GlobalOf(s, "finalizerText")) == LUA_TSTRING;
+                luabind::type(s.GetGlobal("finalizerText")) == LUA_TSTRING;
      }},
     {"SetGlobalObject", [](CScriptManager& s) {
-         return s.SetGlobal("finalizerCopy", GlobalOf(s, "finalizerTarget")) &&
-                luabind::type(GlobalOf(s, "finalizerCopy")) == LUA_TTABLE;
+         return s.SetGlobal("finalizerCopy", heldFinalizerTarget) &&
+                luabind::type(s.GetGlobal("finalizerCopy")) == LUA_TTABLE;
      }},
     {"CallFunction", [](CScriptManager& s) {
-         s.DoString("finalizerTouched = false");
          s.CallFunction("finalizerTouch");
-         return luabind::object_cast_nothrow<bool>(s.GetGlobal("finalizerTouched")).get_value_or(false);
+         const int touches = luabind::object_cast_nothrow<int>(s.GetGlobal("finalizerTouches")).get_value_or(-1);
+         const bool touched = touches > finalizerTouchesSeen;
+         finalizerTouchesSeen = std::max(touches, finalizerTouchesSeen);
+         return touched;
      }},
     {"CallScriptFunction", [](CScriptManager& s) {
          return CallScriptFunction<int>(&s, "finalizerAdd", 2, 3) == 5;
@@ -176,14 +194,14 @@ const HelperCall kHelperCalls[] = {
          return CallScriptFunction<std::string>(&s, "finalizerJoin", std::string("left "), 7) == "left 7";
      }},
     {"CallScriptObject", [](CScriptManager& s) {
-         return CallScriptObject<int>(GlobalOf(s, "finalizerAdd"), 4, 5) == 9;
+         return CallScriptObject<int>(heldFinalizerAdd, 4, 5) == 9;
      }},
     {"CallScriptMethod", [](CScriptManager& s) {
-         return CallScriptMethod<int>(GlobalOf(s, "finalizerTarget"), "Add", 1) == 11;
+         return CallScriptMethod<int>(heldFinalizerTarget, "Add", 1) == 11;
      }},
     {"DoString", [](CScriptManager& s) {
          s.DoString("finalizerChunk = 'ran' .. finalizerNumber");
-         return luabind::type(GlobalOf(s, "finalizerChunk")) == LUA_TSTRING;
+         return luabind::type(s.GetGlobal("finalizerChunk")) == LUA_TSTRING;
      }},
 };
 
