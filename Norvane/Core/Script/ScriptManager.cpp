@@ -166,10 +166,23 @@ struct ProtectedJob {
 // The function RunProtectedCall calls: its first argument is the job, the
 // others are the body's. C++ exceptions stop here; they must not cross
 // Lua's frames.
+// Called only to see whether one more C call level can be entered.
+int EnterNextCallLevel(lua_State*)
+{
+    return 0;
+}
+
 int RunProtectedJob(lua_State* L)
 {
     auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
     lua_remove(L, 1);
+    // Lua refuses a C call at exactly its limit of nested C calls, a
+    // finalizer's too: one that an allocation here ran at that level would
+    // be lost, and with it what it frees. Here the body fails instead, as a
+    // call one level deeper does.
+    PushHostFunction(L, &EnterNextCallLevel);
+    if (lua_pcall(L, 0, 0, 0) != 0)
+        return lua_error(L);
     try {
         job->run(L, job->context);
     } catch (...) {
@@ -262,7 +275,7 @@ CScriptManager::CScriptManager()
     luabind::set_pcall_callback(&ScriptErrorCallback);
     detail::InstallStaleEntityHandler();
     const lua_CFunction hostFunctions[] = {&RunProtectedJob, &ScriptErrorCallback, &CallDebugTraceback,
-                                           &NameChunkErrorValue};
+                                           &NameChunkErrorValue, &EnterNextCallLevel};
     for (lua_CFunction function : hostFunctions) {
         PushHostFunction(m_state, function);
         lua_pop(m_state, 1);
