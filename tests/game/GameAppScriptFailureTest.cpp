@@ -50,6 +50,8 @@ end
 kept = nil
 collectgarbage("setpause", 100)
 collectgarbage("setstepmul", 100000)
+-- Until the test lets it step: it would otherwise step as this chunk returns.
+collectgarbage("stop")
 )";
 
 // Read through the host's protected read: any allocation may fall on a step.
@@ -102,7 +104,7 @@ TEST_F(GameAppScriptFailureTest, FramesGoOnWhileFinalizersRaiseAndTheErrorsAreLo
     app.Update(0.01f);
     app.Update(0.01f);
     EXPECT_EQ(before + 2, ScriptInteger("subtitlesFrames")) << "the frames call the scripts again";
-    scripts->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+    scripts->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) collectgarbage('restart')");
 }
 
 // An error raised outside every protected call is Lua's panic: the program

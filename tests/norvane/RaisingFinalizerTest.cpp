@@ -38,6 +38,8 @@ end
 kept = nil
 collectgarbage("setpause", 100)
 collectgarbage("setstepmul", 100000)
+-- Until the test lets it step: it would otherwise step as this chunk returns.
+collectgarbage("stop")
 )";
 
 // Script values the rows call, taken before the garbage is made, so that
@@ -71,7 +73,7 @@ protected:
 
     void TearDown() override
     {
-        scripts->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)");
+        scripts->DoString("collectgarbage('setpause', 200) collectgarbage('setstepmul', 200) collectgarbage('restart')");
         // Whatever garbage is left raises inside these protected collections,
         // not in the next test.
         for (int i = 0; i < 3000; ++i) {
