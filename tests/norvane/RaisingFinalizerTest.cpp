@@ -162,6 +162,15 @@ TEST_P(HelperUnderRaisingFinalizers, ReportsTheErrorsAndGoesOn)
     EXPECT_TRUE(console.empty()) << console.front();
 }
 
+// Whether the script's touch count grew since the last look.
+bool TouchedSinceLastCall(CScriptManager& s)
+{
+    const int touches = luabind::object_cast_nothrow<int>(s.GetGlobal("finalizerTouches")).get_value_or(-1);
+    const bool touched = touches > finalizerTouchesSeen;
+    finalizerTouchesSeen = std::max(touches, finalizerTouchesSeen);
+    return touched;
+}
+
 const HelperCall kHelperCalls[] = {
     {"GetGlobal", [](CScriptManager& s) {
          return luabind::object_cast_nothrow<int>(s.GetGlobal("finalizerNumber")).get_value_or(0) == 42;
@@ -184,10 +193,7 @@ const HelperCall kHelperCalls[] = {
      }},
     {"CallFunction", [](CScriptManager& s) {
          s.CallFunction("finalizerTouch");
-         const int touches = luabind::object_cast_nothrow<int>(s.GetGlobal("finalizerTouches")).get_value_or(-1);
-         const bool touched = touches > finalizerTouchesSeen;
-         finalizerTouchesSeen = std::max(touches, finalizerTouchesSeen);
-         return touched;
+         return TouchedSinceLastCall(s);
      }},
     {"CallScriptFunction", [](CScriptManager& s) {
          return CallScriptFunction<int>(&s, "finalizerAdd", 2, 3) == 5;
@@ -202,8 +208,8 @@ const HelperCall kHelperCalls[] = {
          return CallScriptMethod<int>(heldFinalizerTarget, "Add", 1) == 11;
      }},
     {"DoString", [](CScriptManager& s) {
-         s.DoString("finalizerChunk = 'ran' .. finalizerNumber");
-         return luabind::type(s.GetGlobal("finalizerChunk")) == LUA_TSTRING;
+         s.DoString("finalizerTouches = finalizerTouches + 1");
+         return TouchedSinceLastCall(s);
      }},
 };
 
