@@ -36,12 +36,14 @@ void CScreenController::SetCurrentScreen(CScreenEx* screen)
 
 void CScreenController::ScreenDidFinish(CScreenEx* screen)
 {
-    GuardedScriptCall<void>("ScreenDidFinish", [&](lua_State* L) {
-        if (!CScriptManager::Instance()->PushGlobal("ScreenDidFinish"))
+    // Nothing is called while the scripts define no such function.
+    CallScriptValue<void>("ScreenDidFinish", [&](lua_State* L) {
+        lua_getfield(L, LUA_GLOBALSINDEX, "ScreenDidFinish");
+        if (!lua_toboolean(L, -1)) {
+            lua_pop(L, 1);
             return;
-        luabind::object function(luabind::from_stack(L, -1));
-        if (function)
-            luabind::call_function<void>(function, screen);
+        }
+        PushScriptArguments(L, screen);
     });
 }
 

@@ -146,6 +146,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    CScriptManager::SetPanicSave(nullptr);
     if (CGameManager* manager = CGameManager::InstanceIfMade())
         manager->ReleaseScreens();
     // Screens still alive end after the application part: a script they
@@ -163,6 +164,12 @@ bool GameApp::Initiate()
     manager.SetUsersFile(kUsersFile);
     manager.LoadPlayers();
     m_started = true;
+    // The last thing done when a script error ends the game: the players
+    // as they are now are not lost.
+    CScriptManager::SetPanicSave([] {
+        if (CGameManager* players = CGameManager::InstanceIfMade())
+            players->SavePlayers();
+    });
 
     RegisterScriptInterface();
     CScriptManager::Instance()->SetGlobal("APP", this);

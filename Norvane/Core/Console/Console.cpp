@@ -101,8 +101,9 @@ CConsole* CConsole::Instance()
     CScriptManager::SetConsole([](const std::string& text) { PrintToConsole(text); }, [] { ShowConsole(); });
 
     CScriptManager* scripts = CScriptManager::Instance();
-    lua_State* L = scripts->GetState();
-    luabind::registry(L)[kGlobalBeforeConsole] = luabind::rawget(luabind::globals(L), "Console");
+    GuardedScriptCall<void>("Console", [](lua_State* L) {
+        luabind::registry(L)[kGlobalBeforeConsole] = luabind::rawget(luabind::globals(L), "Console");
+    });
     scripts->SetGlobal("Console", console);
     scripts->CallFunction("RegisterConsoleCommands");
     return s_console;
@@ -125,10 +126,11 @@ CConsole::~CConsole()
         // again, as before the console was made.
         s_console = nullptr;
         CScriptManager::SetConsole(nullptr, nullptr);
-        CScriptManager* scripts = CScriptManager::Instance();
-        luabind::object registry = luabind::registry(scripts->GetState());
-        scripts->SetGlobal("Console", luabind::object(registry[kGlobalBeforeConsole]));
-        registry[kGlobalBeforeConsole] = luabind::object();
+        GuardedScriptCall<void>("Console", [](lua_State* L) {
+            luabind::object registry = luabind::registry(L);
+            CScriptManager::Instance()->SetGlobal("Console", luabind::object(registry[kGlobalBeforeConsole]));
+            registry[kGlobalBeforeConsole] = luabind::object();
+        });
     }
     if (m_pal)
         m_pal->Release();

@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
+#include <luaconf.h>
 #include <lualib.h>
 }
 
@@ -22,20 +24,25 @@ namespace {
 
 CScriptManager::ConsolePrint s_consolePrint;
 CScriptManager::ConsoleShow s_consoleShow;
+CScriptManager::PanicSave s_panicSave;
 
 // A string as it is, a number in Lua's text form, any other value as empty
-// text. The value itself is left as it was (a number stays a number).
+// text. Nothing is allocated in the state (Lua's own conversion of a number
+// would, and may then run finalizers), so this is safe outside a protected
+// call.
 std::string ValueAsText(lua_State* L, int index)
 {
     const int type = lua_type(L, index);
-    if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    if (type == LUA_TNUMBER) {
+        char text[LUAI_MAXNUMBER2STR];
+        const int length = std::snprintf(text, sizeof text, LUA_NUMBER_FMT, lua_tonumber(L, index));
+        return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    if (type != LUA_TSTRING)
         return std::string();
-    lua_pushvalue(L, index);
     size_t length = 0;
-    const char* text = lua_tolstring(L, -1, &length);
-    std::string result(text, length);
-    lua_pop(L, 1);
-    return result;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string(text, length);
 }
 
 // The log copy of a report: escaped for the page, then marked up.
@@ -68,14 +75,15 @@ int NameChunkErrorValue(lua_State* L)
     const int type = lua_type(L, 1);
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
         return 1;
-    const std::string text = ErrorText(L, 1);
+    // Composed without the heap: pushing allocates, and a finalizer that
+    // raises there leaves this frame at once.
+    char where[LUA_IDSIZE + 24] = "";
     lua_Debug frame;
-    std::string where;
-    for (int level = 1; where.empty() && lua_getstack(L, level, &frame); ++level) {
+    for (int level = 1; where[0] == '\0' && lua_getstack(L, level, &frame); ++level) {
         if (lua_getinfo(L, "Sl", &frame) && frame.currentline > 0)
-            where = std::string(frame.short_src) + ":" + std::to_string(frame.currentline) + ": ";
+            std::snprintf(where, sizeof where, "%s:%d: ", frame.short_src, frame.currentline);
     }
-    lua_pushlstring(L, (where + text).data(), where.size() + text.size());
+    lua_pushfstring(L, "%s(error object is a %s value)", where, lua_typename(L, type));
     return 1;
 }
 
@@ -130,43 +138,59 @@ void WriteEndedBursts()
         WriteCountRows(filter.TakeDueRows(MillisecondsNow()));
 }
 
-// Pushes the global named by the first argument, inside a protected call.
-int PushGlobalOfArgument(lua_State* L)
+// The C functions the host calls through lua_pcall are made once, kept in
+// the registry under their own address, and taken from there: pushing a
+// new C function allocates, and an allocation outside a protected call may
+// run a finalizer that raises.
+void PushHostFunction(lua_State* L, lua_CFunction function)
 {
-    lua_getfield(L, LUA_GLOBALSINDEX, lua_tostring(L, 1));
-    return 1;
+    void* const key = reinterpret_cast<void*>(function);
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, function);
+    lua_pushlightuserdata(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-// Pushes the value at t[k] for the arguments (t, k), inside a protected call.
-int IndexFirstArgument(lua_State* L)
-{
-    lua_gettable(L, 1);
-    return 1;
-}
+struct ProtectedJob {
+    void (*run)(lua_State*, void*);
+    void* context;
+    int results;
+    std::exception_ptr failure;
+};
 
-// t[k] = v for the arguments (t, k, v), inside a protected call.
-int AssignFirstArgumentField(lua_State* L)
+// The function RunProtectedCall calls: its first argument is the job, the
+// others are the body's. C++ exceptions stop here; they must not cross
+// Lua's frames.
+// Called only to see whether one more C call level can be entered.
+int EnterNextCallLevel(lua_State*)
 {
-    lua_settable(L, 1);
     return 0;
 }
 
-// Calls fn on the nargs values on top of the stack, reporting an error
-// through ScriptErrorCallback. On success the one result is left on the
-// stack; on failure nothing is.
-bool ProtectedCall(lua_State* L, lua_CFunction fn, int nargs)
+int RunProtectedJob(lua_State* L)
 {
-    lua_pushcfunction(L, &ScriptErrorCallback);
-    lua_insert(L, -(nargs + 1));
-    const int handler = lua_gettop(L) - nargs;
-    lua_pushcfunction(L, fn);
-    lua_insert(L, -(nargs + 1));
-    const int status = lua_pcall(L, nargs, 1, handler);
-    lua_remove(L, handler);
-    if (status == 0)
-        return true;
-    lua_pop(L, 1);
-    return false;
+    auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    // Lua refuses a C call at exactly its limit of nested C calls, a
+    // finalizer's too: one that an allocation here ran at that level would
+    // be lost, and with it what it frees. Here the body fails instead, as a
+    // call one level deeper does.
+    PushHostFunction(L, &EnterNextCallLevel);
+    if (lua_pcall(L, 0, 0, 0) != 0)
+        return lua_error(L);
+    try {
+        job->run(L, job->context);
+    } catch (...) {
+        job->failure = std::current_exception();
+        return 0;
+    }
+    const int left = lua_gettop(L);
+    return job->results == LUA_MULTRET || left < job->results ? left : job->results;
 }
 
 // Reports the error value at the top of L's stack (see ReportError).
@@ -206,6 +230,29 @@ void ReportErrorOn(lua_State* L)
         CLog::Instance().Error(LogCopy(row, !tracebackHasMessage));
 }
 
+// Lua's last guard: an error that escaped every protected call. Lua ends the
+// process with code 1 when this returns; before that the error gets its
+// row in the log and the game saves its players. Nothing here enters Lua.
+int EndAfterUnprotectedError(lua_State* L)
+{
+    static bool ending = false;
+    const std::string message = lua_gettop(L) > 0 ? ErrorText(L, -1) : std::string();
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", message.c_str());
+    if (ending)
+        return 0;
+    ending = true;
+    try {
+        CLog::Instance().Error(LogCopy("Lua error: unprotected error in call to Lua API (" + message +
+                                           "); the game ends",
+                                       false));
+        if (s_panicSave)
+            s_panicSave();
+    } catch (...) {
+        // Ending anyway.
+    }
+    return 0;
+}
+
 }  // namespace
 
 CScriptManager* CScriptManager::Instance()
@@ -227,6 +274,13 @@ CScriptManager::CScriptManager()
     luabind::open(m_state);
     luabind::set_pcall_callback(&ScriptErrorCallback);
     detail::InstallStaleEntityHandler();
+    const lua_CFunction hostFunctions[] = {&RunProtectedJob, &ScriptErrorCallback, &CallDebugTraceback,
+                                           &NameChunkErrorValue, &EnterNextCallLevel};
+    for (lua_CFunction function : hostFunctions) {
+        PushHostFunction(m_state, function);
+        lua_pop(m_state, 1);
+    }
+    lua_atpanic(m_state, &EndAfterUnprotectedError);
 }
 
 CScriptManager::~CScriptManager()
@@ -244,10 +298,8 @@ lua_State* CScriptManager::GetState()
 
 void CScriptManager::DoString(const std::string& text)
 {
-    lua_State* L = GetState();
-    ScriptStackGuard keepDepth(L);
     try {
-        RunLoadedChunk(luaL_loadbuffer(L, text.data(), text.size(), text.c_str()));
+        RunChunk(text, false);
     } catch (const luabind::error&) {
     } catch (const luabind::cast_failed&) {
     }
@@ -255,24 +307,38 @@ void CScriptManager::DoString(const std::string& text)
 
 void CScriptManager::DoFile(const std::string& path)
 {
-    lua_State* L = GetState();
-    ScriptStackGuard keepDepth(L);
-    RunLoadedChunk(luaL_loadfile(L, host::ResolvePath(path).c_str()));
+    RunChunk(host::ResolvePath(path), true);
 }
 
-void CScriptManager::RunLoadedChunk(int status)
+void CScriptManager::RunChunk(const std::string& source, bool fromFile)
 {
-    if (status == 0) {
-        lua_pushcfunction(m_state, &NameChunkErrorValue);
-        lua_insert(m_state, -2);
-        const int handler = lua_gettop(m_state) - 1;
-        status = lua_pcall(m_state, 0, 0, handler);
-        lua_remove(m_state, handler);
-    }
-    if (status == 0)
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    // Loading allocates, so it runs inside a protection; it leaves the chunk
+    // or the load error.
+    int status = 0;
+    auto load = [&](lua_State* inner) {
+        status = fromFile ? luaL_loadfile(inner, source.c_str())
+                          : luaL_loadbuffer(inner, source.data(), source.size(), source.c_str());
+    };
+    std::exception_ptr failure;
+    const bool loaded = RunProtected(L, 0, 1, load, failure);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!loaded)
         return;
+    if (status == 0) {
+        // Run from here, beneath no frame of the host's.
+        lua_checkstack(L, 1);
+        PushHostFunction(L, &NameChunkErrorValue);
+        lua_insert(L, -2);
+        const int handler = lua_gettop(L) - 1;
+        status = lua_pcall(L, 0, 0, handler);
+        if (status == 0)
+            return;
+    }
     if (s_consolePrint)
-        s_consolePrint(ErrorText(m_state, -1));
+        s_consolePrint(ErrorText(L, -1));
     if (s_consoleShow)
         s_consoleShow();
     ReportError();
@@ -291,8 +357,12 @@ void CScriptManager::ReportError()
 bool CScriptManager::PushGlobal(const std::string& name)
 {
     lua_State* L = GetState();
-    lua_pushlstring(L, name.data(), name.size());
-    return ProtectedCall(L, &PushGlobalOfArgument, 1);
+    std::exception_ptr failure;
+    auto lookUp = [&name](lua_State* inner) {
+        lua_pushlstring(inner, name.data(), name.size());
+        lua_gettable(inner, LUA_GLOBALSINDEX);
+    };
+    return RunProtected(L, 0, 1, lookUp, failure);
 }
 
 luabind::object CScriptManager::GetGlobal(const std::string& name)
@@ -306,21 +376,23 @@ luabind::object CScriptManager::GetGlobal(const std::string& name)
 
 bool CScriptManager::SetGlobal(const std::string& name, const luabind::object& value)
 {
-    lua_State* L = GetState();
-    ScriptStackGuard keepDepth(L);
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    lua_pushlstring(L, name.data(), name.size());
-    if (value.is_valid())
-        value.push(L);
-    else
-        lua_pushnil(L);
-    return ProtectedCall(L, &AssignFirstArgumentField, 3);
+    return SetGlobalPushing(name, [&value](lua_State* L) {
+        if (value.is_valid())
+            value.push(L);
+        else
+            lua_pushnil(L);
+    });
 }
 
 void CScriptManager::SetConsole(ConsolePrint print, ConsoleShow show)
 {
     s_consolePrint = std::move(print);
     s_consoleShow = std::move(show);
+}
+
+void CScriptManager::SetPanicSave(PanicSave save)
+{
+    s_panicSave = std::move(save);
 }
 
 void CScriptManager::ForgetReportedErrors()
@@ -335,9 +407,12 @@ int ScriptErrorCallback(lua_State* L)
     if (type != LUA_TSTRING && type != LUA_TNUMBER) {
         // The traceback is made for the first value of the frame: for a
         // value without text that is its type named, put beneath the value
-        // for the report and taken away after it.
-        const std::string text = ErrorText(L, 1);
-        lua_pushlstring(L, text.data(), text.size());
+        // for the report and taken away after it. The text is made without
+        // the heap: pushing it allocates, and a finalizer that raises there
+        // leaves this frame at once.
+        char text[64];
+        std::snprintf(text, sizeof text, "(error object is a %s value)", lua_typename(L, type));
+        lua_pushstring(L, text);
         lua_insert(L, 1);
         lua_pushvalue(L, 1);
         ReportErrorOn(L);
@@ -359,7 +434,8 @@ int LuaTraceback(lua_State* L)
     if (type != LUA_TSTRING && type != LUA_TNUMBER)
         return 1;
     const int top = lua_gettop(L);
-    lua_pushcfunction(L, &CallDebugTraceback);
+    lua_checkstack(L, 3);
+    PushHostFunction(L, &CallDebugTraceback);
     lua_pushvalue(L, 1);
     // A traceback that fails leaves none: the report goes on without one.
     if (lua_pcall(L, 1, 1, 0) != 0 || lua_isnil(L, -1))
@@ -377,9 +453,13 @@ ScriptStackGuard::~ScriptStackGuard()
 bool LookUpScriptMethod(const luabind::object& self, const std::string& method, luabind::object& found)
 {
     lua_State* L = self.interpreter();
-    self.push(L);
-    lua_pushlstring(L, method.data(), method.size());
-    if (!ProtectedCall(L, &IndexFirstArgument, 2))
+    std::exception_ptr failure;
+    auto lookUp = [&](lua_State* inner) {
+        self.push(inner);
+        lua_pushlstring(inner, method.data(), method.size());
+        lua_gettable(inner, -2);
+    };
+    if (!RunProtected(L, 0, 1, lookUp, failure))
         return false;
     found = luabind::object(luabind::from_stack(L, -1));
     lua_pop(L, 1);
@@ -390,6 +470,54 @@ void LogScriptCallFailure(const std::string& name, const std::exception& failure
 {
     CLog::Instance().Error("<strong>Lua error:</strong> cannot call " + HtmlEscape(name) + ": " +
                            HtmlEscape(failure.what()));
+}
+
+bool RunProtectedCall(lua_State* L, int nargs, int results, void (*run)(lua_State*, void*), void* context,
+                      std::exception_ptr& failure)
+{
+    ProtectedJob job{run, context, results, nullptr};
+    lua_checkstack(L, 3);
+    PushHostFunction(L, &ScriptErrorCallback);
+    const int handler = lua_gettop(L) - nargs;
+    lua_insert(L, handler);
+    PushHostFunction(L, &RunProtectedJob);
+    lua_insert(L, handler + 1);
+    lua_pushlightuserdata(L, &job);
+    lua_insert(L, handler + 2);
+    const int status = lua_pcall(L, nargs + 1, results, handler);
+    failure = job.failure;
+    if (status != 0) {
+        lua_settop(L, handler - 1);
+        return false;
+    }
+    lua_remove(L, handler);
+    return true;
+}
+
+int CallReportingErrors(lua_State* L, int nargs, int results)
+{
+    lua_checkstack(L, 1);
+    PushHostFunction(L, &ScriptErrorCallback);
+    const int handler = lua_gettop(L) - nargs - 1;
+    lua_insert(L, handler);
+    const int status = lua_pcall(L, nargs, results, handler);
+    lua_remove(L, handler);
+    return status;
+}
+
+void ReportGuardedFailure(const std::string& what, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const luabind::error&) {
+        // Reported by ScriptErrorCallback while the call failed.
+    } catch (const luabind::cast_failed&) {
+        // A result of another type: the empty value, as for no result.
+    } catch (const std::exception& other) {
+        LogScriptCallFailure(what, other);
+    } catch (...) {
+        LogScriptCallFailure(what, std::runtime_error("unknown exception"));
+    }
 }
 
 }  // namespace Norvane

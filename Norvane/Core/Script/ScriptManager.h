@@ -12,8 +12,10 @@
 #include "Norvane/Core/Script/EntityHolder.h"
 #include "Norvane/Graphics/AnimationScriptHolder.h"
 
+#include <luabind/detail/convert_to_lua.hpp>
 #include <luabind/luabind.hpp>
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -64,7 +66,8 @@ public:
     template <class T>
     bool SetGlobal(const std::string& name, const T& value)
     {
-        return SetGlobal(name, luabind::object(GetState(), value));
+        // The value is made inside the protection: making it allocates.
+        return SetGlobalPushing(name, [&value](lua_State* L) { luabind::object(L, value).push(L); });
     }
 
     // Where script error messages are shown besides the log: the developer
@@ -80,6 +83,12 @@ public:
     // (for a log that starts afresh).
     static void ForgetReportedErrors();
 
+    // What the program does before an error that escaped every protected
+    // call ends it (the game saves its players). The error has been written
+    // to the log by then; Lua may not be entered from here.
+    using PanicSave = std::function<void()>;
+    static void SetPanicSave(PanicSave save);
+
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
 
@@ -87,9 +96,13 @@ private:
     CScriptManager();
     ~CScriptManager();
 
-    // Shared tail of DoString and DoFile: runs a loaded chunk or reports
-    // the load error (load result in status).
-    void RunLoadedChunk(int status);
+    // Shared by DoString and DoFile: loads the chunk (from the file named by
+    // source, or from the text itself) and runs it, reporting a failure.
+    void RunChunk(const std::string& source, bool fromFile);
+
+    // Sets the global of that name to the value pushValue(L) pushes.
+    template <class Push>
+    bool SetGlobalPushing(const std::string& name, Push pushValue);
 
     lua_State* m_state;
 };
@@ -119,6 +132,56 @@ private:
 
 void LogScriptCallFailure(const std::string& name, const std::exception& failure);
 
+// Runs run(L, context) as a Lua C function in a protected call whose message
+// handler is ScriptErrorCallback, with the top `nargs` values as its
+// arguments (from index 1). The function and the handler were made with the
+// state, so nothing is allocated before the protection stands: a collector
+// step that runs a raising finalizer (__gc), whatever allocation it falls
+// on, is reported like any script error instead of ending the program. A C++
+// exception of run is kept in failure. On success the top `results` values
+// run left (all of them for LUA_MULTRET) are on the stack; false, the
+// arguments gone and nothing pushed, when a script error escaped run.
+bool RunProtectedCall(lua_State* L, int nargs, int results, void (*run)(lua_State*, void*), void* context,
+                      std::exception_ptr& failure);
+
+template <class Body>
+bool RunProtected(lua_State* L, int nargs, int results, Body& body, std::exception_ptr& failure)
+{
+    return RunProtectedCall(
+        L, nargs, results, [](lua_State* inner, void* context) { (*static_cast<Body*>(context))(inner); }, &body,
+        failure);
+}
+
+// Calls the function beneath the top nargs values with them, protected, with
+// ScriptErrorCallback as message handler (made with the state: nothing is
+// allocated first). The call is made from the caller's frame, so a traceback
+// shows the script's frames and the caller's, nothing of the host. Returns
+// lua_pcall's status; on failure the error value is on top.
+int CallReportingErrors(lua_State* L, int nargs, int results);
+
+// The catch of GuardedScriptCall: a script error was reported while it
+// failed, a result of another type gives the empty value unreported, any
+// other exception is logged as a failed call of `what`.
+void ReportGuardedFailure(const std::string& what, const std::exception_ptr& failure);
+
+template <class Push>
+bool CScriptManager::SetGlobalPushing(const std::string& name, Push pushValue)
+{
+    lua_State* L = GetState();
+    ScriptStackGuard keepDepth(L);
+    std::exception_ptr failure;
+    auto assign = [&](lua_State* inner) {
+        lua_pushvalue(inner, LUA_GLOBALSINDEX);
+        lua_pushlstring(inner, name.data(), name.size());
+        pushValue(inner);
+        lua_settable(inner, -3);
+    };
+    const bool assigned = RunProtected(L, 0, 0, assign, failure);
+    if (failure)
+        ReportGuardedFailure("setting " + name, failure);
+    return assigned && !failure;
+}
+
 // found := self[method], looked up in a protected call: indexing nil, a
 // number or an object whose lookup fails raises a script error, which
 // outside one would end the program. False, the error reported, when it
@@ -126,84 +189,125 @@ void LogScriptCallFailure(const std::string& name, const std::exception& failure
 bool LookUpScriptMethod(const luabind::object& self, const std::string& method, luabind::object& found);
 
 // The one way from the program into script code: runs call(L) after the
-// deferred-call queue, keeps the depth of the Lua stack, and keeps every
-// failure inside. A script error (or a value that cannot be called) has
-// been reported by the script host while it failed; a result of another
-// type gives the empty value unreported; any other exception (an argument of
-// a class never bound, a deleted entity as the result) is written to the log
-// as a failed call of `what`. Nothing leaves: safe in updates, sweeps and
-// destructors. The result is call's, or the empty value of Result.
+// deferred-call queue, inside a protected call (see RunProtected), keeps the
+// depth of the Lua stack, and keeps every failure inside. A script error (or
+// a value that cannot be called) has been reported by the script host while
+// it failed; a result of another type gives the empty value unreported; any
+// other exception (an argument of a class never bound, a deleted entity as
+// the result) is written to the log as a failed call of `what`. Nothing
+// leaves: safe in updates, sweeps and destructors. The result is call's, or
+// the empty value of Result.
 template <class Result, class Call>
 Result GuardedScriptCall(const std::string& what, Call&& call)
 {
     lua_State* L = CScriptManager::Instance()->GetState();
     ScriptStackGuard keepDepth(L);
-    try {
-        return call(L);
-    } catch (const luabind::error&) {
-        // Reported by ScriptErrorCallback while the call failed.
-    } catch (const luabind::cast_failed&) {
-        // A result of another type: the empty value, as for no result.
-    } catch (const std::exception& failure) {
-        LogScriptCallFailure(what, failure);
-    } catch (...) {
-        LogScriptCallFailure(what, std::runtime_error("unknown exception"));
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<Result>) {
+        auto body = [&](lua_State* inner) { call(inner); };
+        RunProtected(L, 0, 0, body, failure);
+        if (failure)
+            ReportGuardedFailure(what, failure);
+    } else {
+        Result result = Result();
+        auto body = [&](lua_State* inner) { result = call(inner); };
+        RunProtected(L, 0, 0, body, failure);
+        if (failure) {
+            ReportGuardedFailure(what, failure);
+            return Result();
+        }
+        return result;
     }
-    return Result();
+}
+
+// Pushes each argument as luabind passes it to a script function: an object
+// pointer of a bound class as that class's script object.
+template <class... Args>
+void PushScriptArguments([[maybe_unused]] lua_State* L, const Args&... args)
+{
+    (luabind::detail::convert_to_lua(L, args), ...);
+}
+
+// Calls a script value with failures kept inside, as GuardedScriptCall:
+// pushCall(L) pushes the callee and its arguments (nothing to call nothing,
+// silently) inside a protected call, since making them allocates; the callee
+// is then called from here (see CallReportingErrors) and its result
+// converted inside a protected call again.
+template <class Result, class PushCall>
+Result CallScriptValue(const std::string& what, PushCall&& pushCall)
+{
+    lua_State* L = CScriptManager::Instance()->GetState();
+    ScriptStackGuard keepDepth(L);
+    const int base = lua_gettop(L);
+    std::exception_ptr failure;
+    auto prepare = [&](lua_State* inner) { pushCall(inner); };
+    const bool prepared = RunProtected(L, 0, LUA_MULTRET, prepare, failure);
+    if (failure)
+        ReportGuardedFailure(what, failure);
+    const int nargs = lua_gettop(L) - base - 1;
+    if (!prepared || failure || nargs < 0)
+        return Result();
+    if (CallReportingErrors(L, nargs, 1) != 0)
+        return Result();
+    if constexpr (!std::is_void_v<Result>) {
+        Result result = Result();
+        auto convert = [&](lua_State* inner) {
+            luabind::object value(luabind::from_stack(inner, 1));
+            if constexpr (std::is_same_v<Result, luabind::object>)
+                result = value;
+            else
+                result = luabind::object_cast<Result>(value);
+        };
+        RunProtected(L, 1, 0, convert, failure);
+        if (failure) {
+            ReportGuardedFailure(what, failure);
+            return Result();
+        }
+        return result;
+    }
 }
 
 // Calls the global script function `name` with the arguments in order and
-// converts its result to Result (see GuardedScriptCall). An object pointer of
+// converts its result to Result (see CallScriptValue). An object pointer of
 // a bound class reaches the script as that class's script object.
 template <class Result, class... Args>
-Result CallScriptFunction(CScriptManager* manager, const std::string& name, const Args&... args)
+Result CallScriptFunction(CScriptManager*, const std::string& name, const Args&... args)
 {
-    return GuardedScriptCall<Result>(name, [&](lua_State* L) -> Result {
-        if (!manager->PushGlobal(name))
-            return Result();
-        luabind::object function(luabind::from_stack(L, -1));
-        if constexpr (std::is_void_v<Result>)
-            luabind::call_function<void>(function, args...);
-        else
-            return luabind::call_function<Result>(function, args...);
+    return CallScriptValue<Result>(name, [&](lua_State* L) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        PushScriptArguments(L, args...);
     });
 }
 
 // Calls a held script value (a callback a script gave the program) with the
 // arguments: a protected call whose failure is reported (see
-// GuardedScriptCall). An empty object (never set) is a failed call too.
+// CallScriptValue). An empty object (never set) is a failed call too.
 template <class Result = void, class... Args>
 Result CallScriptObject(const luabind::object& callee, const Args&... args)
 {
-    return GuardedScriptCall<Result>("script callback", [&](lua_State*) -> Result {
+    return CallScriptValue<Result>("script callback", [&](lua_State* L) {
         if (!callee.is_valid())
             throw std::invalid_argument("no script value is held");
-        if constexpr (std::is_void_v<Result>)
-            luabind::call_function<void>(callee, args...);
-        else
-            return luabind::call_function<Result>(callee, args...);
+        callee.push(L);
+        PushScriptArguments(L, args...);
     });
 }
 
 // Calls the method `method` of a held script object (a table or a bound
 // object) with the object itself first, then the arguments; a missing method
-// is a reported script error (see GuardedScriptCall).
+// is a reported script error (see CallScriptValue).
 template <class Result = void, class... Args>
 Result CallScriptMethod(const luabind::object& self, const std::string& method, const Args&... args)
 {
-    return GuardedScriptCall<Result>(method, [&](lua_State*) -> Result {
+    return CallScriptValue<Result>(method, [&](lua_State* L) {
         if (!self.is_valid())
             throw std::invalid_argument("no script object is held");
-        luabind::object function;
-        if (!LookUpScriptMethod(self, method, function))
-            return Result();
-        // luabind's void calls happen in a destructor that may not throw, so
-        // a failing method would end the program: the result is taken as an
-        // object and dropped instead.
-        if constexpr (std::is_void_v<Result>)
-            luabind::object ignored = luabind::call_function<luabind::object>(function, self, args...);
-        else
-            return luabind::call_function<Result>(function, self, args...);
+        self.push(L);
+        lua_pushlstring(L, method.data(), method.size());
+        lua_gettable(L, -2);
+        lua_insert(L, -2);
+        PushScriptArguments(L, args...);
     });
 }
 
