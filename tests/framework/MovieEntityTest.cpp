@@ -642,7 +642,7 @@ protected:
         HandAudioClock::Play(engine->Audio().GetDevice(), seconds);
         movie->Update(0.0f);
     }
-    double SoundSeconds() const { return movie->GetSound()->GetPosition() / 8000.0; }
+    double SoundSeconds() const { return movie->GetSound() ? movie->GetSound()->GetPosition() / 8000.0 : -1.0; }
 
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
     HandAudioClock clock;
