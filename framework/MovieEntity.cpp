@@ -100,7 +100,7 @@ void CMovieEntity::Go()
 {
     m_stoppedForFocusLoss = false;
     CEntity::Go();
-    if (m_playing && m_sound)
+    if (m_playing && m_sound && m_soundStarted)
         m_sound->Play();
 }
 
@@ -179,6 +179,7 @@ void CMovieEntity::Close()
     m_file.clear();
     m_clock = 0.0;
     m_granulePos = 0;
+    m_soundStarted = false;
     m_soundEnded = false;
 }
 
@@ -318,7 +319,6 @@ void CMovieEntity::OpenSound(const std::string& soundFile)
     if (!m_sound)
         return;
     m_sound->SetRepeat(false);
-    m_sound->Play();
     ApplySoundVolume();
 }
 
@@ -326,11 +326,12 @@ bool CMovieEntity::Restart()
 {
     ClearStreams();
     if (m_sound) {
+        m_sound->Stop();
         m_sound->Reset();
-        m_sound->Play();
     }
     m_clock = 0.0;
     m_granulePos = 0;
+    m_soundStarted = false;
     m_soundEnded = false;
     m_file.clear();
     m_file.seekg(0);
@@ -418,11 +419,35 @@ double CMovieEntity::MovieTime()
     return static_cast<double>(m_sound->GetLength()) / m_soundRate + (m_clock - m_soundEndClock);
 }
 
+bool CMovieEntity::ShowFirstFrameAndStartSound()
+{
+    while (!m_frameWaiting) {
+        ogg_packet packet;
+        if (!PeekVideoPacket(&packet))
+            return false;
+        if (DecodeVideoPacket(&packet) == 0)
+            m_frameWaiting = true;
+    }
+    ShowFrame();
+    m_frameWaiting = false;
+    m_soundStarted = true;
+    m_sound->Play();
+    return true;
+}
+
 void CMovieEntity::Update(float dt)
 {
     if (!m_playing || !m_video || !m_video->decoder)
         return;
     m_clock += dt;
+    if (m_sound && !m_soundStarted) {
+        // However late this first update comes, the movie opens with its
+        // first picture and the sound starts with it.
+        ApplySoundVolume();
+        if (!ShowFirstFrameAndStartSound())
+            EndOfPackets();
+        return;
+    }
     const double now = MovieTime();
 
     // Frames behind the clock are decoded, since later frames build on

@@ -96,6 +96,9 @@ private:
     double FrameEnd(ogg_int64_t granulePos) const;
     // The movie time at this update's clock.
     double MovieTime();
+    // Decodes up to the movie's first new picture, shows it and starts the
+    // sound with it; false when the video has no picture.
+    bool ShowFirstFrameAndStartSound();
     void MakeTextureAndSprite();
     void OpenSound(const std::string& soundFile);
     void ShowFrame();
@@ -127,6 +130,9 @@ private:
     // The decoder holds a new picture not yet shown: its time has not come,
     // or it was decoded in the update that found the end.
     bool m_frameWaiting = false;
+    // The sound waits for the first picture, so a late first update loses
+    // no frames; it starts in the update that shows it.
+    bool m_soundStarted = false;
     // Once the sound has ended the picture runs on by frame time from the
     // sound's length; the clock reading when it ended.
     bool m_soundEnded = false;

@@ -21,8 +21,7 @@ CTrack::CTrack(const std::string& name, const host::OutputStreamPtr& stream, Nor
     : m_name(name),
       m_manager(manager),
       m_stream(stream),
-      m_sampleRate(sampleRate),
-      m_length(stream && sampleRate > 0 ? static_cast<float>(stream->GetLength()) / sampleRate : 0.0f)
+      m_sampleRate(sampleRate)
 {
     ++liveTracks;
 }
@@ -55,6 +54,13 @@ void CTrack::SetFadeEnabled(bool enabled)
 void CTrack::SetFadeSpeed(float speed)
 {
     m_fadeSpeed = speed >= 0.01f ? speed : 0.01f;
+}
+
+float CTrack::GetLength() const
+{
+    if (!m_stream || m_sampleRate <= 0)
+        return 0.0f;
+    return static_cast<float>(m_stream->GetLength()) / m_sampleRate;
 }
 
 float CTrack::GetPosition() const

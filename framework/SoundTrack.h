@@ -46,7 +46,9 @@ public:
     bool IsPaused() const { return m_paused; }
 
     const std::string& GetName() const { return m_name; }
-    float GetLength() const { return m_length; }  // seconds, fixed at construction
+    // Seconds, read from the stream each time: a streamed file may turn out
+    // shorter than it announced once its end has been decoded.
+    float GetLength() const;
     float GetPosition() const;                    // seconds
     // A new reference to the stream.
     host::OutputStreamPtr GetStream() const { return m_stream; }
@@ -76,7 +78,6 @@ protected:
     bool m_fadingOut = false;
     bool m_paused = false;
     int m_sampleRate;
-    float m_length;
 };
 
 // A sound effect; it may loop by playing itself again whenever it ended.

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -15,6 +18,9 @@ namespace host {
 namespace {
 constexpr int PreferredRate = 44100;
 constexpr Uint16 CallbackFrames = 1024;  // about 23 ms at 44.1 kHz
+// Well below what a ring holds ahead, so a settled ring never runs dry.
+constexpr std::size_t HandMixFrames = 1024;
+std::atomic<bool> audioClockHeld{false};
 }  // namespace
 
 class AudioDevice {
@@ -56,6 +62,10 @@ public:
 private:
     static void Callback(void* user, Uint8* stream, int bytes)
     {
+        if (audioClockHeld) {
+            std::memset(stream, 0, static_cast<std::size_t>(bytes));  // 0.0f in every sample
+            return;
+        }
         static_cast<AudioDevice*>(user)->mixer_->Mix(reinterpret_cast<float*>(stream),
                                                      static_cast<std::size_t>(bytes) / (2 * sizeof(float)));
     }
@@ -98,6 +108,26 @@ OutputStreamPtr OpenSound(const AudioDevicePtr& device, const SampleSourcePtr& s
         voice.reset();
         owner.reset();
     });
+}
+
+void HoldAudioClock(bool held)
+{
+    audioClockHeld = held;
+}
+
+void MixByHand(const AudioDevicePtr& device, float* out, std::size_t frameCount)
+{
+    for (std::size_t done = 0; done < frameCount;) {
+        const std::size_t count = std::min(HandMixFrames, frameCount - done);
+        device->Feeder().WaitUntilSettled();
+        device->Mixer().Mix(out + done * 2, count);
+        done += count;
+    }
+}
+
+int GetDeviceRate(const AudioDevicePtr& device)
+{
+    return device->Mixer().GetDeviceRate();
 }
 
 }  // namespace host

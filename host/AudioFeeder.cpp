@@ -21,6 +21,7 @@ AudioFeeder::~AudioFeeder()
         quit_ = true;
     }
     wake_.notify_one();
+    settled_.notify_all();
     thread_.join();
 }
 
@@ -49,12 +50,22 @@ void AudioFeeder::Wake()
     wake_.notify_one();
 }
 
+void AudioFeeder::WaitUntilSettled()
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    const std::uint64_t firstPassAfter = passesBegun_ + 1;
+    woken_ = true;
+    wake_.notify_one();
+    settled_.wait(guard, [&] { return quit_ || lastIdlePass_ >= firstPassAfter; });
+}
+
 void AudioFeeder::Run()
 {
     std::vector<float> scratch;
     std::unique_lock<std::mutex> guard(lock_);
     while (!quit_) {
         woken_ = false;
+        const std::uint64_t pass = ++passesBegun_;
         bool worked = false;
         // The list may change while the lock is open; a voice skipped
         // that way is served on the next pass.
@@ -65,6 +76,10 @@ void AudioFeeder::Run()
             guard.lock();
             busy_ = nullptr;
             idle_.notify_all();
+        }
+        if (!worked) {
+            lastIdlePass_ = pass;
+            settled_.notify_all();
         }
         if (!worked && !woken_)
             wake_.wait_for(guard, PassInterval);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,16 +31,24 @@ public:
     // Asks for a pass soon; safe to call under the mixer's lock.
     void Wake();
 
+    // Waits until a pass that began after this call found nothing to do:
+    // every ring is full or holds its voice's end. Not under the mixer's
+    // lock.
+    void WaitUntilSettled();
+
 private:
     void Run();
 
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable idle_;  // the thread finished decoding for busy_
+    std::condition_variable settled_;  // a pass found nothing to do
     std::atomic<bool> woken_{false};
     bool quit_ = false;
     std::vector<AudioStreamedVoice*> voices_;
     AudioStreamedVoice* busy_ = nullptr;
+    std::uint64_t passesBegun_ = 0;
+    std::uint64_t lastIdlePass_ = 0;  // the number of the last pass that found nothing to do
     std::thread thread_;
 };
 

@@ -5,7 +5,7 @@
 namespace host {
 
 AudioVoice::AudioVoice(AudioMixer& mixer, int channelCount, int sampleRate, std::int64_t length)
-    : mixer_(mixer), channelCount_(channelCount), sampleRate_(sampleRate), length_(length)
+    : mixer_(mixer), channelCount_(channelCount), sampleRate_(sampleRate), announcedLength_(length), length_(length)
 {
 }
 

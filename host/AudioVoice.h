@@ -26,6 +26,7 @@ public:
     void SetVolume(float volume) override;
     float GetVolume() const override;
     std::int64_t GetLength() const override;
+    std::int64_t GetAnnouncedLength() const override { return announcedLength_; }
     std::int64_t GetPosition() const override;
 
     // Adds this voice's next frames to out (interleaved stereo) when it is
@@ -57,8 +58,9 @@ protected:
     AudioMixer& mixer_;
     const int channelCount_;
     const int sampleRate_;
+    const std::int64_t announcedLength_;
     // Everything below is guarded by the mixer's lock.
-    std::int64_t length_;
+    std::int64_t length_;  // where playing ends: the announced length or an earlier end found
     double position_ = 0.0;  // in source frames; the fraction drives interpolation
     bool playing_ = false;
     bool repeat_ = false;

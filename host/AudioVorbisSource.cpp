@@ -31,9 +31,10 @@ public:
             long read = ov_read_float(file_.get(), &pcm, static_cast<int>(want), &link);
             if (read == OV_HOLE && holesLeft-- > 0)
                 continue;
-            // A chained stream whose next part has other channels ends here.
+            // A chained stream whose next part has other channels or
+            // another rate ends here: it cannot be played as this format.
             const vorbis_info* info = read > 0 ? ov_info(file_.get(), link) : nullptr;
-            if (read <= 0 || info == nullptr || info->channels != channels) {
+            if (read <= 0 || info == nullptr || info->channels != channels || info->rate != GetFormat().sampleRate) {
                 ended_ = true;
                 break;
             }
@@ -63,9 +64,11 @@ SampleSourcePtr OpenVorbisSource(const std::string& nativePath)
     auto file = std::make_unique<OggVorbis_File>();
     if (ov_fopen(nativePath.c_str(), file.get()) != 0)
         return nullptr;
-    const vorbis_info* info = ov_info(file.get(), -1);
+    // Opening a chained file leaves the decoder at the start of its second
+    // part; the sound starts at its first.
+    const vorbis_info* info = ov_info(file.get(), 0);
     ogg_int64_t frames = ov_pcm_total(file.get(), -1);
-    if (info == nullptr || info->channels <= 0 || info->rate <= 0 || frames <= 0) {
+    if (info == nullptr || info->channels <= 0 || info->rate <= 0 || frames <= 0 || ov_pcm_seek(file.get(), 0) != 0) {
         ov_clear(file.get());
         return nullptr;
     }

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
@@ -19,13 +17,14 @@
 #include "platform/PalFixture.h"
 #include "platform/Sprite.h"
 #include "support/AudioFixtures.h"
+#include "support/HandAudioClock.h"
 #include "support/LogInTempFolder.h"
 #include "support/MovieFiles.h"
-#include "support/RunUntil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using TIRQFramework::CMovieEntity;
+using testsupport::HandAudioClock;
 using testsupport::MovieFrame;
 using testsupport::MovieSpec;
 using testsupport::YCbCr;
@@ -620,6 +619,9 @@ TEST_F(MovieEntityTest, ScriptsPlayMoviesTheFactoryMakes)
 
 // ---- Sound ----
 
+// The movie's sound on a device whose clock the test drives: the picture
+// follows the sound as far as the test has played it, however busy the
+// machine is.
 class MovieSoundTest : public MovieEntityTest
 {
 protected:
@@ -634,7 +636,16 @@ protected:
         EXPECT_TRUE(WriteTone(path, ToneSpec{SoundFileType::Wav16, 1, 8000, seconds}));
         return path;
     }
+    // Plays the sound on by this much, then updates the movie without frame time.
+    void PlayOn(double seconds)
+    {
+        HandAudioClock::Play(engine->Audio().GetDevice(), seconds);
+        movie->Update(0.0f);
+    }
+    double SoundSeconds() const { return movie->GetSound() ? movie->GetSound()->GetPosition() / 8000.0 : -1.0; }
+
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    HandAudioClock clock;
 };
 
 TEST_F(MovieSoundTest, TheSoundsPositionClocksThePicture)
@@ -654,25 +665,56 @@ TEST_F(MovieSoundTest, TheSoundsPositionClocksThePicture)
     engine->Audio().SetMusicVolume(0.5f);
     movie->Update(0.0f);
     EXPECT_FLOAT_EQ(0.5f, movie->GetSound()->GetVolume()) << "followed every frame";
+    EXPECT_TRUE(Near(Argb(kRed), Texel(5, 5)));
 
     // Long frame times do not move the picture on: the sound has not
     // played that far.
-    ASSERT_TRUE(RunUntil([&] { return Near(Argb(kRed), Texel(5, 5)); }, [&] { movie->Update(10.0f); }));
+    movie->Update(10.0f);
+    EXPECT_TRUE(Near(Argb(kRed), Texel(5, 5)));
     EXPECT_TRUE(movie->IsPlaying());
+    PlayOn(0.15);
+    EXPECT_TRUE(Near(Argb(kGreen), Texel(5, 5))) << "at " << SoundSeconds() << " s of sound";
 
-    // Paused, the movie's sound stands still too.
+    // Paused, the movie's sound stands still too, and goes on from there.
     movie->Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::int64_t paused = movie->GetSound()->GetPosition();
+    HandAudioClock::Play(engine->Audio().GetDevice(), 0.8);
+    EXPECT_EQ(paused, movie->GetSound()->GetPosition());
     movie->Go();
     movie->Update(0.0f);
-    EXPECT_TRUE(movie->IsPlaying()) << "the sound went on from where it stopped";
+    EXPECT_TRUE(movie->IsPlaying());
+    PlayOn(0.1);
+    EXPECT_GT(movie->GetSound()->GetPosition(), paused);
+    EXPECT_TRUE(Near(Argb(kGreen), Texel(5, 5)));
 
     // When the sound ends, the rest of the picture follows by frame time.
-    ASSERT_TRUE(RunUntil([&] { return !movie->GetSound()->IsPlaying(); }, [&] { movie->Update(0.0f); }));
+    ASSERT_TRUE(HandAudioClock::PlayUntil(engine->Audio().GetDevice(), [&] { return !movie->GetSound()->IsPlaying(); },
+                                          [&] { movie->Update(0.0f); }));
     movie->Update(0.0f);
+    EXPECT_TRUE(movie->IsPlaying()) << "0.6 s";
     movie->Update(0.5f);
     EXPECT_FALSE(movie->IsPlaying());
     EXPECT_TRUE(Near(Argb(kYellow), Texel(5, 5)));
+}
+
+// A first update that comes late (a screen still loading) still opens the
+// movie with its first picture: the sound starts with it, not before.
+TEST_F(MovieSoundTest, ALateFirstUpdateShowsTheFirstFrameAndStartsTheSoundWithIt)
+{
+    MovieSpec spec;
+    spec.frames = {{kRed}, {kGreen, 2}, {kBlue}, {kYellow}};
+    ASSERT_EQ(1, movie->PlayMovie(Write("late.ogv", spec), Sound(1.0)));
+    ASSERT_NE(nullptr, movie->GetSound());
+    HandAudioClock::Play(engine->Audio().GetDevice(), 0.5);
+    EXPECT_EQ(0, movie->GetSound()->GetPosition()) << "silent until the picture shows";
+
+    movie->Update(0.5f);
+    EXPECT_TRUE(Near(Argb(kRed), Texel(5, 5)));
+    EXPECT_TRUE(movie->GetSound()->IsPlaying());
+    PlayOn(0.15);
+    EXPECT_TRUE(Near(Argb(kGreen), Texel(5, 5))) << "at " << SoundSeconds() << " s of sound";
+    PlayOn(0.4);
+    EXPECT_TRUE(Near(Argb(kYellow), Texel(5, 5))) << "at " << SoundSeconds() << " s of sound";
 }
 
 TEST_F(MovieSoundTest, AfterAShortSoundThePictureRunsOnAtItsOwnPace)
@@ -683,7 +725,9 @@ TEST_F(MovieSoundTest, AfterAShortSoundThePictureRunsOnAtItsOwnPace)
     movie->SetDestroyOnEnd(false);
     ASSERT_EQ(1, movie->PlayMovie(Write("long.ogv", spec), Sound(0.3)));
     ASSERT_NE(nullptr, movie->GetSound());
-    ASSERT_TRUE(RunUntil([&] { return !movie->GetSound()->IsPlaying(); }, [&] { movie->Update(0.0f); }));
+    movie->Update(0.0f);
+    ASSERT_TRUE(HandAudioClock::PlayUntil(engine->Audio().GetDevice(), [&] { return !movie->GetSound()->IsPlaying(); },
+                                          [&] { movie->Update(0.0f); }));
 
     // Updates without frame time neither end the movie nor move it on.
     for (int i = 0; i < 3; ++i)

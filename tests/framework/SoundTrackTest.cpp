@@ -1,9 +1,13 @@
 #include "framework/SoundTrack.h"
 
 #include "support/AudioRig.h"
+#include "support/ChainedOgg.h"
+#include "support/HandAudioClock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <vector>
 
@@ -11,6 +15,7 @@ using TIRQFramework::CAmbientSoundTrack;
 using TIRQFramework::CMusicTrack;
 using TIRQFramework::CSoundTrack;
 using TIRQFramework::CTrack;
+using testsupport::HandAudioClock;
 
 namespace {
 
@@ -44,8 +49,28 @@ protected:
         return seconds;
     }
 
+    // Plays the device on, calling step every 5 ms of sound, until done()
+    // holds; false when that took more than `seconds` of sound.
+    bool PlayUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 10.0)
+    {
+        return HandAudioClock::PlayUntil(rig.manager.GetDevice(), done, step, seconds);
+    }
+    std::vector<float> Play(double seconds) { return HandAudioClock::Play(rig.manager.GetDevice(), seconds); }
+
+    // Declared first, so it outlives the rig: nothing plays by itself.
+    HandAudioClock clock;
     testsupport::AudioRig rig;
 };
+
+// The loudest left sample of stereo output between two times.
+float Peak(const std::vector<float>& out, int rate, double from, double to)
+{
+    float peak = 0.0f;
+    const auto last = std::min(out.size() / 2, static_cast<std::size_t>(to * rate));
+    for (auto i = static_cast<std::size_t>(from * rate); i < last; ++i)
+        peak = std::max(peak, std::fabs(out[i * 2]));
+    return peak;
+}
 
 }  // namespace
 
@@ -144,7 +169,7 @@ TEST_F(SoundTrackTest, PlayingAFadingOutMusicFadesItBackInWithoutRestarting)
         music.Update(1.0f / 60);
     const float fade = music.GetFade();
     EXPECT_NEAR(0.8f, fade, 0.01f);
-    ASSERT_TRUE(RunUntil([&] { return music.GetStream()->GetPosition() > 0; }, [] {}));
+    ASSERT_TRUE(PlayUntil([&] { return music.GetStream()->GetPosition() > 0; }, [] {}));
 
     music.Play();
     EXPECT_TRUE(music.IsFadingIn());
@@ -179,13 +204,12 @@ TEST_F(SoundTrackTest, ALoopingSoundReplaysUntilStoppedWithoutFading)
     sound.Play(true);
     int restarts = 0;
     std::int64_t last = 0;
-    ASSERT_TRUE(RunUntil([&] { return restarts >= 2; },
-                                                [&] {
-                                                    sound.Update(0.005f);
-                                                    std::int64_t now = sound.GetStream()->GetPosition();
-                                                    restarts += now < last;
-                                                    last = now;
-                                                }));
+    ASSERT_TRUE(PlayUntil([&] { return restarts >= 2; }, [&] {
+        sound.Update(0.005f);
+        std::int64_t now = sound.GetStream()->GetPosition();
+        restarts += now < last;
+        last = now;
+    }));
     sound.Stop();
     EXPECT_FALSE(sound.IsLooping());
     EXPECT_FALSE(sound.GetStream()->IsPlaying());
@@ -217,14 +241,14 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
             playingAtCall = music.GetStream()->IsPlaying();
         });
         EXPECT_FALSE(music.GetStream()->GetRepeat());
-        ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
+        ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
         if (!c.fading)
             EXPECT_FALSE(playingAtCall);
         EXPECT_GE(positionAtCall, c.leastPositionAtCall);
         EXPECT_LE(positionAtCall, c.mostPositionAtCall);
         EXPECT_FALSE(music.GetEndCallback());
 
-        RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.5);
+        PlayUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.5);
         EXPECT_EQ(1, calls);
         EXPECT_FALSE(music.GetStream()->IsPlaying()) << "played once";
         music.Stop();
@@ -234,7 +258,9 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
 
 // A chained file whose second part has other channels announces the length
 // of both parts but plays only the first. The first part is longer than the
-// stream decodes ahead, so the track is made before the short end is seen.
+// stream decodes ahead, so the track is made before the short end is seen;
+// the end is found while playing, in time for a fading track to call back
+// in its last fade-rate seconds (0.2), as at the end of any other file.
 TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLength)
 {
     const std::string first = rig.Tone("first.ogg", {SoundFileType::OggVorbis, 1, 44100, 0.6});
@@ -245,19 +271,94 @@ TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLen
                                              << std::ifstream(second, std::ios::binary).rdbuf();
     ASSERT_TRUE(rig.manager.LoadMusic("chained", chained, 1.0f));
     CMusicTrack& music = *rig.manager.FindMusic("chained");
-    ASSERT_GT(music.GetLength(), 2.5f) << "announced: both parts";
+    ASSERT_GT(music.GetStream()->GetAnnouncedLength(), 2.5 * 44100) << "announced: both parts";
+    ASSERT_GT(music.GetLength(), 2.5f) << "the first part is longer than the stream decodes ahead";
 
     for (bool fading : {true, false}) {
         SCOPED_TRACE(fading ? "fading" : "not fading");
         music.SetFadeEnabled(fading);
         int calls = 0;
-        music.Play([&] { ++calls; });
-        ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }, 5.0));
-        EXPECT_FALSE(music.GetStream()->IsPlaying());
-        RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
+        float positionAtCall = -1.0f;
+        bool playingAtCall = true;
+        music.Play([&] {
+            ++calls;
+            positionAtCall = music.GetPosition();
+            playingAtCall = music.GetStream()->IsPlaying();
+        });
+        ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }, 5.0));
+        if (fading) {
+            EXPECT_GE(positionAtCall, 0.6f - 0.21f);
+            EXPECT_LE(positionAtCall, 0.6f - 0.19f);
+        } else {
+            EXPECT_FALSE(playingAtCall);
+        }
+        EXPECT_NEAR(0.6f, music.GetLength(), 0.001f) << "where the first part ends";
+        PlayUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
         EXPECT_EQ(1, calls);
         music.Stop();
         FadeTime(music);
+    }
+}
+
+// Chained music: a quiet first part, then a loud one. Both parts play, the
+// first first, when they share the channel count; a second part in stereo
+// cannot follow a mono one, and the music ends with its first part. The
+// track's length is what the stream will play, read live: never 0.
+TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
+{
+    const ToneSpec quiet{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.25};
+    struct Case {
+        const char* what;
+        ToneSpec second;
+        float seconds;  // what plays
+    } cases[] = {
+        {"equal channels", {SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75}, 2.6f},
+        {"the second part in stereo", {SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75}, 0.6f},
+    };
+    rig.manager.SetMusicVolume(1.0f);
+    const int rate = host::GetDeviceRate(rig.manager.GetDevice());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = rig.dir.Path() + "/chained.ogg";
+        ASSERT_TRUE(testsupport::WriteChainedOgg(path, {quiet, c.second}));
+        ASSERT_TRUE(rig.manager.LoadMusic(c.what, path, 1.0f));
+        CMusicTrack& music = *rig.manager.FindMusic(c.what);
+        EXPECT_NEAR(2.6f, music.GetLength(), 0.001f) << "announced by the file; the end is not decoded yet";
+
+        // Heard without fading: at 0.99 of the parts' own loudness.
+        music.SetFadeEnabled(false);
+        int calls = 0;
+        float lengthAtCall = 0.0f;
+        music.Play([&] {
+            ++calls;
+            lengthAtCall = music.GetLength();
+        });
+        const std::vector<float> opening = Play(1.2);
+        EXPECT_NEAR(0.25f, Peak(opening, rate, 0.0, 0.55), 0.03f) << "the first part first";
+        EXPECT_NEAR(c.seconds > 1.0f ? 0.75f : 0.0f, Peak(opening, rate, 0.65, 1.2), 0.03f);
+        ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
+        EXPECT_NEAR(c.seconds, lengthAtCall, 0.001f);
+
+        // Fading, the callback comes in the last fade-rate seconds (0.2),
+        // and the length never reads 0 on the way.
+        music.SetFadeEnabled(true);
+        calls = 0;
+        float shortest = music.GetLength();
+        float positionAtCall = -1.0f;
+        music.Play([&] {
+            ++calls;
+            positionAtCall = music.GetPosition();
+        });
+        ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] {
+            shortest = std::min(shortest, music.GetLength());
+            music.Update(0.005f);
+        }));
+        EXPECT_NEAR(c.seconds, shortest, 0.001f);
+        EXPECT_GE(positionAtCall, c.seconds - 0.21f);
+        EXPECT_LE(positionAtCall, c.seconds - 0.19f);
+        music.Stop();
+        FadeTime(music);
+        rig.manager.UnloadMusic(c.what);
     }
 }
 
@@ -269,13 +370,12 @@ TEST_F(SoundTrackTest, MusicWithoutACallbackRepeatsForever)
     EXPECT_TRUE(music.GetStream()->GetRepeat());
     int wraps = 0;
     std::int64_t last = 0;
-    ASSERT_TRUE(RunUntil([&] { return wraps >= 2; },
-                                                [&] {
-                                                    music.Update(0.005f);
-                                                    std::int64_t now = music.GetStream()->GetPosition();
-                                                    wraps += now < last;
-                                                    last = now;
-                                                }));
+    ASSERT_TRUE(PlayUntil([&] { return wraps >= 2; }, [&] {
+        music.Update(0.005f);
+        std::int64_t now = music.GetStream()->GetPosition();
+        wraps += now < last;
+        last = now;
+    }));
     EXPECT_TRUE(music.GetStream()->IsPlaying());
 }
 
@@ -284,20 +384,18 @@ TEST_F(SoundTrackTest, PauseKeepsThePositionAndPlayResumesThere)
     CMusicTrack& music = Music();
     int calls = 0;
     music.Play([&] { ++calls; });
-    ASSERT_TRUE(RunUntil([&] { return music.GetPosition() > 0.1f; },
-                                                [&] { music.Update(0.005f); }));
+    ASSERT_TRUE(PlayUntil([&] { return music.GetPosition() > 0.1f; }, [&] { music.Update(0.005f); }));
     music.Pause();
     EXPECT_TRUE(music.IsPaused());
     EXPECT_FALSE(music.GetStream()->IsPlaying());
     const std::int64_t paused = music.GetStream()->GetPosition();
-    RunUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
+    PlayUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
     EXPECT_EQ(paused, music.GetStream()->GetPosition());
 
     music.Play(music.GetEndCallback());
     EXPECT_FALSE(music.IsPaused());
     EXPECT_TRUE(music.GetEndCallback()) << "resuming keeps the track's own callback";
-    ASSERT_TRUE(RunUntil([&] { return music.GetStream()->GetPosition() > paused; },
-                                                [&] { music.Update(0.005f); }));
+    ASSERT_TRUE(PlayUntil([&] { return music.GetStream()->GetPosition() > paused; }, [&] { music.Update(0.005f); }));
     EXPECT_EQ(0, calls);
 }
 

@@ -3,12 +3,14 @@
 
 #include "support/AudioFixtures.h"
 #include "support/FileContents.h"
+#include "support/HandAudioClock.h"
 #include "support/RunUntil.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -69,14 +71,18 @@ TEST(AudioDeviceThreadTest, StreamsPlayInRealTimeToTheirEnd)
         OutputStreamPtr stream = OpenSound(device, OpenSampleSource(dir.Path() + "/" + c.file), c.streaming);
         ASSERT_TRUE(stream);
         EXPECT_EQ(ToneFrames(c.spec), stream->GetLength());
+        const auto start = std::chrono::steady_clock::now();
         stream->Play();
         std::vector<std::int64_t> positions;
         ASSERT_TRUE(WaitForEnd(stream, positions));
+        // The device takes its frames at its own pace, so playing takes at
+        // least about the sound's length; a busy machine only adds to that.
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_GT(took.count(), c.spec.seconds / 2) << "played in real time";
         EXPECT_EQ(stream->GetLength(), stream->GetPosition()) << "it stays at the end";
-        ASSERT_GE(positions.size(), 3u) << "a fifth of a second takes a while to play";
+        // However few looks the busy machine allowed, positions only grew.
         for (std::size_t i = 1; i < positions.size(); ++i)
             EXPECT_LE(positions[i - 1], positions[i]);
-        EXPECT_GT(positions.back(), 0);
     }
 }
 
@@ -125,4 +131,37 @@ TEST(AudioDeviceThreadTest, WrittenOutputHoldsTheToneAtItsVolume)
     double seconds = static_cast<double>(last - first) / 2 / 44100;
     EXPECT_NEAR(tone.seconds, seconds, 0.01);
     EXPECT_NEAR(440.0, crossings / 2.0 / seconds, 5.0);
+}
+
+// With the clock held, streams move exactly as far as the test mixes them,
+// streamed ones too: their decoding catches up before every mix.
+TEST(AudioDeviceThreadTest, AHeldClockMovesStreamsByWhatIsMixedByHand)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testsupport::HandAudioClock clock;
+    TempDir dir;
+    const ToneSpec tone{SoundFileType::WavFloat, 1, 22050, 3.0, 440.0, 0.5};
+    ASSERT_TRUE(WriteTone(dir.Path() + "/tone.wav", tone));
+    AudioDevicePtr device = OpenAudioDevice();
+    ASSERT_TRUE(device);
+    ASSERT_EQ(44100, host::GetDeviceRate(device));
+
+    for (bool streaming : {false, true}) {
+        SCOPED_TRACE(streaming ? "streamed" : "in memory");
+        OutputStreamPtr stream = OpenSound(device, OpenSampleSource(dir.Path() + "/tone.wav"), streaming);
+        ASSERT_TRUE(stream);
+        stream->Play();
+        std::int64_t expected = 0;
+        for (double seconds : {0.1, 0.5, 1.0}) {  // past what a stream decodes ahead
+            const std::vector<float> out = testsupport::HandAudioClock::Play(device, seconds);
+            const std::int64_t first = expected;
+            expected += std::lround(seconds * tone.sampleRate);
+            EXPECT_EQ(expected, stream->GetPosition());
+            // Every other output frame is a source frame.
+            for (std::int64_t i = 0; i < expected - first; i += 97)
+                ASSERT_NEAR(ToneSample(tone, static_cast<long>(first + i)), out[static_cast<std::size_t>(i) * 4], 1e-5f)
+                    << "frame " << first + i;
+        }
+        stream->Stop();
+    }
 }

@@ -1,6 +1,7 @@
 #include "host/AudioSampleSource.h"
 
 #include "support/AudioFixtures.h"
+#include "support/ChainedOgg.h"
 #include "support/DamageReports.h"
 #include "support/FileContents.h"
 #include "support/OtherTools.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -25,6 +27,15 @@ std::vector<float> ReadAll(host::SampleSource& source)
     while (std::size_t read = source.Read(chunk.data(), 1000))
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + read * source.GetFormat().channelCount);
     return samples;
+}
+
+// The loudest sample of frames [from, to) on channel 0.
+float Peak(const std::vector<float>& samples, int channelCount, long from, long to)
+{
+    float peak = 0.0f;
+    for (long i = from; i < to; ++i)
+        peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i * channelCount)]));
+    return peak;
 }
 
 }  // namespace
@@ -208,5 +219,47 @@ TEST(AudioSampleSourceTest, AWavFileWithLessDataThanDeclaredIsReported)
         const std::string path = dir.Put("damaged.wav", c.bytes);
         EXPECT_TRUE(OpenSampleSource(path));
         EXPECT_TRUE(reports.TookOnly(path, c.problem ? c.problem : ""));
+    }
+}
+
+// Two parts in one file, a quiet one and a loud one. The first part is
+// heard first; a second part with other channels cannot be played in the
+// first part's format, so the sound ends where it begins.
+TEST(AudioSampleSourceTest, AChainedOggFileStartsAtItsFirstPart)
+{
+    const ToneSpec quiet{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.25};
+    struct Case {
+        const char* what;
+        ToneSpec second;
+        long playedFrames;
+    };
+    const ToneSpec loudMono{SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75};
+    const ToneSpec loudStereo{SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75};
+    const ToneSpec loudOtherRate{SoundFileType::OggVorbis, 1, 22050, 2.0, 440.0, 0.75};
+    const Case cases[] = {
+        {"equal channels", loudMono, ToneFrames(quiet) + ToneFrames(loudMono)},
+        {"the second part in stereo", loudStereo, ToneFrames(quiet)},
+        {"the second part at another rate", loudOtherRate, ToneFrames(quiet)},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path() + "/chained.ogg";
+        ASSERT_TRUE(testsupport::WriteChainedOgg(path, {quiet, c.second}));
+        SampleSourcePtr source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(1, source->GetFormat().channelCount);
+        EXPECT_EQ(44100, source->GetFormat().sampleRate);
+        EXPECT_EQ(ToneFrames(quiet) + ToneFrames(c.second), source->GetFrameCount()) << "what the file announces";
+
+        for (int round = 0; round < 2; ++round) {  // and again after seeking back
+            std::vector<float> samples = ReadAll(*source);
+            const long frames = static_cast<long>(samples.size());
+            ASSERT_EQ(c.playedFrames, frames);
+            EXPECT_NEAR(0.25f, Peak(samples, 1, 0, ToneFrames(quiet) - 1000), 0.05f) << "the first part first";
+            if (frames > ToneFrames(quiet))
+                EXPECT_NEAR(0.75f, Peak(samples, 1, ToneFrames(quiet) + 1000, frames), 0.05f);
+            ASSERT_TRUE(source->Seek(0));
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "support/AudioRig.h"
 #include "support/CountOf.h"
 #include "support/FileContents.h"
+#include "support/HandAudioClock.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,15 @@ protected:
         };
     }
 
+    // Plays the device on, calling step every 5 ms of sound, until done()
+    // holds; false when that took more than `seconds` of sound.
+    bool PlayUntil(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 10.0)
+    {
+        return testsupport::HandAudioClock::PlayUntil(manager.GetDevice(), done, step, seconds);
+    }
+
+    // Declared first, so it outlives the rig: nothing plays by itself.
+    testsupport::HandAudioClock clock;
     AudioRig rig;
     CAudioManager& manager = rig.manager;
 };
@@ -232,7 +242,7 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
 {
     CMusicTrack* intro = manager.FindMusic("intro");
     manager.PlayMusic("intro", false);
-    ASSERT_TRUE(RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
+    ASSERT_TRUE(PlayUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
     manager.PlayMusic("intro", false);
     EXPECT_LT(intro->GetStream()->GetPosition(), 2000) << "without fading it starts from the beginning";
     EXPECT_TRUE(Playing(intro));
@@ -241,7 +251,7 @@ TEST_F(AudioManagerTest, ReplayingTheCurrentMusicRestartsItOrFadesItBackIn)
     for (int i = 0; i < 400; ++i)
         manager.Update(1.0f / 60);
     ASSERT_FLOAT_EQ(0.999f, intro->GetFade());
-    ASSERT_TRUE(RunUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
+    ASSERT_TRUE(PlayUntil([&] { return intro->GetStream()->GetPosition() > 2000; }, [] {}));
     manager.PlayMusic("intro", true);
     EXPECT_GT(intro->GetStream()->GetPosition(), 2000) << "with fading it keeps playing";
     EXPECT_TRUE(intro->IsFadingIn());
@@ -298,7 +308,7 @@ TEST_F(AudioManagerTest, AnEndCallbackMayUnloadAndLoadTracks)
         manager.UnloadMusic("intro");
         manager.LoadSound("late", rig.Tone("late.wav", Sound), 1.0f);
     });
-    ASSERT_TRUE(RunUntil([&] { return calls > 0; }, [&] { manager.Update(0.005f); }));
+    ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { manager.Update(0.005f); }));
     manager.Update(0.005f);
     EXPECT_EQ(1, calls);
     EXPECT_FALSE(manager.IsMusicLoaded("short"));
@@ -316,8 +326,8 @@ TEST_F(AudioManagerTest, AMusicPlayedOnceCallsTheScriptFunctionAtItsEnd)
     auto ends = [&] { return luabind::object_cast<int>(luabind::globals(script->GetState())["musicEnds"]); };
 
     manager.PlayMusic("short", true, [script] { script->CallFunction("OnMusicEnd"); });
-    ASSERT_TRUE(RunUntil([&] { return ends() > 0; }, [&] { manager.Update(0.005f); }));
-    RunUntil([] { return false; }, [&] { manager.Update(0.005f); }, 0.4);
+    ASSERT_TRUE(PlayUntil([&] { return ends() > 0; }, [&] { manager.Update(0.005f); }));
+    PlayUntil([] { return false; }, [&] { manager.Update(0.005f); }, 0.4);
     EXPECT_EQ(1, ends());
 }
 

@@ -1,8 +1,10 @@
 // Sound and music entities on SDL's dummy audio driver (real mixing, no
-// sound card), through the script classes where scripts reach them.
+// sound card), through the script classes where scripts reach them. The
+// test plays the sound on by hand, so nothing ends while it looks away.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 #include "framework/Engine.h"
 #include "support/AudioFixtures.h"
 #include "support/LogInTempFolder.h"
-#include "support/RunUntil.h"
+#include "support/HandAudioClock.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -67,10 +69,20 @@ protected:
         engine.Audio().Update(0.01f);
     }
 
+    // Plays the sound on by a frame's time before each frame, until done()
+    // holds; false when that took more than `seconds` of sound.
+    bool PlayFramesUntil(const std::function<bool()>& done, const std::function<void()>& frame,
+                         double seconds = 10.0)
+    {
+        return testsupport::HandAudioClock::PlayUntil(engine.Audio().GetDevice(), done, frame, seconds, 0.01);
+    }
+    void PlayFrames(double seconds) { PlayFramesUntil([] { return false; }, [this] { Frame(); }, seconds); }
+
     void Run(const std::string& text) { scripts->DoString(text); }
     int GlobalInt(const char* name) { return CallScriptFunction<int>(scripts, "TestGet", std::string(name)); }
 
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+    testsupport::HandAudioClock clock;
     TempDir dir;
     testsupport::LogInTempFolder log;
     AudioEngine engine;
@@ -144,14 +156,13 @@ TEST_F(SoundEntityTest, CyclicSoundRestartsUnlessItsScreenPausedIt)
     Frame();  // admitted
     ASSERT_TRUE(entity->IsPlaying());
     // Ends, and the next update plays it again.
-    ASSERT_TRUE(RunUntil([&] { return !entity->IsPlaying(); }, [&] { engine.Audio().Update(0.01f); }));
+    ASSERT_TRUE(PlayFramesUntil([&] { return !entity->IsPlaying(); }, [&] { engine.Audio().Update(0.01f); }));
     Frame();
     EXPECT_TRUE(entity->IsPlaying());
 
     entity->Stop();  // the screen's pause
     EXPECT_FALSE(entity->IsPlaying());
-    for (int i = 0; i < 20; ++i)
-        Frame();
+    PlayFrames(0.2);
     EXPECT_FALSE(entity->IsPlaying());
     entity->Go();
     EXPECT_TRUE(entity->IsPlaying());
@@ -170,24 +181,21 @@ TEST_F(SoundEntityTest, MusicEndCallsTheScriptOnceAndDoesNotRepeat)
         " listener = { Finished = function(self) called = called + 1 end }"
         " first = CreateMusicEntity('song') first:PlayMusic(false, 'OnSongEnd')");
     ASSERT_TRUE(console.empty()) << console.front();
-    ASSERT_TRUE(RunUntil([&] { return GlobalInt("ended") == 1; }, [&] { Frame(); }));
-    for (int i = 0; i < 30; ++i)
-        Frame();
+    ASSERT_TRUE(PlayFramesUntil([&] { return GlobalInt("ended") == 1; }, [&] { Frame(); }));
+    PlayFrames(0.3);
     EXPECT_EQ(1, GlobalInt("ended"));
     Run("assert(not first:IsPlaying()) first:Destroy() first = nil");
     Frame();
 
     Run("second = CreateMusicEntity('song') second:PlayMusic(true, 'Finished', listener)");
-    ASSERT_TRUE(RunUntil([&] { return GlobalInt("called") == 1; }, [&] { Frame(); }));
-    for (int i = 0; i < 30; ++i)
-        Frame();
+    ASSERT_TRUE(PlayFramesUntil([&] { return GlobalInt("called") == 1; }, [&] { Frame(); }));
+    PlayFrames(0.3);
     EXPECT_EQ(1, GlobalInt("called"));
 
     // Without a callback the music repeats.
     Run("second:PlayMusic(false)");
     EXPECT_TRUE(engine.Audio().FindMusic("song")->GetStream()->GetRepeat());
-    for (int i = 0; i < 30; ++i)
-        Frame();
+    PlayFrames(0.3);  // three times the song
     Run("assert(second:IsPlaying()) second = nil");
     EXPECT_TRUE(console.empty()) << console.front();
 }
@@ -214,7 +222,7 @@ TEST_F(SoundEntityTest, DestroyingAnOldMusicEntityLeavesTheTrackToTheOneThatPlay
         " function Next() first:Destroy() second = CreateMusicEntity('short') second:PlayMusic(false, 'Done') end"
         " function Done() done = done + 1 end"
         " first = CreateMusicEntity('short') first:PlayMusic(false, 'Next')");
-    ASSERT_TRUE(RunUntil([&] { return GlobalInt("done") == 1; }, [&] { Frame(); }));
+    ASSERT_TRUE(PlayFramesUntil([&] { return GlobalInt("done") == 1; }, [&] { Frame(); }));
     Run("second:Destroy() first, second = nil");
     Frame();
     EXPECT_FALSE(engine.Audio().FindMusic("short")->GetStream()->IsPlaying());
@@ -225,7 +233,7 @@ TEST_F(SoundEntityTest, AMethodCallbackThatFailsIsReportedAndPlayGoesOn)
 {
     Load("short", 0.1);
     Run("broken = {} m = CreateMusicEntity('short') m:PlayMusic(false, 'Missing', broken)");
-    ASSERT_TRUE(RunUntil([&] { return !console.empty(); }, [&] { Frame(); }));
+    ASSERT_TRUE(PlayFramesUntil([&] { return !console.empty(); }, [&] { Frame(); }));
     Frame();
     Run("m:Destroy() m = nil");
     Frame();
