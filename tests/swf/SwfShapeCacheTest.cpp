@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 
 #include "swf/ShapeCache.h"
@@ -131,11 +130,6 @@ std::string ShapeImagesCaseName(const ::testing::TestParamInfo<ShapeImagesCase>&
 {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
            (info.param.quality == swf::Quality::Low ? "Low" : "High");
-}
-
-void PrintTo(const ShapeImagesCase& c, std::ostream* out)
-{
-    *out << c.width << "x" << c.height << (c.quality == swf::Quality::Low ? " low" : " high");
 }
 
 class ShapeImagesFrames : public ::testing::TestWithParam<ShapeImagesCase> {};
