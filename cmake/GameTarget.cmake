@@ -30,28 +30,37 @@ endif()
 # loaded two-core machine.
 set(GAME_TEST_TIMEOUT 600 CACHE STRING "Seconds a test shard may run before it fails as hung")
 
-# game_test(NAME DIR LIBS...): one GoogleTest program of every *.cpp in DIR,
-# run by ctest as NAME.shard.I for I below the shard count. Each shard runs in
-# a folder of its own with SDL's offscreen video and dummy audio drivers, so no
-# display or sound card is needed; its first output line reruns it alone.
+# game_test(NAME DIR LIBS... [SHARD_FACTOR N]): one GoogleTest program of
+# every *.cpp in DIR, run by ctest as NAME.shard.I for I below the shard count
+# (N times the count of every program: a program whose cases take much longer
+# gets shorter shards, so none comes near the timeout on a busy machine). Each
+# shard runs in a folder of its own with SDL's offscreen video and dummy audio
+# drivers, so no display or sound card is needed; its first output line
+# reruns it alone.
 function(game_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARD_FACTOR" "")
+  set(libs ${arg_UNPARSED_ARGUMENTS})
+  set(shards ${game_test_shards})
+  if(arg_SHARD_FACTOR)
+    math(EXPR shards "${game_test_shards} * ${arg_SHARD_FACTOR}")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${libs} GTest::gtest GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_definitions(${name} PRIVATE TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
   game_speed_up(${name} test)
   # Programs with more files start first: their shards run longest.
   list(LENGTH sources cost)
-  math(EXPR last "${game_test_shards} - 1")
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     set(shard_dir "${CMAKE_CURRENT_BINARY_DIR}/shards/${name}/${shard}")
     file(MAKE_DIRECTORY "${shard_dir}")
     add_test(NAME ${name}.shard.${shard}
-      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${game_test_shards}
+      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${shards}
       WORKING_DIRECTORY "${shard_dir}")
     set_tests_properties(${name}.shard.${shard} PROPERTIES COST ${cost} TIMEOUT ${GAME_TEST_TIMEOUT}
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")

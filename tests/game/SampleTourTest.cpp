@@ -99,6 +99,26 @@ TEST(TourScript, RefusesMalformedToursWithTheLine)
     }
 }
 
+// An expression or script text that does not compile stops the tour before
+// it starts: as a condition it would keep the value of the one before it,
+// so "when (" would answer yes and "until 3 (" would pass.
+TEST(TourScript, RefusesExpressionsAndScriptsThatDoNotCompile)
+{
+    const BadTour cases[] = {
+        {"when true\nend\nwhen (\nend\n", "line 3: the expression does not compile: "},
+        {"wait 1\nuntil 3 (\n", "line 2: the expression does not compile: "},
+        {"until 3 Sample.screenName ==\n", "line 1: the expression does not compile: "},
+        {"until 3 x == == y\n", "line 1: the expression does not compile: "},
+        {"\n\nlua if then\n", "line 3: the script does not compile: "},
+    };
+    for (const BadTour& c : cases) {
+        const tour::ParseResult result = tour::ParseTour(c.text);
+        EXPECT_EQ(0u, result.error.rfind(c.error, 0)) << c.text << " gave: " << result.error;
+        EXPECT_GT(result.error.size(), std::string(c.error).size()) << "the compiler's message follows";
+        EXPECT_TRUE(result.steps.empty()) << c.text;
+    }
+}
+
 // ---- The tour played ----
 
 // What the plain log tells of one tour: the step rows' numbers in order,
@@ -388,6 +408,17 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
             kept += expected.count(state.first);
         return kept;
     }()) << "the second run keeps the progress";
+}
+
+// The tour player refuses such a tour as unreadable, naming the line, and
+// plays none of it.
+TEST_F(SampleTour, StopsOnAnExpressionThatDoesNotCompileNamingItsLine)
+{
+    std::string log;
+    EXPECT_EQ(2, PlayText("wait 1\nuntil 3 true\nuntil 3 (\nwait 1\n", log)) << log;
+    const std::string error = FileContents(Stderr());
+    EXPECT_NE(std::string::npos, error.find("line 3: the expression does not compile")) << error;
+    EXPECT_TRUE(ReadTourLog(log).steps.empty()) << log;
 }
 
 // Every script global that the program calls by name is defined once the

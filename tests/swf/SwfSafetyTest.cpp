@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfTestSupport.h"
@@ -125,37 +126,56 @@ TEST(SwfSafety, SpritesThatPlaceThemselvesAreBounded)
     Draw(player, 32, 32);
 }
 
-TEST(SwfSafety, DamagedFilesNeverCrash)
+// Cut short anywhere, in each container: a test each, as they take long in
+// the sanitizer build and as separate tests are dealt out over the shards.
+class SwfSafetyCutShort : public ::testing::TestWithParam<Container> {};
+
+TEST_P(SwfSafetyCutShort, DamagedFilesNeverCrash)
 {
+    const Bytes good = FeatureTour(GetParam());
+    swf::Player probe;
+    ASSERT_TRUE(Load(probe, good));
+    for (size_t end = 0; end < good.size(); end += 37) {
+        swf::Player player;
+        if (player.Load(good.data(), end))
+            Draw(player, 16, 16);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryContainer, SwfSafetyCutShort,
+                         ::testing::Values(Container::Plain, Container::Zlib, Container::Lzma),
+                         [](const ::testing::TestParamInfo<Container>& info) {
+                             return std::string(info.param == Container::Plain  ? "Plain"
+                                                : info.param == Container::Zlib ? "Zlib"
+                                                                                : "Lzma");
+                         });
+
+// Bytes flipped at random in the uncompressed file, so the body is read:
+// 300 damaged files from one random sequence, in three tests of 100 that
+// the shards share out; each part runs the sequence past the earlier ones.
+class SwfSafetyFlipped : public ::testing::TestWithParam<int> {};
+
+TEST_P(SwfSafetyFlipped, DamagedFilesNeverCrash)
+{
+    const int first = GetParam() * 100;
     std::mt19937 random(1234);
-    for (Container c : {Container::Plain, Container::Zlib, Container::Lzma}) {
-        const Bytes good = FeatureTour(c);
-        // Cut short anywhere.
-        for (size_t end = 0; end < good.size(); end += 37) {
-            swf::Player player;
-            if (player.Load(good.data(), end))
-                Draw(player, 16, 16);
-        }
-        // Bytes flipped at random (after the container, so the body is read).
-        Bytes body = good;
-        if (c != Container::Plain) {
-            swf::Player probe;
-            ASSERT_TRUE(Load(probe, good));
+    const Bytes body = FeatureTour(Container::Plain);
+    for (int round = 0; round < first + 100; ++round) {
+        Bytes bad = body;
+        for (int k = 0; k < 1 + round % 8; ++k)
+            bad[8 + random() % (bad.size() - 8)] = static_cast<uint8_t>(random());
+        if (round < first)
             continue;
-        }
-        for (int round = 0; round < 300; ++round) {
-            Bytes bad = body;
-            for (int k = 0; k < 1 + round % 8; ++k)
-                bad[8 + random() % (bad.size() - 8)] = static_cast<uint8_t>(random());
-            swf::Player player;
-            if (Load(player, bad)) {
-                Draw(player, 24, 24);
-                player.Advance(1);
-                Draw(player, 24, 24);
-            }
+        swf::Player player;
+        if (Load(player, bad)) {
+            Draw(player, 24, 24);
+            player.Advance(1);
+            Draw(player, 24, 24);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, SwfSafetyFlipped, ::testing::Values(0, 1, 2));
 
 TEST(SwfSafety, TheFeatureTourPlaysInEveryContainer)
 {

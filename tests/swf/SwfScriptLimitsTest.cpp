@@ -2,6 +2,8 @@
 // script with one log line, and the movie plays on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,48 +35,61 @@ std::string PoolsKeptByFunctions(int passes)
            "end: push \"kept\"; getVariable; push \"length\"; getMember; trace\n";
 }
 
-TEST(SwfScriptLimits, EachLimitStopsTheScriptWithOneLine)
+// Each row is a test of its own: some take long in the sanitizer build, and
+// as separate tests they are dealt out over the test shards.
+struct LimitCase {
+    std::string name;
+    std::string script;
+    std::string line;
+};
+
+std::vector<LimitCase> LimitCases()
 {
-    struct Case {
-        const char* name;
-        const char* script;
-        const char* line;
-    };
-    std::vector<Case> cases = {
-        {"endless loop", "top: jump top", "ran too long"},
-        {"endless pushing", "top: push 1; jump top", "stack is full"},
-        {"endless objects", "top: push 0, \"Object\"; newObject; pop; jump top", "too many objects"},
-        {"a string doubled forever", "push \"ab\"; store 1; top: push r:1, r:1; add2; store 1; pop; jump top",
+    return {
+        {"EndlessLoop", "top: jump top", "ran too long"},
+        {"EndlessPushing", "top: push 1; jump top", "stack is full"},
+        {"EndlessObjects", "top: push 0, \"Object\"; newObject; pop; jump top", "too many objects"},
+        {"AStringDoubledForever", "push \"ab\"; store 1; top: push r:1, r:1; add2; store 1; pop; jump top",
          "string longer than the limit"},
-        {"copies of a long string", R"(push "ab"; store 1
+        {"CopiesOfALongString", R"(push "ab"; store 1
              grow: push r:1, r:1; add2; store 1; stringlength; push 500000; less2; if grow
              top: push r:1; jump top)",
          "too much data"},
-        {"an array grown past its length", "push \"a\", 0, \"Array\"; newObject; setVariable\n"
-                                           "push \"a\"; getVariable; push 2000000, 1; setMember",
+        {"AnArrayGrownPastItsLength", "push \"a\", 0, \"Array\"; newObject; setVariable\n"
+                                      "push \"a\"; getVariable; push 2000000, 1; setMember",
          "past its length limit"},
+        // Kept by a function's local variable, they are dropped when the run stops.
+        {"ConstantPoolsKeptByFunctions",
+         "function f() { push \"kept\"; definelocal2\n" + PoolsKeptByFunctions(1000) +
+             "} push 0, \"f\"; callFunction",
+         "too much data"},
     };
-    // Kept by a function's local variable, they are dropped when the run stops.
-    const std::string pools = "function f() { push \"kept\"; definelocal2\n" + PoolsKeptByFunctions(1000) +
-                              "} push 0, \"f\"; callFunction";
-    cases.push_back({"constant pools kept by functions", pools.c_str(), "too much data"});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TraceRecorder r;
-        // Each limit, not the clock, stops these, however slow the machine.
-        r.player.SetScriptTimeLimit(1e9);
-        // Frame 2 tells that the movie went on.
-        MovieWriter w(100, 100, 10, 10);
-        DoAction(w, Assembler::Build(c.script));
-        w.ShowFrame();
-        DoAction(w, Assembler::Build("push \"next\"; trace; stop"));
-        w.ShowFrame();
-        ASSERT_TRUE(Load(r.player, w.File()));
-        r.player.Advance(0.1);
-        EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
-        EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
-    }
 }
+
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
+class SwfScriptLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SwfScriptLimit, StopsTheScriptWithOneLine)
+{
+    const LimitCase& c = GetParam();
+    TraceRecorder r;
+    // Each limit, not the clock, stops these, however slow the machine.
+    r.player.SetScriptTimeLimit(1e9);
+    // Frame 2 tells that the movie went on.
+    MovieWriter w(100, 100, 10, 10);
+    DoAction(w, Assembler::Build(c.script));
+    w.ShowFrame();
+    DoAction(w, Assembler::Build("push \"next\"; trace; stop"));
+    w.ShowFrame();
+    ASSERT_TRUE(Load(r.player, w.File()));
+    r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SwfScriptLimit, ::testing::ValuesIn(LimitCases()),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 // A movie whose first frame calls sum(n), a function that recurses n
 // levels deep through `call`: callFunction, a method, Function.call, a
@@ -124,45 +139,62 @@ Bytes RecursionMovie(int n, const std::string& call, int tagDepth)
 }
 
 // Calls nest as deep as the movie's limit (256, or its ScriptLimits tag's);
-// one more stops the movie's scripts for good with one line.
-TEST(SwfScriptLimits, CallsNestUpToTheLimitAndOneMoreStopsTheScripts)
+// one more stops the movie's scripts for good with one line. A row a test,
+// dealt out over the shards like the limits above.
+struct NestingCase {
+    int n;
+    const char* call;
+    int tagDepth; // 0: no ScriptLimits tag
+    bool fits;
+};
+
+// sum(n) makes n + 1 nested calls; by a getter or valueOf, 2n + 1.
+const NestingCase kNestingCases[] = {
+    {100, "function", 0, true},         {255, "function", 0, true},       {256, "function", 0, false},
+    {255, "method", 0, true},           {256, "method", 0, false},        {255, "Function.call", 0, true},
+    {127, "getter", 0, true},           {128, "getter", 0, false},        {127, "valueOf", 0, true},
+    {9, "function", 10, true},          {10, "function", 10, false},      {999, "function", 1000, true},
+    {1000, "function", 1000, false},    {999, "Function.call", 1000, true}, {499, "getter", 1000, true},
+    {499, "valueOf", 1000, true},
+    // A tag's limit is taken up to 4,096; levels past what the thread's
+    // stack holds run on stacks of their own.
+    {4095, "function", 65535, true},    {4096, "function", 65535, false}, {4095, "Function.call", 4096, true},
+    {2047, "getter", 4096, true},       {2047, "valueOf", 4096, true},
+};
+
+std::string NestingCaseName(const ::testing::TestParamInfo<NestingCase>& info)
 {
-    struct Case {
-        int n;
-        const char* call;
-        int tagDepth; // 0: no ScriptLimits tag
-        bool fits;
-    };
-    // sum(n) makes n + 1 nested calls; by a getter or valueOf, 2n + 1.
-    const Case cases[] = {
-        {100, "function", 0, true},         {255, "function", 0, true},       {256, "function", 0, false},
-        {255, "method", 0, true},           {256, "method", 0, false},        {255, "Function.call", 0, true},
-        {127, "getter", 0, true},           {128, "getter", 0, false},        {127, "valueOf", 0, true},
-        {9, "function", 10, true},          {10, "function", 10, false},      {999, "function", 1000, true},
-        {1000, "function", 1000, false},    {999, "Function.call", 1000, true}, {499, "getter", 1000, true},
-        {499, "valueOf", 1000, true},
-        // A tag's limit is taken up to 4,096; levels past what the thread's
-        // stack holds run on stacks of their own.
-        {4095, "function", 65535, true},    {4096, "function", 65535, false}, {4095, "Function.call", 4096, true},
-        {2047, "getter", 4096, true},       {2047, "valueOf", 4096, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.n) + " levels by " + c.call + ", tag " + std::to_string(c.tagDepth));
-        TraceRecorder r;
-        // Deep calls are slow in the sanitizer build: the clock stops none.
-        r.player.SetScriptTimeLimit(1e9);
-        ASSERT_TRUE(Load(r.player, RecursionMovie(c.n, c.call, c.tagDepth)));
-        r.player.Advance(0.1);
-        r.player.Advance(0.1);
-        if (c.fits) {
-            EXPECT_EQ(r.traces, (std::vector<std::string>{std::to_string(c.n * (c.n + 1) / 2), "next"}));
-            EXPECT_TRUE(r.log.empty()) << r.log.front();
-        } else {
-            EXPECT_EQ(r.traces, std::vector<std::string>{});
-            EXPECT_EQ(CountLines(r.log, "nested too deeply"), 1u);
-        }
+    std::string call = info.param.call;
+    call.erase(std::remove(call.begin(), call.end(), '.'), call.end());
+    return std::to_string(info.param.n) + "LevelsBy" + call + "Tag" + std::to_string(info.param.tagDepth);
+}
+
+void PrintTo(const NestingCase& c, std::ostream* out)
+{
+    *out << c.n << " levels by " << c.call << ", tag " << c.tagDepth;
+}
+
+class SwfScriptNesting : public ::testing::TestWithParam<NestingCase> {};
+
+TEST_P(SwfScriptNesting, CallsNestUpToTheLimitAndOneMoreStopsTheScripts)
+{
+    const NestingCase& c = GetParam();
+    TraceRecorder r;
+    // Deep calls are slow in the sanitizer build: the clock stops none.
+    r.player.SetScriptTimeLimit(1e9);
+    ASSERT_TRUE(Load(r.player, RecursionMovie(c.n, c.call, c.tagDepth)));
+    r.player.Advance(0.1);
+    r.player.Advance(0.1);
+    if (c.fits) {
+        EXPECT_EQ(r.traces, (std::vector<std::string>{std::to_string(c.n * (c.n + 1) / 2), "next"}));
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+    } else {
+        EXPECT_EQ(r.traces, std::vector<std::string>{});
+        EXPECT_EQ(CountLines(r.log, "nested too deeply"), 1u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, SwfScriptNesting, ::testing::ValuesIn(kNestingCases), NestingCaseName);
 
 // What functions keep of the pools they were defined after counts as held
 // between runs: a movie that keeps adding them is stopped.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "swf/ShapeCache.h"
 #include "tests/swf/SwfFixtures.h"
@@ -110,52 +111,65 @@ int PremultipliedDifference(uint32_t a, uint32_t b)
     return worst;
 }
 
-} // namespace
+// The stage at its size, and scaled by 1.25 with its edge falling inside a
+// pixel; each at low and high quality. A test each: they take long in the
+// sanitizer build, and as separate tests they are dealt out over the shards.
+struct ShapeImagesCase {
+    int width, height;
+    swf::Quality quality;
+};
 
-TEST(ShapeImages, DrawWhatFillingDrawsFrameByFrame)
+const ShapeImagesCase kShapeImagesCases[] = {
+    {320, 240, swf::Quality::Low},
+    {320, 240, swf::Quality::High},
+    {401, 300, swf::Quality::Low},
+    {401, 300, swf::Quality::High},
+};
+
+std::string ShapeImagesCaseName(const ::testing::TestParamInfo<ShapeImagesCase>& info)
 {
-    const Bytes file = MovingStarsMovie();
-    struct Size {
-        int width, height;
-    };
-    // The stage at its size, and scaled by 1.25 with its edge falling
-    // inside a pixel.
-    for (const Size size : {Size{320, 240}, Size{401, 300}}) {
-        for (const swf::Quality quality : {swf::Quality::Low, swf::Quality::High}) {
-            swf::Player kept, filled;
-            ASSERT_TRUE(Load(kept, file));
-            ASSERT_TRUE(Load(filled, file));
-            filled.SetShapeImages(false);
-            kept.SetQuality(quality);
-            filled.SetQuality(quality);
-            int worst = 0;
-            size_t differing = 0;
-            for (int frame = 0; frame < 14; ++frame) {
-                const Frame a = Draw(kept, size.width, size.height);
-                const Frame b = Draw(filled, size.width, size.height);
-                for (size_t i = 0; i < a.pixels.size(); ++i) {
-                    const int d = PremultipliedDifference(a.pixels[i], b.pixels[i]);
-                    worst = std::max(worst, d);
-                    differing += d > 0;
-                }
-                kept.Advance(1.0 / 30);
-                filled.Advance(1.0 / 30);
-            }
-            // An image composes a shape's fill and outline before they go
-            // onto the stage, rounding once more; at high quality smoothed
-            // bitmap sampling also weighs texels in fixed point from the
-            // surface's origin: a pixel here and there is off by a level
-            // (two at high quality).
-            EXPECT_LE(worst, quality == swf::Quality::Low ? 1 : 2) << size.width << "x" << size.height << " quality " << static_cast<int>(quality)
-                                << ", " << differing << " pixels differ";
-            EXPECT_LT(differing, static_cast<size_t>(size.width * size.height * 14 / 500)) << "too many pixels differ";
-            EXPECT_GT(kept.ShapeImages().Count(), 5u);
-            EXPECT_EQ(filled.ShapeImages().Count(), 0u);
-        }
-    }
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+           (info.param.quality == swf::Quality::Low ? "Low" : "High");
 }
 
-namespace {
+class ShapeImagesFrames : public ::testing::TestWithParam<ShapeImagesCase> {};
+
+TEST_P(ShapeImagesFrames, DrawWhatFillingDrawsFrameByFrame)
+{
+    const Bytes file = MovingStarsMovie();
+    const ShapeImagesCase size = GetParam();
+    const swf::Quality quality = size.quality;
+    swf::Player kept, filled;
+    ASSERT_TRUE(Load(kept, file));
+    ASSERT_TRUE(Load(filled, file));
+    filled.SetShapeImages(false);
+    kept.SetQuality(quality);
+    filled.SetQuality(quality);
+    int worst = 0;
+    size_t differing = 0;
+    for (int frame = 0; frame < 14; ++frame) {
+        const Frame a = Draw(kept, size.width, size.height);
+        const Frame b = Draw(filled, size.width, size.height);
+        for (size_t i = 0; i < a.pixels.size(); ++i) {
+            const int d = PremultipliedDifference(a.pixels[i], b.pixels[i]);
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+        kept.Advance(1.0 / 30);
+        filled.Advance(1.0 / 30);
+    }
+    // An image composes a shape's fill and outline before they go onto the
+    // stage, rounding once more; at high quality smoothed bitmap sampling
+    // also weighs texels in fixed point from the surface's origin: a pixel
+    // here and there is off by a level (two at high quality).
+    EXPECT_LE(worst, quality == swf::Quality::Low ? 1 : 2) << size.width << "x" << size.height << " quality " << static_cast<int>(quality)
+                        << ", " << differing << " pixels differ";
+    EXPECT_LT(differing, static_cast<size_t>(size.width * size.height * 14 / 500)) << "too many pixels differ";
+    EXPECT_GT(kept.ShapeImages().Count(), 5u);
+    EXPECT_EQ(filled.ShapeImages().Count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapeImages, ShapeImagesFrames, ::testing::ValuesIn(kShapeImagesCases), ShapeImagesCaseName);
 
 swf::ShapeImage BlankImage(int width, int height)
 {

@@ -171,11 +171,13 @@ private:
 
 public:
     // The expression's truth in the game's script state; an expression that
-    // fails is reported by the script host and counts as false.
+    // fails as it runs is reported by the script host and counts as false
+    // (the tour's reader has made sure that it compiles).
     static bool Holds(const std::string& expression)
     {
         Norvane::CScriptManager* scripts = Norvane::CScriptManager::Instance();
-        scripts->DoString("TourExpressionValue = nil; TourExpressionValue = not not (" + expression + ")");
+        scripts->DoString("TourExpressionValue = nil");
+        scripts->DoString(tour::ExpressionChunk(expression));
         lua_State* L = scripts->GetState();
         lua_getglobal(L, "TourExpressionValue");
         const bool holds = lua_toboolean(L, -1) != 0;

@@ -17,11 +17,20 @@
 //   lua TEXT            run script text
 //   when EXPR           the steps up to the matching "end" run only when
 //   end                 the script expression EXPR is true at that moment
+//
+// An expression or script text that does not compile makes the tour
+// unreadable, naming its line: a check that cannot run must not pass.
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 namespace tour {
 
@@ -41,6 +50,12 @@ struct ParseResult {
     std::vector<Step> steps;
     std::string error;  // empty when the tour is well formed
 };
+
+// The script text that sets TourExpressionValue to the expression's truth.
+inline std::string ExpressionChunk(const std::string& expression)
+{
+    return "TourExpressionValue = not not (" + expression + ")";
+}
 
 namespace detail {
 
@@ -72,6 +87,18 @@ inline std::string Trimmed(const std::string& text)
         return std::string();
     const std::string::size_type last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
+}
+
+// Empty when the script text compiles, else the compiler's message.
+inline std::string CompileError(const std::string& text)
+{
+    const std::unique_ptr<lua_State, void (*)(lua_State*)> state(luaL_newstate(), lua_close);
+    if (!state)
+        return "no script state";
+    if (luaL_loadbuffer(state.get(), text.data(), text.size(), "tour") == 0)
+        return std::string();
+    const char* message = lua_tostring(state.get(), -1);
+    return message ? message : "does not compile";
 }
 
 }  // namespace detail
@@ -134,6 +161,14 @@ inline ParseResult ParseTour(const std::string& source)
             openWhens.pop_back();
         } else {
             return fail("unknown step \"" + verb + "\"");
+        }
+        if (step.verb == Verb::Until || step.verb == Verb::When || step.verb == Verb::Lua) {
+            const bool expression = step.verb != Verb::Lua;
+            const std::string error =
+                detail::CompileError(expression ? ExpressionChunk(step.argument) : step.argument);
+            if (!error.empty())
+                return fail((expression ? "the expression does not compile: " : "the script does not compile: ") +
+                            error);
         }
         result.steps.push_back(step);
     }
