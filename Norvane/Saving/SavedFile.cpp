@@ -11,9 +11,10 @@ namespace Norvane {
 
 bool NothingAtPath(const std::string& path)
 {
-    // lstat, so that a link whose target is gone still counts as there.
+    // lstat, so that a link whose target is gone still counts as there. A
+    // file where a folder of the path should be leaves no room for one.
     struct stat info;
-    return ::lstat(host::ResolvePath(path).c_str(), &info) != 0 && errno == ENOENT;
+    return ::lstat(host::ResolvePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 SavedFileRead LoadSavedXml(const std::string& path, XMLDocument& document, std::size_t bound)
