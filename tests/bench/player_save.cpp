@@ -16,61 +16,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "Norvane/Core/XML/XMLDocument.h"
-#include "framework/Engine.h"
-#include "host/FileSystem.h"
-#include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/TempDir.h"
+#include "tests/bench/ManyPlayers.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-typedef Norvane::XMLDocument::XMLElement XMLElement;
-
-// The text of a saved document whose root holds the element and its
-// checksum, as the game writes it.
-std::string SavedText(const std::string& rootName, const std::shared_ptr<XMLElement>& element,
-                      const std::string& path)
-{
-    Norvane::XMLDocument document(rootName);
-    document.GetRootElement()->AddElement(element);
-    auto checksum = std::make_shared<XMLElement>("Checksum");
-    checksum->AddAttribute("Value", CGameManager::ComputeChecksum(element.get()));
-    document.GetRootElement()->AddElement(checksum);
-    document.Save(path);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A list of count players and their state files in the players' folder.
-void PutPlayers(const std::string& folder, int count)
-{
-    std::filesystem::create_directories(folder);
-    auto data = std::make_shared<XMLElement>("Data");
-    auto tags = std::make_shared<XMLElement>("Tags");
-    data->AddElement(tags);
-    const std::string state = SavedText("GameState", data, folder + "state.xml");
-
-    auto profiles = std::make_shared<XMLElement>("Profiles");
-    profiles->AddAttribute("CurrentPlayer", "Player 0");
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "Player " + std::to_string(i);
-        auto entry = std::make_shared<XMLElement>("Player");
-        entry->AddAttribute("Name", name);
-        profiles->AddElement(entry);
-        std::ofstream(folder + CGameManager::StateFileName(name), std::ios::binary) << state;
-    }
-    SavedText("Players", profiles, folder + "users.xml");
-}
 
 // What one save took: its wall-clock time, and the processor time its
 // process spent (which a busy machine does not inflate).
@@ -119,19 +75,11 @@ SaveTimes FirstSave(CGameManager& manager)
 
 void SavePlayersFirstTime(benchmark::State& state)
 {
-    // A game application, not started, whose data folder lies in folder.
-    TempDir folder;
-    folder.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = nil\n");
-    folder.Put("data/Scripts/GameInit.lua", "");
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    ScopedEnv dataHome("XDG_DATA_HOME", folder.Path() + "/data-home");
-    auto app = std::make_unique<GameApp>();
     const int count = static_cast<int>(state.range(0));
-    PutPlayers(host::MapWindowsPath(TIRQFramework::CEngine::Instance()->GetDataFolder() + "data\\"), count);
+    bench_players::GameWithManyPlayers game(count);
     {
         CGameManager manager;
-        manager.SetUsersFile("data\\users.xml");
+        manager.SetUsersFile(bench_players::GameWithManyPlayers::kUsersFile);
         manager.LoadPlayers();
         if (manager.GetProfilesCount() != count) {
             state.SkipWithError(("players were not loaded: " + manager.last_players_load_result_).c_str());
@@ -152,8 +100,6 @@ void SavePlayersFirstTime(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * count);
-    app.reset();
-    std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ extern "C" {
 #include "support/FileContents.h"
 #include "support/LogInTempFolder.h"
 #include "support/LogText.h"
+#include "support/RaisingGarbage.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -31,27 +32,6 @@ function StartApplication() end
 subtitlesFrames = 0
 subtitles_timer = {}
 function subtitles_timer:Update(dt) subtitlesFrames = subtitlesFrames + 1 end
-)";
-
-// 3000 pieces of garbage whose finalizers raise, and a collector that runs
-// a full cycle per step.
-const char kRaisingFrameGarbage[] = R"(
-finalizerRuns = 0
-local function RaiseFromFinalizer()
-    finalizerRuns = finalizerRuns + 1
-    error("finalizer raised in a frame")
-end
-local kept = {}
-for i = 1, 3000 do
-    local proxy = newproxy(true)
-    getmetatable(proxy).__gc = RaiseFromFinalizer
-    kept[i] = proxy
-end
-kept = nil
-collectgarbage("setpause", 100)
-collectgarbage("setstepmul", 100000)
--- Until the test lets it step: it would otherwise step as this chunk returns.
-collectgarbage("stop")
 )";
 
 // Read through the host's protected read: any allocation may fall on a step.
@@ -90,7 +70,7 @@ TEST_F(GameAppScriptFailureTest, FramesGoOnWhileFinalizersRaiseAndTheErrorsAreLo
     testsupport::LogInTempFolder log;
     CScriptManager* scripts = CScriptManager::Instance();
     lua_State* L = scripts->GetState();
-    scripts->DoString(kRaisingFrameGarbage);
+    scripts->DoString(raising_garbage::kScript);
 
     int frames = 0;
     for (; ScriptInteger("finalizerRuns") < 3000 && frames < 20000; ++frames) {
@@ -98,7 +78,7 @@ TEST_F(GameAppScriptFailureTest, FramesGoOnWhileFinalizersRaiseAndTheErrorsAreLo
         app.Update(0.01f);
     }
     EXPECT_EQ(3000, ScriptInteger("finalizerRuns")) << "after " << frames << " frames";
-    EXPECT_NE(std::string::npos, log.Text().find("finalizer raised in a frame"));
+    EXPECT_NE(std::string::npos, log.Text().find("finalizer raised"));
 
     const int before = ScriptInteger("subtitlesFrames");
     app.Update(0.01f);

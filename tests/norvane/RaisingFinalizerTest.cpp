@@ -5,6 +5,7 @@
 
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "support/LogInTempFolder.h"
+#include "support/RaisingGarbage.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,27 +21,6 @@ extern "C" {
 namespace {
 
 using namespace Norvane;
-
-// Garbage whose finalizers raise, left for the collector; it then runs with
-// a pause of 100 and a huge step multiplier (a full cycle per step).
-const char kRaisingGarbage[] = R"(
-finalizerRuns = 0
-local function RaiseFromFinalizer()
-    finalizerRuns = finalizerRuns + 1
-    error("finalizer raised")
-end
-local kept = {}
-for i = 1, 3000 do
-    local proxy = newproxy(true)
-    getmetatable(proxy).__gc = RaiseFromFinalizer
-    kept[i] = proxy
-end
-kept = nil
-collectgarbage("setpause", 100)
-collectgarbage("setstepmul", 100000)
--- Until the test lets it step: it would otherwise step as this chunk returns.
-collectgarbage("stop")
-)";
 
 // Script values the rows call, taken before the garbage is made, so that
 // the helper under test makes the first allocation of its row.
@@ -67,7 +47,7 @@ protected:
         heldFinalizerAdd = scripts->GetGlobal("finalizerAdd");
         heldFinalizerTarget = scripts->GetGlobal("finalizerTarget");
         finalizerTouchesSeen = 0;
-        scripts->DoString(kRaisingGarbage);
+        scripts->DoString(raising_garbage::kScript);
         ASSERT_TRUE(console.empty()) << console.front();
     }
 
