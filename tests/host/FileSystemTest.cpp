@@ -29,6 +29,17 @@ protected:
         return text;
     }
 
+    // The id of a process that has ended (a writer that died), or empty.
+    static std::string DeadProcessId()
+    {
+        const pid_t dead = ::fork();
+        if (dead == 0)
+            ::_exit(0);
+        if (dead < 0 || ::waitpid(dead, nullptr, 0) != dead)
+            return std::string();
+        return std::to_string(dead);
+    }
+
     TempDir temp;
     const std::string root = temp.Path();
 };
@@ -239,12 +250,8 @@ TEST_F(FileSystemTest, NewFileWriteNeverReplacesAndLeavesNoTemporary)
 // temporaries stays, however much its name looks like one.
 TEST_F(FileSystemTest, AtomicWriteRemovesOnlyItsOwnTemporariesOfWritersThatDied)
 {
-    const pid_t dead = ::fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0)
-        ::_exit(0);
-    ASSERT_EQ(dead, ::waitpid(dead, nullptr, 0));
-    const std::string deadId = std::to_string(dead);
+    const std::string deadId = DeadProcessId();
+    ASSERT_FALSE(deadId.empty());
     const std::string liveId = std::to_string(::getppid());
     const std::string ownId = std::to_string(::getpid());
 
@@ -323,12 +330,8 @@ TEST_F(FileSystemTest, AtomicWriteRemovesOnlyItsOwnTemporariesOfWritersThatDied)
 // Windows form) the folder is reached by.
 TEST_F(FileSystemTest, AtomicWritesOfManyTargetsInOneFolderEachRemoveTheirOwnTemporaries)
 {
-    const pid_t dead = ::fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0)
-        ::_exit(0);
-    ASSERT_EQ(dead, ::waitpid(dead, nullptr, 0));
-    const std::string deadId = std::to_string(dead);
+    const std::string deadId = DeadProcessId();
+    ASSERT_FALSE(deadId.empty());
 
     fs::create_directories(root + "/Players");
     fs::create_symlink(root + "/Players", root + "/Linked");
