@@ -153,6 +153,9 @@ long long Nanoseconds(const struct timespec& time)
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
+const char kUnreadableFile[] =
+    "cannot be read; the settings keep their defaults and the file is left as it is, not written over";
+
 CachedIniFile::Stamp StampOf(const std::string& path, long long tick)
 {
     CachedIniFile::Stamp stamp;
@@ -273,13 +276,20 @@ std::string CachedIniFile::ReadText(const Stamp& now, bool& setAside)
 {
     held_ = false;
     std::string text;
-    if (!now.exists)
+    if (!now.exists) {
+        // A link that leads nowhere or loops is there, only out of reach:
+        // the write at exit must not replace it.
+        struct stat info;
+        if (::lstat(ResolvePath(path_).c_str(), &info) == 0) {
+            held_ = true;
+            ReportDamage(path_, kUnreadableFile);
+        }
         return text;
+    }
     const BoundedRead read = ReadFileWithin(path_, kMaxFileSize, text);
     if (read == BoundedRead::Failed && Exists(path_)) {
         held_ = true;
-        ReportDamage(path_, "cannot be read; the settings keep their defaults and the file is left as it is, "
-                            "not written over");
+        ReportDamage(path_, kUnreadableFile);
         return std::string();
     }
     if (read == BoundedRead::TooLarge) {

@@ -176,7 +176,7 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
     const std::string settings = "[SYSTEM]\r\nWindowed=1\r\n";
     const std::string pastBound =
         settings + ";" + std::string(host::CachedIniFile::kMaxFileSize - settings.size() - 3, 'x') + "\r\n;";
-    enum Kind { TEXT, FOLDER, NO_PERMISSION };
+    enum Kind { TEXT, FOLDER, NO_PERMISSION, LINK_TO_NOWHERE, LINK_LOOP };
     struct Case {
         const char* name;
         Kind kind;
@@ -193,6 +193,8 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
          "cannot be set aside"},
         {"a folder in its place", FOLDER, "", false, std::nullopt, false, "cannot be read"},
         {"no read permission", NO_PERMISSION, settings, false, std::nullopt, false, "cannot be read"},
+        {"a link that leads nowhere", LINK_TO_NOWHERE, "", false, std::nullopt, false, "cannot be read"},
+        {"a link that loops", LINK_LOOP, "", false, std::nullopt, false, "cannot be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,6 +207,10 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
         const std::string path = folder.Path() + "/app.ini";
         if (c.kind == FOLDER)
             fs::create_directory(path);
+        else if (c.kind == LINK_TO_NOWHERE)
+            fs::create_symlink(folder.Path() + "/gone.ini", path);
+        else if (c.kind == LINK_LOOP)
+            fs::create_symlink("app.ini", path);
         else
             std::ofstream(path, std::ios::binary) << c.text;
         if (c.kind == NO_PERMISSION)
@@ -224,6 +230,9 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
         std::string text;
         if (c.kind == FOLDER) {
             EXPECT_TRUE(fs::is_directory(path));
+        } else if (c.kind == LINK_TO_NOWHERE || c.kind == LINK_LOOP) {
+            EXPECT_TRUE(fs::is_symlink(path)) << "the link was written over";
+            EXPECT_FALSE(fs::exists(folder.Path() + "/gone.ini"));
         } else if (!c.written) {
             ASSERT_TRUE(host::ReadFile(path, text));
             EXPECT_TRUE(text == c.text) << "the file was written over";
