@@ -183,6 +183,22 @@ bool IsDirectory(const std::string& path)
     return StatResolved(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool NothingAt(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(ResolvePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool ModifiedAt(const std::string& path, bool ofLinkItself, std::int64_t& nanoseconds)
+{
+    const std::string resolved = ResolvePath(path);
+    struct stat info;
+    if ((ofLinkItself ? ::lstat(resolved.c_str(), &info) : ::stat(resolved.c_str(), &info)) != 0)
+        return false;
+    nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     struct stat info;

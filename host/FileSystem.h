@@ -36,6 +36,13 @@ void ClearPathCache();
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
+// True when nothing at all is at the path: no file, folder or link (a link
+// that leads nowhere or loops counts as there), also when a file stands
+// where one of its folders should be.
+bool NothingAt(const std::string& path);
+// The modification time in nanoseconds of what is at the path, or of a link
+// itself with ofLinkItself; false when nothing can be read there.
+bool ModifiedAt(const std::string& path, bool ofLinkItself, std::int64_t& nanoseconds);
 
 // Size in bytes of a regular file; false when it is missing or unreadable.
 bool GetFileSize(const std::string& path, std::uint64_t& size);

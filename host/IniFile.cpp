@@ -279,8 +279,7 @@ std::string CachedIniFile::ReadText(const Stamp& now, bool& setAside)
     if (!now.exists) {
         // A link that leads nowhere or loops is there, only out of reach:
         // the write at exit must not replace it.
-        struct stat info;
-        if (::lstat(ResolvePath(path_).c_str(), &info) == 0) {
+        if (!NothingAt(path_)) {
             held_ = true;
             ReportDamage(path_, kUnreadableFile);
         }

@@ -26,8 +26,4 @@ enum class SavedFileRead {
 // case) and parses them into document.
 SavedFileRead LoadSavedXml(const std::string& path, XMLDocument& document, std::size_t bound = kSavedFileBound);
 
-// True when nothing at all is at the path: no file, folder or link (also
-// when a file stands where one of its folders should be).
-bool NothingAtPath(const std::string& path);
-
 }  // namespace Norvane

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <unordered_set>
 
-#include <sys/stat.h>
 
 #include <luabind/luabind.hpp>
 
@@ -126,17 +125,6 @@ int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// The modification time of what is at the path (of a link itself, for one
-// that leads nowhere), in nanoseconds; false when nothing can be stat'ed.
-bool ModifiedAt(const std::string& hostPath, bool ofLinkItself, std::int64_t& nanoseconds)
-{
-    struct stat info;
-    if ((ofLinkItself ? ::lstat(hostPath.c_str(), &info) : ::stat(hostPath.c_str(), &info)) != 0)
-        return false;
-    nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return true;
 }
 
 struct SideFile {
@@ -450,11 +438,11 @@ CGameManager::StateRead CGameManager::ReadStateFile(const std::string& name, con
     // file reads again, it holds the progress from before, and wins.)
     const std::string hostPath = host::ResolvePath(path);
     std::int64_t stateFileTime = 0;
-    if (outcome != StateRead::Unreadable || !ModifiedAt(hostPath, true, stateFileTime))
+    if (outcome != StateRead::Unreadable || !host::ModifiedAt(hostPath, true, stateFileTime))
         return outcome;
     for (const SideFile& side : SideFilesOf(hostPath)) {
         std::int64_t sideTime = 0;
-        if (!ModifiedAt(side.path, false, sideTime) || sideTime < stateFileTime)
+        if (!host::ModifiedAt(side.path, false, sideTime) || sideTime < stateFileTime)
             continue;
         XMLDocument sideState("");
         if (Norvane::LoadSavedXml(side.path, sideState) != Norvane::SavedFileRead::Read ||
@@ -570,7 +558,7 @@ std::string CGameManager::StateTarget(const SPlayer* player)
         const std::vector<SideFile> taken = SideFilesOf(stateFile);
         for (int number = taken.empty() ? 1 : taken.front().number + 1; sideFile.empty(); ++number) {
             const std::string candidate = stateFile + kSideFileMark + std::to_string(number);
-            if (Norvane::NothingAtPath(candidate))
+            if (host::NothingAt(candidate))
                 sideFile = candidate;
         }
         CLog::Instance().Warning("Player \"" + HtmlEscape(PrintableName(player->name)) + "\": " +
