@@ -242,15 +242,19 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
         std::vector<Value> items = a ? a->items : std::vector<Value>();
+        if (in.Spend(items.size()))
+            return Value();
+        // Each list appended counts its items, up to the length limit.
         for (const Value& v : c.args) {
-            if (v.IsObject() && v.object->kind == Object::Kind::Array)
-                items.insert(items.end(), v.object->items.begin(), v.object->items.end());
-            else
+            const bool list = v.IsObject() && v.object->kind == Object::Kind::Array;
+            const size_t count = std::min(list ? v.object->items.size() : 1, kMaxArrayLength - items.size());
+            if (in.Spend(count))
+                return Value();
+            if (list)
+                items.insert(items.end(), v.object->items.begin(), v.object->items.begin() + static_cast<long>(count));
+            else if (count)
                 items.push_back(v);
-            if (items.size() > kMaxArrayLength)
-                items.resize(kMaxArrayLength);
         }
-        in.Spend(items.size());
         return Value::Of(in.NewArray(std::move(items)));
     });
     in.Method(proto, "join", [](ActionInterpreter& in, CallInfo& c) -> Value {

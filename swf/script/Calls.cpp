@@ -34,6 +34,9 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
 {
     if (!fn.IsObject() || !fn.object->Callable() || aborted_)
         return Value();
+    // The arguments are copied (and listed in `arguments`) once per call.
+    if (Spend(args.size()))
+        return Value();
     Object* callee = fn.object;
     if (callee->native) {
         CallInfo info;
@@ -176,9 +179,7 @@ bool ActionInterpreter::CallHandler(TimelineState& clip, const std::string& name
     const Value fn = Get(self, name);
     if (!fn.IsObject() || !fn.object->Callable())
         return false;
-    BeginRun();
-    Call(fn, self, args, nullptr, 0);
-    EndRun();
+    GuardedRun([&] { Call(fn, self, args, nullptr, 0); });
     return true;
 }
 
@@ -190,9 +191,7 @@ void ActionInterpreter::Broadcast(const std::string& object, const std::string& 
     const Value fn = Get(o, "broadcastMessage");
     if (!fn.IsObject())
         return;
-    BeginRun();
-    Call(fn, o, {Value::String(message)}, nullptr, 0);
-    EndRun();
+    GuardedRun([&] { Call(fn, o, {Value::String(message)}, nullptr, 0); });
 }
 
 int ActionInterpreter::AddTimer(const Value& fn, const Value& self, const std::string& method, std::vector<Value> args,
@@ -239,12 +238,12 @@ void ActionInterpreter::RunTimers(double now)
             timers_.erase(it);
         if (exhausted_)
             return;
-        BeginRun();
-        if (t.method.empty())
-            Call(t.fn, Value(), t.args, nullptr, 0);
-        else
-            Call(Get(t.self, t.method), t.self, t.args, nullptr, 0);
-        EndRun();
+        GuardedRun([&] {
+            if (t.method.empty())
+                Call(t.fn, Value(), t.args, nullptr, 0);
+            else
+                Call(Get(t.self, t.method), t.self, t.args, nullptr, 0);
+        });
     }
 }
 

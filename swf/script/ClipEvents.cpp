@@ -72,12 +72,12 @@ void ActionInterpreter::RunUnloads(uint64_t heldFor)
                     continue;
                 // A clip kept for its handlers is their target; one already
                 // gone leaves names to resolve from the main timeline up.
-                BeginRun();
-                Context cx;
-                cx.target = cx.original = u.clip;
-                cx.registers = &globalRegisters_;
-                Execute(a.code, 0, a.code->size(), cx, 0);
-                EndRun();
+                GuardedRun([&] {
+                    Context cx;
+                    cx.target = cx.original = u.clip;
+                    cx.registers = &globalRegisters_;
+                    Execute(a.code, 0, a.code->size(), cx, 0);
+                });
             }
         if (u.members)
             CallHandlerOf(FindClip(u.clip) ? Value::Clip(u.clip) : Value::Of(u.members), "onUnload");
@@ -125,9 +125,7 @@ void ActionInterpreter::ConstructClip(TimelineState& clip)
     if (!proto.IsObject() || members->proto == proto.object)
         return;
     members->proto = proto.object;
-    BeginRun();
-    Call(ctor, Value::Clip(id), {}, nullptr, 0);
-    EndRun();
+    GuardedRun([&] { Call(ctor, Value::Clip(id), {}, nullptr, 0); });
 }
 
 bool ActionInterpreter::HasHandler(const Value& v, const std::string& name)
@@ -154,9 +152,7 @@ bool ActionInterpreter::CallHandlerOf(const Value& v, const std::string& name)
     const Value fn = Get(v, name);
     if (!fn.IsObject() || !fn.object->Callable())
         return false;
-    BeginRun();
-    Call(fn, v, {}, nullptr, 0);
-    EndRun();
+    GuardedRun([&] { Call(fn, v, {}, nullptr, 0); });
     return true;
 }
 

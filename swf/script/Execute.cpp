@@ -504,7 +504,12 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x55: { // Enumerate2
             const Value v = op == 0x46 ? GetVariable(ToString(cx.Pop()), cx) : cx.Pop();
             push(Value::Null());
-            for (const std::string& name : EnumerableNames(v))
+            // What the stack cannot take is not listed: the rest is dropped.
+            const size_t room = kMaxStack - std::min(kMaxStack, cx.stack.size());
+            const std::vector<std::string> names = EnumerableNames(v, room + 1);
+            if (Spend(names.size()))
+                break;
+            for (const std::string& name : names)
                 push(Value::String(name));
             break;
         }

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <unordered_set>
 
 #include "swf/TextField.h"
 #include "swf/script/Context.h"
 #include "swf/script/Limits.h"
 
 namespace swf {
+
+namespace {
+const char* const kTooMuchData = "SWF: a script made too much data and was stopped";
+} // namespace
 
 ActionInterpreter::ActionInterpreter(ActionHost& host)
     : host_(host), version_(host.MovieVersion()),
@@ -124,13 +130,12 @@ void ActionInterpreter::Run(const ActionCode& code, TimelineState& target)
 {
     if (!code || code->empty() || exhausted_)
         return;
-    BeginRun();
-    Context cx;
-    cx.target = cx.original = target.id;
-    cx.registers = &globalRegisters_;
-    const Flow flow = Execute(code, 0, code->size(), cx, 0);
-    (void)flow;
-    EndRun();
+    GuardedRun([&] {
+        Context cx;
+        cx.target = cx.original = target.id;
+        cx.registers = &globalRegisters_;
+        Execute(code, 0, code->size(), cx, 0);
+    });
 }
 
 void ActionInterpreter::Made(size_t units)
@@ -138,7 +143,7 @@ void ActionInterpreter::Made(size_t units)
     made_ += units;
     runMade_ += units;
     if (runMade_ > kMaxRunWork && !aborted_) {
-        Note("SWF: a script made too much data and was stopped");
+        Note(kTooMuchData);
         aborted_ = true;
     }
 }
@@ -171,6 +176,13 @@ bool ActionInterpreter::Spend(size_t units)
     return clockSteps_ >= kStepsPerClockReading && StepOverTime();
 }
 
+std::string ActionInterpreter::WalkedText(const Value& v)
+{
+    std::string s = ToString(v);
+    Spend(s.size() / kTextBytesPerStep);
+    return s;
+}
+
 void ActionInterpreter::SeekFrame(TimelineState& clip, int frame)
 {
     host_.GotoFrame(clip, frame);
@@ -193,6 +205,19 @@ void ActionInterpreter::BeginRun()
     // A step out of time, or a movie whose scripts were stopped, runs none.
     aborted_ = stepStopped_ || exhausted_;
     throwing_ = false;
+}
+
+void ActionInterpreter::GuardedRun(const std::function<void()>& body)
+{
+    BeginRun();
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        Note(kTooMuchData);
+        aborted_ = true;
+        stepStopped_ = true;
+    }
+    EndRun();
 }
 
 void ActionInterpreter::EndRun()
@@ -252,14 +277,19 @@ void ActionInterpreter::MaybeCollect()
     // What is still held after a collection counts against the cap.
     size_t retained = 0;
     std::set<const ConstantPool*> pools; // shared by functions: counted once
+    std::unordered_set<const void*> texts; // shared by values: counted once
+    const auto text = [&](const Value& v) {
+        if (v.string.size() >= kUnitBytes && texts.insert(v.string.Identity()).second)
+            retained += v.string.size() / kUnitBytes;
+    };
     heap_.ForEach([&](const Object& o) {
         retained += kObjectUnits + o.props.size() * kPropertyUnits + o.items.size();
         if (o.script && o.script->constants && pools.insert(o.script->constants.get()).second)
             retained += 1 + o.script->constants->strings.size() / kConstantsPerUnit;
         for (const Property& p : o.props)
-            retained += p.value.string.size() / kUnitBytes;
+            text(p.value);
         for (const Value& v : o.items)
-            retained += v.string.size() / kUnitBytes;
+            text(v);
     });
     if (retained > kMaxRetained || heap_.Count() >= kMaxObjects) {
         Note("SWF: the movie's scripts hold too much memory; they are stopped");

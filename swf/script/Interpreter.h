@@ -6,6 +6,7 @@
 // capped; each limit writes one log line when it is hit.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -149,7 +150,7 @@ public:
     double ToNumber(const Value& v);
     std::string ToString(const Value& v);
     // A value about to go (a popped one): its text is taken, not copied.
-    std::string ToString(Value&& v) { return v.type == Value::Type::String ? std::move(v.string) : ToString(v); }
+    std::string ToString(Value&& v) { return v.type == Value::Type::String ? v.string.Take() : ToString(v); }
     bool ToBool(const Value& v);
     // No hint: a Date prefers text, anything else its valueOf.
     Value ToPrimitive(const Value& v, bool preferString = false, bool numberHint = false);
@@ -178,6 +179,8 @@ public:
     // it bounds the action loop. True once the scripts are stopped (out of
     // time, or for another limit): the built-in should give up then.
     bool Spend(size_t units);
+    // The text of a value a built-in is about to go through, its length spent.
+    std::string WalkedText(const Value& v);
     Object* ClipObject(TimelineState& clip);
     // The script object of the button named so on the clip's list, or null.
     Object* NamedButton(TimelineState& clip, const std::string& name);
@@ -232,7 +235,8 @@ private:
     Value GetProperty(TimelineState& clip, int index);
     void SetProperty(TimelineState& clip, int index, const Value& v);
     int FrameOf(TimelineState& clip, const Value& v, TimelineState** where, Context& cx);
-    std::vector<std::string> EnumerableNames(const Value& v);
+    // The first `most` of them.
+    std::vector<std::string> EnumerableNames(const Value& v, size_t most);
     bool LooseEquals(const Value& a, const Value& b);
     bool StrictEquals(const Value& a, const Value& b);
     Value Compare(const Value& a, const Value& b); // a < b: true, false or undefined
@@ -242,6 +246,9 @@ private:
     // reports an uncaught throw and collects the heap.
     void BeginRun();
     void EndRun();
+    // BeginRun, `body`, EndRun; an allocation that fails in `body` stops
+    // the scripts of the step as the data limit does, and the movie goes on.
+    void GuardedRun(const std::function<void()>& body);
     void MaybeCollect();
     void Made(size_t units);
     // Reads the clock: true (and the run stopped) once the step ran too long.

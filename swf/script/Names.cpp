@@ -429,16 +429,24 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
                 Note("SWF: an array grew past its length limit; the element is dropped");
                 return;
             }
-            if (i >= o->items.size())
+            if (i >= o->items.size()) {
+                if (Spend(i + 1 - o->items.size()))
+                    return;
                 o->items.resize(i + 1);
+            }
             o->items[i] = v;
             Made(1);
             return;
         }
         if (name == "length") {
             const double n = ToNumber(v);
-            if (n >= 0 && n < kMaxArrayLength)
-                o->items.resize(static_cast<size_t>(n));
+            if (n >= 0 && n < kMaxArrayLength) {
+                // Items made or dropped, each one.
+                const size_t size = static_cast<size_t>(n);
+                if (Spend(size > o->items.size() ? size - o->items.size() : o->items.size() - size))
+                    return;
+                o->items.resize(size);
+            }
             return;
         }
     }
@@ -609,7 +617,7 @@ bool ActionInterpreter::DeleteVariable(const std::string& name, Context& cx)
     return false;
 }
 
-std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v)
+std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v, size_t most)
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
@@ -624,7 +632,7 @@ std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v)
         o = ClipObject(*t);
     } else if (v.IsObject()) {
         o = v.object;
-        for (size_t i = 0; i < o->items.size(); ++i)
+        for (size_t i = 0; i < o->items.size() && names.size() < most; ++i)
             names.push_back(std::to_string(i));
     }
     // Own properties first, then inherited ones not hidden by them; the
@@ -637,6 +645,7 @@ std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v)
                 level.push_back(p.name);
         own.insert(own.begin(), level.begin(), level.end());
     }
+    own.resize(std::min(own.size(), most - std::min(most, names.size())));
     names.insert(names.end(), own.begin(), own.end());
     return names;
 }

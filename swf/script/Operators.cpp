@@ -45,6 +45,7 @@ double ActionInterpreter::ToNumber(const Value& v)
     case Value::Type::Number:
         return v.number;
     case Value::Type::String: {
+        Spend(v.string.size() / kTextBytesPerStep);
         const double d = ParseNumber(v.string);
         return std::isnan(d) && version_ < 5 ? 0 : d;
     }

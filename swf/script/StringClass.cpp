@@ -17,19 +17,8 @@ namespace {
 // which counts against the step's time.
 std::string Text(ActionInterpreter& in, const CallInfo& c)
 {
-    std::string s = c.self.IsObject() && c.self.object->kind == Object::Kind::String
-                        ? in.ToString(c.self.object->primitive)
-                        : in.ToString(c.self);
-    in.Spend(s.size() / kTextBytesPerStep);
-    return s;
-}
-
-// The text of an argument, its size counted as Text does.
-std::string ArgText(ActionInterpreter& in, const Value& v)
-{
-    std::string s = in.ToString(v);
-    in.Spend(s.size() / kTextBytesPerStep);
-    return s;
+    return in.WalkedText(c.self.IsObject() && c.self.object->kind == Object::Kind::String ? c.self.object->primitive
+                                                                                         : c.self);
 }
 
 // Characters from `from` to `to` (character positions, to > from).
@@ -95,12 +84,12 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
     });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
         std::string s = Text(in, c);
-        for (const Value& v : c.args)
-            s += in.ToString(v);
+        for (size_t i = 0; i < c.args.size() && s.size() <= kMaxString; ++i)
+            s += in.WalkedText(c.args[i]);
         return Value::String(in.Capped(s));
     });
     in.Method(proto, "indexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = ArgText(in, c.Arg(0));
+        const std::string s = Text(in, c), what = in.WalkedText(c.Arg(0));
         const double from = std::max(0.0, Integer(in, c.Arg(1), 0));
         if (from > CharCount(s))
             return Value::Number(-1);
@@ -108,7 +97,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::Number(at == std::string::npos ? -1 : static_cast<double>(CharAt(s, at)));
     });
     in.Method(proto, "lastIndexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = ArgText(in, c.Arg(0));
+        const std::string s = Text(in, c), what = in.WalkedText(c.Arg(0));
         const double from = Integer(in, c.Arg(1), static_cast<double>(CharCount(s)));
         if (from < 0)
             return Value::Number(-1);
@@ -157,7 +146,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         if (c.Arg(0).IsUndefined()) {
             add(s);
         } else {
-            const std::string separator = ArgText(in, c.Arg(0));
+            const std::string separator = in.WalkedText(c.Arg(0));
             if (separator.empty()) {
                 // One character after the other, each found from the last.
                 if (limit > 0)

@@ -536,42 +536,42 @@ bool ActionInterpreter::SyncTextFields()
     if (bound.empty())
         return false;
     bool changed = false;
-    BeginRun();
-    for (const auto& [clipId, fieldId] : bound) {
-        TimelineState* owner = FindClip(clipId);
-        if (!owner)
-            continue;
-        std::shared_ptr<TextFieldState> state;
-        for (auto& entry : owner->MutableObjects())
-            if (entry.second.field && entry.second.field->id == fieldId)
-                state = entry.second.field;
-        if (!state || state->variable.empty())
-            continue;
-        const Value v = GetVariableAt(*owner, state->variable);
-        if (!state->bound) {
-            // A variable not set yet takes the field's first text.
-            state->bound = true;
-            if (v.IsUndefined()) {
-                state->boundText = BoundText(*state);
-                // The getter may have removed the clip.
-                if (!state->text.chars.empty() && (owner = FindClip(clipId)) != nullptr)
-                    SetVariableAt(*owner, state->variable, Value::String(state->boundText));
+    GuardedRun([&] {
+        for (const auto& [clipId, fieldId] : bound) {
+            TimelineState* owner = FindClip(clipId);
+            if (!owner)
                 continue;
+            std::shared_ptr<TextFieldState> state;
+            for (auto& entry : owner->MutableObjects())
+                if (entry.second.field && entry.second.field->id == fieldId)
+                    state = entry.second.field;
+            if (!state || state->variable.empty())
+                continue;
+            const Value v = GetVariableAt(*owner, state->variable);
+            if (!state->bound) {
+                // A variable not set yet takes the field's first text.
+                state->bound = true;
+                if (v.IsUndefined()) {
+                    state->boundText = BoundText(*state);
+                    // The getter may have removed the clip.
+                    if (!state->text.chars.empty() && (owner = FindClip(clipId)) != nullptr)
+                        SetVariableAt(*owner, state->variable, Value::String(state->boundText));
+                    continue;
+                }
             }
+            if (v.IsUndefined())
+                continue;
+            const std::string text = ToString(v);
+            if (text == state->boundText)
+                continue;
+            state->boundText = text;
+            if (state->def.html)
+                state->SetHtmlText(text);
+            else
+                state->SetText(text);
+            changed = true;
         }
-        if (v.IsUndefined())
-            continue;
-        const std::string text = ToString(v);
-        if (text == state->boundText)
-            continue;
-        state->boundText = text;
-        if (state->def.html)
-            state->SetHtmlText(text);
-        else
-            state->SetText(text);
-        changed = true;
-    }
-    EndRun();
+    });
     return changed;
 }
 
