@@ -1,5 +1,7 @@
 // Built-ins whose work grows with their data (sorting, joining, searching
-// and splitting text, setting a field's text, seeking a timeline) count
+// and splitting text, converting and escaping it, calls with many
+// arguments, resizing and listing arrays, setting a field's text, seeking
+// a timeline) count
 // it against the time limit of a step: with no time at all, one call on
 // enough data stops the scripts as an endless loop of actions would.
 // And the searches and splits give the same answers in linear time.
@@ -68,6 +70,15 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
         return CallOn(Var(object), method, args) + "pop\n";
     };
     const std::string compare = "function (p, q) { push 0\nreturn }\n";
+    // A function applied to the items, and 1,000 more numbers in the text.
+    const auto apply = [](const std::string& function, const std::string& self) {
+        return CallOn(function, "apply", {self, Var("a")}) + "pop\n";
+    };
+    const std::string digits = DoubledText("d", "1234567890", 14);
+    const auto global = [](const std::string& function, const std::string& arg) {
+        return CallOn(Var("_global"), function, {arg}) + "pop\n";
+    };
+    const auto setLength = [](const std::string& n) { return Var("a") + S("length") + N(n) + "setMember\n"; };
     const DeadlineCase cases[] = {
         {"sort", items, call("a", "sort")},
         {"sort, numeric", items, call("a", "sort", {N("16")})},
@@ -77,6 +88,21 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
         {"splice", items, call("a", "splice", {N("1"), N("1"), S("y")})},
         {"concat", items, call("a", "concat", {N("1")})},
         {"reverse", items, call("a", "reverse")},
+        {"fromCharCode applied to the items", items, apply(Get(Var("String"), "fromCharCode"), "push null\n")},
+        {"push applied to the items", items + "push \"b\", 0\npush \"Array\"\nnewObject\nsetVariable\n",
+         apply(Get(Var("b"), "push"), Var("b"))},
+        {"a script function applied to the items", items, apply("function () { }\n", "push null\n")},
+        {"for..in over the items", items, Var("a") + "enumerate2\n"},
+        {"an array lengthened", "push \"a\", 0\npush \"Array\"\nnewObject\nsetVariable\n", setLength("1048575")},
+        {"an array shortened", items, setLength("0")},
+        {"an item set far past the end", "push \"a\", 0\npush \"Array\"\nnewObject\nsetVariable\n",
+         Var("a") + N("100000") + S("x") + "setMember\n"},
+        {"escape", text, global("escape", Var("h"))},
+        {"unescape", text, global("unescape", Var("h"))},
+        {"parseFloat", digits, global("parseFloat", Var("d"))},
+        {"parseInt", digits, global("parseInt", Var("d"))},
+        {"Math.sqrt of a text", digits, CallOn(Var("Math"), "sqrt", {Var("d")}) + "pop\n"},
+        {"String.concat of a long text", text, CallOn(S("x"), "concat", {Var("h")}) + "pop\n"},
         {"indexOf", text, call("h", "indexOf", {S("abb")})},
         {"lastIndexOf", text, call("h", "lastIndexOf", {S("bba")})},
         {"split into characters", text, call("h", "split", {S("")})},
