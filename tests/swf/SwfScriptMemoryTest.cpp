@@ -1,0 +1,96 @@
+// The memory a movie's scripts hold: a text is held once however many
+// values hold it, the data limits count it by its bytes, and a step whose
+// allocation fails stops its scripts while the movie goes on.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tests/swf/SwfScriptSupport.h"
+
+using namespace swftest;
+
+namespace {
+
+// Assembler text that sets `a` to an array holding 64 KiB of text once.
+std::string ArrayOfALongText()
+{
+    std::string code = S("x") + "store 1\npop\n";
+    for (int i = 0; i < 16; ++i)
+        code += "push r:1, r:1\nadd2\nstore 1\npop\n";
+    return code + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
+}
+
+// a = a.concat(a), `times` times (0: until the scripts are stopped).
+std::string Doublings(int times)
+{
+    const std::string doubling = S("a") + CallOn(Var("a"), "concat", {Var("a")}) + "setVariable\n";
+    if (times == 0)
+        return "top: " + doubling + "jump top\n";
+    std::string code;
+    for (int i = 0; i < times; ++i)
+        code += doubling;
+    return code;
+}
+
+// Frame 1 runs `script` and traces "ready", frame 2 runs `later`, frame
+// 3 traces "next".
+Bytes ThreeFrames(const std::string& script, const std::string& later)
+{
+    MovieWriter w(100, 100, 10, 8);
+    DoAction(w, Assembler::Build(script + S("ready") + "trace"));
+    w.ShowFrame();
+    DoAction(w, Assembler::Build(later));
+    w.ShowFrame();
+    DoAction(w, Assembler::Build(S("next") + "trace\nstop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// 4,096 items of one 64 KiB text are 64 KiB of text, kept from run to
+// run: copied into each item they were 256 MiB, more than the scripts may hold.
+TEST(SwfScriptMemory, AnArrayOfOneTextHoldsItOnce)
+{
+    TraceRecorder r;
+    r.player.SetScriptTimeLimit(1e9);
+    r.player.SetCollectAfterEveryRun(true);
+    const std::string later = Get(Var("a"), "length") + "trace\n" + Get(Get(Var("a"), "4095"), "length") + "trace\n";
+    ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Doublings(12), later)));
+    r.player.Advance(0.1);
+    r.player.Advance(0.1);
+    EXPECT_TRUE(r.log.empty()) << r.log.front();
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "4096", "65536", "next"}));
+}
+
+// Doubled without end, the array stops at the data limit of a run.
+TEST(SwfScriptMemory, AnArrayOfOneTextDoubledForeverStopsAtTheDataLimit)
+{
+    TraceRecorder r;
+    r.player.SetScriptTimeLimit(1e9);
+    ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Doublings(0), "")));
+    r.player.Advance(0.1);
+    r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+}
+
+// An allocation that fails while a script runs (here in the trace
+// handler) stops the scripts of that step with the data limit's line.
+TEST(SwfScriptMemory, AFailedAllocationStopsTheScriptsOfTheStep)
+{
+    TraceRecorder r;
+    r.player.SetTraceHandler([&](const std::string& text) {
+        if (text == "fail")
+            throw std::bad_alloc();
+        r.traces.push_back(text);
+    });
+    const std::string later = S("fail") + "trace\n" + S("after") + "trace\n";
+    ASSERT_TRUE(Load(r.player, ThreeFrames("", later)));
+    r.player.Advance(0.1);
+    r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+}
+
+} // namespace
