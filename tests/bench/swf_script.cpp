@@ -14,13 +14,17 @@
 // Built-ins that take long: a movie whose onEnterFrame handler calls one
 // of them in an endless loop (sorting 262,145 items, joining them,
 // searching 1 MiB of text for a 512 KiB needle, splitting text into
-// characters, setting a field's text or markup of 786 KB...), and one
-// whose unload handlers seek the main timeline back and forth. The time
-// limit of a step (a second) stops each; worst_s is the longest Advance.
+// characters, setting a field's text or markup of 786 KB, applying
+// functions to 262,145 items, parsing and escaping 1 MiB of text,
+// resizing and listing an array of 1 Mi items, doubling an array of one
+// 1 MiB text...), and one whose unload handlers seek the main timeline
+// back and forth. The time limit of a step (a second) stops each, or a
+// limit of data; worst_s is the longest Advance, worst_cpu_s its CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "swf/Player.h"
@@ -208,6 +212,13 @@ std::string SetMember(const std::string& object, const std::string& name, const 
            "\"; getVariable; setMember\n";
 }
 
+// object.method.apply(self, a)
+std::string Apply(const std::string& object, const std::string& method, const std::string& self)
+{
+    return "push \"a\"; getVariable\n" + self + "\npush 2, \"" + object + "\"; getVariable; push \"" + method +
+           "\"; getMember; push \"apply\"; callMethod; pop\n";
+}
+
 struct SlowCase {
     const char* name;
     std::string setup; // the first frame, before "ready" is traced
@@ -243,6 +254,23 @@ std::vector<SlowCase> SlowCases()
         {"text 786 KB", kField + Doubled("s", "abc", 18), SetMember("t", "text", "s")},
         {"htmlText 786 KB", kField + Doubled("s", "a<b>c ", 17) + "push \"t\"; getVariable; push \"html\", true; setMember\n",
          SetMember("t", "htmlText", "s")},
+        {"fromCharCode.apply", items, Apply("String", "fromCharCode", "push null")},
+        {"push.apply", items + "push \"b\", 0, \"Array\"; newObject; setVariable\n",
+         Apply("b", "push", "push \"b\"; getVariable")},
+        {"function.apply", items + "push \"f\"; function () { }; setVariable\n", Apply("_root", "f", "push null")},
+        {"escape 1 MiB", Doubled("h", "a", 20), Call("_global", "escape", "push \"h\"; getVariable", 1)},
+        {"unescape 1 MiB", Doubled("h", "%41", 19), Call("_global", "unescape", "push \"h\"; getVariable", 1)},
+        {"parseFloat 1 MiB", Doubled("d", "1234567890", 17), Call("_global", "parseFloat", "push \"d\"; getVariable", 1)},
+        {"parseInt 1 MiB", Doubled("d", "1234567890", 17), Call("_global", "parseInt", "push \"d\"; getVariable", 1)},
+        {"Math.sqrt 1 MiB", Doubled("d", "1234567890", 17), Call("Math", "sqrt", "push \"d\"; getVariable", 1)},
+        {"length 1 Mi and 0", "push \"a\", 0, \"Array\"; newObject; setVariable\n",
+         "push \"a\"; getVariable; push \"length\", 1048575; setMember\n"
+         "push \"a\"; getVariable; push \"length\", 0; setMember\n"},
+        {"for..in 1 Mi items", "push \"a\", 0, \"Array\"; newObject; setVariable\n"
+                                "push \"a\"; getVariable; push \"length\", 1048575; setMember\n",
+         "push \"a\"; getVariable; enumerate2\nnames: push null; equals2; not; if names\n"},
+        {"concat of 1 MiB text", Doubled("s", "x", 20) + "push \"a\", \"s\"; getVariable; push 1, \"Array\"; newObject; setVariable\n",
+         "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n"},
     };
 }
 
@@ -282,6 +310,13 @@ Bytes SeekingUnloads(int shapes)
     return w.File();
 }
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void RunSlowMovie(benchmark::State& state, const std::string& name, const Bytes& file)
 {
     std::vector<std::string> logged;
@@ -292,13 +327,16 @@ void RunSlowMovie(benchmark::State& state, const std::string& name, const Bytes&
         state.SkipWithError(("the movie went wrong: " + (logged.empty() ? traced : logged.front())).c_str());
         return;
     }
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadCpuSeconds();
         player.Advance(1.0 / player.FrameRate());
         worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        worstCpu = std::max(worstCpu, ThreadCpuSeconds() - startCpu);
     }
     state.counters["worst_s"] = worst;
+    state.counters["worst_cpu_s"] = worstCpu;
     // What stopped it.
     state.SetLabel(name + ": " + (logged.empty() ? "not stopped" : logged.back().substr(0, 70)));
 }
@@ -309,7 +347,7 @@ void SlowBuiltin(benchmark::State& state)
     RunSlowMovie(state, c.name, SlowMovie(c));
 }
 
-BENCHMARK(SlowBuiltin)->DenseRange(0, 14)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SlowBuiltin)->DenseRange(0, 25)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SeekingUnloadHandlers(benchmark::State& state)
 {
