@@ -72,7 +72,7 @@ double ParseNumber(const std::string& text)
         d = std::strtod(s, &stop);
     else
         return NAN;
-    if (stop && std::string(stop) == s)
+    if (stop == s)
         return NAN;
     while (stop && (*stop == ' ' || *stop == '\t' || *stop == '\n' || *stop == '\r'))
         ++stop;

@@ -6,8 +6,8 @@
 // capped; each limit writes one log line when it is hit.
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
