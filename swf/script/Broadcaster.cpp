@@ -14,7 +14,7 @@ Object* Listeners(ActionInterpreter& in, const Value& self)
 Value AddListener(ActionInterpreter& in, CallInfo& c)
 {
     Object* list = Listeners(in, c.self);
-    if (!list)
+    if (!list || in.Spend(list->items.size()))
         return Value::Bool(false);
     for (const Value& v : list->items)
         if (v.type == c.Arg(0).type && v.object == c.Arg(0).object && v.clip == c.Arg(0).clip &&
@@ -27,7 +27,7 @@ Value AddListener(ActionInterpreter& in, CallInfo& c)
 Value RemoveListener(ActionInterpreter& in, CallInfo& c)
 {
     Object* list = Listeners(in, c.self);
-    if (!list)
+    if (!list || in.Spend(list->items.size()))
         return Value::Bool(false);
     for (size_t i = 0; i < list->items.size(); ++i) {
         const Value& v = list->items[i];
@@ -49,7 +49,7 @@ Value Broadcast(ActionInterpreter& in, CallInfo& c)
     // A copy: listeners may remove themselves while they are told.
     const std::vector<Value> listeners = list->items;
     for (const Value& listener : listeners) {
-        if (in.Unwinding())
+        if (in.Unwinding() || in.Spend(1))
             break;
         const Value fn = in.Get(listener, name);
         if (fn.IsObject() && fn.object->Callable())

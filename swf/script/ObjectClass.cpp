@@ -144,11 +144,13 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         std::vector<std::string> names;
         const Value list = c.Arg(1);
         if (list.IsObject() && list.object->kind == Object::Kind::Array) {
+            if (in.Spend(list.object->items.size()))
+                return Value();
             // A copy: turning an item into text may run code that changes the list.
             for (const Value& v : std::vector<Value>(list.object->items))
                 names.push_back(in.ToString(v));
         } else if (!list.IsNullish()) {
-            std::string text = in.ToString(list);
+            std::string text = in.WalkedText(list);
             size_t pos = 0;
             while (pos <= text.size()) {
                 size_t stop = text.find(',', pos);

@@ -191,7 +191,7 @@ void InstallTextFormatClass(ActionInterpreter& in, Builtins& b)
         style.font = "Times New Roman";
         ReadFormat(in, c.self).ApplyTo(style);
         StyledText text;
-        for (char32_t ch : DecodeUtf8(in.ToString(c.Arg(0))))
+        for (char32_t ch : DecodeUtf8(in.WalkedText(c.Arg(0))))
             if (text.chars.size() < 4096)
                 text.Append(ch == U'\n' ? U'\r' : ch, style);
         FieldGeometry field;

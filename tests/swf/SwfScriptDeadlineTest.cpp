@@ -79,6 +79,13 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
         return CallOn(Var("_global"), function, {arg}) + "pop\n";
     };
     const auto setLength = [](const std::string& n) { return Var("a") + S("length") + N(n) + "setMember\n"; };
+    const auto make = [](const std::string& name, const std::string& ctor) {
+        return S(name) + N("0") + S(ctor) + "newObject\nsetVariable\n";
+    };
+    // An object whose listeners are the items.
+    const std::string broadcaster = items + make("o", "Object") +
+                                    CallOn(Var("AsBroadcaster"), "initialize", {Var("o")}) + "pop\n" + Var("o") +
+                                    S("_listeners") + Var("a") + "setMember\n";
     const DeadlineCase cases[] = {
         {"sort", items, call("a", "sort")},
         {"sort, numeric", items, call("a", "sort", {N("16")})},
@@ -89,20 +96,24 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
         {"concat", items, call("a", "concat", {N("1")})},
         {"reverse", items, call("a", "reverse")},
         {"fromCharCode applied to the items", items, apply(Get(Var("String"), "fromCharCode"), "push null\n")},
-        {"push applied to the items", items + "push \"b\", 0\npush \"Array\"\nnewObject\nsetVariable\n",
-         apply(Get(Var("b"), "push"), Var("b"))},
+        {"push applied to the items", items + make("b", "Array"), apply(Get(Var("b"), "push"), Var("b"))},
         {"a script function applied to the items", items, apply("function () { }\n", "push null\n")},
         {"for..in over the items", items, Var("a") + "enumerate2\n"},
-        {"an array lengthened", "push \"a\", 0\npush \"Array\"\nnewObject\nsetVariable\n", setLength("1048575")},
+        {"an array lengthened", make("a", "Array"), setLength("1048575")},
         {"an array shortened", items, setLength("0")},
-        {"an item set far past the end", "push \"a\", 0\npush \"Array\"\nnewObject\nsetVariable\n",
-         Var("a") + N("100000") + S("x") + "setMember\n"},
+        {"an item set far past the end", make("a", "Array"), Var("a") + N("100000") + S("x") + "setMember\n"},
         {"escape", text, global("escape", Var("h"))},
         {"unescape", text, global("unescape", Var("h"))},
         {"parseFloat", digits, global("parseFloat", Var("d"))},
         {"parseInt", digits, global("parseInt", Var("d"))},
         {"Math.sqrt of a text", digits, CallOn(Var("Math"), "sqrt", {Var("d")}) + "pop\n"},
         {"String.concat of a long text", text, CallOn(S("x"), "concat", {Var("h")}) + "pop\n"},
+        {"addListener", broadcaster, call("o", "addListener", {N("1")})},
+        {"removeListener", broadcaster, call("o", "removeListener", {N("1")})},
+        {"broadcastMessage", broadcaster, call("o", "broadcastMessage", {S("m")})},
+        {"ASSetPropFlags", items + make("o", "Object"),
+         CallOn(Var("_global"), "ASSetPropFlags", {Var("o"), Var("a"), N("1")}) + "pop\n"},
+        {"getTextExtent", text + make("f", "TextFormat"), call("f", "getTextExtent", {Var("h")})},
         {"indexOf", text, call("h", "indexOf", {S("abb")})},
         {"lastIndexOf", text, call("h", "lastIndexOf", {S("bba")})},
         {"split into characters", text, call("h", "split", {S("")})},
