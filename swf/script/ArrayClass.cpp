@@ -148,10 +148,8 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             a->kind = Object::Kind::Array;
             if (c.args.size() == 1 && c.args[0].type == Value::Type::Number) {
                 const double n = c.args[0].number;
-                if (n >= 0 && n < kMaxArrayLength) {
-                    a->items.resize(static_cast<size_t>(n));
-                    in.Spend(a->items.size());
-                }
+                if (n >= 0 && n < kMaxArrayLength)
+                    in.ResizeArray(*a, static_cast<size_t>(n));
             } else {
                 a->items = c.args;
             }

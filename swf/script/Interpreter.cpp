@@ -183,6 +183,19 @@ std::string ActionInterpreter::WalkedText(const Value& v)
     return s;
 }
 
+bool ActionInterpreter::ResizeArray(Object& a, size_t size)
+{
+    const size_t had = a.items.size();
+    if (Spend(size > had ? size - had : had - size))
+        return false;
+    if (size > had)
+        Made(size - had);
+    if (aborted_)
+        return false;
+    a.items.resize(size);
+    return true;
+}
+
 void ActionInterpreter::SeekFrame(TimelineState& clip, int frame)
 {
     host_.GotoFrame(clip, frame);

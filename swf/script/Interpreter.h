@@ -181,6 +181,10 @@ public:
     bool Spend(size_t units);
     // The text of a value a built-in is about to go through, its length spent.
     std::string WalkedText(const Value& v);
+    // Lengthens or shortens an array: the items made or dropped are spent,
+    // those made counted as data. False, the array as it was, once the
+    // scripts are stopped.
+    bool ResizeArray(Object& a, size_t size);
     Object* ClipObject(TimelineState& clip);
     // The script object of the button named so on the clip's list, or null.
     Object* NamedButton(TimelineState& clip, const std::string& name);

@@ -429,24 +429,16 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
                 Note("SWF: an array grew past its length limit; the element is dropped");
                 return;
             }
-            if (i >= o->items.size()) {
-                if (Spend(i + 1 - o->items.size()))
-                    return;
-                o->items.resize(i + 1);
-            }
+            if (i >= o->items.size() && !ResizeArray(*o, i + 1))
+                return;
             o->items[i] = v;
             Made(1);
             return;
         }
         if (name == "length") {
             const double n = ToNumber(v);
-            if (n >= 0 && n < kMaxArrayLength) {
-                // Items made or dropped, each one.
-                const size_t size = static_cast<size_t>(n);
-                if (Spend(size > o->items.size() ? size - o->items.size() : o->items.size() - size))
-                    return;
-                o->items.resize(size);
-            }
+            if (n >= 0 && n < kMaxArrayLength)
+                ResizeArray(*o, static_cast<size_t>(n));
             return;
         }
     }

@@ -22,17 +22,17 @@ std::string ArrayOfALongText()
     return code + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
 }
 
-// a = a.concat(a), `times` times (0: until the scripts are stopped).
-std::string Doublings(int times)
+std::string Repeated(const std::string& code, int times)
 {
-    const std::string doubling = S("a") + CallOn(Var("a"), "concat", {Var("a")}) + "setVariable\n";
-    if (times == 0)
-        return "top: " + doubling + "jump top\n";
-    std::string code;
+    std::string all;
     for (int i = 0; i < times; ++i)
-        code += doubling;
-    return code;
+        all += code;
+    return all;
 }
+
+const std::string kDoubling = S("a") + CallOn(Var("a"), "concat", {Var("a")}) + "setVariable\n";
+
+std::string Forever(const std::string& code) { return "top: " + code + "jump top\n"; }
 
 // Frame 1 runs `script` and traces "ready", frame 2 runs `later`, frame
 // 3 traces "next".
@@ -56,23 +56,37 @@ TEST(SwfScriptMemory, AnArrayOfOneTextHoldsItOnce)
     r.player.SetScriptTimeLimit(1e9);
     r.player.SetCollectAfterEveryRun(true);
     const std::string later = Get(Var("a"), "length") + "trace\n" + Get(Get(Var("a"), "4095"), "length") + "trace\n";
-    ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Doublings(12), later)));
+    ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Repeated(kDoubling, 12), later)));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
     EXPECT_TRUE(r.log.empty()) << r.log.front();
     EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "4096", "65536", "next"}));
 }
 
-// Doubled without end, the array stops at the data limit of a run.
-TEST(SwfScriptMemory, AnArrayOfOneTextDoubledForeverStopsAtTheDataLimit)
+// Arrays made ever longer, or long ones made again and again, stop at the
+// data limit of a run, before they take the machine's memory.
+TEST(SwfScriptMemory, EndlessLongArraysStopAtTheDataLimit)
 {
-    TraceRecorder r;
-    r.player.SetScriptTimeLimit(1e9);
-    ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Doublings(0), "")));
-    r.player.Advance(0.1);
-    r.player.Advance(0.1);
-    EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
-    EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+    const std::string fresh = S("a") + N("0") + S("Array") + "newObject\nsetVariable\n";
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"an array of one text doubled", ArrayOfALongText() + Forever(kDoubling)},
+        {"arrays lengthened", Forever(fresh + Var("a") + S("length") + N("1048575") + "setMember\n")},
+        {"arrays made long", Forever(S("a") + N("1048575") + N("1") + S("Array") + "newObject\nsetVariable\n")},
+        {"an item set far past the end", Forever(fresh + Var("a") + N("1048575") + N("1") + "setMember\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetScriptTimeLimit(1e9);
+        ASSERT_TRUE(Load(r.player, ThreeFrames(c.script, "")));
+        r.player.Advance(0.1);
+        r.player.Advance(0.1);
+        EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+        EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+    }
 }
 
 // An allocation that fails while a script runs (here in the trace
