@@ -13,15 +13,6 @@ using namespace swftest;
 
 namespace {
 
-// Assembler text that sets `a` to an array holding 64 KiB of text once.
-std::string ArrayOfALongText()
-{
-    std::string code = S("x") + "store 1\npop\n";
-    for (int i = 0; i < 16; ++i)
-        code += "push r:1, r:1\nadd2\nstore 1\npop\n";
-    return code + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
-}
-
 std::string Repeated(const std::string& code, int times)
 {
     std::string all;
@@ -30,6 +21,14 @@ std::string Repeated(const std::string& code, int times)
     return all;
 }
 
+// Assembler text that sets `a` to an array holding 64 KiB of text once.
+std::string ArrayOfALongText()
+{
+    return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", 16) + S("a") + "push r:1, 1\n" +
+           S("Array") + "newObject\nsetVariable\n";
+}
+
+// a = a.concat(a)
 const std::string kDoubling = S("a") + CallOn(Var("a"), "concat", {Var("a")}) + "setVariable\n";
 
 std::string Forever(const std::string& code) { return "top: " + code + "jump top\n"; }
