@@ -291,3 +291,43 @@ TEST(AudioSampleSourceTest, AChainedOggFilePlaysEveryPartInTheFirstPartsFormat)
         }
     }
 }
+
+// A chained file whose second part is damaged: where the damage keeps the
+// decoder from finding that part's frames, the file is refused; where only
+// its last page is hit, the whole first part plays and nothing else. Either
+// way nothing is left behind (the sanitizer build checks for leaks at exit).
+TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlaysItsFirstPart)
+{
+    const ToneSpec first{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.5};
+    const ToneSpec second{SoundFileType::OggVorbis, 2, 22050, 1.0, 660.0, 0.5};
+    std::string firstBytes;
+    std::string secondBytes;
+    ASSERT_TRUE(testsupport::AppendVorbisStream(firstBytes, first, 1));
+    ASSERT_TRUE(testsupport::AppendVorbisStream(secondBytes, second, 2));
+    struct Case {
+        const char* where;
+        std::size_t at;  // where in the second part four bytes are spoilt
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its first header", 35, true},
+        {"its setup header", 143, true},
+        {"its sound", secondBytes.size() / 2, true},
+        {"its last page", secondBytes.size() - 10, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::string damaged = secondBytes;
+        for (std::size_t i = c.at; i < c.at + 4; ++i)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        SampleSourcePtr source = OpenSampleSource(dir.Put("damaged.ogg", firstBytes + damaged));
+        if (c.refused) {
+            EXPECT_FALSE(source);
+            continue;
+        }
+        ASSERT_TRUE(source);
+        EXPECT_EQ(ToneFrames(first), source->GetFrameCount());
+        EXPECT_EQ(static_cast<std::size_t>(ToneFrames(first)), ReadAll(*source).size());
+    }
+}
