@@ -30,6 +30,7 @@ public:
           file_(std::move(file)),
           parts_(std::move(parts))
     {
+        StartPart(0, 0);
     }
     ~VorbisSource() override { ov_clear(file_.get()); }
 
@@ -52,14 +53,14 @@ public:
             long read = ov_read_float(file_.get(), &pcm, 4096, &link);
             if (read == OV_HOLE && holesLeft-- > 0)
                 continue;
-            if (read <= 0) {
-                endOfFile_ = true;
-                partInputEnded_ = true;
-            } else if (link == part_) {
+            if (read > 0 && link == part_) {
                 converter_.Push(pcm, static_cast<std::size_t>(read));
-            } else {
+            } else if (read > 0 && link > part_ && link < static_cast<int>(parts_.size())) {
                 // The next part began: finish this one first.
                 Carry(link, pcm, read);
+                partInputEnded_ = true;
+            } else {
+                endOfFile_ = true;
                 partInputEnded_ = true;
             }
         }
@@ -128,7 +129,7 @@ private:
     // Moves on to the part the decoder has reached; false at the end.
     bool NextPart()
     {
-        if (endOfFile_ || carried_.empty() || carriedLink_ <= part_ || carriedLink_ >= static_cast<int>(parts_.size()))
+        if (endOfFile_ || carried_.empty())
             return false;
         std::vector<std::vector<float>> carried = std::move(carried_);
         StartPart(carriedLink_, 0);
@@ -150,8 +151,13 @@ private:
     bool ended_ = false;
 };
 
+// Far beyond any real sound; within them, frame counts times rates fit in
+// 64 bits.
+constexpr long MaxRate = 1000000;
+constexpr std::int64_t MaxFrames = std::int64_t{1} << 40;
+
 // Every part's format and length, from the headers libvorbisfile read at
-// the open. Empty when a part has no usable format.
+// the open. Empty when a part has no usable format or length.
 std::vector<Part> ReadParts(OggVorbis_File* file)
 {
     std::vector<Part> parts;
@@ -160,7 +166,8 @@ std::vector<Part> ReadParts(OggVorbis_File* file)
     for (int link = 0; link < ov_streams(file); ++link) {
         const vorbis_info* info = ov_info(file, link);
         const ogg_int64_t frames = ov_pcm_total(file, link);
-        if (info == nullptr || info->channels <= 0 || info->rate <= 0 || frames < 0)
+        if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > MaxRate || frames < 0 ||
+            frames > MaxFrames)
             return {};
         Part part{SampleFormat{info->channels, static_cast<int>(info->rate)}, fileStart, outputStart, 0};
         const int rate = parts.empty() ? part.format.sampleRate : parts.front().format.sampleRate;
