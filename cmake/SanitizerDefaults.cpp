@@ -12,3 +12,16 @@
 extern "C" const char* __asan_default_options() {
     return "intercept_tls_get_addr=0";
 }
+
+// Leaks inside system libraries that they give no way to free; only
+// blocks allocated inside them are let go, so our own leaks, an unfreed
+// decoder among them, are still reported.
+// - fontconfig loses a few bytes once, while it reads its configuration
+//   files.
+// - libvorbisfile keeps a small block (8 bytes) when it fails to open a
+//   chained Ogg file whose later part is damaged; a bare open of such a
+//   file leaks the same.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libvorbisfile.so\n";
+}

@@ -226,8 +226,8 @@ void CMusicTrack::Update(float dt)
 
 // With fading, the callback comes as soon as less time remains than the
 // fade rate x fade speed (the last 0.2 s by default); it starts no fade.
-// A stream that ends before the length its file announced (a chained file
-// whose next part cannot be played, a damaged one) ends the track there.
+// A stream that ends before the length its file announced (a damaged file,
+// one cut short) ends the track there.
 // Without fading, it comes once the stream has stopped by itself, which is
 // then rewound. Either way the callback is taken out of the track before
 // it runs, so it runs once per Play.

@@ -34,8 +34,8 @@ public:
     virtual void SetVolume(float volume) = 0;
     virtual float GetVolume() const = 0;
     // The frames the stream plays. The file's own count at first; a stream
-    // that finds its sound ends earlier (a damaged file, a chained file
-    // whose next part cannot be played) ends there, and says so from then on.
+    // that finds its sound ends earlier (a damaged file, one cut short) ends
+    // there, and says so from then on.
     virtual std::int64_t GetLength() const = 0;
     // The frames the file announced, whatever the stream found since.
     virtual std::int64_t GetAnnouncedLength() const = 0;

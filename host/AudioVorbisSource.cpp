@@ -4,18 +4,33 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
+
+#include "host/AudioFormatConverter.h"
 
 namespace host {
 
 namespace {
 
+// One logical stream of a chained file, its frames counted both in its
+// own format and in the sound's.
+struct Part {
+    SampleFormat format;
+    std::int64_t fileStart = 0;  // where its frames begin in the file's own count
+    std::int64_t outputStart = 0;
+    std::int64_t outputFrames = 0;
+};
+
 class VorbisSource final : public SampleSource {
 public:
     // Takes over the opened file; libvorbis keeps pointers into the
     // structure, so it is never copied.
-    VorbisSource(std::unique_ptr<OggVorbis_File> file, SampleFormat format, std::int64_t frameCount)
-        : SampleSource(format, frameCount), file_(std::move(file))
+    VorbisSource(std::unique_ptr<OggVorbis_File> file, std::vector<Part> parts)
+        : SampleSource(parts.front().format, parts.back().outputStart + parts.back().outputFrames),
+          file_(std::move(file)),
+          parts_(std::move(parts))
     {
+        StartPart(0, 0);
     }
     ~VorbisSource() override { ov_clear(file_.get()); }
 
@@ -25,37 +40,144 @@ public:
         std::size_t done = 0;
         int holesLeft = 8;  // damaged data: skip a few gaps, then give up
         while (done < frameCount && !ended_) {
+            done += converter_.Pull(out + done * channels, frameCount - done, partInputEnded_);
+            if (done == frameCount)
+                break;
+            if (converter_.Finished(partInputEnded_)) {
+                if (!NextPart())
+                    ended_ = true;
+                continue;
+            }
             float** pcm = nullptr;
             int link = 0;
-            long want = static_cast<long>(std::min<std::size_t>(frameCount - done, 4096));
-            long read = ov_read_float(file_.get(), &pcm, static_cast<int>(want), &link);
+            long read = ov_read_float(file_.get(), &pcm, 4096, &link);
             if (read == OV_HOLE && holesLeft-- > 0)
                 continue;
-            // A chained stream whose next part has other channels or
-            // another rate ends here: it cannot be played as this format.
-            const vorbis_info* info = read > 0 ? ov_info(file_.get(), link) : nullptr;
-            if (read <= 0 || info == nullptr || info->channels != channels || info->rate != GetFormat().sampleRate) {
-                ended_ = true;
-                break;
+            if (read > 0 && link == part_) {
+                converter_.Push(pcm, static_cast<std::size_t>(read));
+            } else if (read > 0 && link > part_ && link < static_cast<int>(parts_.size())) {
+                // The next part began: finish this one first.
+                Carry(link, pcm, read);
+                partInputEnded_ = true;
+            } else {
+                endOfFile_ = true;
+                partInputEnded_ = true;
             }
-            for (long i = 0; i < read; ++i)
-                for (int c = 0; c < channels; ++c)
-                    out[(done + i) * channels + c] = pcm[c][i];
-            done += static_cast<std::size_t>(read);
         }
         return done;
     }
 
     bool Seek(std::int64_t frame) override
     {
-        ended_ = ov_pcm_seek(file_.get(), frame) != 0;
-        return !ended_;
+        const auto after = std::upper_bound(parts_.begin(), parts_.end(), frame,
+                                            [](std::int64_t f, const Part& p) { return f < p.outputStart; });
+        if (frame < 0 || after == parts_.begin())
+            return false;
+        const int part = static_cast<int>(after - parts_.begin()) - 1;
+        StartPart(part, frame - parts_[part].outputStart);
+        const std::int64_t fileFrame = parts_[part].fileStart + converter_.InputFrameFor(frame - parts_[part].outputStart);
+        ended_ = frame >= GetFrameCount() || !SeekFile(fileFrame);
+        return frame == GetFrameCount() || !ended_;
     }
 
 private:
+    // libvorbisfile's exact seek may land some frames past the one asked
+    // for inside a later part of a chained file, and says so; its page
+    // seek lands before it, and decoding on from there reaches it exactly.
+    bool SeekFile(std::int64_t frame)
+    {
+        OggVorbis_File* file = file_.get();
+        if (ov_pcm_seek(file, frame) == 0 && ov_pcm_tell(file) == frame)
+            return true;
+        if (ov_pcm_seek_page(file, frame) != 0)
+            return false;
+        std::int64_t at = ov_pcm_tell(file);
+        int holesLeft = 8;
+        while (at < frame) {
+            float** pcm = nullptr;
+            int link = 0;
+            const long read = ov_read_float(file, &pcm, static_cast<int>(std::min<std::int64_t>(frame - at, 4096)), &link);
+            if (read == OV_HOLE && holesLeft-- > 0)
+                continue;
+            if (read <= 0)
+                return false;
+            at += read;
+        }
+        return at == frame;
+    }
+
+    void StartPart(int part, std::int64_t firstOutput)
+    {
+        part_ = part;
+        partInputEnded_ = false;
+        endOfFile_ = false;
+        carried_.clear();
+        converter_.Start(parts_[part].format, GetFormat(), parts_[part].outputFrames, firstOutput);
+    }
+
+    // Keeps frames of a later part, read while this one still had frames
+    // to give out.
+    void Carry(int link, float** pcm, long frames)
+    {
+        carriedLink_ = link;
+        const int channels = parts_[link].format.channelCount;
+        carried_.assign(static_cast<std::size_t>(channels), {});
+        for (int c = 0; c < channels; ++c)
+            carried_[c].assign(pcm[c], pcm[c] + frames);
+    }
+
+    // Moves on to the part the decoder has reached; false at the end.
+    bool NextPart()
+    {
+        if (endOfFile_ || carried_.empty())
+            return false;
+        std::vector<std::vector<float>> carried = std::move(carried_);
+        StartPart(carriedLink_, 0);
+        std::vector<const float*> channels;
+        for (const std::vector<float>& channel : carried)
+            channels.push_back(channel.data());
+        converter_.Push(channels.data(), carried.front().size());
+        return true;
+    }
+
     std::unique_ptr<OggVorbis_File> file_;
+    const std::vector<Part> parts_;
+    AudioFormatConverter converter_;
+    int part_ = 0;
+    bool partInputEnded_ = false;  // the decoder has moved past this part
+    bool endOfFile_ = false;
+    std::vector<std::vector<float>> carried_;
+    int carriedLink_ = 0;
     bool ended_ = false;
 };
+
+// Far beyond any real sound; within them, frame counts times rates fit in
+// 64 bits.
+constexpr long MaxRate = 1000000;
+constexpr std::int64_t MaxFrames = std::int64_t{1} << 40;
+
+// Every part's format and length, from the headers libvorbisfile read at
+// the open. Empty when a part has no usable format or length.
+std::vector<Part> ReadParts(OggVorbis_File* file)
+{
+    std::vector<Part> parts;
+    std::int64_t fileStart = 0;
+    std::int64_t outputStart = 0;
+    for (int link = 0; link < ov_streams(file); ++link) {
+        const vorbis_info* info = ov_info(file, link);
+        const ogg_int64_t frames = ov_pcm_total(file, link);
+        if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > MaxRate || frames < 0 ||
+            frames > MaxFrames)
+            return {};
+        Part part{SampleFormat{info->channels, static_cast<int>(info->rate)}, fileStart, outputStart, 0};
+        const int rate = parts.empty() ? part.format.sampleRate : parts.front().format.sampleRate;
+        part.outputFrames = ConvertedFrameCount(frames, part.format.sampleRate, rate);
+        parts.push_back(part);
+        fileStart += frames;
+        outputStart += part.outputFrames;
+    }
+    return parts;
+}
 
 }  // namespace
 
@@ -64,16 +186,15 @@ SampleSourcePtr OpenVorbisSource(const std::string& nativePath)
     auto file = std::make_unique<OggVorbis_File>();
     if (ov_fopen(nativePath.c_str(), file.get()) != 0)
         return nullptr;
-    // Opening a chained file leaves the decoder at the start of its second
-    // part; the sound starts at its first.
-    const vorbis_info* info = ov_info(file.get(), 0);
-    ogg_int64_t frames = ov_pcm_total(file.get(), -1);
-    if (info == nullptr || info->channels <= 0 || info->rate <= 0 || frames <= 0 || ov_pcm_seek(file.get(), 0) != 0) {
+    std::vector<Part> parts = ReadParts(file.get());
+    if (parts.empty() || parts.back().outputStart + parts.back().outputFrames <= 0) {
         ov_clear(file.get());
         return nullptr;
     }
-    SampleFormat format{info->channels, static_cast<int>(info->rate)};
-    return std::make_shared<VorbisSource>(std::move(file), format, frames);
+    auto source = std::make_shared<VorbisSource>(std::move(file), std::move(parts));
+    // Opening a chained file leaves the decoder at the start of its second
+    // part; the sound starts at its first.
+    return source->Seek(0) ? source : nullptr;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
-// Ogg Vorbis files read through libvorbisfile.
+// Ogg Vorbis files read through libvorbisfile. A chained file plays whole,
+// one part after another, in its first part's channels and rate.
 
 #include <string>
 

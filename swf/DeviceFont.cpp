@@ -13,16 +13,6 @@
 #include "swf/TextLayout.h"
 #include "swf/Utf8.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SWF_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(SWF_LEAK_CHECKED)
-// fontconfig loses a few bytes once, while it reads its configuration files.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace swf {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "framework/SoundTrack.h"
 
+#include "host/AudioSampleSource.h"
+
 #include "support/AudioRig.h"
 #include "support/ChainedOgg.h"
 #include "support/HandAudioClock.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 using TIRQFramework::CAmbientSoundTrack;
@@ -70,6 +73,19 @@ float Peak(const std::vector<float>& out, int rate, double from, double to)
     for (auto i = static_cast<std::size_t>(from * rate); i < last; ++i)
         peak = std::max(peak, std::fabs(out[i * 2]));
     return peak;
+}
+
+// The frames a sound file really holds, decoded to its end.
+long DecodedFrames(const std::string& path)
+{
+    host::SampleSourcePtr source = host::OpenSampleSource(path);
+    if (!source)
+        return 0;
+    std::vector<float> chunk(4096 * source->GetFormat().channelCount);
+    long frames = 0;
+    while (std::size_t read = source->Read(chunk.data(), 4096))
+        frames += static_cast<long>(read);
+    return frames;
 }
 
 }  // namespace
@@ -256,23 +272,26 @@ TEST_F(SoundTrackTest, TheEndCallbackRunsOnceAtTheEndOfATrackPlayedOnce)
     }
 }
 
-// A chained file whose second part has other channels announces the length
-// of both parts but plays only the first. The first part is longer than the
-// stream decodes ahead, so the track is made before the short end is seen;
-// the end is found while playing, in time for a fading track to call back
-// in its last fade-rate seconds (0.2), as at the end of any other file.
+// A FLAC file cut short announces its whole length but plays only what is
+// left. What is left is longer than the stream decodes ahead, so the track
+// is made before the short end is seen; the end is found while playing, in
+// time for a fading track to call back in its last fade-rate seconds (0.2),
+// as at the end of any other file.
 TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLength)
 {
-    const std::string first = rig.Tone("first.ogg", {SoundFileType::OggVorbis, 1, 44100, 0.6});
-    const std::string second = rig.Tone("second.ogg", {SoundFileType::OggVorbis, 2, 44100, 2.0});
-    ASSERT_FALSE(first.empty() || second.empty());
-    const std::string chained = rig.dir.Path() + "/chained.ogg";
-    std::ofstream(chained, std::ios::binary) << std::ifstream(first, std::ios::binary).rdbuf()
-                                             << std::ifstream(second, std::ios::binary).rdbuf();
-    ASSERT_TRUE(rig.manager.LoadMusic("chained", chained, 1.0f));
-    CMusicTrack& music = *rig.manager.FindMusic("chained");
-    ASSERT_GT(music.GetStream()->GetAnnouncedLength(), 2.5 * 44100) << "announced: both parts";
-    ASSERT_GT(music.GetLength(), 2.5f) << "the first part is longer than the stream decodes ahead";
+    const std::string whole = rig.Tone("whole.flac", {SoundFileType::Flac, 1, 44100, 2.6});
+    ASSERT_FALSE(whole.empty());
+    const std::string cut = rig.dir.Path() + "/cut.flac";
+    std::stringstream bytes;
+    bytes << std::ifstream(whole, std::ios::binary).rdbuf();
+    std::ofstream(cut, std::ios::binary) << bytes.str().substr(0, bytes.str().size() / 4);
+    const float left = static_cast<float>(DecodedFrames(cut)) / 44100;
+    ASSERT_GT(left, 0.5f);
+    ASSERT_LT(left, 1.0f);
+    ASSERT_TRUE(rig.manager.LoadMusic("cut", cut, 1.0f));
+    CMusicTrack& music = *rig.manager.FindMusic("cut");
+    ASSERT_GT(music.GetStream()->GetAnnouncedLength(), 2.5 * 44100) << "announced: the whole file";
+    ASSERT_GT(music.GetLength(), 2.5f) << "what is left is longer than the stream decodes ahead";
 
     for (bool fading : {true, false}) {
         SCOPED_TRACE(fading ? "fading" : "not fading");
@@ -287,12 +306,12 @@ TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLen
         });
         ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }, 5.0));
         if (fading) {
-            EXPECT_GE(positionAtCall, 0.6f - 0.21f);
-            EXPECT_LE(positionAtCall, 0.6f - 0.19f);
+            EXPECT_GE(positionAtCall, left - 0.21f);
+            EXPECT_LE(positionAtCall, left - 0.19f);
         } else {
             EXPECT_FALSE(playingAtCall);
         }
-        EXPECT_NEAR(0.6f, music.GetLength(), 0.001f) << "where the first part ends";
+        EXPECT_NEAR(left, music.GetLength(), 0.001f) << "where the sound ends";
         PlayUntil([] { return false; }, [&] { music.Update(0.005f); }, 0.1);
         EXPECT_EQ(1, calls);
         music.Stop();
@@ -301,9 +320,9 @@ TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLen
 }
 
 // Chained music: a quiet first part, then a loud one. Both parts play, the
-// first first, when they share the channel count; a second part in stereo
-// cannot follow a mono one, and the music ends with its first part. The
-// track's length is what the stream will play, read live: never 0.
+// first first, whatever channels and rate the second has, and the track's
+// length is theirs together from the start: never 0, never counted at the
+// first part's rate alone.
 TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
 {
     const ToneSpec quiet{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.25};
@@ -313,7 +332,8 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
         float seconds;  // what plays
     } cases[] = {
         {"equal channels", {SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75}, 2.6f},
-        {"the second part in stereo", {SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75}, 0.6f},
+        {"the second part in stereo", {SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75}, 2.6f},
+        {"the second part in stereo at half the rate", {SoundFileType::OggVorbis, 2, 22050, 2.0, 440.0, 0.75}, 2.6f},
     };
     rig.manager.SetMusicVolume(1.0f);
     const int rate = host::GetDeviceRate(rig.manager.GetDevice());
@@ -323,7 +343,7 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
         ASSERT_TRUE(testsupport::WriteChainedOgg(path, {quiet, c.second}));
         ASSERT_TRUE(rig.manager.LoadMusic(c.what, path, 1.0f));
         CMusicTrack& music = *rig.manager.FindMusic(c.what);
-        EXPECT_NEAR(2.6f, music.GetLength(), 0.001f) << "announced by the file; the end is not decoded yet";
+        EXPECT_NEAR(c.seconds, music.GetLength(), 0.001f) << "known from the open";
 
         // Heard without fading: at 0.99 of the parts' own loudness.
         music.SetFadeEnabled(false);
@@ -336,6 +356,9 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
         const std::vector<float> opening = Play(1.2);
         EXPECT_NEAR(0.25f, Peak(opening, rate, 0.0, 0.55), 0.03f) << "the first part first";
         EXPECT_NEAR(c.seconds > 1.0f ? 0.75f : 0.0f, Peak(opening, rate, 0.65, 1.2), 0.03f);
+        EXPECT_NEAR(2 * 440.0 * 0.55, testsupport::ZeroCrossings(opening, 2, std::lround(0.65 * rate), std::lround(1.2 * rate)),
+                    4.0)
+            << "the second part at its own pitch";
         ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
         EXPECT_NEAR(c.seconds, lengthAtCall, 0.001f);
 

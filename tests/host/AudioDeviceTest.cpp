@@ -2,6 +2,7 @@
 #include "host/AudioDevice.h"
 
 #include "support/AudioFixtures.h"
+#include "support/ChainedOgg.h"
 #include "support/FileContents.h"
 #include "support/HandAudioClock.h"
 #include "support/RunUntil.h"
@@ -162,6 +163,54 @@ TEST(AudioDeviceThreadTest, AHeldClockMovesStreamsByWhatIsMixedByHand)
                 ASSERT_NEAR(ToneSample(tone, static_cast<long>(first + i)), out[static_cast<std::size_t>(i) * 4], 1e-5f)
                     << "frame " << first + i;
         }
+        stream->Stop();
+    }
+}
+
+// A chained file of mono and stereo parts at three rates plays as one sound
+// at the first part's rate, in memory and streamed: its length is all the
+// parts' from the open, each part keeps its pitch, repeating wraps from the
+// last part to the first, and a reset from inside a later part starts over.
+TEST(AudioDeviceThreadTest, AChainedOggFileOfMixedFormatsPlaysWholeAndRepeats)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    testsupport::HandAudioClock clock;
+    TempDir dir;
+    const SoundFileType ogg = SoundFileType::OggVorbis;
+    const std::vector<ToneSpec> parts = {
+        {ogg, 1, 22050, 0.5, 300.0, 0.5}, {ogg, 2, 44100, 0.4, 500.0, 0.5}, {ogg, 1, 11025, 0.4, 700.0, 0.5}};
+    const std::string path = dir.Path() + "/chained.ogg";
+    ASSERT_TRUE(testsupport::WriteChainedOgg(path, parts));
+    AudioDevicePtr device = OpenAudioDevice();
+    ASSERT_TRUE(device);
+    const int deviceRate = host::GetDeviceRate(device);
+    ASSERT_EQ(44100, deviceRate);
+    const auto at = [deviceRate](double seconds) { return std::lround(seconds * deviceRate); };
+
+    for (bool streaming : {false, true}) {
+        SCOPED_TRACE(streaming ? "streamed" : "in memory");
+        OutputStreamPtr stream = OpenSound(device, OpenSampleSource(path), streaming);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(std::lround(1.3 * 22050), stream->GetLength()) << "0.5 + 0.4 + 0.4 seconds at 22050";
+        stream->SetRepeat(true);
+        stream->Play();
+        const std::vector<float> out = testsupport::HandAudioClock::Play(device, 1.9);
+        EXPECT_EQ(std::lround(0.6 * 22050), stream->GetPosition()) << "into the second round";
+        struct Heard {
+            double from, to, frequency;
+        };
+        for (const Heard& h : {Heard{0.0, 0.5, 300.0}, Heard{0.5, 0.9, 500.0}, Heard{0.9, 1.3, 700.0},
+                               Heard{1.3, 1.8, 300.0}}) {
+            SCOPED_TRACE(h.from);
+            const double from = h.from + 0.02;
+            const double to = h.to - 0.02;
+            EXPECT_NEAR(2.0 * h.frequency * (to - from), testsupport::ZeroCrossings(out, 2, at(from), at(to)), 4.0);
+        }
+
+        stream->Reset();
+        const std::vector<float> again = testsupport::HandAudioClock::Play(device, 0.1);
+        for (std::size_t i = 0; i < again.size(); ++i)
+            ASSERT_NEAR(out[i], again[i], 1e-4f) << "sample " << i;
         stream->Stop();
     }
 }

@@ -222,44 +222,112 @@ TEST(AudioSampleSourceTest, AWavFileWithLessDataThanDeclaredIsReported)
     }
 }
 
-// Two parts in one file, a quiet one and a loud one. The first part is
-// heard first; a second part with other channels cannot be played in the
-// first part's format, so the sound ends where it begins.
-TEST(AudioSampleSourceTest, AChainedOggFileStartsAtItsFirstPart)
+// Chained files of two and three parts: every part plays, in order, made
+// into the first part's channels and rate, so each keeps its own pitch (its
+// tone's zero crossings) and loudness (stereo folded to mono is averaged,
+// mono is repeated on both channels). The length is the parts' together,
+// told at the open. Seeking lands inside any part, and rewinding gives the
+// same sound again.
+TEST(AudioSampleSourceTest, AChainedOggFilePlaysEveryPartInTheFirstPartsFormat)
 {
-    const ToneSpec quiet{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.25};
+    const SoundFileType ogg = SoundFileType::OggVorbis;
     struct Case {
         const char* what;
-        ToneSpec second;
-        long playedFrames;
+        std::vector<ToneSpec> parts;
     };
-    const ToneSpec loudMono{SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75};
-    const ToneSpec loudStereo{SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75};
-    const ToneSpec loudOtherRate{SoundFileType::OggVorbis, 1, 22050, 2.0, 440.0, 0.75};
     const Case cases[] = {
-        {"equal channels", loudMono, ToneFrames(quiet) + ToneFrames(loudMono)},
-        {"the second part in stereo", loudStereo, ToneFrames(quiet)},
-        {"the second part at another rate", loudOtherRate, ToneFrames(quiet)},
+        {"equal formats", {{ogg, 1, 44100, 0.6, 440.0, 0.25}, {ogg, 1, 44100, 1.0, 660.0, 0.75}}},
+        {"the second part in stereo", {{ogg, 1, 44100, 0.6, 440.0, 0.25}, {ogg, 2, 44100, 1.0, 660.0, 0.75}}},
+        {"the second part at half the rate", {{ogg, 1, 44100, 0.6, 440.0, 0.25}, {ogg, 1, 22050, 1.0, 660.0, 0.75}}},
+        {"a slow first part, a fast stereo second", {{ogg, 1, 22050, 3.0, 300.0, 0.5}, {ogg, 2, 44100, 1.5, 500.0, 0.6}}},
+        {"three parts in stereo, mono, stereo",
+         {{ogg, 2, 48000, 0.5, 440.0, 0.5}, {ogg, 1, 22050, 0.7, 300.0, 0.7}, {ogg, 2, 32000, 0.4, 880.0, 0.3}}},
+        {"a short first part, then longer ones",
+         {{ogg, 1, 8000, 0.05, 400.0, 0.5}, {ogg, 2, 44100, 1.0, 440.0, 0.6}, {ogg, 1, 11025, 0.5, 200.0, 0.4}}},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.Path() + "/chained.ogg";
-        ASSERT_TRUE(testsupport::WriteChainedOgg(path, {quiet, c.second}));
+        ASSERT_TRUE(testsupport::WriteChainedOgg(path, c.parts));
         SampleSourcePtr source = OpenSampleSource(path);
         ASSERT_TRUE(source);
-        EXPECT_EQ(1, source->GetFormat().channelCount);
-        EXPECT_EQ(44100, source->GetFormat().sampleRate);
-        EXPECT_EQ(ToneFrames(quiet) + ToneFrames(c.second), source->GetFrameCount()) << "what the file announces";
+        const int channels = c.parts.front().channelCount;
+        const int rate = c.parts.front().sampleRate;
+        EXPECT_EQ(channels, source->GetFormat().channelCount);
+        EXPECT_EQ(rate, source->GetFormat().sampleRate);
+        std::vector<long> starts = {0};  // where each part begins, in frames at the first part's rate
+        for (const ToneSpec& part : c.parts)
+            starts.push_back(starts.back() + std::lround(part.seconds * rate));
+        EXPECT_EQ(starts.back(), source->GetFrameCount()) << "the parts' length together";
 
-        for (int round = 0; round < 2; ++round) {  // and again after seeking back
-            std::vector<float> samples = ReadAll(*source);
-            const long frames = static_cast<long>(samples.size());
-            ASSERT_EQ(c.playedFrames, frames);
-            EXPECT_NEAR(0.25f, Peak(samples, 1, 0, ToneFrames(quiet) - 1000), 0.05f) << "the first part first";
-            if (frames > ToneFrames(quiet))
-                EXPECT_NEAR(0.75f, Peak(samples, 1, ToneFrames(quiet) + 1000, frames), 0.05f);
-            ASSERT_TRUE(source->Seek(0));
+        const std::vector<float> samples = ReadAll(*source);
+        ASSERT_EQ(static_cast<std::size_t>(starts.back() * channels), samples.size());
+        for (std::size_t p = 0; p < c.parts.size(); ++p) {
+            SCOPED_TRACE("part " + std::to_string(p + 1));
+            // Inside the part, clear of the encoder's fades at its edges.
+            const long margin = std::min<long>(rate / 50, (starts[p + 1] - starts[p]) / 4);
+            const long from = starts[p] + margin;
+            const long to = starts[p + 1] - margin;
+            EXPECT_NEAR(c.parts[p].amplitude, Peak(samples, channels, from, to), 0.05f);
+            const double seconds = static_cast<double>(to - from) / rate;
+            EXPECT_NEAR(2.0 * c.parts[p].frequency * seconds, testsupport::ZeroCrossings(samples, channels, from, to), 3.0);
+            for (long i = from; channels == 2 && i < to; ++i)
+                ASSERT_NEAR(samples[i * 2], samples[i * 2 + 1], 0.02f) << "frame " << i;
         }
+
+        // Into the middle of every part, and back to the start.
+        std::vector<long> seeks(starts.begin(), starts.end() - 1);
+        for (std::size_t p = 0; p + 1 < starts.size(); ++p)
+            seeks.push_back((starts[p] + starts[p + 1]) / 2 + 3);
+        seeks.push_back(0);
+        for (long at : seeks) {
+            SCOPED_TRACE("seek to " + std::to_string(at));
+            ASSERT_TRUE(source->Seek(at));
+            const std::vector<float> after = ReadAll(*source);
+            ASSERT_EQ(samples.size() - at * channels, after.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                ASSERT_NEAR(samples[at * channels + i], after[i], 1e-4f) << "sample " << i;
+        }
+    }
+}
+
+// A chained file whose second part is damaged: where the damage keeps the
+// decoder from finding that part's frames, the file is refused; where only
+// its last page is hit, the whole first part plays and nothing else. Either
+// way nothing is left behind (the sanitizer build checks for leaks at exit).
+TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlaysItsFirstPart)
+{
+    const ToneSpec first{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.5};
+    const ToneSpec second{SoundFileType::OggVorbis, 2, 22050, 1.0, 660.0, 0.5};
+    std::string firstBytes;
+    std::string secondBytes;
+    ASSERT_TRUE(testsupport::AppendVorbisStream(firstBytes, first, 1));
+    ASSERT_TRUE(testsupport::AppendVorbisStream(secondBytes, second, 2));
+    struct Case {
+        const char* where;
+        std::size_t at;  // where in the second part four bytes are spoilt
+        bool refused;
+    };
+    const Case cases[] = {
+        {"its first header", 35, true},
+        {"its setup header", 143, true},
+        {"its sound", secondBytes.size() / 2, true},
+        {"its last page", secondBytes.size() - 10, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        std::string damaged = secondBytes;
+        for (std::size_t i = c.at; i < c.at + 4; ++i)
+            damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        SampleSourcePtr source = OpenSampleSource(dir.Put("damaged.ogg", firstBytes + damaged));
+        if (c.refused) {
+            EXPECT_FALSE(source);
+            continue;
+        }
+        ASSERT_TRUE(source);
+        EXPECT_EQ(ToneFrames(first), source->GetFrameCount());
+        EXPECT_EQ(static_cast<std::size_t>(ToneFrames(first)), ReadAll(*source).size());
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Chained Ogg Vorbis files for tests, written with libvorbisenc: logical
 // streams one after another in one file, each with its own serial number,
-// channel count and tone. Programs that include this link vorbisenc.
+// channel count, rate and tone. Programs that include this link vorbisenc.
 
 #include <algorithm>
 #include <fstream>
@@ -18,6 +18,18 @@ inline bool AppendVorbisStream(std::string& bytes, const ToneSpec& spec, int ser
 {
     return sampledata::AppendVorbisStream(bytes, spec.channelCount, spec.sampleRate, 0.4f, serial, ToneFrames(spec),
                                           [&spec](long frame, int) { return ToneSample(spec, frame); });
+}
+
+// Sign changes on channel 0 of interleaved samples between frames [from,
+// to): twice a tone's frequency a second, so they tell the pitch a part
+// plays at.
+inline int ZeroCrossings(const std::vector<float>& samples, int channelCount, long from, long to)
+{
+    int crossings = 0;
+    for (long i = from + 1; i < to; ++i)
+        crossings += (samples[static_cast<size_t>((i - 1) * channelCount)] < 0.0f) !=
+                     (samples[static_cast<size_t>(i * channelCount)] < 0.0f);
+    return crossings;
 }
 
 // Writes the parts as one chained file, serial numbers 1, 2, ...
