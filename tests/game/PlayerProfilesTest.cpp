@@ -194,9 +194,9 @@ TEST_F(PlayerProfilesTest, TheElementCheckedIsTheElementLoaded)
     SaveTwoPlayers();
     // A forged first "Data" before the one the checksum covers.
     std::string bytes = FileContents(StateFile("Anna"));
-    const std::string forged = "<GameState>\r\n    <Data><Tags><Tag Name=\"Default\"><State Name=\"door\" "
+    const std::string forged = "\r\n    <Data><Tags><Tag Name=\"Default\"><State Name=\"door\" "
                                "Value=\"forged\"/></Tag></Tags></Data>";
-    bytes.replace(bytes.find("<GameState>"), std::string("<GameState>").size(), forged);
+    bytes.insert(bytes.find('>', bytes.find("<GameState")) + 1, forged);
     Write(StateFile("Anna"), bytes);
 
     auto manager = Load();
@@ -471,7 +471,8 @@ TEST_P(DamagedFileThatCannotBeSetAside, IsNeverWrittenOver)
 
     auto manager = Load();
     ASSERT_NE(std::string::npos, m_log.Text().find("Could not set aside")) << m_log.Text();
-    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    // While the list is not saved, no player can be made who would be gone.
+    ASSERT_EQ(!GetParam().list, manager->AddPlayer("Cid"));
     manager->SavePlayers();
     manager->DeletePlayer("Cid");
     manager.reset();
@@ -529,13 +530,19 @@ TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
     EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.new-1", "users.xml"}),
               Files());
 
-    // Readable again: it holds Bob's progress from before, and wins.
+    // Readable again: the progress saved beside it is the newer save and
+    // wins; the state file, passed over with a row, is kept aside.
     auto again = Load();
     EXPECT_EQ("", again->last_players_load_result_);
     EXPECT_EQ(2, again->GetProfilesCount());
     ASSERT_NE(nullptr, again->GetCurrPlayer());
     EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
-    EXPECT_EQ("key", again->GetCurrPlayer()->gameState.GetState("found", "Level1").Get(0));
+    EXPECT_FALSE(again->GetCurrPlayer()->gameState.HasState("found", "Level1"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("passed over " + StateFile("Bob").string())) << m_log.Text();
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "Bob_state.xml.old-1"));
+    again->SavePlayers();
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.old-1", "users.xml"}),
+              Files());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStateFile,
@@ -769,7 +776,8 @@ TEST_P(PlayerFileOutOfReach, TheListStaysAndNoPlayerIsLost)
     EXPECT_NE(std::string::npos, m_log.Text().find("users.xml; it is left as it is")) << m_log.Text();
     EXPECT_EQ(2, manager->GetProfilesCount());
     EXPECT_EQ(nullptr, manager->GetCurrPlayer());
-    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    EXPECT_FALSE(manager->AddPlayer("Cid")) << "a player the list could not name";
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player not made: \"Cid\"")) << m_log.Text();
     EXPECT_FALSE(manager->SavePlayers()) << "the list is not written";
     manager.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "users.xml.corrupt-1")));
