@@ -134,12 +134,10 @@ int HexDigitValue(char c)
 // lower case) of the state file each stands beside, lowest number first.
 typedef std::unordered_map<std::string, std::vector<std::string>> SideFileIndex;
 
-SideFileIndex IndexSideFiles(std::string folder)
+SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::DirectoryEntry>& entries)
 {
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    std::vector<host::DirectoryEntry> entries;
-    host::ListDirectory(folder, entries);
     const std::string mark = std::string(".") + kSideFileTag + "-";
     std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> numbered;
     for (const host::DirectoryEntry& entry : entries) {
@@ -161,6 +159,14 @@ SideFileIndex IndexSideFiles(std::string folder)
             paths.push_back(file.second);
     }
     return index;
+}
+
+// The side files in the folder (a host path), from one listing of it.
+SideFileIndex SideFilesIn(const std::string& folder)
+{
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    return IndexSideFiles(folder, entries);
 }
 
 // The save that wrote the document (its root's "Generation"); 0 for a file
@@ -457,7 +463,8 @@ CGameManager::StateRead CGameManager::ReadStateFile(const std::string& path, XML
     return VerifyChecksum(state, kDataName) ? StateRead::Damaged : StateRead::Loaded;
 }
 
-CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name, const std::vector<std::string>& sideFiles,
+CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
+                                                      const std::vector<std::string>& sideFiles,
                                                       bool setDamagedStateFileAside, PlayerFiles& files)
 {
     const std::string path = StateFilePath(name);
@@ -485,8 +492,8 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name, c
         else if (sideRead == StateRead::Damaged)
             Norvane::SetFileAside(sidePath, kDamagedTag);
         else if (sideRead == StateRead::Unreadable)
-            CLog::Instance().Error("Cannot read " + LogPath(sidePath) + ", saved beside the state file of " +
-                                   "player " + Quoted(name) + "; it is left as it is");
+            CLog::Instance().Error("Cannot read " + LogPath(sidePath) + ", saved beside the state file of player " +
+                                   Quoted(name) + "; it is left as it is");
     }
     std::size_t newest = 0;
     for (std::size_t at = 1; at < sound.size(); ++at)
@@ -514,8 +521,8 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name, c
     }
     files.stateFileHeld = !stateFileFree;
     if (files.stateFileHeld && !files.sideFile.empty())
-        CLog::Instance().Warning("Player " + Quoted(name) + ": " + LogPath(path) + " cannot be read; read the progress saved beside it in " +
-                                 LogPath(files.sideFile));
+        CLog::Instance().Warning("Player " + Quoted(name) + ": " + LogPath(path) +
+                                 " cannot be read; read the progress saved beside it in " + LogPath(files.sideFile));
     return read;
 }
 
@@ -544,8 +551,8 @@ SPlayer* CGameManager::ReadPlayer(const std::string& name, const SideFileIndex& 
     if (read == StateRead::Unreadable) {
         // Not missing, only out of reach for now: the player stays, and the
         // file is neither set aside nor written over.
-        CLog::Instance().Error("Cannot read the state file of player " + Quoted(name) + " (" + LogPath(StateFilePath(name)) +
-                               "); it is left as it is and not written this run");
+        CLog::Instance().Error("Cannot read the state file of player " + Quoted(name) + " (" +
+                               LogPath(StateFilePath(name)) + "); it is left as it is and not written this run");
         return PlayerOf(name, files);
     }
     if (files.root)
@@ -565,7 +572,7 @@ bool CGameManager::FindPlayersAgain(bool quietWhenNone)
     const std::string folder = host::ResolvePath(m_playersFolder);
     std::vector<host::DirectoryEntry> entries;
     host::ListDirectory(folder, entries);
-    const SideFileIndex sideFiles = IndexSideFiles(folder);
+    const SideFileIndex sideFiles = IndexSideFiles(folder, entries);
     std::unordered_set<std::string> foundNames;
     for (const host::DirectoryEntry& entry : entries) {
         const std::string name = PlayerNameOfStateFile(entry.name);
@@ -588,7 +595,7 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
     m_currentPlayer = nullptr;
     const XMLDocument::XMLAttribute* current = profiles.GetAttribute(kCurrentPlayerAttribute);
     std::string currentName = current ? current->value : std::string();
-    const SideFileIndex sideFiles = IndexSideFiles(host::ResolvePath(m_playersFolder));
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
     // The names loaded so far in ASCII lower case, as GetPlayer compares them.
     std::unordered_set<std::string> loadedNames;
     for (const auto& entry : profiles.GetElementList()) {
@@ -773,7 +780,7 @@ void CGameManager::RemovePlayerFiles(const SPlayer& player)
     // it leads to) and every side file; what cannot be removed is set
     // aside, so that no later search finds the player again.
     std::vector<std::string> files{player.gameState.GetPath()};
-    const SideFileIndex sideFiles = IndexSideFiles(host::ResolvePath(m_playersFolder));
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
     const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(player.name)));
     if (side != sideFiles.end())
         files.insert(files.end(), side->second.begin(), side->second.end());
