@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <unordered_set>
 
 
@@ -686,7 +687,8 @@ bool CGameManager::SaveState(SPlayer* player)
 bool CGameManager::SavePlayers()
 {
     // Each save is newer than every file read or written before it.
-    ++m_generation;
+    if (m_generation < std::numeric_limits<std::int32_t>::max())
+        ++m_generation;
     bool written = true;
     for (SPlayer* player : m_players)
         if (!SaveState(player))
