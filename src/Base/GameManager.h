@@ -4,17 +4,19 @@
 // owner of the timer on which the scripts' global delayed calls run.
 //
 // Files, below the engine's data folder:
-//   data\users.xml          <Players>
+//   data\users.xml          <Players Generation="12">
 //                               <Profiles CurrentPlayer="Anna">
 //                                   <Player Name="Anna"/>
 //                               </Profiles>
 //                               <Checksum Value="..."/>
 //                           </Players>
-//   data\<name>_state.xml   <GameState>
+//   data\<name>_state.xml   <GameState Generation="12">
 //                               <Data> game state ... <Preferences>...</Preferences></Data>
 //                               <Checksum Value="..."/>
 //                           </GameState>
 // Each checksum covers the element before it as the XML writer writes it.
+// "Generation" counts the saves (0 when missing, as in older files): of a
+// state file and the side files beside it, the highest is the newest.
 // A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
 // deleted or written over.
 
