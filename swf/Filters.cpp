@@ -412,12 +412,21 @@ std::vector<Filter> ReadFilters(BitReader& in)
 }
 
 void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
-                  int rowPixels)
+                  int rowPixels, bool blur)
 {
-    if (filters.empty() || width <= 0 || height <= 0)
+    const auto left = [blur](const Filter& f) { return !blur && LeftOutWithoutBlur(f); };
+    if (width <= 0 || height <= 0 || std::all_of(filters.begin(), filters.end(), left))
         return;
     Planes p = Load(pixels, width, height, rowPixels);
-    for (const Filter& f : filters) {
+    Filter sharp;
+    for (const Filter& given : filters) {
+        if (left(given))
+            continue;
+        if (!blur) {
+            sharp = given;
+            sharp.blurX = sharp.blurY = 0;
+        }
+        const Filter& f = blur ? given : sharp;
         switch (f.type) {
         case Filter::Type::Blur: {
             const double sx = std::min(f.blurX, kMaxBlur) * scale, sy = std::min(f.blurY, kMaxBlur) * scale;
@@ -443,6 +452,25 @@ void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pi
         }
     }
     Store(p, pixels, rowPixels);
+}
+
+double FilterWork(const std::vector<Filter>& filters, double scale, int width, int height)
+{
+    const double pixels = static_cast<double>(std::max(0, width)) * std::max(0, height);
+    double work = 0;
+    for (const Filter& f : filters) {
+        if (f.type == Filter::Type::Convolution) {
+            work += pixels * static_cast<double>(std::count_if(f.matrix.begin(), f.matrix.end(), [](float k) { return k != 0; }));
+            continue;
+        }
+        const int planes = f.type == Filter::Type::Blur                                               ? 4
+                           : f.type == Filter::Type::Bevel || f.type == Filter::Type::GradientBevel ? 2
+                           : f.type == Filter::Type::ColorMatrix                                    ? 0
+                                                                                                    : 1;
+        const int axes = (std::min(f.blurX, kMaxBlur) * scale > 1) + (std::min(f.blurY, kMaxBlur) * scale > 1);
+        work += pixels * planes * axes * std::max(1, f.passes);
+    }
+    return work;
 }
 
 } // namespace swf
