@@ -118,6 +118,7 @@ TEST(SwfDrawBudget, AFramePastItsFillBudgetKeepsTheLastPicture)
     EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u) << "one row for the movie";
 
     r.player.SetDrawBudget(swf::DrawBudget());
+    EXPECT_TRUE(r.player.NeedsRedraw()) << "a larger budget may fit the frame";
     EXPECT_EQ(Draw(r.player).At(50, 50), kGreen);
 
     // Another movie never shows the last one's picture, and gets a row of its own.
