@@ -111,14 +111,29 @@ void BoxLine(float* line, int n, size_t step, double size, float outside, std::v
 
 void Blur(std::vector<float>& plane, int w, int h, double sizeX, double sizeY, int passes, float outside)
 {
+    // Columns are blurred a strip at a time, copied out one after the
+    // other: going down a column of a wide plane would miss the cache at
+    // every pixel.
+    constexpr int kStrip = 16;
     std::vector<double> sums;
+    std::vector<float> strip(sizeY > 1 ? static_cast<size_t>(kStrip) * h : 0);
     for (int pass = 0; pass < passes; ++pass) {
         if (sizeX > 1)
             for (int y = 0; y < h; ++y)
                 BoxLine(plane.data() + static_cast<size_t>(y) * w, w, 1, sizeX, outside, sums);
-        if (sizeY > 1)
-            for (int x = 0; x < w; ++x)
-                BoxLine(plane.data() + x, h, static_cast<size_t>(w), sizeY, outside, sums);
+        if (!(sizeY > 1))
+            continue;
+        for (int x0 = 0; x0 < w; x0 += kStrip) {
+            const int columns = std::min(kStrip, w - x0);
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < columns; ++c)
+                    strip[static_cast<size_t>(c) * h + y] = plane[static_cast<size_t>(y) * w + x0 + c];
+            for (int c = 0; c < columns; ++c)
+                BoxLine(strip.data() + static_cast<size_t>(c) * h, h, 1, sizeY, outside, sums);
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < columns; ++c)
+                    plane[static_cast<size_t>(y) * w + x0 + c] = strip[static_cast<size_t>(c) * h + y];
+        }
     }
 }
 

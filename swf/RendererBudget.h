@@ -13,13 +13,14 @@ namespace swf {
 struct DrawBudget {
     // Pixels a frame may fill: fills, strokes, kept shape images and the
     // layers of filters, blend modes and masks (each a bounding box on the
-    // bitmap). Past it the frame is given up and the last picture stays
-    // (about a quarter of a second of drawing).
+    // bitmap; running a filter over a layer counts as filling it many
+    // times). Past it the frame is given up and the last picture stays.
+    // About a quarter of a second of drawing.
     uint64_t filledPixels = uint64_t(1) << 28;
-    // Pixels a frame's filters may go over (see FilterWork). Filters that
-    // would go past it are drawn without their blur, and with it every
-    // later filter of the frame.
-    uint64_t filteredPixels = uint64_t(1) << 25;
+    // Pixels a frame's blurs and kernels may go over (see FilterWork): the
+    // filter that would go past it is drawn without its blur, and so is
+    // every later one of the frame. About a quarter of a second.
+    uint64_t filteredPixels = uint64_t(1) << 26;
 };
 
 // The budget of one frame as it is spent.
