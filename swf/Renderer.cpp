@@ -235,8 +235,6 @@ void Renderer::ReportBudget(const Movie& movie, const FrameBudget& budget)
     givenUpReported_ = givenUpReported_ || budget.GivenUp();
 }
 
-bool Renderer::Afford(Context& cx, double pixels) { return cx.budget->Fill(pixels); }
-
 void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
                          std::map<uint16_t, DisplayObject>::const_iterator end, const Matrix& m,
                          const ColorTransform& color, int nesting, bool mask)
@@ -253,7 +251,7 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
         auto stop = std::next(it);
         while (stop != end && stop->first <= o.place.clipDepth)
             ++stop;
-        if (!Afford(cx, kGroupCost * ClipPixels(cx.cr)))
+        if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
             return;
         PaintMasked(
             cx.cr, mask, [&] { DrawRange(cx, std::next(it), stop, m, color, nesting, mask); },
@@ -302,7 +300,7 @@ void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matri
         drawClip();
         return;
     }
-    if (!Afford(cx, kGroupCost * ClipPixels(cx.cr)))
+    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
         return;
     PaintMasked(cx.cr, mask, drawClip, [&] { DrawMaskRegion(cx, *maskClip, nesting + 1); });
 }
@@ -327,7 +325,7 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
         DrawObject(cx, *layer, cx.base * ClipToStage(*clip.parent), ColorTransform(), nesting + 1, true);
     };
     const auto drawOuter = [&] { DrawMaskRegion(cx, *outer, nesting + 1); };
-    if ((outer || layer) && !Afford(cx, kGroupCost * ClipPixels(cx.cr)))
+    if ((outer || layer) && !cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
         return;
     if (outer && layer)
         PaintMasked(cx.cr, true, drawOwn, [&] { PaintMasked(cx.cr, true, drawOuter, drawLayer); });
@@ -341,7 +339,7 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
 
 void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
 {
-    if (!Afford(cx, kGroupCost * ClipPixels(cx.cr)))
+    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
         return;
     cairo_push_group(cx.cr);
     DrawContent(cx, o, m, color, nesting, false);
@@ -360,7 +358,7 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
         const bool blur = cx.budget->Filter(FilterWork(*filters, cx.pixelScale, sw, sh));
         const auto runs = std::count_if(filters->begin(), filters->end(),
                                         [blur](const Filter& f) { return blur || !LeftOutWithoutBlur(f); });
-        if (runs > 0 && Afford(cx, kFilterCost * static_cast<double>(runs) * sw * sh))
+        if (runs > 0 && cx.budget->Fill(kFilterCost * static_cast<double>(runs) * sw * sh))
             ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur);
     }
     cairo_surface_mark_dirty(src);
@@ -473,7 +471,7 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
             const double pixels = PathPixels(cx.cr);
             cairo_new_path(cx.cr);
             cairo_identity_matrix(cx.cr);
-            if (!Afford(cx, pixels))
+            if (!cx.budget->Fill(pixels))
                 break;
         }
         DrawVideo(cx.cr, static_cast<const VideoCharacter&>(*o.character), o.video, o.place.ratio, m, color, mask,
@@ -498,7 +496,7 @@ void Renderer::DrawField(Context& cx, TextFieldState& field, const Matrix& m, co
     cairo_set_matrix(cr, &cm);
     const Rect& b = field.def.bounds;
     cairo_rectangle(cr, b.xMin, b.yMin, b.Width(), b.Height());
-    if (!mask && field.background && Afford(cx, PathPixels(cr))) {
+    if (!mask && field.background && cx.budget->Fill(PathPixels(cr))) {
         SetColor(cr, color.Apply(field.backgroundColor));
         cairo_fill_preserve(cr);
     }
@@ -538,7 +536,7 @@ void Renderer::DrawField(Context& cx, TextFieldState& field, const Matrix& m, co
         else
             SetColor(cr, color.Apply(u.color));
         cairo_rectangle(cr, u.x0, u.y, u.x1 - u.x0, u.thickness);
-        if (Afford(cx, PathPixels(cr)))
+        if (cx.budget->Fill(PathPixels(cr)))
             cairo_fill(cr);
         cairo_new_path(cr);
     }
@@ -569,7 +567,7 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
                     cairo_set_fill_rule(cx.cr, CAIRO_FILL_RULE_EVEN_ODD);
                     for (const StyledOutline& f : glyph.fills) {
                         AppendOutline(cx, f.outline, true);
-                        if (!Afford(cx, PathPixels(cx.cr)))
+                        if (!cx.budget->Fill(PathPixels(cx.cr)))
                             break;
                         if (mask)
                             cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
@@ -753,7 +751,7 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     }
     if (!image->surface)
         return true; // nothing shows
-    if (!Afford(cx, static_cast<double>(image->width) * image->height))
+    if (!cx.budget->Fill(static_cast<double>(image->width) * image->height))
         return true;
     cairo_identity_matrix(cx.cr);
     cairo_set_source_surface(cx.cr, image->surface, ix + image->left, iy + image->top);
@@ -806,7 +804,7 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             const StyledOutline& f = shape.fills[fill];
             // The path first: gradients are painted over its extents.
             AppendOutline(cx, f.outline, cache);
-            if (!Afford(cx, PathPixels(cr)))
+            if (!cx.budget->Fill(PathPixels(cr)))
                 break;
             if (mask)
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -847,7 +845,7 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             // length over the width, twice that.
             cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
             AppendOutline(cx, l.outline, cache, !style.noClose);
-            if (!Afford(cx, PathPixels(cr)))
+            if (!cx.budget->Fill(PathPixels(cr)))
                 break;
             if (!style.hasFill)
                 SetColor(cr, color.Apply(style.color));

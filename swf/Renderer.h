@@ -49,8 +49,6 @@ public:
 
 private:
     struct Context;
-    // Counts a fill of that many pixels; false once the frame is given up.
-    bool Afford(Context& cx, double pixels);
     void ReportBudget(const Movie& movie, const FrameBudget& budget);
     void DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
                    std::map<uint16_t, DisplayObject>::const_iterator end, const Matrix& m, const ColorTransform& color,
