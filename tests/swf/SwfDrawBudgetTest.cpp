@@ -64,6 +64,8 @@ TEST(SwfDrawBudget, FiltersPastTheBudgetAreDrawnWithoutTheirBlur)
         {"a glow keeps to the square's edge", Filters::Glow({0, 0, 255}, 8, 8, 1), 18, 30, kClear, true},
         {"a shadow keeps its offset", Filters::DropShadow({0, 0, 0}, 8, 8, 0, 10, 1), 49, 30, Argb(255, 0, 0, 0),
          true},
+        {"a kernel is left out", Filters::Convolution(3, 1, 3, 0, {1, 1, 1}, {0, 0, 0, 0}, true, false), 19, 30,
+         kClear, true},
         {"a sharp shadow costs no filtering", Filters::DropShadow({0, 0, 0}, 1, 1, 0, 10, 1), 45, 30,
          Argb(255, 0, 0, 0), false},
     };
