@@ -6,11 +6,11 @@
 // loop has been played twice (images are made on a transform's second
 // sighting); RenderBusyCold times those first 20 frames of a fresh player.
 //
-// RenderPiled draws movies made to cost as much as they can (300
-// full-stage boxes at 20 % alpha, each with a 255-pixel, 15-pass blur, and
-// 300 with a glow as wide, and 19,990 such boxes without filters) under the
-// default drawing budget, a
-// fresh player each time; worst_cpu_ms is the most CPU time one Render took.
+// RenderPiled draws movies made to cost as much as they can under the
+// default drawing budget: 19,990 full-stage boxes at 20 % alpha, and 300
+// such boxes each with a 255-pixel, 15-pass blur or glow. Each iteration
+// draws twice with a fresh player; worst_cpu_ms is the most CPU time one
+// Render took.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
