@@ -73,18 +73,69 @@ Placement* ClipPlace(TimelineState& clip)
     return o ? &o->place : nullptr;
 }
 
-Matrix ClipToStage(const TimelineState& clip)
+namespace {
+
+// The clip's space to its parent's (the stage's for the main timeline);
+// the identity for a clip off its parent's list.
+Matrix ClipToParent(const TimelineState& clip)
+{
+    if (!clip.parent)
+        return clip.stagePlace.matrix;
+    for (const auto& entry : clip.parent->Objects())
+        if (entry.second.ScriptClip() == &clip)
+            return entry.second.place.matrix;
+    return Matrix();
+}
+
+// The clip's space to that of `top`, one of the clips above it, or to the
+// stage's when `top` is null or not above it.
+Matrix ClipToAncestor(const TimelineState& clip, const TimelineState* top)
 {
     Matrix m;
     int hops = 0;
-    const TimelineState* t = &clip;
-    for (; t->parent && hops < kMaxNesting + 1; t = t->parent, ++hops)
-        for (const auto& entry : t->parent->Objects())
-            if (entry.second.ScriptClip() == t)
-                m = entry.second.place.matrix * m;
-    if (!t->parent)
-        m = t->stagePlace.matrix * m;
+    for (const TimelineState* t = &clip; t && t != top && hops <= kMaxNesting + 1; t = t->parent, ++hops)
+        m = ClipToParent(*t) * m;
     return m;
+}
+
+} // namespace
+
+Matrix ClipToStage(const TimelineState& clip) { return ClipToAncestor(clip, nullptr); }
+
+Matrix ClipToClip(const TimelineState& from, const TimelineState& to)
+{
+    std::vector<const TimelineState*> above;
+    for (const TimelineState* t = &from; t && above.size() <= kMaxNesting + 1; t = t->parent)
+        above.push_back(t);
+    const TimelineState* common = nullptr;
+    int hops = 0;
+    for (const TimelineState* t = &to; t && !common && hops <= kMaxNesting + 1; t = t->parent, ++hops)
+        if (std::find(above.begin(), above.end(), t) != above.end())
+            common = t;
+    // Clips of no common tree meet on the stage.
+    return Undo(ClipToAncestor(to, common)) * ClipToAncestor(from, common);
+}
+
+Matrix Undo(const Matrix& m)
+{
+    Matrix out;
+    if (m.Invert(out) && std::isfinite(out.a) && std::isfinite(out.b) && std::isfinite(out.c) &&
+        std::isfinite(out.d) && std::isfinite(out.tx) && std::isfinite(out.ty))
+        return out;
+    // Flat: its pseudo-inverse, the transpose over the sum of squares for a
+    // matrix of rank one, nothing for one of rank zero.
+    const double squares = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+    if (!(squares > 0) || !std::isfinite(squares) || !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
+        out = Matrix::Scale(0, 0);
+        return out;
+    }
+    out.a = m.a / squares;
+    out.b = m.c / squares;
+    out.c = m.b / squares;
+    out.d = m.d / squares;
+    out.tx = -(out.a * m.tx + out.c * m.ty);
+    out.ty = -(out.b * m.tx + out.d * m.ty);
+    return out;
 }
 
 const TimelineState* FindTimeline(const TimelineState& root, uint64_t id) { return root.Find(id); }

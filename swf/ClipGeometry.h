@@ -29,6 +29,15 @@ DisplayObject* ClipPlacement(TimelineState& clip, uint16_t* depth = nullptr);
 Placement* ClipPlace(TimelineState& clip);
 // The clip's own space to the stage's, the main timeline's place included.
 Matrix ClipToStage(const TimelineState& clip);
+// The space of `from` to that of `to`, composed along the path between
+// them: up from `from` to their nearest common clip, then down to `to`.
+// Only the way down is undone (see Undo), so a clip scaled to zero above
+// them both, or on the way up, changes nothing.
+Matrix ClipToClip(const TimelineState& from, const TimelineState& to);
+// The inverse of `m`. Where `m` is flat (scaled to zero along an axis, or
+// both) and a point cannot be told back, the point it gives is the one `m`
+// takes nearest to the given one, and along the lost axis the origin.
+Matrix Undo(const Matrix& m);
 // The clip of that id under `root` (itself included), or null.
 const TimelineState* FindTimeline(const TimelineState& root, uint64_t id);
 

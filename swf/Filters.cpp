@@ -111,14 +111,29 @@ void BoxLine(float* line, int n, size_t step, double size, float outside, std::v
 
 void Blur(std::vector<float>& plane, int w, int h, double sizeX, double sizeY, int passes, float outside)
 {
+    // Columns are blurred a strip at a time, copied out one after the
+    // other: going down a column of a wide plane would miss the cache at
+    // every pixel.
+    constexpr int kStrip = 16;
     std::vector<double> sums;
+    std::vector<float> strip(sizeY > 1 ? static_cast<size_t>(kStrip) * h : 0);
     for (int pass = 0; pass < passes; ++pass) {
         if (sizeX > 1)
             for (int y = 0; y < h; ++y)
                 BoxLine(plane.data() + static_cast<size_t>(y) * w, w, 1, sizeX, outside, sums);
-        if (sizeY > 1)
-            for (int x = 0; x < w; ++x)
-                BoxLine(plane.data() + x, h, static_cast<size_t>(w), sizeY, outside, sums);
+        if (!(sizeY > 1))
+            continue;
+        for (int x0 = 0; x0 < w; x0 += kStrip) {
+            const int columns = std::min(kStrip, w - x0);
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < columns; ++c)
+                    strip[static_cast<size_t>(c) * h + y] = plane[static_cast<size_t>(y) * w + x0 + c];
+            for (int c = 0; c < columns; ++c)
+                BoxLine(strip.data() + static_cast<size_t>(c) * h, h, 1, sizeY, outside, sums);
+            for (int y = 0; y < h; ++y)
+                for (int c = 0; c < columns; ++c)
+                    plane[static_cast<size_t>(y) * w + x0 + c] = strip[static_cast<size_t>(c) * h + y];
+        }
     }
 }
 
@@ -412,12 +427,21 @@ std::vector<Filter> ReadFilters(BitReader& in)
 }
 
 void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
-                  int rowPixels)
+                  int rowPixels, bool blur)
 {
-    if (filters.empty() || width <= 0 || height <= 0)
+    const auto left = [blur](const Filter& f) { return !blur && LeftOutWithoutBlur(f); };
+    if (width <= 0 || height <= 0 || std::all_of(filters.begin(), filters.end(), left))
         return;
     Planes p = Load(pixels, width, height, rowPixels);
-    for (const Filter& f : filters) {
+    Filter sharp;
+    for (const Filter& given : filters) {
+        if (left(given))
+            continue;
+        if (!blur) {
+            sharp = given;
+            sharp.blurX = sharp.blurY = 0;
+        }
+        const Filter& f = blur ? given : sharp;
         switch (f.type) {
         case Filter::Type::Blur: {
             const double sx = std::min(f.blurX, kMaxBlur) * scale, sy = std::min(f.blurY, kMaxBlur) * scale;
@@ -443,6 +467,25 @@ void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pi
         }
     }
     Store(p, pixels, rowPixels);
+}
+
+double FilterWork(const std::vector<Filter>& filters, double scale, int width, int height)
+{
+    const double pixels = static_cast<double>(std::max(0, width)) * std::max(0, height);
+    double work = 0;
+    for (const Filter& f : filters) {
+        if (f.type == Filter::Type::Convolution) {
+            work += pixels * static_cast<double>(std::count_if(f.matrix.begin(), f.matrix.end(), [](float k) { return k != 0; }));
+            continue;
+        }
+        const int planes = f.type == Filter::Type::Blur                                               ? 4
+                           : f.type == Filter::Type::Bevel || f.type == Filter::Type::GradientBevel ? 2
+                           : f.type == Filter::Type::ColorMatrix                                    ? 0
+                                                                                                    : 1;
+        const int axes = (std::min(f.blurX, kMaxBlur) * scale > 1) + (std::min(f.blurY, kMaxBlur) * scale > 1);
+        work += pixels * planes * axes * std::max(1, f.passes);
+    }
+    return work;
 }
 
 } // namespace swf

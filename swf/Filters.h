@@ -46,8 +46,18 @@ struct Filter {
 std::vector<Filter> ReadFilters(BitReader& in);
 
 // Applies the filters in order to premultiplied ARGB pixels (rows
-// `rowPixels` apart); `scale` is device pixels per stage pixel.
+// `rowPixels` apart); `scale` is device pixels per stage pixel. Without
+// `blur`, blurs and convolution kernels are left out: shadows and glows
+// keep their offset, strength and colour with hard edges.
 void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
-                  int rowPixels);
+                  int rowPixels, bool blur = true);
+
+// Whether the filter has nothing left to do without blur.
+inline bool LeftOutWithoutBlur(const Filter& f) { return f.type == Filter::Type::Blur || f.type == Filter::Type::Convolution; }
+
+// The work of the filters' blurs and kernels on a width x height layer, in
+// pixels: each pixel of each plane a blur pass goes over, and each pixel
+// times the taps of a convolution kernel.
+double FilterWork(const std::vector<Filter>& filters, double scale, int width, int height);
 
 } // namespace swf

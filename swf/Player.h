@@ -86,6 +86,14 @@ public:
     // Shapes kept as images between frames (on by default); off for comparison.
     void SetShapeImages(bool on) { renderer_.SetShapeImages(on); }
     const ShapeCache& ShapeImages() const { return renderer_.ShapeImages(); }
+    // How much one Render may fill and filter (see DrawBudget); past it a
+    // frame's filters go without blur, then the last picture is kept. A new
+    // budget asks for the picture again.
+    void SetDrawBudget(const DrawBudget& budget)
+    {
+        renderer_.SetBudget(budget);
+        needsRedraw_ = true;
+    }
     Quality GetQuality() const { return quality_; }
 
     // Moves the clock on; each whole frame period that has passed is one

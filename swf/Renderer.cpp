@@ -6,10 +6,12 @@
 #include "swf/Drawing.h"
 #include "swf/Gradient.h"
 #include "swf/Pixels.h"
+#include "swf/RendererBudget.h"
 #include "swf/StrokeCaps.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "swf/DeviceFont.h"
@@ -23,6 +25,13 @@ namespace {
 constexpr size_t kMaxMorphCache = 512;
 
 constexpr size_t kMaxBitmapVariants = 4;
+
+// A layer or mask group is cleared, drawn into and put down: it counts as
+// filling its area twice.
+constexpr double kGroupCost = 2;
+// Each filter goes over its layer's pixels in floating point, blur aside:
+// as long as filling them about 24 times.
+constexpr double kFilterCost = 24;
 
 // Paints what `content` draws where what `shape` draws is opaque; in an
 // alpha-only group when the result is itself a mask.
@@ -95,6 +104,7 @@ struct Renderer::Context {
     double imageLeft = 0, imageTop = 0, imageRight = 0, imageBottom = 0;
     const TimelineState* root = nullptr;
     Matrix base; // stage twips to device pixels
+    FrameBudget* budget = nullptr;
 };
 
 Renderer::Renderer()
@@ -106,8 +116,9 @@ Renderer::Renderer()
 Renderer::~Renderer()
 {
     Reset();
-    if (target_)
-        cairo_surface_destroy(target_);
+    for (cairo_surface_t* surface : {target_, shown_})
+        if (surface)
+            cairo_surface_destroy(surface);
     cairo_destroy(builder_);
     cairo_surface_destroy(builderSurface_);
 }
@@ -125,6 +136,9 @@ void Renderer::Reset()
     fields_.clear();
     shapeImages_.Clear();
     videoReported_.clear();
+    // The next movie starts with a picture of its own, and its own rows.
+    shownValid_ = false;
+    givenUpReported_ = blurReported_ = false;
 }
 
 bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality quality, uint32_t* pixels, int width,
@@ -133,18 +147,23 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     if (!pixels || width <= 0 || height <= 0 || width > 16384 || height > 16384 || pitch < width * 4)
         return false;
     if (!target_ || width_ != width || height_ != height) {
-        if (target_)
-            cairo_surface_destroy(target_);
-        target_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        for (cairo_surface_t** surface : {&target_, &shown_}) {
+            if (*surface)
+                cairo_surface_destroy(*surface);
+            *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        }
         width_ = width;
         height_ = height;
+        shownValid_ = false;
     }
-    if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS || cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS)
         return false;
+    FrameBudget budget(budget_);
     Context cx;
     cx.cr = cairo_create(target_);
     cx.movie = &movie;
     cx.quality = quality;
+    cx.budget = &budget;
     cairo_set_operator(cx.cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cx.cr);
     cairo_set_operator(cx.cr, CAIRO_OPERATOR_OVER);
@@ -187,9 +206,14 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     }
     cairo_destroy(cx.cr);
     cairo_surface_flush(target_);
+    ReportBudget(movie, budget);
+    // A frame given up keeps the last picture; the first one shows what it drew.
+    if (!budget.GivenUp() || !shownValid_)
+        std::swap(target_, shown_);
+    shownValid_ = true;
 
-    const unsigned char* data = cairo_image_surface_get_data(target_);
-    const int stride = cairo_image_surface_get_stride(target_);
+    const unsigned char* data = cairo_image_surface_get_data(shown_);
+    const int stride = cairo_image_surface_get_stride(shown_);
     for (int y = 0; y < height; ++y) {
         const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
@@ -198,6 +222,17 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
             dst[x] = StraightArgb(src[x]);
     }
     return true;
+}
+
+void Renderer::ReportBudget(const Movie& movie, const FrameBudget& budget)
+{
+    const LogFunction& log = movie.Log();
+    if (budget.BlurLeftOut() && !blurReported_ && log)
+        log("SWF: a frame's filters needed more work than the drawing budget of a frame; they were drawn without blur");
+    if (budget.GivenUp() && !givenUpReported_ && log)
+        log("SWF: a frame needed more drawing than the budget of a frame; the last picture was kept");
+    blurReported_ = blurReported_ || budget.BlurLeftOut();
+    givenUpReported_ = givenUpReported_ || budget.GivenUp();
 }
 
 void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
@@ -216,6 +251,8 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
         auto stop = std::next(it);
         while (stop != end && stop->first <= o.place.clipDepth)
             ++stop;
+        if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+            return;
         PaintMasked(
             cx.cr, mask, [&] { DrawRange(cx, std::next(it), stop, m, color, nesting, mask); },
             [&] { DrawObject(cx, o, m, color, nesting, true); });
@@ -226,7 +263,8 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
 void Renderer::DrawObject(Context& cx, const DisplayObject& o, const Matrix& parent, const ColorTransform& parentColor,
                           int nesting, bool mask)
 {
-    if (!o.place.visible || !o.character || nesting >= kMaxNesting || cairo_status(cx.cr) != CAIRO_STATUS_SUCCESS)
+    if (!o.place.visible || !o.character || nesting >= kMaxNesting || cairo_status(cx.cr) != CAIRO_STATUS_SUCCESS ||
+        cx.budget->GivenUp())
         return;
     const Matrix m = parent * o.place.matrix;
     const ColorTransform color = parentColor * o.place.color;
@@ -262,6 +300,8 @@ void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matri
         drawClip();
         return;
     }
+    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+        return;
     PaintMasked(cx.cr, mask, drawClip, [&] { DrawMaskRegion(cx, *maskClip, nesting + 1); });
 }
 
@@ -285,6 +325,8 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
         DrawObject(cx, *layer, cx.base * ClipToStage(*clip.parent), ColorTransform(), nesting + 1, true);
     };
     const auto drawOuter = [&] { DrawMaskRegion(cx, *outer, nesting + 1); };
+    if ((outer || layer) && !cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+        return;
     if (outer && layer)
         PaintMasked(cx.cr, true, drawOwn, [&] { PaintMasked(cx.cr, true, drawOuter, drawLayer); });
     else if (outer)
@@ -297,6 +339,8 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
 
 void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
 {
+    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+        return;
     cairo_push_group(cx.cr);
     DrawContent(cx, o, m, color, nesting, false);
     cairo_pattern_t* layer = cairo_pop_group(cx.cr);
@@ -310,8 +354,13 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
     const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
     uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
     const int sRow = cairo_image_surface_get_stride(src) / 4;
-    if (o.place.filters)
-        ApplyFilters(*o.place.filters, cx.pixelScale, sp, sw, sh, sRow);
+    if (const std::vector<Filter>* filters = o.place.filters.get()) {
+        const bool blur = cx.budget->Filter(FilterWork(*filters, cx.pixelScale, sw, sh));
+        const auto runs = std::count_if(filters->begin(), filters->end(),
+                                        [blur](const Filter& f) { return blur || !LeftOutWithoutBlur(f); });
+        if (runs > 0 && cx.budget->Fill(kFilterCost * static_cast<double>(runs) * sw * sh))
+            ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur);
+    }
     cairo_surface_mark_dirty(src);
     const BlendMode mode = BlendModeOf(o.place.blendMode);
     cairo_surface_t* dst = cairo_get_group_target(cx.cr);
@@ -413,10 +462,22 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         }
         break;
     }
-    case Character::Kind::Video:
+    case Character::Kind::Video: {
+        const auto& video = static_cast<const VideoCharacter&>(*o.character);
+        if (m.Usable()) {
+            const cairo_matrix_t cm = ToCairo(m);
+            cairo_set_matrix(cx.cr, &cm);
+            cairo_rectangle(cx.cr, 0, 0, video.width * 20.0, video.height * 20.0);
+            const double pixels = PathPixels(cx.cr);
+            cairo_new_path(cx.cr);
+            cairo_identity_matrix(cx.cr);
+            if (!cx.budget->Fill(pixels))
+                break;
+        }
         DrawVideo(cx.cr, static_cast<const VideoCharacter&>(*o.character), o.video, o.place.ratio, m, color, mask,
                   cx.movie->Log(), videoReported_);
         break;
+    }
     case Character::Kind::Bitmap:
     case Character::Kind::Font:
     case Character::Kind::Sound:
@@ -435,7 +496,7 @@ void Renderer::DrawField(Context& cx, TextFieldState& field, const Matrix& m, co
     cairo_set_matrix(cr, &cm);
     const Rect& b = field.def.bounds;
     cairo_rectangle(cr, b.xMin, b.yMin, b.Width(), b.Height());
-    if (!mask && field.background) {
+    if (!mask && field.background && cx.budget->Fill(PathPixels(cr))) {
         SetColor(cr, color.Apply(field.backgroundColor));
         cairo_fill_preserve(cr);
     }
@@ -475,7 +536,9 @@ void Renderer::DrawField(Context& cx, TextFieldState& field, const Matrix& m, co
         else
             SetColor(cr, color.Apply(u.color));
         cairo_rectangle(cr, u.x0, u.y, u.x1 - u.x0, u.thickness);
-        cairo_fill(cr);
+        if (cx.budget->Fill(PathPixels(cr)))
+            cairo_fill(cr);
+        cairo_new_path(cr);
     }
     cairo_restore(cr);
 }
@@ -504,6 +567,8 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
                     cairo_set_fill_rule(cx.cr, CAIRO_FILL_RULE_EVEN_ODD);
                     for (const StyledOutline& f : glyph.fills) {
                         AppendOutline(cx, f.outline, true);
+                        if (!cx.budget->Fill(PathPixels(cx.cr)))
+                            break;
                         if (mask)
                             cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
                         else
@@ -661,14 +726,23 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
         if (!ShapeImageRect(shape, local, cx.pixelScale, made) || !shapeImages_.Fits(made.width, made.height) ||
             !inside(made))
             return false;
+        // An image is made whole or not at all: one cut short by the budget
+        // would be kept.
+        if (!cx.budget->Fits(ShapePixels(shape, m, static_cast<double>(made.width) * made.height)))
+            return false;
         ShapeImage place = made;
         place.left += static_cast<int>(ix), place.top += static_cast<int>(iy);
+        DrawBudget unlimited;
+        unlimited.filledPixels = UINT64_MAX;
+        FrameBudget making(unlimited);
         Context own = cx;
+        own.budget = &making;
         own.cr = shapeImages_.BeginImage(cx.cr, place, sampling != BitmapSampling::None);
         if (!own.cr)
             return false;
         own.shapeImages = false;
         DrawShape(own, shape, m, color, false, true);
+        cx.budget->Fill(making.Filled());
         image = shapeImages_.EndImage(key, made);
         if (!image)
             return false;
@@ -677,6 +751,8 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     }
     if (!image->surface)
         return true; // nothing shows
+    if (!cx.budget->Fill(static_cast<double>(image->width) * image->height))
+        return true;
     cairo_identity_matrix(cx.cr);
     cairo_set_source_surface(cx.cr, image->surface, ix + image->left, iy + image->top);
     cairo_paint(cx.cr);
@@ -728,6 +804,8 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             const StyledOutline& f = shape.fills[fill];
             // The path first: gradients are painted over its extents.
             AppendOutline(cx, f.outline, cache);
+            if (!cx.budget->Fill(PathPixels(cr)))
+                break;
             if (mask)
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
             else if (!SetSource(cx, shape.styles[set].fills[f.index], color, false))
@@ -767,6 +845,8 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             // length over the width, twice that.
             cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
             AppendOutline(cx, l.outline, cache, !style.noClose);
+            if (!cx.budget->Fill(PathPixels(cr)))
+                break;
             if (!style.hasFill)
                 SetColor(cr, color.Apply(style.color));
             else if (!SetSource(cx, style.fill, color, true))

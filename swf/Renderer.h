@@ -10,6 +10,7 @@
 
 #include "swf/DisplayList.h"
 #include "swf/Movie.h"
+#include "swf/RendererBudget.h"
 #include "swf/ShapeCache.h"
 
 typedef struct _cairo cairo_t;
@@ -34,6 +35,8 @@ public:
     // Draws `root` with the stage scaled into width x height keeping its
     // aspect, centred. Output rows are `pitch` bytes apart; pixels are
     // straight (not premultiplied) ARGB, alpha 0 where nothing is drawn.
+    // A frame past its drawing budget gives the last picture again (see
+    // DrawBudget), with one log row per movie.
     bool Render(const Movie& movie, const TimelineState& root, Quality quality, uint32_t* pixels, int width,
                 int height, int pitch);
 
@@ -41,10 +44,12 @@ public:
     // shape is filled anew each frame.
     void SetShapeImages(bool on) { shapeImagesOn_ = on; }
     ShapeCache& ShapeImages() { return shapeImages_; }
+    void SetBudget(const DrawBudget& budget) { budget_ = budget; }
     const ShapeCache& ShapeImages() const { return shapeImages_; }
 
 private:
     struct Context;
+    void ReportBudget(const Movie& movie, const FrameBudget& budget);
     void DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_iterator begin,
                    std::map<uint16_t, DisplayObject>::const_iterator end, const Matrix& m, const ColorTransform& color,
                    int nesting, bool mask);
@@ -74,6 +79,10 @@ private:
     cairo_surface_t* BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color);
 
     cairo_surface_t* target_ = nullptr;
+    cairo_surface_t* shown_ = nullptr; // the last picture given out
+    bool shownValid_ = false;
+    DrawBudget budget_;
+    bool givenUpReported_ = false, blurReported_ = false;
     int width_ = 0, height_ = 0;
     cairo_t* builder_ = nullptr;
     cairo_surface_t* builderSurface_ = nullptr;

@@ -22,11 +22,7 @@ template <bool Strokes> Value Bounds(ActionInterpreter& in, CallInfo& c)
     TimelineState* space = c.args.empty() ? t : ClipValue(in, c.Arg(0));
     if (!space)
         return Value();
-    Matrix toSpace, m;
-    if (!ClipToStage(*space).Invert(toSpace))
-        return Value();
-    m = toSpace * ClipToStage(*t);
-    const Extent e = ClipExtent(t->GetMovie(), *t, m, Strokes);
+    const Extent e = ClipExtent(t->GetMovie(), *t, ClipToClip(*t, *space), Strokes);
     Object* o = in.NewObject();
     const auto side = [&](const char* name, double twips) {
         in.Set(Value::Of(o), name, Value::Number(e.empty ? kNoBounds : twips / 20));
@@ -73,16 +69,15 @@ Value HitTest(ActionInterpreter& in, CallInfo& c)
 }
 
 // localToGlobal(point) / globalToLocal(point): the point object's x and y
-// changed in place, pixels.
+// changed in place, pixels. Into a clip scaled to zero, the point is the
+// nearest it shows.
 template <bool ToStage> Value Convert(ActionInterpreter& in, CallInfo& c)
 {
     TimelineState* t = SelfClip(in, c);
     const Value point = c.Arg(0);
     if (!t || !point.IsObject())
         return Value();
-    Matrix m = ClipToStage(*t);
-    if (!ToStage && !ClipToStage(*t).Invert(m))
-        return Value();
+    const Matrix m = ToStage ? ClipToStage(*t) : Undo(ClipToStage(*t));
     const double x = in.ToNumber(in.Get(point, "x")) * 20, y = in.ToNumber(in.Get(point, "y")) * 20;
     in.Set(point, "x", Value::Number((m.a * x + m.c * y + m.tx) / 20));
     in.Set(point, "y", Value::Number((m.b * x + m.d * y + m.ty) / 20));
@@ -124,9 +119,9 @@ void ScaleToSize(Matrix& m, const Extent& e, bool height, double pixels)
 double MouseOf(ActionInterpreter& in, TimelineState& clip, bool y)
 {
     double sx = 0, sy = 0;
-    Matrix toLocal;
-    if (!in.Host().MousePoint(sx, sy) || !ClipToStage(clip).Invert(toLocal))
+    if (!in.Host().MousePoint(sx, sy))
         return 0;
+    const Matrix toLocal = Undo(ClipToStage(clip));
     return (y ? toLocal.b * sx + toLocal.d * sy + toLocal.ty : toLocal.a * sx + toLocal.c * sy + toLocal.tx) / 20;
 }
 

@@ -249,4 +249,23 @@ inline Bytes BigDictionary(int shapes, int sounds, int mp3Frames)
     return w.File(Container::Zlib);
 }
 
+// `count` boxes over the whole stage, each red at 20 % alpha at a depth of
+// its own, placed with the filter list `filters` (none when empty).
+inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters = {})
+{
+    MovieWriter w(width, height, 30);
+    ShapeBuilder s;
+    s.Box(0, 0, width * 20, height * 20, s.Solid({255, 0, 0, 51}));
+    w.Shape(1, s);
+    for (int i = 0; i < count; ++i) {
+        Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.filters = filters;
+        w.PlaceObject3(p);
+    }
+    w.ShowFrame();
+    return w.File(Container::Zlib);
+}
+
 } // namespace swftest

@@ -1,0 +1,57 @@
+#pragma once
+// How much drawing one frame may do, counted in pixels rather than time so
+// that a frame gets the same picture on a busy machine as on an idle one.
+
+#include <cstdint>
+
+#include "swf/Shape.h"
+
+typedef struct _cairo cairo_t;
+
+namespace swf {
+
+struct DrawBudget {
+    // Pixels a frame may fill: fills, strokes, kept shape images and the
+    // layers of filters, blend modes and masks (each a bounding box on the
+    // bitmap; running a filter over a layer counts as filling it many
+    // times). Past it the frame is given up and the last picture stays.
+    // About a quarter of a second of drawing.
+    uint64_t filledPixels = uint64_t(1) << 28;
+    // Pixels a frame's blurs and kernels may go over (see FilterWork): the
+    // filter that would go past it is drawn without its blur, and so is
+    // every later one of the frame. About a quarter of a second.
+    uint64_t filteredPixels = uint64_t(1) << 26;
+};
+
+// The budget of one frame as it is spent.
+class FrameBudget {
+public:
+    explicit FrameBudget(const DrawBudget& limits) : limits_(limits) {}
+
+    // Counts a fill; false once the frame has filled more than its budget.
+    bool Fill(double pixels);
+    // Counts a layer's filter work when it still fits, false when it does
+    // not (or an earlier one did not).
+    bool Filter(double pixels);
+    // Whether that many more pixels would still fit.
+    bool Fits(double pixels) const { return filled_ + pixels <= static_cast<double>(limits_.filledPixels); }
+    double Filled() const { return filled_; }
+    bool GivenUp() const { return givenUp_; }
+    bool BlurLeftOut() const { return blurLeftOut_; }
+
+private:
+    DrawBudget limits_;
+    double filled_ = 0, filtered_ = 0;
+    bool givenUp_ = false, blurLeftOut_ = false;
+};
+
+// The pixels of the bitmap the current path's bounding box covers, inside
+// the current clip.
+double PathPixels(cairo_t* cr);
+// The pixels of the bitmap inside the current clip.
+double ClipPixels(cairo_t* cr);
+// The pixels the bounding boxes of a shape's fills and lines cover drawn
+// through `m` (to device pixels), each at most `most`.
+double ShapePixels(const CompiledShape& shape, const Matrix& m, double most);
+
+} // namespace swf

@@ -1,0 +1,157 @@
+// A frame may fill and filter only so many pixels: past the budget its
+// filters go without blur, and a frame that fills more keeps the last
+// picture. Each writes one log row per movie. The budgets here are counts
+// of pixels, so the outcome never depends on the machine's speed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/swf/SwfTestSupport.h"
+
+using namespace swftest;
+
+namespace {
+
+const char* const kWithoutBlur = "drawn without blur";
+const char* const kLastPictureKept = "the last picture was kept";
+
+struct Logged {
+    std::vector<std::string> log;
+    swf::Player player{[this](const std::string& line) { log.push_back(line); }};
+};
+
+swf::DrawBudget NoFiltering()
+{
+    swf::DrawBudget budget;
+    budget.filteredPixels = 0;
+    return budget;
+}
+
+swf::DrawBudget NoFilling()
+{
+    swf::DrawBudget budget;
+    budget.filledPixels = 0;
+    return budget;
+}
+
+// A red square over x and y 20..40 px, placed with the filter.
+Bytes FilteredSquare(const Bytes& filter)
+{
+    MovieWriter w(100, 100);
+    ShapeBuilder s;
+    s.Box(400, 400, 800, 800, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    Place p;
+    p.character = 1;
+    p.filters = Filters::List({filter});
+    w.PlaceObject3(p);
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfDrawBudget, FiltersPastTheBudgetAreDrawnWithoutTheirBlur)
+{
+    const struct {
+        const char* name;
+        Bytes filter;
+        int x, y;
+        uint32_t sharp; // the pixel without blur
+        bool blurred;   // whether the filter blurs at all
+    } cases[] = {
+        {"a blur leaves the square as it is", Filters::Blur(5, 1), 18, 30, kClear, true},
+        {"... inside too", Filters::Blur(5, 1), 20, 30, kRed, true},
+        {"a glow keeps to the square's edge", Filters::Glow({0, 0, 255}, 8, 8, 1), 18, 30, kClear, true},
+        {"a shadow keeps its offset", Filters::DropShadow({0, 0, 0}, 8, 8, 0, 10, 1), 49, 30, Argb(255, 0, 0, 0),
+         true},
+        {"a kernel is left out", Filters::Convolution(3, 1, 3, 0, {1, 1, 1}, {0, 0, 0, 0}, true, false), 19, 30,
+         kClear, true},
+        {"a sharp shadow costs no filtering", Filters::DropShadow({0, 0, 0}, 1, 1, 0, 10, 1), 45, 30,
+         Argb(255, 0, 0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logged full;
+        ASSERT_TRUE(Load(full.player, FilteredSquare(c.filter)));
+        const uint32_t blurred = Draw(full.player).At(c.x, c.y);
+        EXPECT_EQ(CountLines(full.log, kWithoutBlur), 0u);
+
+        Logged cut;
+        cut.player.SetDrawBudget(NoFiltering());
+        ASSERT_TRUE(Load(cut.player, FilteredSquare(c.filter)));
+        EXPECT_TRUE(Near(Draw(cut.player).At(c.x, c.y), c.sharp));
+        Draw(cut.player);
+        EXPECT_EQ(CountLines(cut.log, kWithoutBlur), c.blurred ? 1u : 0u) << "one row for the movie";
+        EXPECT_EQ(CountLines(cut.log, kLastPictureKept), 0u) << "the frame itself was drawn";
+        if (c.blurred)
+            EXPECT_FALSE(Near(blurred, c.sharp)) << "within the budget the blur shows";
+    }
+}
+
+// A full-stage box of `color` at depth 1 on each frame.
+Bytes BoxPerFrame(const std::vector<Color>& colors)
+{
+    MovieWriter w(100, 100);
+    for (size_t i = 0; i < colors.size(); ++i) {
+        ShapeBuilder s;
+        s.Box(0, 0, 2000, 2000, s.Solid(colors[i]));
+        w.Shape(static_cast<uint16_t>(i + 1), s);
+        Place p;
+        p.character = static_cast<int>(i + 1);
+        p.move = i > 0;
+        w.PlaceObject2(p);
+        w.ShowFrame();
+    }
+    return w.File();
+}
+
+TEST(SwfDrawBudget, AFramePastItsFillBudgetKeepsTheLastPicture)
+{
+    Logged r;
+    ASSERT_TRUE(Load(r.player, BoxPerFrame({{255, 0, 0}, {0, 255, 0}})));
+    EXPECT_EQ(Draw(r.player).At(50, 50), kRed);
+
+    r.player.SetDrawBudget(NoFilling());
+    r.player.Advance(1 / r.player.FrameRate());
+    ASSERT_EQ(r.player.CurrentFrame(), 1);
+    EXPECT_EQ(Draw(r.player).At(50, 50), kRed) << "the green frame was given up";
+    EXPECT_FALSE(r.player.NeedsRedraw()) << "a given-up frame is not tried again and again";
+    EXPECT_EQ(Draw(r.player).At(50, 50), kRed);
+    EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u) << "one row for the movie";
+
+    r.player.SetDrawBudget(swf::DrawBudget());
+    EXPECT_TRUE(r.player.NeedsRedraw()) << "a larger budget may fit the frame";
+    EXPECT_EQ(Draw(r.player).At(50, 50), kGreen);
+
+    // Another movie never shows the last one's picture, and gets a row of its own.
+    r.player.SetDrawBudget(NoFilling());
+    ASSERT_TRUE(Load(r.player, BoxPerFrame({{0, 0, 255}})));
+    EXPECT_EQ(Draw(r.player).At(50, 50), kClear) << "nothing fitted, and there is no picture to keep";
+    EXPECT_EQ(CountLines(r.log, kLastPictureKept), 2u);
+}
+
+TEST(SwfDrawBudget, AFirstFramePastItsBudgetShowsWhatFitted)
+{
+    // A red box over the whole stage (10,000 pixels), then a green one over
+    // its left half: only the first fits in 15,000 pixels.
+    MovieWriter w(100, 100);
+    ShapeBuilder red, green;
+    red.Box(0, 0, 2000, 2000, red.Solid({255, 0, 0}));
+    green.Box(0, 0, 1000, 2000, green.Solid({0, 255, 0}));
+    w.Shape(1, red);
+    w.Shape(2, green);
+    w.PlaceNew(1, 1);
+    w.PlaceNew(2, 2);
+    w.ShowFrame();
+    Logged r;
+    swf::DrawBudget budget;
+    budget.filledPixels = 15000;
+    r.player.SetDrawBudget(budget);
+    ASSERT_TRUE(Load(r.player, w.File()));
+    const Frame f = Draw(r.player);
+    EXPECT_EQ(f.At(25, 50), kRed);
+    EXPECT_EQ(f.At(75, 50), kRed);
+    EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u);
+}
+
+} // namespace
