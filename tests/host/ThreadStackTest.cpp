@@ -10,9 +10,10 @@ namespace {
 // Bytes of the calling thread's stack below this frame, or 0 when unknown.
 std::size_t StackBelowHere()
 {
-    char here = 0;
+    // The frame itself: a local could live on a sanitizer's stack of its own.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
     const char* bottom = host::ThreadStackBottom();
-    return bottom && &here > bottom ? static_cast<std::size_t>(&here - bottom) : 0;
+    return bottom && here > bottom ? static_cast<std::size_t>(here - bottom) : 0;
 }
 
 TEST(ThreadStack, TheBottomLiesBelowTheCallersFrame)
