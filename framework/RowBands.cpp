@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
+#include "host/Process.h"
 
 namespace TIRQFramework {
 
@@ -33,7 +33,7 @@ public:
 
     // The workers live in the process that made them; a forked copy has
     // only its calling thread.
-    bool OwnedByThisProcess() const { return owner_ == getpid(); }
+    bool OwnedByThisProcess() const { return owner_ == host::ProcessId(); }
 
     void Run(int rows, int threads, const std::function<void(int, int)>& work)
     {
@@ -101,7 +101,7 @@ private:
         done_.notify_all();
     }
 
-    const pid_t owner_ = getpid();
+    const int owner_ = host::ProcessId();
     std::mutex callMutex_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -90,6 +90,11 @@ bool ProcessStartTime(int pid, long long& secondsSinceEpoch)
     return true;
 }
 
+int ProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
 std::string ExecutableFolder() {
     const std::string executable = ExecutablePath();
     const size_t slash = executable.rfind('/');

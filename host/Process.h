@@ -10,6 +10,9 @@
 
 namespace host {
 
+// The id of this process.
+int ProcessId();
+
 // The folder of the running executable, with a trailing '/'; the current
 // folder ("./") when it cannot be found.
 std::string ExecutableFolder();

@@ -1,52 +1,15 @@
 #include "swf/script/ScriptStack.h"
 
-#include <pthread.h>
+#include "host/ThreadStack.h"
 
 #include <cstdint>
-#include <exception>
 
 namespace swf {
 
-namespace {
-// The lowest address of the calling thread's stack; null when not known.
-char* StackBottom()
-{
-    thread_local char* bottom = nullptr;
-    thread_local bool asked = false;
-    if (!asked) {
-        asked = true;
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-            void* address = nullptr;
-            size_t size = 0;
-            if (pthread_attr_getstack(&attr, &address, &size) == 0)
-                bottom = static_cast<char*>(address);
-            pthread_attr_destroy(&attr);
-        }
-    }
-    return bottom;
-}
-
-struct Job {
-    const std::function<void()>& f;
-    std::exception_ptr thrown;
-};
-
-void* RunJob(void* p)
-{
-    Job& job = *static_cast<Job*>(p);
-    try {
-        job.f();
-    } catch (...) {
-        job.thrown = std::current_exception();
-    }
-    return nullptr;
-}
-} // namespace
-
 size_t StackLeft()
 {
-    const char* bottom = StackBottom();
+    // Asked once per thread: finding the main thread's stack reads files.
+    thread_local const char* const bottom = host::ThreadStackBottom();
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
     if (!bottom)
         return SIZE_MAX;
@@ -55,20 +18,7 @@ size_t StackLeft()
 
 bool RunOnOwnStack(size_t bytes, const std::function<void()>& f)
 {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return false;
-    Job job{f, nullptr};
-    pthread_t thread;
-    const bool made =
-        pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, RunJob, &job) == 0;
-    pthread_attr_destroy(&attr);
-    if (!made)
-        return false;
-    pthread_join(thread, nullptr);
-    if (job.thrown)
-        std::rethrow_exception(job.thrown);
-    return true;
+    return host::RunOnNewStack(bytes, f);
 }
 
 } // namespace swf

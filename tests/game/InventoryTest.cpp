@@ -14,6 +14,7 @@
 
 #include "Norvane/Graphics/Animation.h"
 #include "framework/Engine.h"
+#include "game/PlayerFilesFolder.h"
 #include "src/Base/GameManager.h"
 #include "src/Screens/Level/Inventory/Inventory.h"
 #include "src/Screens/Level/LevelScreen.h"
@@ -72,6 +73,7 @@ protected:
     {
         CGameManager::Instance();  // made once per process, before errors are collected
         ControlFixture::SetUp();
+        testsupport::KeepPlayerFilesIn(engine, temp.Path());
         engine.SetTimeScale(0.0f);  // frames take no time; Step does
         temp.Put("data/Scripts/screens/inventory.lua", kInventoryScript);
         temp.Put("data/Scripts/level.lua", kLevelScript);

@@ -26,6 +26,7 @@
 #include "src/Screens/Level/Panel/Panel.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/Task.h"
+#include "game/PlayerFilesFolder.h"
 #include "support/LogInTempFolder.h"
 #include "support/TempDir.h"
 
@@ -40,6 +41,9 @@ public:
         SetFactory(new Norvane::CFactory);
     }
     Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
+    // Where the engine's files go (with a trailing '/'); read by what is made
+    // after this.
+    void UseDataFolder(const std::string& folder) { m_dataFolder = folder; }
 };
 
 // The panel's objects that the level and the panel look up by name.
@@ -152,6 +156,7 @@ protected:
     void SetUp() override
     {
         EnterLevelFolder(folder);
+        KeepPlayerFilesIn(app, folder.Path());
         Norvane::CScriptManager::ForgetReportedErrors();
         Norvane::CScriptManager::SetConsole([this](const std::string& line) { errors.push_back(line); }, [] {});
         Run(kRecorder);

@@ -98,6 +98,7 @@ protected:
         pal = static_cast<PAL_Impl*>(testsupport::SharedStartedPal());
         ASSERT_NE(pal, nullptr);
         CGameManager::Instance();  // made once per process, before errors are collected
+        testsupport::KeepPlayerFilesIn(app, temp.Path());
         previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(temp.Path());
         host::ClearPathCache();

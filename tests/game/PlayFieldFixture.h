@@ -89,6 +89,7 @@ protected:
         // The level's inventory and panel run scripts of their own.
         EnterLevelFolder(folder);
         app = std::make_unique<PlayFieldApplication>();
+        KeepPlayerFilesIn(*app, folder.Path());
         session.Begin(pal);
     }
 

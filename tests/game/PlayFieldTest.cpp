@@ -586,11 +586,10 @@ TEST_F(PlayFieldTest, ObjectsAScriptDestroysAreDroppedWhereverThePlayFieldHoldsT
 TEST_F(PlayFieldTest, DestroyingThePlayFieldSavesThePlayers)
 {
     Load("");
-    CGameManager::Instance().SetUsersFile(folder.Path() + "/users.xml");
+    std::filesystem::remove(folder.Path() + "/data/users.xml");
     level->Destroy();
     Frame();
-    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/users.xml"));
-    CGameManager::Instance().SetUsersFile("");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() + "/data/users.xml"));
 }
 
 // A level whose tasks name objects the player cannot find can never be

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Norvane/Engine/EntityRef.h"
+#include "game/PlayerFilesFolder.h"
 #include "game/SteppedScreenFixture.h"
 #include "src/Base/GameManager.h"
 #include "src/Screens/PlayersScreen.h"
@@ -26,7 +27,7 @@ protected:
     {
         SteppedScreenFixture::SetUp();
         temp.Put("data/Scripts/GameInit.lua");
-        Manager().SetUsersFile("data\\users.xml");
+        testsupport::KeepPlayerFilesIn(engine, temp.Path());
         UsePlayers(0, -1);
     }
 

@@ -38,6 +38,8 @@ protected:
         CLocalization::Instance().AddString("TASK_KEY", "Key");
         CLocalization::Instance().AddString("TASK_KEYS", "Keys");
         CLocalization::Instance().AddString("TASK_EMPTY", "");
+        // The console keeps its history in the engine's data folder.
+        m_engine.UseDataFolder(m_folder.Path() + "/");
         Norvane::CConsole::Instance();
     }
 

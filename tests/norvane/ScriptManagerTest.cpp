@@ -2,6 +2,7 @@
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 
+#include "host/Clock.h"
 #include "host/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -11,10 +12,8 @@ extern "C" {
 #include <lua.h>
 }
 
-#include <chrono>
-#include <regex>
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,6 +36,14 @@ std::string GreetThrough(Greeter& greeter, const std::string& name)
     return greeter.Greet(name);
 }
 
+// A clock that moves only when the test moves it: a machine that stalls
+// mid-burst must not end the burst.
+struct HandClock : host::Clock {
+    uint32_t Milliseconds() override { return now; }
+    void Sleep(uint32_t milliseconds) override { now += milliseconds; }
+    uint32_t now = 0;
+};
+
 // Runs script text from inside a bound function, whose first argument is that text.
 void RunNested(const std::string& text)
 {
@@ -49,6 +56,7 @@ protected:
     {
         CLog::Instance().Open(folder.Path() + "/Log.html");
         CScriptManager::ForgetReportedErrors();
+        CScriptManager::SetErrorClock(&clock);
         CScriptManager::SetConsole([this](const std::string& line) { console.push_back(line); },
                                    [this] { ++consoleShown; });
         static bool bound = false;
@@ -68,6 +76,7 @@ protected:
     void TearDown() override
     {
         CScriptManager::SetConsole(nullptr, nullptr);
+        CScriptManager::SetErrorClock(nullptr);
         EXPECT_EQ(depth, lua_gettop(scripts->GetState())) << "the stack depth changed";
     }
 
@@ -88,6 +97,7 @@ protected:
     }
 
     TempDir folder;
+    HandClock clock;
     CScriptManager* scripts = CScriptManager::Instance();
     std::vector<std::string> console;
     int consoleShown = 0;
@@ -100,7 +110,7 @@ struct ErrorCase {
     const char* entry;   // "string:", "file:" or "call:" followed by the argument
     const char* fileText;
     int consoleLines;
-    const char* row;     // the exact log row; "${dir}" stands for the test folder
+    const char* row;     // the exact log row
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out)
@@ -121,16 +131,21 @@ TEST_P(ScriptErrorRows, ReportOnConsoleAndExactLogRow)
     if (entry.rfind("string:", 0) == 0)
         scripts->DoString(argument);
     else if (entry.rfind("file:", 0) == 0) {
+        // Named from the test's folder, as the game names its scripts from
+        // its own: Lua shortens a long chunk name, so a row naming the
+        // whole temporary folder would depend on that folder's length.
         if (c.fileText)
             folder.Put(argument, c.fileText);
-        scripts->DoFile(folder.Path() + "/" + argument);
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.Path());
+        scripts->DoFile(argument);
+        std::filesystem::current_path(previous);
     } else
         scripts->CallFunction(argument);
 
     EXPECT_EQ(c.consoleLines, static_cast<int>(console.size()));
     EXPECT_GE(consoleShown, 1);
-    const std::string expected = std::regex_replace(c.row, std::regex("\\$\\{dir\\}"), folder.Path());
-    EXPECT_EQ(std::vector<std::string>{expected}, ErrorRows());
+    EXPECT_EQ(std::vector<std::string>{c.row}, ErrorRows());
 }
 
 const ErrorCase kErrorCases[] = {
@@ -142,10 +157,10 @@ const ErrorCase kErrorCases[] = {
      "<strong>Lua error:</strong> first<br />\nsecond"},
     {"NonTextErrorValue", "", "string:error({})", nullptr, 2,
      "<strong>Lua error:</strong> [string &quot;error({})&quot;]:1: (error object is a table value)"},
-    {"MissingFile", "", "file:missing.lua", nullptr, 2,
-     "<strong>Lua error:</strong> cannot open ${dir}/missing.lua: No such file or directory"},
-    {"RunTimeErrorInFile", "", "file:failing.lua", "local x = 1\nerror('file failed')\n", 2,
-     "<strong>Lua error:</strong> ${dir}/failing.lua:2: file failed"},
+    {"MissingFile", "", "file:Scripts/missing.lua", nullptr, 2,
+     "<strong>Lua error:</strong> cannot open Scripts/missing.lua: No such file or directory"},
+    {"RunTimeErrorInFile", "", "file:Scripts/failing.lua", "local x = 1\nerror('file failed')\n", 2,
+     "<strong>Lua error:</strong> Scripts/failing.lua:2: file failed"},
     {"ErrorInCalledFunction", "function CallCaseFails()\n  error('call failed')\nend", "call:CallCaseFails", nullptr,
      1,
      "<strong>Lua error:</strong> [string &quot;function CallCaseFails()...&quot;]:2: call failed<br />\n"
@@ -290,19 +305,25 @@ TEST_F(ScriptManagerTest, StackDepthUnchangedAfterHundredErrorsOfEveryKind)
 
 TEST_F(ScriptManagerTest, RepeatedIdenticalErrorWritesOneRow)
 {
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 50; ++i) {
         scripts->DoString("error('every frame')");
+        clock.now += 19;
+    }
     EXPECT_EQ(100u, console.size());
     EXPECT_EQ(1u, ErrorRows().size());
 }
 
-// A burst's last count is written once the burst is over: here by the next
-// error of another text, or by the next entry into the host.
+// A burst's last count is written once the burst is over, a second after the
+// text's last row: here by the next error of another text, or by the next
+// entry into the host.
 TEST_F(ScriptManagerTest, AnEndedBurstGetsItsCountWritten)
 {
     for (int i = 0; i < 3; ++i)
         scripts->DoString("error('burst')");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clock.now += 999;
+    scripts->DoString("local early = 1");
+    ASSERT_EQ(1u, ErrorRows().size()) << "a count written before its second is over";
+    clock.now += 1;
     scripts->DoString("error('another')");
     scripts->DoString("error('another')");
     std::vector<std::string> rows = ErrorRows();
@@ -312,12 +333,13 @@ TEST_F(ScriptManagerTest, AnEndedBurstGetsItsCountWritten)
     EXPECT_NE(std::string::npos, rows[1].find("burst")) << rows[1];
     EXPECT_NE(std::string::npos, rows[2].find("another"));
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clock.now += 1000;
     scripts->DoString("local quiet = 1");
     rows = ErrorRows();
     ASSERT_EQ(4u, rows.size());
     EXPECT_NE(std::string::npos, rows[3].find("Repeated 1 more times: ")) << rows[3];
     EXPECT_NE(std::string::npos, rows[3].find("another")) << rows[3];
+    clock.now += 5000;
     scripts->DoString("local quiet = 2");
     EXPECT_EQ(4u, ErrorRows().size());
 }

@@ -19,6 +19,9 @@ public:
     Norvane::CEntityManager& Manager() { return *m_pEntityManager; }
     // The engine owns the audio manager from now on.
     void SetAudioManager(Norvane::CAudioManager* manager) { m_pAudioManager = manager; }
+    // Where the engine's files go (with a trailing '/'); read by what is made
+    // after this.
+    void UseDataFolder(const std::string& folder) { m_dataFolder = folder; }
 };
 
 typedef std::vector<std::string> EventLog;

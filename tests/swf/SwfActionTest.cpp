@@ -16,7 +16,7 @@ namespace {
 struct Recorder {
     std::vector<std::pair<std::string, std::string>> commands;
     std::vector<std::string> log;
-    swf::Player player{[this](const std::string& line) { log.push_back(line); }};
+    TestPlayer player{[this](const std::string& line) { log.push_back(line); }};
     Recorder()
     {
         player.SetFsCommandHandler(
@@ -290,7 +290,7 @@ TEST(SwfActions, RunawayScriptsAreStoppedAndTheMovieGoesOn)
         Bytes truncated = c.code.End();
         truncated.push_back(0x96);
         truncated.push_back(0xFF);
-        swf::Player p;
+        TestPlayer p;
         MovieWriter w(100, 100);
         w.Add(12, truncated, true);
         w.ShowFrame();

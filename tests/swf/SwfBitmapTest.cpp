@@ -82,7 +82,7 @@ TEST(SwfBitmap, EveryBitmapTagDecodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         ASSERT_TRUE(Load(player, BitmapMovie(c.tags(), true)));
         EXPECT_TRUE(log.empty()) << log.front();
         const Frame f = Draw(player);
@@ -97,11 +97,11 @@ TEST(SwfBitmap, EveryBitmapTagDecodes)
 TEST(SwfBitmap, RepeatingAndClippedFills)
 {
     const Bytes tags = LosslessTag(7, Cells(kRed, kBlue), false);
-    swf::Player repeating;
+    TestPlayer repeating;
     ASSERT_TRUE(Load(repeating, BitmapMovie(tags, true)));
     Frame f = Draw(repeating);
     EXPECT_TRUE(Near(f.At(50, 10), kRed)) << "repeats: column 20 is column 4 again";
-    swf::Player clipped;
+    TestPlayer clipped;
     ASSERT_TRUE(Load(clipped, BitmapMovie(tags, false)));
     f = Draw(clipped);
     EXPECT_TRUE(Near(f.At(10, 10), kRed));
@@ -123,7 +123,7 @@ TEST(SwfBitmap, ColourTransformAppliesToBitmaps)
     p.cx.ag = 255;
     w.PlaceObject2(p);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_TRUE(Near(Draw(player).At(10, 10), Argb(64, 255, 255, 0), 3));
 }

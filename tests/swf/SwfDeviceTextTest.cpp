@@ -22,7 +22,7 @@ Frame DrawDeviceField(const EditText& field, const std::string& fontName = "_san
     else
         w.PlaceNew(field.id);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, w.File()));
     return Draw(player, kDeviceWidth, kDeviceHeight);
 }
@@ -68,7 +68,7 @@ TEST(SwfDeviceText, NoFontTagUsesADefaultFace)
     w.Add(e.Encode());
     w.PlaceNew(e.id);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_GT(InkOf(Draw(player, kDeviceWidth, kDeviceHeight)).count, 30);
 }
@@ -252,7 +252,7 @@ TEST(SwfDeviceText, StaticTextInAFontWithoutShapes)
     w.Add(TextTag(2, 1, 400, {0, 0, 255}, 400, 800, {{0, 300}, {1, 150}, {0, 300}}));
     w.PlaceNew(2);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     const Frame f = Draw(player, kDeviceWidth, kDeviceHeight);
     const Ink ink = InkOf(f);

@@ -16,7 +16,7 @@ constexpr double kPi = 3.14159265358979323846;
 Frame DrawFile(const Bytes& file)
 {
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     EXPECT_TRUE(Load(player, file));
     EXPECT_TRUE(log.empty()) << log.front();
     return Draw(player);
@@ -271,7 +271,7 @@ TEST(SwfEffects, EffectsAreReadUpToTheVisibilityAndKeptOnMoves)
     w.PlaceObject3(show);
     w.ShowFrame();
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_TRUE(log.empty()) << log.front();
     EXPECT_EQ(Draw(player).At(50, 50), kClear) << "hidden";

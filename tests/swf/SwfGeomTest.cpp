@@ -172,11 +172,11 @@ TEST(SwfGeom, AnAssignedTransformChangesTheDrawnClip)
                                New("ColorTransform", {"0", "1", "1", "1", "0", "0", "255", "0"}) + "setMember\n" +
                                Var("t") + "push \"matrix\"\n" + New("Matrix", {"1", "0", "0", "1", "60", "20"}) +
                                "setMember\n";
-    swf::Player before;
+    TestPlayer before;
     ASSERT_TRUE(Load(before, ClipMovie("")));
     const Frame plain = Draw(before);
     EXPECT_TRUE(Near(plain.At(20, 30), kRed));
-    swf::Player after;
+    TestPlayer after;
     ASSERT_TRUE(Load(after, ClipMovie(script)));
     const Frame changed = Draw(after);
     EXPECT_EQ(changed.At(20, 30), kClear) << "moved away";

@@ -43,7 +43,7 @@ Bytes OneShape(const ShapeBuilder& s, int version = 3)
 
 Frame DrawFile(const Bytes& file, int size = 100)
 {
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, file));
     return Draw(player, size, size);
 }
@@ -216,7 +216,7 @@ TEST(SwfGradient, FocalGradientsInMorphShapes)
     w.PlaceObject2(m);
     w.ShowFrame();
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_TRUE(log.empty()) << log.front();
     for (double focal : {0.5, -0.5}) {

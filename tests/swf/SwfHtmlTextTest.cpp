@@ -160,7 +160,7 @@ Frame DrawHtml(const std::string& html)
     w.Add(e.Encode());
     w.PlaceNew(e.id);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, w.File()));
     return Draw(player, kHtmlWidth, kHtmlHeight);
 }

@@ -58,7 +58,7 @@ TEST(SwfLoad, SoundsStartedByFramesAreDecodedAndTheBrokenOneNeverStarts)
 {
     std::vector<std::string> log;
     RecordingSink sink;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, GoodAndBadMp3())); // plays frame 1
     player.Advance(1.0 / 12);
@@ -96,7 +96,7 @@ TEST(SwfLoad, ShapesAreCompiledWhenFirstDrawnAndBrokenRecordsAreLoggedOnce)
     ASSERT_TRUE(movie.Load(file.data(), file.size(), [&](const std::string& line) { log.push_back(line); }));
     EXPECT_TRUE(log.empty()) << "records are read when first drawn: " << log.front();
 
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, file));
     for (int i = 0; i < 3; ++i) {
         const Frame f = Draw(player);
@@ -137,7 +137,7 @@ TEST(SwfLoad, Mp3StreamsAreDecodedWhenTheyStart)
         }
         std::vector<std::string> log;
         RecordingSink sink;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, w.File()));
         EXPECT_TRUE(log.empty()) << "nothing is decoded while loading: " << log.front();

@@ -101,7 +101,7 @@ TEST(SwfMethodVersions, SetMaskInAVersionFiveMovieDoesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, SetMaskMovie(c.version)));
         const Frame f = Draw(player);
         EXPECT_TRUE(Near(f.At(25, 25), c.topLeft));

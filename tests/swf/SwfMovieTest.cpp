@@ -27,7 +27,7 @@ TEST(SwfMovie, EveryContainerGivesTheSameMovie)
 {
     for (Container c : {Container::Plain, Container::Zlib, Container::Lzma}) {
         SCOPED_TRACE(static_cast<int>(c));
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, OneBox(c)));
         EXPECT_EQ(player.TotalFrames(), 2);
         EXPECT_EQ(player.CurrentFrame(), 0);
@@ -67,7 +67,7 @@ TEST(SwfMovie, BrokenFilesAreRefusedOrReadAsFarAsTheyGo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         EXPECT_EQ(Load(player, c.bytes), c.loads);
         EXPECT_EQ(player.IsLoaded(), c.loads);
         if (!c.loads) {
@@ -95,7 +95,7 @@ TEST(SwfMovie, UnknownTagsAreSkippedWithOneLogLinePerKind)
     w.PlaceNew(1);
     w.ShowFrame();
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_EQ(log.size(), 3u);
     for (const std::string& line : log)
@@ -123,7 +123,7 @@ TEST(SwfMovie, MoviesOfTheLaterScriptFormatAreRefusedWithOneLine)
         w.PlaceNew(1);
         w.ShowFrame();
         std::vector<std::string> log;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         player.SetName("menu.swf");
         EXPECT_FALSE(Load(player, w.File()));
         EXPECT_FALSE(player.IsLoaded());
@@ -134,7 +134,7 @@ TEST(SwfMovie, MoviesOfTheLaterScriptFormatAreRefusedWithOneLine)
     MovieWriter w(100, 100, 12, 8);
     w.Add(69, {0x01 | 0x10, 0, 0, 0});
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, w.File()));
 }
 
@@ -171,7 +171,7 @@ Bytes Timeline()
 
 TEST(SwfMovie, DisplayListFollowsTheFrames)
 {
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, Timeline()));
     ASSERT_EQ(player.TotalFrames(), 5);
     const struct {
@@ -195,7 +195,7 @@ TEST(SwfMovie, DisplayListFollowsTheFrames)
 
 TEST(SwfMovie, SeekingGivesThePicturesOfPlayingThrough)
 {
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, Timeline()));
     std::vector<Frame> played;
     for (int frame = 0; frame < 5; ++frame) {
@@ -211,7 +211,7 @@ TEST(SwfMovie, SeekingGivesThePicturesOfPlayingThrough)
 
 TEST(SwfMovie, PlaybackCommands)
 {
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, Timeline()));
     player.Advance(0.05);
     EXPECT_EQ(player.CurrentFrame(), 0) << "half a frame period";
@@ -267,7 +267,7 @@ TEST(SwfMovie, NeedsRedrawOnlyWhenThePictureChanges)
     m.matrix = Mat::Move(100, 0);
     w.PlaceObject2(m);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_TRUE(player.NeedsRedraw());
     Draw(player);
@@ -313,7 +313,7 @@ TEST(SwfMovie, SpritesRunTheirOwnTimelines)
     w.PlaceObject2(s);
     w.ShowFrame();
 
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File(Container::Lzma)));
     EXPECT_EQ(player.TotalFrames(), 1);
     const uint32_t expected[4][2] = {{kRed, kClear}, {kClear, kRed}, {kGreen, kClear}, {kRed, kClear}};
@@ -355,7 +355,7 @@ TEST(SwfMovie, PlaceObjectVersionsAndRemoveObject)
     w.ShowFrame();
     w.Remove1(1, 1);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     Frame f = Draw(player);
     EXPECT_TRUE(Near(f.At(10, 10), kBlue));
@@ -375,7 +375,7 @@ TEST(SwfMovie, StageIsScaledIntoTheBitmapKeepingItsAspect)
     w.Shape(1, s);
     w.PlaceNew(1);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     // 100 x 50 stage into 200 x 200: scaled 2x to 200 x 100, centred.
     const Frame f = Draw(player, 200, 200);

@@ -55,7 +55,7 @@ TEST(SwfPlace, AMoveWithANewCharacterSwapsOnlyPlainDrawings)
         replace.move = true;
         w.PlaceObject2(replace);
         w.ShowFrame();
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, w.File()));
         EXPECT_TRUE(Near(Draw(player).At(50, 50), kRed));
         player.Forward();

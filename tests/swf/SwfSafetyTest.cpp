@@ -79,7 +79,7 @@ TEST(SwfSafety, HugeBitmapsAreRefusedBeforeDecoding)
         const Bytes shape = FilledWithBitmap(7);
         tags.insert(tags.end(), shape.begin(), shape.end());
         std::vector<std::string> log;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         ASSERT_TRUE(Load(player, WithTags(tags))) << "the rest of the movie still loads";
         ASSERT_EQ(log.size(), 1u);
         EXPECT_NE(log[0].find("not decoded"), std::string::npos) << log[0];
@@ -116,7 +116,7 @@ TEST(SwfSafety, SpritesThatPlaceThemselvesAreBounded)
     }
     w.ShowFrame();
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     for (int i = 0; i < 3; ++i) {
         Draw(player, 32, 32);
@@ -133,10 +133,10 @@ class SwfSafetyCutShort : public ::testing::TestWithParam<Container> {};
 TEST_P(SwfSafetyCutShort, DamagedFilesNeverCrash)
 {
     const Bytes good = FeatureTour(GetParam());
-    swf::Player probe;
+    TestPlayer probe;
     ASSERT_TRUE(Load(probe, good));
     for (size_t end = 0; end < good.size(); end += 37) {
-        swf::Player player;
+        TestPlayer player;
         if (player.Load(good.data(), end))
             Draw(player, 16, 16);
     }
@@ -166,7 +166,7 @@ TEST_P(SwfSafetyFlipped, DamagedFilesNeverCrash)
             bad[8 + random() % (bad.size() - 8)] = static_cast<uint8_t>(random());
         if (round < first)
             continue;
-        swf::Player player;
+        TestPlayer player;
         if (Load(player, bad)) {
             Draw(player, 24, 24);
             player.Advance(1);
@@ -183,7 +183,7 @@ TEST(SwfSafety, TheFeatureTourPlaysInEveryContainer)
     int i = 0;
     for (Container c : {Container::Plain, Container::Zlib, Container::Lzma}) {
         std::vector<std::string> log;
-        swf::Player player([&](const std::string& line) { log.push_back(line); });
+        TestPlayer player([&](const std::string& line) { log.push_back(line); });
         ASSERT_TRUE(Load(player, FeatureTour(c)));
         EXPECT_TRUE(log.empty()) << log.front();
         EXPECT_EQ(player.TotalFrames(), 4);
@@ -225,7 +225,7 @@ TEST(SwfSafety, GoingBackKeepsEveryObjectOfACrowdedFrame)
     w.PlaceNew(2, static_cast<uint16_t>(crowd + 1));
     w.ShowFrame();
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     player.Forward();
     player.Back();

@@ -48,7 +48,6 @@ Bytes DeadlineMovie(const DeadlineCase& c)
 
 void ExpectStoppedInTheCall(TraceRecorder& r, const Bytes& file)
 {
-    r.player.SetScriptTimeLimit(1e9);
     ASSERT_TRUE(Load(r.player, file));
     ASSERT_EQ(r.traces, std::vector<std::string>{"ready"}) << (r.log.empty() ? "" : r.log.front());
     r.player.SetScriptTimeLimit(0);

@@ -74,8 +74,6 @@ TEST_P(SwfScriptLimit, StopsTheScriptWithOneLine)
 {
     const LimitCase& c = GetParam();
     TraceRecorder r;
-    // Each limit, not the clock, stops these, however slow the machine.
-    r.player.SetScriptTimeLimit(1e9);
     // Frame 2 tells that the movie went on.
     MovieWriter w(100, 100, 10, 10);
     DoAction(w, Assembler::Build(c.script));
@@ -100,7 +98,7 @@ Bytes RecursionMovie(int n, const std::string& call, int tagDepth)
     if (tagDepth > 0) {
         Bits limits;
         limits.U16(static_cast<uint16_t>(tagDepth));
-        limits.U16(60); // timeout, seconds
+        limits.U16(0); // no timeout of its own: the depth alone stops the scripts
         w.Add(65, limits.bytes);
     }
     // sum(n): 0 for n < 1, else n + sum(n - 1); `o` holds it as a method,
@@ -180,8 +178,6 @@ TEST_P(SwfScriptNesting, CallsNestUpToTheLimitAndOneMoreStopsTheScripts)
 {
     const NestingCase& c = GetParam();
     TraceRecorder r;
-    // Deep calls are slow in the sanitizer build: the clock stops none.
-    r.player.SetScriptTimeLimit(1e9);
     ASSERT_TRUE(Load(r.player, RecursionMovie(c.n, c.call, c.tagDepth)));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
@@ -201,7 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Each, SwfScriptNesting, ::testing::ValuesIn(kNestingCas
 TEST(SwfScriptLimits, PoolsHeldByFunctionsCountAgainstTheHeldDataCap)
 {
     TraceRecorder r;
-    r.player.SetScriptTimeLimit(1e9);
     MovieWriter w(100, 100, 10, 10);
     DoAction(w, Assembler::Build(PoolsKeptByFunctions(100)));
     w.ShowFrame();

@@ -15,7 +15,7 @@ namespace swftest {
 struct TraceRecorder {
     std::vector<std::string> traces;
     std::vector<std::string> log;
-    swf::Player player{[this](const std::string& line) { log.push_back(line); }};
+    TestPlayer player{[this](const std::string& line) { log.push_back(line); }};
     TraceRecorder()
     {
         player.SetTraceHandler([this](const std::string& text) { traces.push_back(text); });

@@ -139,7 +139,7 @@ TEST_P(ShapeImagesFrames, DrawWhatFillingDrawsFrameByFrame)
     const Bytes file = MovingStarsMovie();
     const ShapeImagesCase size = GetParam();
     const swf::Quality quality = size.quality;
-    swf::Player kept, filled;
+    TestPlayer kept, filled;
     ASSERT_TRUE(Load(kept, file));
     ASSERT_TRUE(Load(filled, file));
     filled.SetShapeImages(false);

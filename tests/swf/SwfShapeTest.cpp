@@ -26,7 +26,7 @@ Bytes OneShape(const ShapeBuilder& s, int version = 3, bool nonZero = false, con
 
 Frame DrawFile(const Bytes& file, int size = 100, swf::Quality q = swf::Quality::High)
 {
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, file));
     player.SetQuality(q);
     return Draw(player, size, size);
@@ -240,7 +240,7 @@ TEST(SwfShape, MorphShapesFollowTheRatio)
             w.PlaceObject2(m);
             w.ShowFrame();
         }
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, w.File()));
         Frame f = Draw(player);
         EXPECT_TRUE(Near(f.At(20, 20), kRed));

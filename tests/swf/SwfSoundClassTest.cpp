@@ -142,7 +142,7 @@ TEST(SwfSoundClass, VolumeAndPanReachTheSinkWithTheSoundAsStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSink sink;
-        swf::Player player;
+        TestPlayer player;
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, SoundMovie(c.script)));
         ASSERT_EQ(sink.calls.size(), 1u);
@@ -164,7 +164,7 @@ TEST(SwfSoundClass, AClipsVolumeReachesTheSoundsOfItsTimeline)
     const std::string script = NewSound("c", kClip) + CallOn(Var("c"), "setVolume", {"push 25"}) + "pop\n" +
                                CallOn(kClip, "gotoAndStop", {"push 2"}) + "pop\n";
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, SoundMovie(script, 2)));
     player.Advance(0.1);
@@ -189,7 +189,7 @@ TEST(SwfSoundClass, LevelsThatChangeWhileASoundPlaysReachTheSink)
                                  "pop\n" + CallOn(g, "setPan", {"push 100"}) + "pop\nstop\n"));
     w.ShowFrame();
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
     ASSERT_EQ(sink.calls.size(), 1u);
@@ -213,7 +213,7 @@ TEST(SwfSoundClass, StartFromAnOffsetLoopsAndStops)
                                CallOn(s, "start", {"push 0.5", "push 3"}) + "pop\n" +
                                CallOn(s, "stop", {"push \"beep\""}) + "pop\n" + CallOn(s, "stop") + "pop\n";
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, SoundMovie(script)));
     ASSERT_EQ(sink.calls.size(), 3u);

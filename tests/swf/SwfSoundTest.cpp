@@ -39,7 +39,7 @@ TEST(SwfSound, UncompressedSoundsReachTheSinkWithTheirFrames)
         StartSound(w, 7, false, true, 3);
         w.ShowFrame();
         RecordingSink sink;
-        swf::Player player;
+        TestPlayer player;
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, w.File()));
         EXPECT_TRUE(sink.calls.empty()) << "the sound starts with the second frame";
@@ -87,7 +87,7 @@ TEST(SwfSound, StopRequestsAndUnplayableSounds)
     w.ShowFrame();
     RecordingSink sink;
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     player.SetSoundSink(&sink);
     player.GotoFrame(0);
@@ -133,7 +133,7 @@ TEST(SwfSound, AStreamStartsWithTheFrameOfItsFirstBlockHoldingEveryBlock)
             w = timeline;
         }
         RecordingSink sink;
-        swf::Player player;
+        TestPlayer player;
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, w.File()));
         EXPECT_TRUE(sink.calls.empty());
@@ -163,7 +163,7 @@ TEST(SwfSound, AStreamFollowsItsTimeline)
         w.ShowFrame();
     }
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
     const auto lastStartsAt = [&](int frame) {
@@ -208,7 +208,7 @@ TEST(SwfSound, ASpritesStreamStopsWhenTheSpriteGoes)
     w.ShowFrame();
     w.ShowFrame();
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
     ASSERT_EQ(sink.calls.size(), 1u);
@@ -234,7 +234,7 @@ TEST(SwfSound, Mp3SoundsAreDecodedAtTheirOwnRate)
     StartSound(w, 9);
     w.ShowFrame();
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
     ASSERT_EQ(sink.calls.size(), 1u);
@@ -274,7 +274,7 @@ TEST(SwfSound, ButtonsSoundTheirStateChanges)
     w.PlaceNew(2);
     w.ShowFrame();
     RecordingSink sink;
-    swf::Player player;
+    TestPlayer player;
     player.SetSoundSink(&sink);
     ASSERT_TRUE(Load(player, w.File()));
     player.MouseMove(20, 20, false);
@@ -340,7 +340,7 @@ TEST(SwfSound, InAndOutPointsAndEnvelopesShapeTheSound)
         w.Add(15, b.bytes);
         w.ShowFrame();
         RecordingSink sink;
-        swf::Player player;
+        TestPlayer player;
         player.SetSoundSink(&sink);
         ASSERT_TRUE(Load(player, w.File()));
         ASSERT_EQ(sink.calls.size(), 1u);

@@ -20,7 +20,7 @@ Frame DrawShape(const ShapeBuilder& s, const Mat& m = Mat())
     p.matrix = m;
     w.PlaceObject2(p);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     EXPECT_TRUE(Load(player, w.File()));
     return Draw(player);
 }

@@ -18,7 +18,7 @@ TEST(SwfTags, TheFirstBackgroundColourWins)
     w.ShowFrame();
     w.Background({200, 100, 0});
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     player.GotoFrame(1);
     const swf::Rgba c = player.BackgroundColor();
@@ -42,7 +42,7 @@ TEST(SwfTags, ButtonCxformColoursAFirstFormButton)
     w.PlaceNew(2);
     w.ShowFrame();
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     EXPECT_TRUE(log.empty()) << log.front();
     EXPECT_TRUE(Near(Draw(player).At(50, 50), kGreen));
@@ -60,7 +60,7 @@ TEST(SwfTags, SkippedTagsAreNamedInTheLog)
     w.Add(120, {});     // no such tag
     w.ShowFrame();
     std::vector<std::string> log;
-    swf::Player player([&](const std::string& line) { log.push_back(line); });
+    TestPlayer player([&](const std::string& line) { log.push_back(line); });
     ASSERT_TRUE(Load(player, w.File()));
     for (const char* line : {"SWF: skipped tag 9 (SetBackgroundColor)", "SWF: skipped tag 16 (StopSound)",
                              "SWF: skipped tag 38 (DefineVideo)", "SWF: skipped tag 120 (unknown)"})

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@
 #include "tools/swfwriter/SwfWriter.h"
 
 namespace swftest {
+
+// A player whose scripts no clock stops, so that a busy or stalled machine
+// never cuts a test's scripts short. Tests of the time limit set one.
+class TestPlayer : public swf::Player {
+public:
+    explicit TestPlayer(swf::LogFunction log = swf::LogFunction()) : swf::Player(std::move(log))
+    {
+        SetScriptTimeLimit(std::numeric_limits<double>::infinity());
+    }
+};
 
 struct Frame {
     int width = 0, height = 0;

@@ -20,7 +20,7 @@ TEST(SwfText, StaticTextDrawsGlyphsAtTheirAdvances)
         w.Add(TextTag(2, 1, 400, {200, 0, 100}, 200, 1000, {{0, 400}, {1, 400}, {0, 400}}));
         w.PlaceNew(2);
         w.ShowFrame();
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, w.File()));
         const Frame f = Draw(player);
         const uint32_t ink = Argb(255, 200, 0, 100);
@@ -45,7 +45,7 @@ TEST(SwfText, FirstVersionFontsAndText)
     w.PlaceNew(2);
     w.PlaceNew(3, 2);
     w.ShowFrame();
-    swf::Player player;
+    TestPlayer player;
     ASSERT_TRUE(Load(player, w.File()));
     const Frame f = Draw(player);
     const uint32_t ink = Argb(255, 0, 100, 0);
@@ -85,7 +85,7 @@ TEST(SwfText, TextFieldsLayOutEmbeddedGlyphs)
         w.Add(EditTextTag(2, 0, 0, 2000, 2000, 1, 400, {0, 0, 128}, c.text, c.html, c.multiline, false, c.align));
         w.PlaceNew(2);
         w.ShowFrame();
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, w.File()));
         const Frame f = Draw(player);
         EXPECT_TRUE(Near(f.At(c.x, c.y), c.firstInk));
@@ -112,7 +112,7 @@ TEST(SwfText, BoldMarkupTakesTheMoviesBoldCutOfTheFont)
         w.Add(EditTextTag(2, 0, 0, 2000, 2000, 1, 400, {0, 0, 128}, text, true, true));
         w.PlaceNew(2);
         w.ShowFrame();
-        swf::Player player;
+        TestPlayer player;
         ASSERT_TRUE(Load(player, w.File()));
         const Frame f = Draw(player);
         // Baseline at 2 + 15.6 px; the bold A is 7.8 px high.

@@ -22,6 +22,7 @@ extern "C" {
 namespace swfvideotest {
 
 using swftest::Bytes;
+using swftest::TestPlayer;
 
 Encoded Encode(AVCodecID id, const std::vector<Picture>& pictures, int gop)
 {
@@ -109,7 +110,7 @@ Bytes VideoMovie(const Stream& s, const swftest::Place& first = swftest::Place()
 
 struct Played {
     std::vector<std::string> log;
-    swf::Player player{[this](const std::string& line) { log.push_back(line); }};
+    TestPlayer player{[this](const std::string& line) { log.push_back(line); }};
 };
 
 ::testing::AssertionResult SamePicture(const swftest::Frame& drawn, const Picture& expected, int tolerance)

@@ -2,11 +2,11 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/RepeatedErrorFilter.h"
+#include "host/Clock.h"
 #include "host/FileSystem.h"
 
 #include <boost/algorithm/string/replace.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -25,6 +25,7 @@ namespace {
 CScriptManager::ConsolePrint s_consolePrint;
 CScriptManager::ConsoleShow s_consoleShow;
 CScriptManager::PanicSave s_panicSave;
+host::Clock* s_errorClock = nullptr;
 
 // A string as it is, a number in Lua's text form, any other value as empty
 // text. Nothing is allocated in the state (Lua's own conversion of a number
@@ -109,9 +110,7 @@ int CallDebugTraceback(lua_State* L)
 
 std::uint32_t MillisecondsNow()
 {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return (s_errorClock ? *s_errorClock : host::SystemClock()).Milliseconds();
 }
 
 // Never destroyed, like the log: errors may still be reported while the
@@ -398,6 +397,11 @@ void CScriptManager::SetPanicSave(PanicSave save)
 void CScriptManager::ForgetReportedErrors()
 {
     ErrorFilter() = RepeatedErrorFilter();
+}
+
+void CScriptManager::SetErrorClock(host::Clock* clock)
+{
+    s_errorClock = clock;
 }
 
 int ScriptErrorCallback(lua_State* L)

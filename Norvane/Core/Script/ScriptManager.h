@@ -23,6 +23,10 @@
 
 struct lua_State;
 
+namespace host {
+class Clock;
+}
+
 namespace Norvane {
 
 class CScriptManager {
@@ -82,6 +86,11 @@ public:
     // forgets the texts seen, so that each is written in full once more
     // (for a log that starts afresh).
     static void ForgetReportedErrors();
+
+    // The clock by which repeats are counted (a count row at most once a
+    // second); the machine's own unless set, and again after null. It must
+    // outlive its use.
+    static void SetErrorClock(host::Clock* clock);
 
     // What the program does before an error that escaped every protected
     // call ends it (the game saves its players). The error has been written
