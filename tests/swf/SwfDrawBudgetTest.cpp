@@ -18,7 +18,7 @@ const char* const kLastPictureKept = "the last picture was kept";
 
 struct Logged {
     std::vector<std::string> log;
-    swf::Player player{[this](const std::string& line) { log.push_back(line); }};
+    TestPlayer player{[this](const std::string& line) { log.push_back(line); }};
 };
 
 swf::DrawBudget NoFiltering()
