@@ -22,6 +22,8 @@ struct UnreadableRows {
     std::string extension;   // of their names, as ".png"
     std::uint64_t bound = 0; // the reader's bound for the kind
     bool missingReported = true;
+    // The states tried; every unreadable one when empty.
+    std::vector<FileState> states;
     // Reads the file at path; true when it read it.
     std::function<bool(const std::string& path)> read;
     // The name the report gives for path; path itself when not set.
@@ -38,7 +40,7 @@ inline void ExpectEachRefusedAndNamedOnce(const UnreadableRows& rows, DamageRepo
 {
     ReadsAsNobody::OpenWay(rows.folder);
     int number = 0;
-    for (FileState state : UnreadableStates()) {
+    for (FileState state : rows.states.empty() ? UnreadableStates() : rows.states) {
         SCOPED_TRACE(FileStateName(state));
         const std::string path = rows.folder + "/unreadable" + std::to_string(++number) + rows.extension;
         MakeFileState(path, state, rows.bound);
