@@ -60,7 +60,7 @@ bool FirstReportOf(const std::string& file)
 {
     ReportedFiles& reported = Reported();
     std::lock_guard<std::mutex> lock(reported.mutex);
-    return reported.keys.insert(FileKey(file)).second;
+    return !receiver.load() || reported.keys.insert(FileKey(file)).second;
 }
 
 void ReportDamage(const std::string& file, const std::string& problem)

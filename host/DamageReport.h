@@ -25,8 +25,9 @@ void SetDamageReceiver(DamageReceiver receiver);
 void ReportDamage(const std::string& file, const std::string& problem);
 
 // For readers that write a row of their own about a file: true the first
-// time the file comes up since the receiver was installed (with or without
-// one), so that the file is named once per run, by one report or row.
+// time the file comes up since the receiver was installed (reports included),
+// so that the file is named once per run, by one report or row. Always true
+// while no receiver is installed.
 bool FirstReportOf(const std::string& file);
 
 // What stands in the way of reading a file, as a report says it: "cannot be

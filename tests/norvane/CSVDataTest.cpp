@@ -1,6 +1,8 @@
 #include "Norvane/Core/Localization/CSVData.h"
 
+#include "host/FileBounds.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,23 @@ TEST(CSVDataTest, OtherQuoteCharacter)
     data.SetQuote('\'');
     ASSERT_TRUE(data.Load(temp.Put("t.csv", "K;'a;\"b''c';d\n")));
     EXPECT_EQ((Rows{{"K", "a;\"b'c", "d"}}), AllCells(data));
+}
+
+// A table that cannot be read is refused at once (a pipe would stop the
+// game) and named once.
+TEST(CSVDataTest, AFileThatCannotBeReadIsRefusedAndNamedOnce)
+{
+    TempDir folder;
+    testsupport::DamageReports reports;
+    testsupport::UnreadableRows rows;
+    rows.folder = folder.Path();
+    rows.extension = ".csv";
+    rows.bound = host::kTextFileBound;
+    rows.read = [](const std::string& path) {
+        CCSVData data;
+        return data.Load(path);
+    };
+    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }
 
 }  // namespace

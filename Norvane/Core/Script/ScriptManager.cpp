@@ -2,10 +2,12 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/RepeatedErrorFilter.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -253,6 +255,51 @@ int EndAfterUnprotectedError(lua_State* L)
     return 0;
 }
 
+// luaL_loadfile, with the file read the way the game reads every file:
+// never a pipe or a device (which would stop the game), within the bound of
+// scripts. Failures read as luaL_loadfile's.
+int LoadScriptFile(lua_State* L, const std::string& path)
+{
+    std::string text;
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, text);
+    const char* what = "read";
+    const char* why = nullptr;
+    switch (problem) {
+    case host::ReadProblem::None:
+        break;
+    case host::ReadProblem::Missing:
+        what = "open";
+        why = "No such file or directory";
+        break;
+    case host::ReadProblem::NoPermission:
+        what = "open";
+        why = "Permission denied";
+        break;
+    case host::ReadProblem::Folder:
+        why = "Is a directory";
+        break;
+    case host::ReadProblem::NotAFile:
+        what = "open";
+        why = "not a file but a named pipe, a device or a socket";
+        break;
+    case host::ReadProblem::TooLarge:
+        why = "larger than a script may be";
+        break;
+    case host::ReadProblem::ReadError:
+        why = "Input/output error";
+        break;
+    }
+    if (why) {
+        lua_pushfstring(L, "cannot %s %s: %s", what, path.c_str(), why);
+        return LUA_ERRFILE;
+    }
+    // A first line starting with '#' is passed over; its line end stays, so
+    // line numbers hold.
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, std::min(text.find('\n'), text.size()));
+    return luaL_loadbuffer(L, text.data(), text.size(), ("@" + path).c_str());
+}
+
 }  // namespace
 
 CScriptManager* CScriptManager::Instance()
@@ -318,7 +365,7 @@ void CScriptManager::RunChunk(const std::string& source, bool fromFile)
     // or the load error.
     int status = 0;
     auto load = [&](lua_State* inner) {
-        status = fromFile ? luaL_loadfile(inner, source.c_str())
+        status = fromFile ? LoadScriptFile(inner, source)
                           : luaL_loadbuffer(inner, source.data(), source.size(), source.c_str());
     };
     std::exception_ptr failure;
