@@ -265,14 +265,10 @@ TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
 TEST_F(FlashEntityTest, AFileThatCannotBeReadIsRefusedAndNamedOnce)
 {
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = dir.Path();
-    rows.extension = ".swf";
-    rows.bound = host::kFlashFileBound;
-    rows.read = [](const std::string& path) {
+    testsupport::UnreadableRows rows(dir.Path(), ".swf", host::kFlashFileBound, [](const std::string& path) {
         CFlashEntity entity;
         return entity.Start(path.c_str(), 30, 24, 40, 40, nullptr);
-    };
+    });
     rows.reportedAs = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return path;

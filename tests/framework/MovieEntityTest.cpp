@@ -454,13 +454,8 @@ TEST_F(MovieEntityTest, RefusesFilesItCannotPlay)
 TEST_F(MovieEntityTest, AFileThatCannotBeOpenedIsRefusedAndNamedOnce)
 {
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = dir.Path();
-    rows.extension = ".ogv";
-    rows.bound = host::kMovieFileBound;
-    rows.missingReported = false;
-    rows.read = [&](const std::string& path) { return movie->PlayMovie(path, "") != 0; };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    const auto play = [&](const std::string& path) { return movie->PlayMovie(path, "") != 0; };
+    testsupport::ExpectEachRefusedAndNamedOnce({dir.Path(), ".ogv", host::kMovieFileBound, play, false}, reports);
     EXPECT_EQ(1, CountOf(log.Text(), "Can't open movie file: ")) << log.Text();
 }
 

@@ -178,14 +178,10 @@ TEST(AudioSampleSourceTest, AFileThatCannotBeReadIsNamedOnce)
     testsupport::DamageReports reports;
     for (const char* extension : {".wav", ".ogg"}) {
         SCOPED_TRACE(extension);
-        testsupport::UnreadableRows rows;
-        rows.folder = dir.Path() + "/" + (extension + 1);
-        std::filesystem::create_directories(rows.folder);
-        rows.extension = extension;
-        rows.bound = host::kSoundFileBound;
-        rows.missingReported = false;
-        rows.read = [](const std::string& path) { return OpenSampleSource(path) != nullptr; };
-        testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+        const std::string folder = dir.Path() + "/" + (extension + 1);
+        std::filesystem::create_directories(folder);
+        const auto open = [](const std::string& path) { return OpenSampleSource(path) != nullptr; };
+        testsupport::ExpectEachRefusedAndNamedOnce({folder, extension, host::kSoundFileBound, open, false}, reports);
     }
 }
 

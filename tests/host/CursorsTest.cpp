@@ -58,13 +58,8 @@ TEST(HostCursors, APictureThatCannotBeReadIsNamedOnce)
 {
     TempDir folder;
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = folder.Path();
-    rows.extension = ".png";
-    rows.bound = host::kImageFileBound;
-    rows.missingReported = false;
-    rows.read = [](const std::string& path) { return host::ImageCursorHandle(path) != 0; };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    const auto open = [](const std::string& path) { return host::ImageCursorHandle(path) != 0; };
+    testsupport::ExpectEachRefusedAndNamedOnce({folder.Path(), ".png", host::kImageFileBound, open, false}, reports);
 }
 
 // A window, a colour cursor made from a picture and the hand.

@@ -55,19 +55,17 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNamedOnce)
     const std::string path = host::RegistryFilePath();
     fs::create_directories(fs::path(path).parent_path());
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = fs::path(path).parent_path().string();
-    rows.bound = host::kTextFileBound;
-    rows.missingReported = false;
+    const std::string folder = fs::path(path).parent_path().string();
     // The registry file is a link to each file made in turn.
-    fs::permissions(rows.folder, fs::perms::all);
-    rows.read = [&](const std::string& made) {
+    fs::permissions(folder, fs::perms::all);
+    const auto read = [&](const std::string& made) {
         std::error_code ignored;
         fs::remove(path, ignored);
         fs::create_symlink(made, path);
         std::string value;
         return host::GetRegistryString("Control Panel\\Desktop", "Wallpaper", value);
     };
+    testsupport::UnreadableRows rows(folder, "", host::kTextFileBound, read, false);
     rows.reportedAs = [&](const std::string&) { return path; };
     testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }

@@ -85,15 +85,8 @@ TEST(CSVDataTest, AFileThatCannotBeReadIsRefusedAndNamedOnce)
 {
     TempDir folder;
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = folder.Path();
-    rows.extension = ".csv";
-    rows.bound = host::kTextFileBound;
-    rows.read = [](const std::string& path) {
-        CCSVData data;
-        return data.Load(path);
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    const auto load = [](const std::string& path) { return CCSVData().Load(path); };
+    testsupport::ExpectEachRefusedAndNamedOnce({folder.Path(), ".csv", host::kTextFileBound, load}, reports);
 }
 
 }  // namespace

@@ -197,13 +197,9 @@ TEST_F(TextureLoaderTest, ATextureAskedForManyTimesIsNamedOnce)
 TEST_F(TextureLoaderTest, ATextureThatCannotBeReadIsNamedOnce)
 {
     testsupport::DamageReports reports;
-    testsupport::UnreadableRows rows;
-    rows.folder = temp.Path();
-    rows.extension = ".png";
-    rows.bound = host::kImageFileBound;
-    rows.missingReported = false;  // the loader's own rows name a missing file
-    rows.read = [](const std::string& path) { return TextureLoad(path) != 0; };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    const auto load = [](const std::string& path) { return TextureLoad(path) != 0; };
+    // The loader's own rows name a missing file.
+    testsupport::ExpectEachRefusedAndNamedOnce({temp.Path(), ".png", host::kImageFileBound, load, false}, reports);
     EXPECT_EQ(CountOf(LogText(), "Cannot make the texture"), 0) << "the file was named twice";
 }
 

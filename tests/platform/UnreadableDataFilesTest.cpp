@@ -25,13 +25,10 @@ namespace {
 
 class UnreadableDataFiles : public PalFixture {
 protected:
-    testsupport::UnreadableRows Rows(const std::string& extension, std::uint64_t bound)
+    testsupport::UnreadableRows Rows(const std::string& extension, std::uint64_t bound,
+                                     testsupport::UnreadableRows::Reader read)
     {
-        testsupport::UnreadableRows rows;
-        rows.folder = folder.Path();
-        rows.extension = extension;
-        rows.bound = bound;
-        return rows;
+        return testsupport::UnreadableRows(folder.Path(), extension, bound, std::move(read));
     }
 
     TempDir folder;
@@ -40,61 +37,51 @@ protected:
 
 TEST_F(UnreadableDataFiles, ResourceLoadRefusesAndNamesEachOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".dat", host::kResourceFileBound);
-    rows.read = [&](const std::string& path) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".dat", host::kResourceFileBound, [&](const std::string& path) {
         void* block = pal->Resource_Load(path.c_str());
         pal->Resource_Free(block);
         return block != nullptr;
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 TEST_F(UnreadableDataFiles, ResourceScriptRefusesAndNamesEachOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".res", host::kTextFileBound);
-    rows.read = [](const std::string& path) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".res", host::kTextFileBound, [](const std::string& path) {
         palResourceManager manager(path.c_str());
         return false;  // nothing to tell from outside but the report
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 TEST_F(UnreadableDataFiles, TextTableRefusesAndNamesEachOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".txt", host::kTextFileBound);
-    rows.read = [](const std::string& path) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".txt", host::kTextFileBound, [](const std::string& path) {
         palStringTable table(path.c_str());
         return table.GetString("WARNING") != nullptr;
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 TEST_F(UnreadableDataFiles, FontDescriptionRefusesAndNamesEachOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".fnt", host::kTextFileBound);
-    rows.read = [](const std::string& path) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".fnt", host::kTextFileBound, [](const std::string& path) {
         palFont font(path.c_str());
         return font.height > 0.0f;
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 // The bitmap is named, never the intact description that names it.
 TEST_F(UnreadableDataFiles, FontBitmapIsNamedItselfOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".png", host::kImageFileBound);
     // Descriptions are written as the reader runs, also as another user.
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
     int number = 0;
-    rows.read = [&](const std::string& bitmap) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".png", host::kImageFileBound, [&](const std::string& bitmap) {
         const std::string description =
             folder.Put("font" + std::to_string(++number) + ".fnt",
                        "[PALFONT]\nBitmap = " + std::filesystem::path(bitmap).filename().string() +
                            "\nChar = \"A\", 0, 0, 8, 8, 0, 0\n");
         palFont font(description.c_str());
         return font.height > 0.0f;
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 // A preset is a record of a fixed size: only its head is read, so a long
@@ -102,25 +89,22 @@ TEST_F(UnreadableDataFiles, FontBitmapIsNamedItselfOnce)
 TEST_F(UnreadableDataFiles, ParticlePresetRefusesAndNamesEachOnce)
 {
     using testsupport::FileState;
-    testsupport::UnreadableRows rows = Rows(".psi", host::kResourceFileBound);
-    rows.states = {FileState::Missing, FileState::NoPermission, FileState::Folder, FileState::Pipe,
-                   FileState::LinkToDevZero};
-    rows.read = [](const std::string& path) {
+    testsupport::UnreadableRows rows = Rows(".psi", host::kResourceFileBound, [](const std::string& path) {
         palParticleSystem system(path.c_str(), nullptr);
         return system.info.nEmission != 0;
-    };
+    });
+    rows.states = {FileState::Missing, FileState::NoPermission, FileState::Folder, FileState::Pipe,
+                   FileState::LinkToDevZero};
     testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }
 
 TEST_F(UnreadableDataFiles, ImageRefusesAndNamesEachOnce)
 {
-    testsupport::UnreadableRows rows = Rows(".png", host::kImageFileBound);
-    rows.read = [&](const std::string& path) {
+    testsupport::ExpectEachRefusedAndNamedOnce(Rows(".png", host::kImageFileBound, [&](const std::string& path) {
         const HTEXTURE texture = LoadResourceImage(pal, path, false, "image");
         pal->Texture_Free(texture);
         return texture != 0;
-    };
-    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
+    }), reports);
 }
 
 // A pack is handed to the zip reader only when it is a file: attaching a

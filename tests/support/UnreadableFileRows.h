@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/DamageReports.h"
@@ -18,6 +19,14 @@
 namespace testsupport {
 
 struct UnreadableRows {
+    using Reader = std::function<bool(const std::string& path)>;
+    UnreadableRows(std::string folder_, std::string extension_, std::uint64_t bound_, Reader read_,
+                   bool missingReported_ = true)
+        : folder(std::move(folder_)), extension(std::move(extension_)), bound(bound_),
+          missingReported(missingReported_), read(std::move(read_))
+    {
+    }
+
     std::string folder;      // where the files are made
     std::string extension;   // of their names, as ".png"
     std::uint64_t bound = 0; // the reader's bound for the kind
@@ -25,7 +34,7 @@ struct UnreadableRows {
     // The states tried; every unreadable one when empty.
     std::vector<FileState> states;
     // Reads the file at path; true when it read it.
-    std::function<bool(const std::string& path)> read;
+    Reader read;
     // The name the report gives for path; path itself when not set.
     std::function<std::string(const std::string& path)> reportedAs;
 };

@@ -260,38 +260,26 @@ int EndAfterUnprotectedError(lua_State* L)
 // scripts. Failures read as luaL_loadfile's.
 int LoadScriptFile(lua_State* L, const std::string& path)
 {
+    // What luaL_loadfile says of each problem: what failed and why.
+    static const struct {
+        host::ReadProblem problem;
+        const char* what;
+        const char* why;
+    } kFailures[] = {
+        {host::ReadProblem::Missing, "open", "No such file or directory"},
+        {host::ReadProblem::NoPermission, "open", "Permission denied"},
+        {host::ReadProblem::Folder, "read", "Is a directory"},
+        {host::ReadProblem::NotAFile, "open", "not a file but a named pipe, a device or a socket"},
+        {host::ReadProblem::TooLarge, "read", "larger than a script may be"},
+        {host::ReadProblem::ReadError, "read", "Input/output error"},
+    };
     std::string text;
     const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, text);
-    const char* what = "read";
-    const char* why = nullptr;
-    switch (problem) {
-    case host::ReadProblem::None:
-        break;
-    case host::ReadProblem::Missing:
-        what = "open";
-        why = "No such file or directory";
-        break;
-    case host::ReadProblem::NoPermission:
-        what = "open";
-        why = "Permission denied";
-        break;
-    case host::ReadProblem::Folder:
-        why = "Is a directory";
-        break;
-    case host::ReadProblem::NotAFile:
-        what = "open";
-        why = "not a file but a named pipe, a device or a socket";
-        break;
-    case host::ReadProblem::TooLarge:
-        why = "larger than a script may be";
-        break;
-    case host::ReadProblem::ReadError:
-        why = "Input/output error";
-        break;
-    }
-    if (why) {
-        lua_pushfstring(L, "cannot %s %s: %s", what, path.c_str(), why);
-        return LUA_ERRFILE;
+    for (const auto& failure : kFailures) {
+        if (failure.problem == problem) {
+            lua_pushfstring(L, "cannot %s %s: %s", failure.what, path.c_str(), failure.why);
+            return LUA_ERRFILE;
+        }
     }
     // A first line starting with '#' is passed over; its line end stays, so
     // line numbers hold.
