@@ -1,6 +1,7 @@
 #pragma once
 // Damaged data found by the readers below the game's log (presets, scripts,
-// fonts and their bitmaps, images, text tables, sounds, ini files). Each damaged file is reported once, with what
+// fonts and their bitmaps, images, text tables, sounds, ini files), and
+// files they need and cannot read. Each file is reported once, with what
 // was wrong with it when first found; the game installs the receiver that
 // turns a report into a Warning row of its log. Without a receiver reports
 // are dropped.

@@ -21,5 +21,7 @@ constexpr std::uint64_t kFlashFileBound = std::uint64_t(256) << 20;
 constexpr std::uint64_t kSoundFileBound = std::uint64_t(2) << 30;
 // Video, streamed from the file while it plays.
 constexpr std::uint64_t kMovieFileBound = std::uint64_t(16) << 30;
+// Any other file read whole whose reader names no bound of its own.
+constexpr std::uint64_t kReadFileCeiling = std::uint64_t(256) << 20;
 
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/FileBounds.h"
+
 namespace host {
 
 // Turns every '\' into '/'. Nothing else changes.
@@ -92,12 +94,8 @@ ReadProblem CheckFileToRead(const std::string& path, std::uint64_t bound);
 // contents stay empty.
 ReadProblem ReadWholeFile(const std::string& path, std::size_t bound, std::string& contents);
 
-// The most any read of a whole file takes when its caller names no bound
-// of its own.
-constexpr std::size_t kReadFileCeiling = std::size_t(256) << 20;
-
 // The whole file as bytes; false when it cannot be read or holds more than
-// kReadFileCeiling bytes.
+// kReadFileCeiling bytes (FileBounds.h).
 bool ReadFile(const std::string& path, std::string& contents);
 
 // At most limit bytes from the start of the file, for files that hold a
