@@ -9,14 +9,13 @@
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "framework/FlashSound.h"
 #include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "swf/Player.h"
 
 namespace TIRQFramework {
 
 namespace {
-// Files larger than this are not read.
-constexpr std::uint64_t kMaxFileBytes = 256 * 1024 * 1024;
 // Commands a listener's answers may raise in turn before the rest wait for
 // the next step.
 constexpr int kMaxDeliveryRounds = 16;
@@ -72,12 +71,15 @@ bool CFlashPlayer::Load(const char* path, int width, int height)
         return false;
     // Paths may be written the Windows way, as the platform layer makes
     // them; the file system resolves them.
-    std::uint64_t size = 0;
-    if (!host::GetFileSize(path, size) || size == 0 || size > kMaxFileBytes)
-        return false;
     std::string data;
-    if (!host::ReadFile(path, data) || data.empty() || data.size() > kMaxFileBytes)
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kFlashFileBound, data);
+    host::ReportUnreadable(path, problem, host::kFlashFileBound);
+    if (problem != host::ReadProblem::None)
         return false;
+    if (data.empty()) {
+        host::ReportDamage(path, "the file is empty: there is no movie to play");
+        return false;
+    }
     m_movieFile = path;
     m_player->SetName(path);
     m_player->SetUrl(swf::FileUrl(host::CanonicalPath(path)));

@@ -11,6 +11,8 @@
 #include "framework/RowBands.h"
 #include "host/AudioDevice.h"
 #include "host/AudioSampleSource.h"
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "platform/Sprite.h"
 
@@ -126,9 +128,18 @@ int CMovieEntity::PlayMovie(const std::string& movieFile, const std::string& sou
         return -1;
     // A movie that ended and kept its last frame still has its file open.
     Close();
-    m_file.open(host::ResolvePath(movieFile), std::ios::in | std::ios::binary);
+    // Only a file is opened: a pipe would stop the game, a device never ends.
+    const std::string path = host::ResolvePath(movieFile);
+    const host::ReadProblem problem = host::CheckFileToRead(path, host::kMovieFileBound);
+    if (problem == host::ReadProblem::None)
+        m_file.open(path, std::ios::in | std::ios::binary);
     if (!m_file.is_open()) {
-        CLog::Instance().Warning("Can't open movie file: " + LogPath(movieFile));
+        // Named once a run: a movie that cannot be opened is asked for again
+        // and again.
+        if (problem != host::ReadProblem::None && problem != host::ReadProblem::Missing)
+            host::ReportUnreadable(movieFile, problem, host::kMovieFileBound);
+        else if (host::FirstReportOf(movieFile))
+            CLog::Instance().Warning("Can't open movie file: " + LogPath(movieFile));
         return 0;
     }
     m_movieFile = movieFile;

@@ -1,10 +1,13 @@
 #include "host/AudioSampleSource.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "host/AudioSndfileSource.h"
 #include "host/AudioVorbisSource.h"
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 
 namespace host {
@@ -15,12 +18,13 @@ namespace {
 // memory on damaged files.
 bool IsOgg(const std::string& nativePath)
 {
-    char magic[4] = {};
-    std::FILE* file = std::fopen(nativePath.c_str(), "rb");
-    if (file == nullptr)
+    ReadProblem problem = ReadProblem::None;
+    const int fd = OpenFileToRead(nativePath, problem);
+    if (fd < 0)
         return false;
-    bool ogg = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
-    std::fclose(file);
+    char magic[4] = {};
+    const bool ogg = ::read(fd, magic, sizeof magic) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+    ::close(fd);
     return ogg;
 }
 
@@ -29,7 +33,12 @@ bool IsOgg(const std::string& nativePath)
 SampleSourcePtr OpenSampleSource(const std::string& file)
 {
     const std::string path = ResolvePath(file);
-    if (!IsRegularFile(path))
+    // A missing sound is the caller's to report; anything else in its place
+    // (a pipe would stop the game, a device would never end) is named here.
+    const ReadProblem problem = CheckFileToRead(path, kSoundFileBound);
+    if (problem != ReadProblem::Missing)
+        ReportUnreadable(file, problem, kSoundFileBound);
+    if (problem != ReadProblem::None)
         return nullptr;
     return IsOgg(path) ? OpenVorbisSource(path) : OpenSndfileSource(path);
 }

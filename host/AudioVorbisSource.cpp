@@ -2,6 +2,9 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "host/FileBounds.h"
+#include "host/FileSystem.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -183,6 +186,9 @@ std::vector<Part> ReadParts(OggVorbis_File* file)
 
 SampleSourcePtr OpenVorbisSource(const std::string& nativePath)
 {
+    // The library opens the file itself: a pipe or a device never gets to it.
+    if (CheckFileToRead(nativePath, kSoundFileBound) != ReadProblem::None)
+        return nullptr;
     auto file = std::make_unique<OggVorbis_File>();
     if (ov_fopen(nativePath.c_str(), file.get()) != 0)
         return nullptr;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "host/ImageDecoder.h"
 
@@ -81,8 +83,12 @@ std::uint32_t ImageCursorHandle(const std::string& path)
         if (images[i].path == key)
             return kFirstImageCursor + static_cast<std::uint32_t>(i);
     std::string bytes;
+    const ReadProblem problem = ReadWholeFile(path, kImageFileBound, bytes);
+    // No picture is the game's choice; anything else in its place is named.
+    if (problem != ReadProblem::Missing)
+        ReportUnreadable(path, problem, kImageFileBound);
     DecodedImage decoded;
-    if (!ReadFile(path, bytes) || DecodeImage(bytes.data(), bytes.size(), decoded) != kImageOk ||
+    if (problem != ReadProblem::None || DecodeImage(bytes.data(), bytes.size(), decoded) != kImageOk ||
         decoded.image.width <= 0 || decoded.image.height <= 0)
         return 0;
     images.push_back({key, std::move(decoded.image)});

@@ -36,6 +36,16 @@ std::string FileKey(const std::string& file)
     return key;
 }
 
+// A bound in the largest unit that shows it whole: "16 MB", "64 KB".
+std::string BoundText(std::uint64_t bytes)
+{
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 void SetDamageReceiver(DamageReceiver r)
@@ -44,6 +54,13 @@ void SetDamageReceiver(DamageReceiver r)
     std::lock_guard<std::mutex> lock(reported.mutex);
     reported.keys.clear();
     receiver.store(r);
+}
+
+bool FirstReportOf(const std::string& file)
+{
+    ReportedFiles& reported = Reported();
+    std::lock_guard<std::mutex> lock(reported.mutex);
+    return !receiver.load() || reported.keys.insert(FileKey(file)).second;
 }
 
 void ReportDamage(const std::string& file, const std::string& problem)
@@ -57,6 +74,33 @@ void ReportDamage(const std::string& file, const std::string& problem)
             return;
     }
     r(file, problem);
+}
+
+std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)
+{
+    switch (problem) {
+    case ReadProblem::None:
+        return std::string();
+    case ReadProblem::Missing:
+        return "cannot be read: there is no such file";
+    case ReadProblem::NoPermission:
+        return "cannot be read: permission denied";
+    case ReadProblem::Folder:
+        return "cannot be read: a folder stands in its place";
+    case ReadProblem::NotAFile:
+        return "cannot be read: it is a named pipe, a device or a socket, not a file";
+    case ReadProblem::TooLarge:
+        return "cannot be read: larger than " + BoundText(bound) + ", more than a file of its kind holds";
+    case ReadProblem::ReadError:
+        break;
+    }
+    return "cannot be read: the system failed to read it";
+}
+
+void ReportUnreadable(const std::string& file, ReadProblem problem, std::uint64_t bound)
+{
+    if (problem != ReadProblem::None)
+        ReportDamage(file, DescribeReadProblem(problem, bound));
 }
 
 std::string ListDamage(const std::vector<std::string>& items, const std::string& separator)

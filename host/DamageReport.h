@@ -1,12 +1,16 @@
 #pragma once
 // Damaged data found by the readers below the game's log (presets, scripts,
-// fonts and their bitmaps, images, text tables, sounds, ini files). Each damaged file is reported once, with what
+// fonts and their bitmaps, images, text tables, sounds, ini files), and
+// files they need and cannot read. Each file is reported once, with what
 // was wrong with it when first found; the game installs the receiver that
 // turns a report into a Warning row of its log. Without a receiver reports
 // are dropped.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/FileSystem.h"
 
 namespace host {
 
@@ -20,6 +24,19 @@ void SetDamageReceiver(DamageReceiver receiver);
 // installed. Files are told apart by name, ignoring letter case and the
 // direction of slashes.
 void ReportDamage(const std::string& file, const std::string& problem);
+
+// For readers that write a row of their own about a file: true the first
+// time the file comes up since the receiver was installed (reports included),
+// so that the file is named once per run, by one report or row. Always true
+// while no receiver is installed.
+bool FirstReportOf(const std::string& file);
+
+// What stands in the way of reading a file, as a report says it: "cannot be
+// read: a folder stands in its place". bound is the reader's, for TooLarge.
+std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound);
+
+// Reports a file that the game needs and cannot read (problem not None).
+void ReportUnreadable(const std::string& file, ReadProblem problem, std::uint64_t bound);
 
 // The first ten items joined by separator, then " and <n> more" when there
 // are more: enough to find the damage, short enough for one row.

@@ -247,13 +247,59 @@ std::string CanonicalPath(const std::string& path)
 
 namespace {
 
-// A descriptor open for reading a file that is no folder; -1 otherwise.
-int OpenToRead(const std::string& path, struct stat& info)
+ReadProblem ProblemOfError(int error)
 {
-    const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ReadProblem::Missing;
+    case EACCES:
+    case EPERM:
+        return ReadProblem::NoPermission;
+    case EISDIR:
+        return ReadProblem::Folder;
+    default:
+        return ReadProblem::ReadError;
+    }
+}
+
+ReadProblem ProblemOfType(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return ReadProblem::None;
+    return S_ISDIR(mode) ? ReadProblem::Folder : ReadProblem::NotAFile;
+}
+
+// Opens without waiting, then looks at what was opened: only a regular file
+// goes on, whatever was at the path when it was first looked at.
+int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
+{
+    const std::string resolved = ResolvePath(path);
+    // What is plainly no file is not opened at all: opening some devices
+    // does something.
+    if (::stat(resolved.c_str(), &info) != 0) {
+        problem = ProblemOfError(errno);
         return -1;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    }
+    problem = ProblemOfType(info.st_mode);
+    if (problem != ReadProblem::None)
+        return -1;
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = ProblemOfError(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        problem = ReadProblem::ReadError;
+    } else {
+        problem = ProblemOfType(info.st_mode);
+        // Reads of a regular file never wait anyway; the flag goes for the
+        // libraries that are handed the descriptor.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (problem == ReadProblem::None && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+            problem = ReadProblem::ReadError;
+    }
+    if (problem != ReadProblem::None) {
         ::close(fd);
         return -1;
     }
@@ -281,31 +327,70 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
 
 }  // namespace
 
-bool ReadFile(const std::string& path, std::string& contents)
+int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t* size)
+{
+    struct stat info;
+    const int fd = OpenToRead(path, info, problem);
+    if (fd >= 0 && size)
+        *size = static_cast<std::uint64_t>(info.st_size);
+    return fd;
+}
+
+ReadProblem CheckFileToRead(const std::string& path, std::uint64_t bound)
+{
+    std::uint64_t size = 0;
+    ReadProblem problem = ReadProblem::None;
+    const int fd = OpenFileToRead(path, problem, &size);
+    if (fd < 0)
+        return problem;
+    ::close(fd);
+    return size > bound ? ReadProblem::TooLarge : ReadProblem::None;
+}
+
+ReadProblem ReadWholeFile(const std::string& path, std::size_t bound, std::string& contents)
 {
     contents.clear();
     struct stat info;
-    const int fd = OpenToRead(path, info);
+    ReadProblem problem = ReadProblem::None;
+    const int fd = OpenToRead(path, info, problem);
     if (fd < 0)
-        return false;
-    const bool ok = ReadUpTo(fd, SIZE_MAX, contents);
+        return problem;
+    problem = ReadProblem::TooLarge;
+    // One byte past the bound tells a file that grew since its size was
+    // taken, and one that reports no size (under /proc) from a large one.
+    if (static_cast<std::uint64_t>(info.st_size) <= bound)
+        problem = ReadUpTo(fd, bound == SIZE_MAX ? bound : bound + 1, contents) ? ReadProblem::None
+                                                                                 : ReadProblem::ReadError;
     ::close(fd);
-    if (!ok)
+    if (problem == ReadProblem::None && contents.size() > bound)
+        problem = ReadProblem::TooLarge;
+    if (problem != ReadProblem::None)
         contents.clear();
-    return ok;
+    return problem;
 }
 
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size)
+bool ReadFile(const std::string& path, std::string& contents)
+{
+    return ReadWholeFile(path, kReadFileCeiling, contents) == ReadProblem::None;
+}
+
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size,
+                  ReadProblem* problem)
 {
     head.clear();
     struct stat info;
-    const int fd = OpenToRead(path, info);
+    ReadProblem opened = ReadProblem::None;
+    const int fd = OpenToRead(path, info, opened);
+    if (problem)
+        *problem = opened;
     if (fd < 0)
         return false;
     const bool ok = ReadUpTo(fd, limit, head);
     ::close(fd);
     if (!ok) {
         head.clear();
+        if (problem)
+            *problem = ReadProblem::ReadError;
         return false;
     }
     size = std::max<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), head.size());
@@ -314,21 +399,14 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 
 BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents)
 {
-    contents.clear();
-    struct stat info;
-    const int fd = OpenToRead(path, info);
-    if (fd < 0)
+    switch (ReadWholeFile(path, bound, contents)) {
+    case ReadProblem::None:
+        return BoundedRead::Whole;
+    case ReadProblem::TooLarge:
+        return BoundedRead::TooLarge;
+    default:
         return BoundedRead::Failed;
-    BoundedRead result = BoundedRead::TooLarge;
-    // One byte past the bound tells a file that grew since its size was taken.
-    if (static_cast<std::uint64_t>(info.st_size) <= bound)
-        result = ReadUpTo(fd, bound + 1, contents) ? BoundedRead::Whole : BoundedRead::Failed;
-    ::close(fd);
-    if (result == BoundedRead::Whole && contents.size() > bound)
-        result = BoundedRead::TooLarge;
-    if (result != BoundedRead::Whole)
-        contents.clear();
-    return result;
+    }
 }
 
 namespace {

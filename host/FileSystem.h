@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/FileBounds.h"
+
 namespace host {
 
 // Turns every '\' into '/'. Nothing else changes.
@@ -62,13 +64,46 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 // names of one folder compare equal; empty when the path cannot be resolved.
 std::string CanonicalPath(const std::string& path);
 
-// The whole file as bytes; false when it cannot be read.
+// Every read below takes regular files only, and opens them without
+// waiting: a named pipe would stop the reader until something writes to it,
+// and a device such as /dev/zero never ends. Files that report no size
+// (those under /proc) are regular and are read to their end.
+
+// What stood in the way of reading a file.
+enum class ReadProblem {
+    None,
+    Missing,       // nothing there, or a link that leads nowhere
+    NoPermission,  // the file may not be read
+    Folder,        // a folder stands in the file's place
+    NotAFile,      // a named pipe, a device or a socket
+    TooLarge,      // more bytes than the reader takes of its kind
+    ReadError,     // the system failed to open or read it
+};
+
+// A descriptor open for reading the regular file at path, or -1 with the
+// problem. size gets the file's size when given. The caller closes it.
+int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t* size = nullptr);
+
+// Whether the file at path could be read now within bound bytes, for
+// readers whose library opens the file itself: the file is opened and
+// closed again the way the reads below open it.
+ReadProblem CheckFileToRead(const std::string& path, std::uint64_t bound);
+
+// The whole file when it is a regular file of at most bound bytes. A larger
+// file is not read at all (a huge file costs nothing). On any problem
+// contents stay empty.
+ReadProblem ReadWholeFile(const std::string& path, std::size_t bound, std::string& contents);
+
+// The whole file as bytes; false when it cannot be read or holds more than
+// kReadFileCeiling bytes (FileBounds.h).
 bool ReadFile(const std::string& path, std::string& contents);
 
 // At most limit bytes from the start of the file, for files that hold a
 // record of a fixed size: a huge file costs no more than its record. size
-// gets the whole file's size. False when it cannot be read.
-bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size);
+// gets the whole file's size. False when it cannot be read, with the
+// problem when asked.
+bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size,
+                  ReadProblem* problem = nullptr);
 
 // The whole file when it holds at most bound bytes. A larger file is not
 // read at all (a huge file costs nothing): contents stay empty and the

@@ -1,5 +1,7 @@
 #include "host/Registry.h"
 
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "host/Folders.h"
 
@@ -36,12 +38,16 @@ bool HasLineBreak(const std::string& text)
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-// A missing file is an empty registry; lines of other forms are skipped.
+// A missing file is an empty registry, and so is one that cannot be read
+// (named in a report); lines of other forms are skipped.
 Registry Load(const std::string& path)
 {
     Registry registry;
     std::string text;
-    if (!ReadFile(path, text))
+    const ReadProblem problem = ReadWholeFile(path, kTextFileBound, text);
+    if (problem != ReadProblem::Missing)
+        ReportUnreadable(path, problem, kTextFileBound);
+    if (problem != ReadProblem::None)
         return registry;
     std::istringstream lines(FromCrLf(text));
     std::string line;

@@ -1,29 +1,45 @@
 #include "host/WavDataCheck.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+
+#include <unistd.h>
 
 #include "host/ByteOrder.h"
+#include "host/FileSystem.h"
 
 namespace host {
 
-std::string WavDataDamage(const std::string& nativePath)
+namespace {
+
+// Exactly count bytes at offset; false when the file holds fewer.
+bool WavReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count)
 {
-    std::ifstream in(nativePath, std::ios::binary);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string DataChunkDamage(int fd, std::uint64_t fileSize)
+{
     std::uint8_t header[12];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
+    if (!WavReadAt(fd, 0, header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
         std::memcmp(header + 8, "WAVE", 4) != 0)
         return std::string();
-    in.seekg(0, std::ios::end);
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
     // Chunks follow one another: an id, a 32-bit size and the contents,
     // padded to an even length.
     std::uint64_t at = sizeof header;
     while (at + 8 <= fileSize) {
         std::uint8_t chunk[8];
-        in.seekg(static_cast<std::streamoff>(at));
-        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+        if (!WavReadAt(fd, at, chunk, sizeof chunk))
             return std::string();
         const std::uint64_t size = ReadLittleEndian(chunk + 4, 4);
         const std::uint64_t held = fileSize - at - 8;
@@ -36,6 +52,20 @@ std::string WavDataDamage(const std::string& nativePath)
         at += 8 + size + (size & 1);
     }
     return std::string();
+}
+
+}  // namespace
+
+std::string WavDataDamage(const std::string& nativePath)
+{
+    ReadProblem problem = ReadProblem::None;
+    std::uint64_t fileSize = 0;
+    const int fd = OpenFileToRead(nativePath, problem, &fileSize);
+    if (fd < 0)
+        return std::string();
+    const std::string damage = DataChunkDamage(fd, fileSize);
+    ::close(fd);
+    return damage;
 }
 
 }  // namespace host

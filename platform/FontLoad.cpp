@@ -1,11 +1,13 @@
 // Filling a bitmap font from its description: the format is told by the
 // first bytes of the file.
 #include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/FontFile.h"
 #include "platform/FontFormat.h"
 #include "platform/FontLoaders.h"
+#include "platform/PAL_Impl.h"
 #include "platform/PalFontDescription.h"
 #include "platform/ResourceImage.h"
 #include "platform/XmlFontDescription.h"
@@ -30,7 +32,10 @@ void palFont::Load(const std::string& path, const std::string* bytes, HTEXTURE t
     if (!pal)
         return;
     std::string file;
-    if (!bytes && host::ReadFile(host::ResolvePath(FontDescriptionFile(pal, path)), file)) {
+    // What cannot be read here is looked for in the packs, and named there
+    // when it is not found.
+    if (!bytes && host::ReadWholeFile(FontDescriptionFile(pal, path), host::kTextFileBound, file) ==
+                      host::ReadProblem::None) {
         std::unique_ptr<FontLoaders::CFontLoader> loader;
         FontLoaders::CFontDescriptor descriptor;
         switch (DetectFontFormat(file)) {
@@ -86,12 +91,8 @@ void palFont::LoadPalFormat(const std::string& path, const std::string* bytes, H
     if (bytes) {
         text = *bytes;
     } else {
-        uint32_t size = 0;
-        void* data = pal->Resource_Load(path.c_str(), &size);
-        if (!data)
+        if (!static_cast<PAL_Impl*>(pal)->Resource_LoadWithin(path.c_str(), host::kTextFileBound, text))
             return;
-        text.assign(static_cast<const char*>(data), size);
-        pal->Resource_Free(data);
     }
     const PalFontDescription description = ReadPalFontDescription(text, path, texture != 0);
     if (!description.headerOk) {

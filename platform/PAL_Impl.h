@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "host/ImageDecoder.h"
 #include "host/IniFile.h"
@@ -211,6 +212,10 @@ public:
     // no more than its record), and size gets the whole file's size.
     // Failures are posted as Resource_Load posts them.
     bool Resource_LoadHead(const char* filename, std::size_t limit, std::string& head, std::uint64_t& size);
+    // Any thread: Resource_Load of a file of a kind that holds at most bound
+    // bytes (a text table, a script), into bytes. Failures are posted as
+    // Resource_Load posts them.
+    bool Resource_LoadWithin(const char* filename, std::uint64_t bound, std::string& bytes);
 
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);
@@ -270,11 +275,14 @@ private:
     int UpdateFramePacer(int workMs, int fixedDeltaMs);
     void WriteIniValue(const char* section, const char* name, const std::string& value);
     std::optional<std::string> ReadIniValue(const char* section, const char* name);
-    // Resource_Load's search (packs, then disk) without its report, under
-    // the resource lock; false when the file cannot be read. At most limit
-    // bytes are kept; size, when asked, gets the whole file's size.
-    bool ReadResource(const char* filename, std::string& bytes, std::size_t limit = SIZE_MAX,
-                      std::uint64_t* size = nullptr);
+    // Resource_Load's search (packs, then disk) without its posted error,
+    // under the resource lock; false when the file cannot be read, and the
+    // file is then named in a damage report (once). A file on disk of more
+    // than bound bytes, the most a file of its kind holds, is not read. At
+    // most limit bytes are kept (then the bound does not apply); size, when
+    // asked, gets the whole file's size.
+    bool ReadResource(const char* filename, std::string& bytes, std::uint64_t bound = host::kResourceFileBound,
+                      std::size_t limit = SIZE_MAX, std::uint64_t* size = nullptr);
     void StartFileSearch(const char* wildcard);
     char* NextSearchMatch(bool folders);
     void CloseFileSearch();

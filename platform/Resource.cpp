@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "host/ZipArchive.h"
 #include "platform/PAL_Impl.h"
@@ -87,7 +88,9 @@ bool PAL_Impl::Resource_AttachPack(const char* filename, const char* password)
         if (pack.name == name)
             return false;
     std::vector<std::string> entries;
-    if (!host::ListZipEntries(host::ResolvePath(name), entries))
+    // Only a file is handed to the zip reader: it would wait on a pipe.
+    if (host::CheckFileToRead(name, UINT64_MAX) != host::ReadProblem::None ||
+        !host::ListZipEntries(host::ResolvePath(name), entries))
         return false;
     packs_.push_front(ResourcePack{name, password ? password : "", {entries.begin(), entries.end()}});
     return true;
@@ -110,17 +113,28 @@ void PAL_Impl::Resource_RemoveAllPacks()
     packs_.clear();
 }
 
-bool PAL_Impl::ReadResource(const char* filename, std::string& bytes, std::size_t limit, std::uint64_t* size)
+bool PAL_Impl::ReadResource(const char* filename, std::string& bytes, std::uint64_t bound, std::size_t limit,
+                            std::uint64_t* size)
 {
+    // An empty name names no file (the program folder is no resource).
+    if (!*filename)
+        return false;
     std::lock_guard<std::mutex> guard(resourceLock_);
     if (!IsAbsolute(filename)) {
         std::vector<uint8_t> zipped;
         for (const ResourcePack& pack : packs_) {
-            const host::ZipReadResult result =
-                host::ReadZipEntry(host::ResolvePath(pack.name), filename, pack.password, zipped);
+            // A pipe or a device in a pack's place is never handed to the zip
+            // reader, which would wait on it: such a pack is skipped.
+            const std::string packPath = host::ResolvePath(pack.name);
+            if (host::CheckFileToRead(packPath, UINT64_MAX) != host::ReadProblem::None)
+                continue;
+            const host::ZipReadResult result = host::ReadZipEntry(packPath, filename, pack.password, zipped);
             // A broken match does not fall back to other packs or the disk.
-            if (result == host::ZipReadResult::Failed)
+            if (result == host::ZipReadResult::Failed) {
+                host::ReportDamage(filename, "cannot be read from the pack " + pack.name +
+                                                 ": its entry is damaged, too large or locked by another password");
                 return false;
+            }
             if (result == host::ZipReadResult::Read) {
                 // Entries are read whole: their size is bounded by the pack's.
                 if (size)
@@ -131,15 +145,20 @@ bool PAL_Impl::ReadResource(const char* filename, std::string& bytes, std::size_
         }
     }
     if (limit == SIZE_MAX) {
-        if (!host::ReadFile(MakePath(filename), bytes))
+        const host::ReadProblem problem = host::ReadWholeFile(MakePath(filename), bound, bytes);
+        host::ReportUnreadable(filename, problem, bound);
+        if (problem != host::ReadProblem::None)
             return false;
         if (size)
             *size = bytes.size();
         return true;
     }
     std::uint64_t whole = 0;
-    if (!host::ReadFileHead(MakePath(filename), limit, bytes, whole))
+    host::ReadProblem problem = host::ReadProblem::None;
+    if (!host::ReadFileHead(MakePath(filename), limit, bytes, whole, &problem)) {
+        host::ReportUnreadable(filename, problem, bound);
         return false;
+    }
     if (size)
         *size = whole;
     return true;
@@ -180,7 +199,19 @@ bool PAL_Impl::Resource_LoadHead(const char* filename, std::size_t limit, std::s
 {
     if (!filename)
         return false;
-    if (!ReadResource(filename, head, limit, &size)) {
+    if (!ReadResource(filename, head, host::kResourceFileBound, limit, &size)) {
+        PostError(std::string("Can't load resource: ") + filename);
+        return false;
+    }
+    return true;
+}
+
+bool PAL_Impl::Resource_LoadWithin(const char* filename, std::uint64_t bound, std::string& bytes)
+{
+    bytes.clear();
+    if (!filename)
+        return false;
+    if (!ReadResource(filename, bytes, bound)) {
         PostError(std::string("Can't load resource: ") + filename);
         return false;
     }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "host/DamageReport.h"
+#include "host/FileBounds.h"
+#include "platform/PAL_Impl.h"
 #include "platform/ResourceDescriptions.h"
 #include "platform/ResourceManager.h"
 #include "platform/ResourceScriptParser.h"
@@ -409,17 +411,14 @@ void RScript::Parse(palResourceManager* rm, RScriptParser* parent, const std::st
     PAL* pal = reference.pal;
     if (!pal)
         return;
-    uint32_t size = 0;
-    void* data = pal->Resource_Load(scriptName.c_str(), &size);
-    if (!data) {
+    std::string text;
+    if (!static_cast<PAL_Impl*>(pal)->Resource_LoadWithin(scriptName.c_str(), host::kTextFileBound, text)) {
         if (parent)
             parent->ScriptPostError("Script ", nullptr, " not found.");
         else
             pal->System_Log("Script '%s' not found.", scriptName.c_str());
         return;
     }
-    const std::string text(static_cast<const char*>(data), size);
-    pal->Resource_Free(data);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         host::ReportDamage(scriptName, "the resource script is empty");
 

@@ -1,7 +1,8 @@
 #include "platform/StringTable.h"
 
 #include "host/DamageReport.h"
-#include "platform/PAL.h"
+#include "host/FileBounds.h"
+#include "platform/PAL_Impl.h"
 #include "platform/StringTableParser.h"
 
 #include <cstring>
@@ -15,13 +16,9 @@ palStringTable::palStringTable(const char* filename) : m_first(nullptr)
     pal = palCreate(PAL_VERSION);
     if (!pal)
         return;
-    std::uint32_t size = 0;
-    void* data = pal->Resource_Load(filename, &size);
-    if (!data)
+    std::string text;
+    if (!static_cast<PAL_Impl*>(pal)->Resource_LoadWithin(filename, host::kTextFileBound, text))
         return;
-    // A copy with a zero after it, so the resource can go back at once.
-    std::string text(static_cast<const char*>(data), size);
-    pal->Resource_Free(data);
 
     // Every problem goes to the log as it is found, and all of them, with
     // where reading stopped, into one damage report for the file.

@@ -110,7 +110,7 @@ void PAL_Impl::Texture_Decode(const char* filename, DecodedTexture& out)
     out = DecodedTexture();
     out.name = filename ? filename : "";
     std::string bytes;
-    out.read = filename && ReadResource(filename, bytes);
+    out.read = filename && ReadResource(filename, bytes, host::kImageFileBound);
     if (out.read)
         DecodeTexture(bytes.data(), bytes.size(), out);
 }

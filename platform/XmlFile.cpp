@@ -5,7 +5,7 @@
 
 #include <tinyxml.h>
 
-#include "host/FileSystem.h"
+#include "host/FileBounds.h"
 
 namespace {
 
@@ -87,12 +87,13 @@ std::string NormaliseLineEnds(const std::string& bytes)
 
 }  // namespace
 
-int LoadXmlFile(const std::string& path, TiXmlDocument& document)
+int LoadXmlFile(const std::string& path, TiXmlDocument& document, host::ReadProblem* why)
 {
-    const std::string file = host::ResolvePath(path);
     std::string bytes;
-    // A folder or a device would open but cannot be read as a document.
-    if (!host::IsRegularFile(file) || !host::ReadFile(file, bytes))
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, bytes);
+    if (why)
+        *why = problem;
+    if (problem != host::ReadProblem::None)
         return TiXmlBase::TIXML_ERROR_OPENING_FILE;
     return ParseXmlText(bytes, document);
 }

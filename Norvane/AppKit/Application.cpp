@@ -10,6 +10,8 @@
 #include "Norvane/Engine/RenderContext.h"
 #include "framework/MovieEntity.h"
 #include "host/Display.h"
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "host/MessageBox.h"
 #include "host/Shell.h"
@@ -318,7 +320,9 @@ void CApplication::Minimize()
 void CApplication::OpenUrlFromFile(const std::string& path)
 {
     std::string contents;
-    if (!host::ReadFile(path, contents))
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, contents);
+    host::ReportUnreadable(path, problem, host::kTextFileBound);
+    if (problem != host::ReadProblem::None)
         return;
     std::istringstream words(contents);
     std::string address;

@@ -18,7 +18,9 @@
 #include "support/CountOf.h"
 #include "support/EngineFrameFixture.h"
 #include "support/LogInTempFolder.h"
+#include "host/FileBounds.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 using TIRQFramework::CFlashEntity;
@@ -255,6 +257,23 @@ TEST_F(FlashEntityTest, AMovieThatCannotBeShownLeavesNothingToDraw)
     ASSERT_NE(0u, entity.GetTexture());
     EXPECT_GE(pal->Texture_GetWidth(entity.GetTexture()), 20);
     EXPECT_LT(pal->Texture_GetWidth(entity.GetTexture()), 40);
+}
+
+// A movie file that cannot be read is refused at once (a pipe would stop the
+// game, a device never ends) and named once a run, by the path the
+// platform made of it.
+TEST_F(FlashEntityTest, AFileThatCannotBeReadIsRefusedAndNamedOnce)
+{
+    testsupport::DamageReports reports;
+    testsupport::UnreadableRows rows(dir.Path(), ".swf", host::kFlashFileBound, [](const std::string& path) {
+        CFlashEntity entity;
+        return entity.Start(path.c_str(), 30, 24, 40, 40, nullptr);
+    });
+    rows.reportedAs = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }
 
 // A start that fails ends the movie shown before: none of its frames,

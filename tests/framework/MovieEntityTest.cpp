@@ -16,12 +16,15 @@
 #include "framework/Engine.h"
 #include "platform/PalFixture.h"
 #include "platform/Sprite.h"
+#include "host/FileBounds.h"
 #include "support/AudioFixtures.h"
+#include "support/CountOf.h"
 #include "support/HandAudioClock.h"
 #include "support/LogInTempFolder.h"
 #include "support/MovieFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 
 using TIRQFramework::CMovieEntity;
 using testsupport::HandAudioClock;
@@ -443,6 +446,17 @@ TEST_F(MovieEntityTest, RefusesFilesItCannotPlay)
         movie->Update(0.1f);
     }
     EXPECT_EQ(1, movie->PlayMovie(WriteBytes("good.ogv", good), "")) << "still usable";
+}
+
+// What cannot be opened is refused at once (a pipe would stop the game, a
+// device never ends) and named once a run: a missing file by the entity's
+// own warning, anything else by a report that says why.
+TEST_F(MovieEntityTest, AFileThatCannotBeOpenedIsRefusedAndNamedOnce)
+{
+    testsupport::DamageReports reports;
+    const auto play = [&](const std::string& path) { return movie->PlayMovie(path, "") != 0; };
+    testsupport::ExpectEachRefusedAndNamedOnce({dir.Path(), ".ogv", host::kMovieFileBound, play, false}, reports);
+    EXPECT_EQ(1, CountOf(log.Text(), "Can't open movie file: ")) << log.Text();
 }
 
 TEST_F(MovieEntityTest, SkipsDamageAndOtherStreams)

@@ -2,7 +2,9 @@
 
 #include "support/AudioFixtures.h"
 #include "support/ChainedOgg.h"
+#include "host/FileBounds.h"
 #include "support/DamageReports.h"
+#include "support/UnreadableFileRows.h"
 #include "support/FileContents.h"
 #include "support/OtherTools.h"
 #include "support/TempDir.h"
@@ -165,6 +167,21 @@ TEST(AudioSampleSourceTest, RefusesWhatIsNotAPlayableSoundFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(OpenSampleSource(c.path));
+    }
+}
+
+// A missing sound is the caller's to report; anything else that cannot be
+// read (a pipe would stop the game, a device never ends) is named once.
+TEST(AudioSampleSourceTest, AFileThatCannotBeReadIsNamedOnce)
+{
+    TempDir dir;
+    testsupport::DamageReports reports;
+    for (const char* extension : {".wav", ".ogg"}) {
+        SCOPED_TRACE(extension);
+        const std::string folder = dir.Path() + "/" + (extension + 1);
+        std::filesystem::create_directories(folder);
+        const auto open = [](const std::string& path) { return OpenSampleSource(path) != nullptr; };
+        testsupport::ExpectEachRefusedAndNamedOnce({folder, extension, host::kSoundFileBound, open, false}, reports);
     }
 }
 

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "host/Cursors.h"
+#include "host/FileBounds.h"
 #include "host/Window.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 
 namespace {
 
@@ -48,6 +50,16 @@ TEST(HostCursors, AnImageFileGivesOneHandleAndAnUnreadableOneNone)
     EXPECT_EQ(0u, host::ImageCursorHandle(folder.Put("text.png", "not a picture")));
     EXPECT_EQ(nullptr, host::CursorFor(0));
     EXPECT_EQ(nullptr, host::CursorFor(0x7FFFFFFF)) << "a handle nobody gave out";
+}
+
+// The picture is optional: none is no report. Anything else that cannot be
+// read is named once, however often the cursor is asked for.
+TEST(HostCursors, APictureThatCannotBeReadIsNamedOnce)
+{
+    TempDir folder;
+    testsupport::DamageReports reports;
+    const auto open = [](const std::string& path) { return host::ImageCursorHandle(path) != 0; };
+    testsupport::ExpectEachRefusedAndNamedOnce({folder.Path(), ".png", host::kImageFileBound, open, false}, reports);
 }
 
 // A window, a colour cursor made from a picture and the hand.

@@ -1,4 +1,5 @@
 #include "host/FileSystem.h"
+#include "support/FileStates.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include <fcntl.h>
@@ -165,6 +167,70 @@ TEST_F(FileSystemTest, BoundedReadTakesOnlyFilesWithinTheBound)
         EXPECT_EQ(c.result, host::ReadFileWithin(root + c.path, 16, contents)) << c.path;
         EXPECT_EQ(c.contents, contents) << c.path;
     }
+}
+
+// Every read takes regular files only, opened without waiting, and says
+// what stood in its way: a pipe would stop the game in open(), a link to
+// /dev/zero would be read until memory runs out.
+TEST_F(FileSystemTest, ReadsTakeOnlyRegularFilesWithinTheirBoundAndSayWhy)
+{
+    using testsupport::FileState;
+    using Problem = host::ReadProblem;
+    const std::size_t bound = 64;
+    const struct {
+        FileState state;
+        Problem problem;
+    } rows[] = {
+        {FileState::Missing, Problem::Missing},   {FileState::NoPermission, Problem::NoPermission},
+        {FileState::Folder, Problem::Folder},     {FileState::Pipe, Problem::NotAFile},
+        {FileState::LinkToDevZero, Problem::NotAFile}, {FileState::PastBound, Problem::TooLarge},
+        {FileState::Damaged, Problem::None},
+    };
+    testsupport::ReadsAsNobody::OpenWay(root);
+    int number = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testsupport::FileStateName(row.state));
+        const std::string path = root + "/Data/file" + std::to_string(++number) + ".txt";
+        fs::create_directories(root + "/Data");
+        testsupport::ReadsAsNobody::OpenWay(root + "/Data");
+        testsupport::MakeFileState(path, row.state, bound);
+        testsupport::ReadsAsNobody nobody;
+        if (!nobody.Active()) {
+            std::cout << "skipped: this thread cannot read as an unprivileged user\n";
+            continue;
+        }
+        const std::string windowsName = root + "\\DATA\\FILE" + std::to_string(number) + ".TXT";
+        Problem whole = Problem::ReadError, head = Problem::ReadError, checked = Problem::ReadError;
+        std::string contents = "left from before", headBytes = "left from before";
+        std::uint64_t size = 0;
+        bool readFile = false;
+        testsupport::ReadInState(row.state, path, [&] {
+            whole = host::ReadWholeFile(windowsName, bound, contents);
+            checked = host::CheckFileToRead(path, bound);
+            host::ReadFileHead(path, 8, headBytes, size, &head);
+            std::string unbounded;
+            readFile = host::ReadFile(path, unbounded);
+        });
+        EXPECT_EQ(row.problem, whole);
+        EXPECT_EQ(row.problem, checked);
+        EXPECT_EQ(row.problem == Problem::None ? std::string("\x01\x02 not what it should be") : "", contents);
+        // A head is a record's worth: a file of any size has one.
+        const bool hasHead = row.problem == Problem::None || row.problem == Problem::TooLarge;
+        EXPECT_EQ(hasHead ? Problem::None : row.problem, head);
+        EXPECT_EQ(hasHead ? std::string("\x01\x02 not w") : "", headBytes);
+        EXPECT_EQ(hasHead, readFile);
+    }
+}
+
+// Files that report no size (those under /proc) are regular and read to
+// their end, within the bound all the same.
+TEST_F(FileSystemTest, FilesWithoutASizeAreReadToTheirEndWithinTheBound)
+{
+    std::string contents;
+    ASSERT_EQ(host::ReadProblem::None, host::ReadWholeFile("/proc/self/status", 1 << 20, contents));
+    EXPECT_NE(std::string::npos, contents.find("Pid:"));
+    EXPECT_EQ(host::ReadProblem::TooLarge, host::ReadWholeFile("/proc/self/status", 8, contents));
+    EXPECT_EQ("", contents);
 }
 
 TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)

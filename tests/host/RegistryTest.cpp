@@ -1,10 +1,14 @@
 // The registry file in a configuration folder pointed at a temporary one.
 #include "host/FileSystem.h"
 #include "host/Registry.h"
+#include "host/FileBounds.h"
 #include "support/ScopedEnv.h"
+#include "support/UnreadableFileRows.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -41,6 +45,29 @@ TEST_F(RegistryTest, KeysAreCreatedOnceAndValuesKeptInTheFile)
     EXPECT_EQ("/games/b=c.scr", value);
     EXPECT_FALSE(host::GetRegistryString("Control Panel\\Desktop", "Missing", value));
     EXPECT_FALSE(host::GetRegistryString("Missing", "SCRNSAVE.EXE", value));
+}
+
+// No file is an empty registry; anything else in its place that cannot be
+// read is named once and read as empty.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNamedOnce)
+{
+    namespace fs = std::filesystem;
+    const std::string path = host::RegistryFilePath();
+    fs::create_directories(fs::path(path).parent_path());
+    testsupport::DamageReports reports;
+    const std::string folder = fs::path(path).parent_path().string();
+    // The registry file is a link to each file made in turn.
+    fs::permissions(folder, fs::perms::all);
+    const auto read = [&](const std::string& made) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        fs::create_symlink(made, path);
+        std::string value;
+        return host::GetRegistryString("Control Panel\\Desktop", "Wallpaper", value);
+    };
+    testsupport::UnreadableRows rows(folder, "", host::kTextFileBound, read, false);
+    rows.reportedAs = [&](const std::string&) { return path; };
+    testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }
 
 TEST_F(RegistryTest, TextThatWouldBreakTheFileIsRefused)

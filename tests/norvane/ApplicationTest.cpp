@@ -13,7 +13,10 @@
 #include "framework/MovieEntity.h"
 #include "platform/PAL.h"
 #include "support/EntityTestSupport.h"
+#include "host/FileBounds.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 
 namespace {
 
@@ -109,6 +112,19 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WindowRule,
                          [](const ::testing::TestParamInfo<DesktopCase>& info) {
                              return std::string("Desktop") + info.param.desktop;
                          });
+
+// A file that should hold an address and cannot be read opens nothing, at
+// once (a pipe must not stop the game), and is named once.
+TEST_F(ApplicationTest, AnAddressFileThatCannotBeReadIsNamedOnce)
+{
+    TempDir folder;
+    testsupport::DamageReports reports;
+    const auto open = [&](const std::string& path) {
+        app.OpenUrlFromFile(path);
+        return false;  // nothing to open was read: what tells is the report
+    };
+    testsupport::ExpectEachRefusedAndNamedOnce({folder.Path(), ".url", host::kTextFileBound, open}, reports);
+}
 
 TEST_F(ApplicationTest, FullScreenOnASmallDesktopIsLeftAloneWithoutAWarning)
 {

@@ -3,6 +3,8 @@
 
 #include "support/AudioRig.h"
 #include "support/CountOf.h"
+#include "support/DamageReports.h"
+#include "support/FileStates.h"
 #include "support/FileContents.h"
 #include "support/HandAudioClock.h"
 
@@ -173,6 +175,28 @@ TEST_F(AudioManagerTest, AFileThatIsNotPlayableFailsWithOneWarningRow)
     EXPECT_FALSE(manager.IsSoundLoaded("broken"));
     EXPECT_FALSE(manager.IsMusicLoaded("broken"));
     EXPECT_FALSE(manager.IsAmbientSoundLoaded("broken"));
+}
+
+// In a run (reports received) a sound that cannot be loaded is named once
+// however often it is asked for: a missing one by the manager's row, one
+// that cannot be read by the report that says why, with no row besides.
+TEST_F(AudioManagerTest, ASoundThatCannotBeLoadedIsNamedOnceARun)
+{
+    testsupport::DamageReports reports;
+    const std::string missing = rig.dir.Path() + "/missing.wav";
+    const std::string pipe = rig.dir.Path() + "/pipe.wav";
+    testsupport::MakeFileState(pipe, testsupport::FileState::Pipe, 0);
+    testsupport::WhileReading(pipe, [&] {
+        for (int time = 0; time < 3; ++time) {
+            EXPECT_FALSE(manager.LoadSound("broken", missing, 1.0f));
+            EXPECT_FALSE(manager.LoadMusic("broken", missing, 1.0f));
+            EXPECT_FALSE(manager.LoadSound("broken", pipe, 1.0f));
+        }
+    });
+    const std::string log = rig.log.Text();
+    EXPECT_EQ(1, CountOf(log, "Can't load")) << log;
+    EXPECT_EQ(1, CountOf(log, "Can't load sound. file = " + missing)) << log;
+    EXPECT_TRUE(reports.TookOnly(pipe, "a named pipe"));
 }
 
 TEST_F(AudioManagerTest, LoadedTracksTakeTheGivenVolumeClamped)

@@ -1,6 +1,8 @@
 #include "Norvane/Core/Localization/CSVData.h"
 
+#include "host/FileBounds.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFileRows.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,16 @@ TEST(CSVDataTest, OtherQuoteCharacter)
     data.SetQuote('\'');
     ASSERT_TRUE(data.Load(temp.Put("t.csv", "K;'a;\"b''c';d\n")));
     EXPECT_EQ((Rows{{"K", "a;\"b'c", "d"}}), AllCells(data));
+}
+
+// A table that cannot be read is refused at once (a pipe would stop the
+// game) and named once.
+TEST(CSVDataTest, AFileThatCannotBeReadIsRefusedAndNamedOnce)
+{
+    TempDir folder;
+    testsupport::DamageReports reports;
+    const auto load = [](const std::string& path) { return CCSVData().Load(path); };
+    testsupport::ExpectEachRefusedAndNamedOnce({folder.Path(), ".csv", host::kTextFileBound, load}, reports);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "host/Clock.h"
 #include "host/FileSystem.h"
+#include "host/FileBounds.h"
+#include "support/FileStates.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@ extern "C" {
 }
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,47 @@ const ErrorCase kErrorCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Entries, ScriptErrorRows, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A script file that cannot be read is one script error naming it and why,
+// at once: a pipe in its place must not stop the game.
+TEST_F(ScriptManagerTest, AFileThatCannotBeReadIsOneErrorNamingIt)
+{
+    using testsupport::FileState;
+    testsupport::ReadsAsNobody::OpenWay(folder.Path());
+    // The error row is written as the reader reads, also as another user.
+    std::filesystem::permissions(folder.Path() + "/Log.html", std::filesystem::perms::all);
+    const struct {
+        FileState state;
+        const char* error;
+    } rows[] = {
+        {FileState::Missing, "cannot open ${file}: No such file or directory"},
+        {FileState::NoPermission, "cannot open ${file}: Permission denied"},
+        {FileState::Folder, "cannot read ${file}: Is a directory"},
+        {FileState::Pipe, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {FileState::LinkToDevZero, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {FileState::PastBound, "cannot read ${file}: larger than a script may be"},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testsupport::FileStateName(row.state));
+        const std::string file = folder.Path() + "/unreadable" + std::to_string(++number) + ".lua";
+        testsupport::MakeFileState(file, row.state, host::kTextFileBound);
+        const std::size_t before = ErrorRows().size();
+        if (row.state == FileState::NoPermission) {
+            testsupport::ReadsAsNobody nobody;
+            if (!nobody.Active())
+                continue;
+            scripts->DoFile(file);
+        } else {
+            testsupport::ReadInState(row.state, file, [&] { scripts->DoFile(file); });
+        }
+        const std::vector<std::string> errors = ErrorRows();
+        ASSERT_EQ(before + 1, errors.size());
+        EXPECT_EQ("<strong>Lua error:</strong> " +
+                      std::regex_replace(row.error, std::regex("\\$\\{file\\}"), file),
+                  errors.back());
+    }
+}
 
 // Every kind of error value says what it was, where and (from a call) with
 // the stack, so that reports of different values are not merged as repeats.

@@ -3,6 +3,9 @@
 #include "norvane/TextureTestFixture.h"
 #include "tests/support/FolderBesideProgram.h"
 #include "tests/support/ZipMaker.h"
+#include "host/FileBounds.h"
+#include "support/DamageReports.h"
+#include "support/UnreadableFileRows.h"
 
 
 #include <cstdlib>
@@ -170,6 +173,34 @@ TEST_F(TextureLoaderTest, AFileThatDoesNotDecodeIsNamedInTheGameLog)
     EXPECT_EQ(CountOf(LogText(), "Cannot make the texture " + file + ": its data is not an image that can be decoded"),
               1)
         << LogText();
+}
+
+// A texture used many times is named once a run, damaged or missing; the
+// next run (a new receiver of reports) names it again.
+TEST_F(TextureLoaderTest, ATextureAskedForManyTimesIsNamedOnce)
+{
+    const std::string broken = temp.Put("tex/broken.png", "not an image at all");
+    const std::string missing = temp.Path() + "/tex/missing.png";
+    for (int run = 1; run <= 2; ++run) {
+        testsupport::DamageReports reports;
+        for (int use = 0; use < 13; ++use) {
+            EXPECT_EQ(TextureLoad(broken), 0u);
+            EXPECT_EQ(TextureLoad(missing), 0u);
+        }
+        EXPECT_EQ(CountOf(LogText(), "Cannot make the texture " + broken), run) << LogText();
+        EXPECT_EQ(CountOf(LogText(), "Specified wrong texture file name \"" + missing), run) << LogText();
+    }
+}
+
+// What cannot be read in a texture's place is named once, by the platform
+// that read it, with why.
+TEST_F(TextureLoaderTest, ATextureThatCannotBeReadIsNamedOnce)
+{
+    testsupport::DamageReports reports;
+    const auto load = [](const std::string& path) { return TextureLoad(path) != 0; };
+    // The loader's own rows name a missing file.
+    testsupport::ExpectEachRefusedAndNamedOnce({temp.Path(), ".png", host::kImageFileBound, load, false}, reports);
+    EXPECT_EQ(CountOf(LogText(), "Cannot make the texture"), 0) << "the file was named twice";
 }
 
 }  // namespace texture_loader_test

@@ -199,13 +199,17 @@ TEST_F(ResourceManagerTest, ADamagedImageIsNamedInOneReport) {
         palResourceManager rm(path.c_str());
         EXPECT_EQ(rm.Precache(1), !c.damaged && c.bytes != "missing");
         EXPECT_EQ(rm.Precache(1), !c.damaged && c.bytes != "missing");  // tried again, not told again
+        const bool missing = c.bytes == "missing";
         EXPECT_TRUE(reports.TookOnly(cursor, c.damaged ? "damaged image of the texture 'cursor_frames': it does "
                                                          "not read as an image"
+                                             : missing ? "cannot be read: there is no such file"
                                                        : ""));
         // A sprite naming the image itself tells of it in the same words.
         testsupport::DamageReports again;  // a new run
         EXPECT_NE(rm.GetSprite("direct"), nullptr);
-        EXPECT_TRUE(again.TookOnly(cursor, c.damaged ? "damaged image of a sprite's texture" : ""));
+        EXPECT_TRUE(again.TookOnly(cursor, c.damaged ? "damaged image of a sprite's texture"
+                                           : missing ? "cannot be read: there is no such file"
+                                                     : ""));
     }
 }
 

@@ -34,6 +34,12 @@ public:
         return taken;
     }
     void Clear() { Taken(); }
+    // Clears, and forgets which files were reported: as in a new run.
+    void StartAgain()
+    {
+        Clear();
+        host::SetDamageReceiver(&Receive);
+    }
 
     // Takes the reports made since the last look: whether there is exactly
     // one, for file, with problem in its text; for an empty problem, whether

@@ -1,5 +1,7 @@
 #include "Norvane/Core/Localization/CSVData.h"
 
+#include "host/DamageReport.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 
 namespace {
@@ -33,7 +35,9 @@ bool CCSVData::Load(const std::string& path)
 {
     Clear();
     std::string bytes;
-    if (!host::ReadFile(path, bytes))
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, bytes);
+    host::ReportUnreadable(path, problem, host::kTextFileBound);
+    if (problem != host::ReadProblem::None)
         return false;
     const std::string text = host::FromCrLf(bytes);
     // Every line counts, the last one also when no line feed ends it.

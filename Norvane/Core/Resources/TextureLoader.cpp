@@ -5,6 +5,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/ImageDecoder.h"
 #include "Norvane/Core/Resources/PlatformReference.h"
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 
 #include <algorithm>
@@ -147,16 +148,20 @@ void ReadTextureFiles(PAL_Impl* pal, const std::string& path, const std::string&
 
 HTEXTURE MakeTexture(PAL_Impl* pal, const STextureFiles& files)
 {
+    // Each file is named once a run, however often it is asked for (and
+    // not again when the platform named it as it failed to read it).
     if (!files.found) {
-        ReportMissingTexture(files.path, files.extension, files.stem, files.folder);
-        // The folder where the name was looked for.
-        ReportFolderContents(pal && !files.folder.empty() ? pal->MakePath(files.folder.c_str()) : files.folder);
+        if (host::FirstReportOf(files.path)) {
+            ReportMissingTexture(files.path, files.extension, files.stem, files.folder);
+            // The folder where the name was looked for.
+            ReportFolderContents(pal && !files.folder.empty() ? pal->MakePath(files.folder.c_str()) : files.folder);
+        }
         return 0;
     }
     if (!pal)
         return 0;
     const HTEXTURE colour = pal->Texture_Make(files.colour);
-    if (!colour)
+    if (!colour && host::FirstReportOf(files.colour.name))
         ReportUnmadeTexture(files.colour);
     if (colour && files.composeAlpha) {
         // Without a decodable alpha image the colour image stays opaque.

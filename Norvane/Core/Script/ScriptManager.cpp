@@ -3,10 +3,12 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Script/RepeatedErrorFilter.h"
 #include "host/Clock.h"
+#include "host/FileBounds.h"
 #include "host/FileSystem.h"
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -252,6 +254,39 @@ int EndAfterUnprotectedError(lua_State* L)
     return 0;
 }
 
+// luaL_loadfile, with the file read the way the game reads every file:
+// never a pipe or a device (which would stop the game), within the bound of
+// scripts. Failures read as luaL_loadfile's.
+int LoadScriptFile(lua_State* L, const std::string& path)
+{
+    // What luaL_loadfile says of each problem: what failed and why.
+    static const struct {
+        host::ReadProblem problem;
+        const char* what;
+        const char* why;
+    } kFailures[] = {
+        {host::ReadProblem::Missing, "open", "No such file or directory"},
+        {host::ReadProblem::NoPermission, "open", "Permission denied"},
+        {host::ReadProblem::Folder, "read", "Is a directory"},
+        {host::ReadProblem::NotAFile, "open", "not a file but a named pipe, a device or a socket"},
+        {host::ReadProblem::TooLarge, "read", "larger than a script may be"},
+        {host::ReadProblem::ReadError, "read", "Input/output error"},
+    };
+    std::string text;
+    const host::ReadProblem problem = host::ReadWholeFile(path, host::kTextFileBound, text);
+    for (const auto& failure : kFailures) {
+        if (failure.problem == problem) {
+            lua_pushfstring(L, "cannot %s %s: %s", failure.what, path.c_str(), failure.why);
+            return LUA_ERRFILE;
+        }
+    }
+    // A first line starting with '#' is passed over; its line end stays, so
+    // line numbers hold.
+    if (!text.empty() && text[0] == '#')
+        text.erase(0, std::min(text.find('\n'), text.size()));
+    return luaL_loadbuffer(L, text.data(), text.size(), ("@" + path).c_str());
+}
+
 }  // namespace
 
 CScriptManager* CScriptManager::Instance()
@@ -317,7 +352,7 @@ void CScriptManager::RunChunk(const std::string& source, bool fromFile)
     // or the load error.
     int status = 0;
     auto load = [&](lua_State* inner) {
-        status = fromFile ? luaL_loadfile(inner, source.c_str())
+        status = fromFile ? LoadScriptFile(inner, source)
                           : luaL_loadbuffer(inner, source.data(), source.size(), source.c_str());
     };
     std::exception_ptr failure;

@@ -7,6 +7,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "framework/Engine.h"
 #include "host/AudioSampleSource.h"
+#include "host/DamageReport.h"
 
 using TIRQFramework::CAmbientSoundTrack;
 using TIRQFramework::CMusicTrack;
@@ -77,7 +78,9 @@ bool LoadTrack(CAudioManager* manager, const host::AudioDevicePtr& device, std::
         return true;
     host::SampleSourcePtr source = host::OpenSampleSource(file);
     if (!source) {
-        CLog::Instance().Warning(std::string("Can't load ") + what + ". " + "file" + " = " + LogPath(file));
+        // Once a run per file, and not after the host named it with why.
+        if (host::FirstReportOf(file))
+            CLog::Instance().Warning(std::string("Can't load ") + what + ". " + "file" + " = " + LogPath(file));
         return false;
     }
     const int sampleRate = source->GetFormat().sampleRate;
