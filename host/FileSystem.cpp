@@ -306,8 +306,8 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
     return fd;
 }
 
-// Appends what the descriptor gives until its end or limit bytes in all;
-// false on a read error.
+}  // namespace
+
 bool ReadUpTo(int fd, std::size_t limit, std::string& out)
 {
     char buffer[65536];
@@ -324,8 +324,6 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
     }
     return true;
 }
-
-}  // namespace
 
 int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t* size)
 {

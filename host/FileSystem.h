@@ -84,6 +84,10 @@ enum class ReadProblem {
 // problem. size gets the file's size when given. The caller closes it.
 int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t* size = nullptr);
 
+// Appends what the descriptor gives until its end or limit bytes in all;
+// false on a read error.
+bool ReadUpTo(int fd, std::size_t limit, std::string& out);
+
 // Whether the file at path could be read now within bound bytes, for
 // readers whose library opens the file itself: the file is opened and
 // closed again the way the reads below open it.

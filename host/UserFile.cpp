@@ -38,46 +38,20 @@ std::string Locate(const std::string& path)
 }
 
 // Opens the file at the resolved path for reading when it is a regular
-// file that can be read; fd is -1 otherwise. Nothing but a regular file is
-// opened at all (a device may act on an open, a pipe block a read).
+// file that can be read; fd is -1 otherwise. Something at the exact name
+// that is no file (a link that leads nowhere included) is out of reach,
+// never looked for in another letter case.
 UserFileState OpenUserFile(const std::string& resolved, int& fd, std::uint64_t& size)
 {
     fd = -1;
     struct stat info;
     if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0)
         return resolved.empty() || NothingThere(errno) ? UserFileState::Missing : UserFileState::Unreadable;
-    if (::stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(resolved.c_str(), &info) != 0)
         return UserFileState::Unreadable;
-    fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return UserFileState::Unreadable;
-    // Something else may have been put in its place since the stat.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        fd = -1;
-        return UserFileState::Unreadable;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return UserFileState::Read;
-}
-
-// Appends what the descriptor gives until its end or limit bytes in all;
-// false on a read error.
-bool ReadAtMost(int fd, std::size_t limit, std::string& out)
-{
-    char buffer[65536];
-    while (out.size() < limit) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
-        if (got == 0)
-            return true;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
+    ReadProblem problem = ReadProblem::None;
+    fd = OpenFileToRead(resolved, problem, &size);
+    return fd < 0 ? UserFileState::Unreadable : UserFileState::Read;
 }
 
 UserFileState ReadBounded(const std::string& path, std::string& contents, std::size_t bound, bool tail)
@@ -98,7 +72,7 @@ UserFileState ReadBounded(const std::string& path, std::string& contents, std::s
         return UserFileState::Unreadable;
     }
     // One byte past the bound tells a file that grew since its size was taken.
-    const bool ok = ReadAtMost(fd, bound + 1, contents);
+    const bool ok = ReadUpTo(fd, bound + 1, contents);
     ::close(fd);
     if (!ok) {
         contents.clear();
