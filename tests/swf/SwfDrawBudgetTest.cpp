@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfTestSupport.h"
 
 using namespace swftest;
@@ -35,21 +36,6 @@ swf::DrawBudget NoFilling()
     return budget;
 }
 
-// A red square over x and y 20..40 px, placed with the filter.
-Bytes FilteredSquare(const Bytes& filter)
-{
-    MovieWriter w(100, 100);
-    ShapeBuilder s;
-    s.Box(400, 400, 800, 800, s.Solid({255, 0, 0}));
-    w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    p.filters = Filters::List({filter});
-    w.PlaceObject3(p);
-    w.ShowFrame();
-    return w.File();
-}
-
 TEST(SwfDrawBudget, FiltersPastTheBudgetAreDrawnWithoutTheirBlur)
 {
     const struct {
@@ -72,13 +58,13 @@ TEST(SwfDrawBudget, FiltersPastTheBudgetAreDrawnWithoutTheirBlur)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Logged full;
-        ASSERT_TRUE(Load(full.player, FilteredSquare(c.filter)));
+        ASSERT_TRUE(Load(full.player, FilteredSquare(Filters::List({c.filter}))));
         const uint32_t blurred = Draw(full.player).At(c.x, c.y);
         EXPECT_EQ(CountLines(full.log, kWithoutBlur), 0u);
 
         Logged cut;
         cut.player.SetDrawBudget(NoFiltering());
-        ASSERT_TRUE(Load(cut.player, FilteredSquare(c.filter)));
+        ASSERT_TRUE(Load(cut.player, FilteredSquare(Filters::List({c.filter}))));
         EXPECT_TRUE(Near(Draw(cut.player).At(c.x, c.y), c.sharp));
         Draw(cut.player);
         EXPECT_EQ(CountLines(cut.log, kWithoutBlur), c.blurred ? 1u : 0u) << "one row for the movie";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfTestSupport.h"
 
 using namespace swftest;
@@ -128,18 +129,7 @@ TEST(SwfEffects, AlphaAndEraseCutIntoTheirLayer)
 // A red square over x and y 20..40 px, placed with the filters.
 Frame Filtered(const std::vector<Bytes>& filters, int cacheAsBitmap = -1)
 {
-    MovieWriter w(100, 100);
-    ShapeBuilder s;
-    s.Box(400, 400, 800, 800, s.Solid({255, 0, 0}));
-    w.Shape(1, s);
-    Place p;
-    p.character = 1;
-    if (!filters.empty())
-        p.filters = Filters::List(filters);
-    p.cacheAsBitmap = cacheAsBitmap;
-    w.PlaceObject3(p);
-    w.ShowFrame();
-    return DrawFile(w.File());
+    return DrawFile(FilteredSquare(filters.empty() ? Bytes() : Filters::List(filters), cacheAsBitmap));
 }
 
 TEST(SwfEffects, BlurIsABoxOfTheGivenWidth)

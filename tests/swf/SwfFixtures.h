@@ -268,4 +268,22 @@ inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters =
     return w.File(Container::Zlib);
 }
 
+// A red square over x and y 20..40 px on a 100 x 100 stage, placed with
+// the filter list `filters` (none when empty) and, when given, the
+// cache-as-bitmap flag.
+inline Bytes FilteredSquare(const Bytes& filters, int cacheAsBitmap = -1)
+{
+    MovieWriter w(100, 100);
+    ShapeBuilder s;
+    s.Box(400, 400, 800, 800, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    Place p;
+    p.character = 1;
+    p.filters = filters;
+    p.cacheAsBitmap = cacheAsBitmap;
+    w.PlaceObject3(p);
+    w.ShowFrame();
+    return w.File();
+}
+
 } // namespace swftest
