@@ -1,0 +1,222 @@
+#include "host/UserFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>  // renameat2
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/FileSystem.h"
+#include "host/Folders.h"
+
+namespace host {
+namespace {
+
+// Far more set-aside copies of one file than anyone keeps.
+const unsigned kMaxAsideNumber = 1000000;
+
+bool NothingThere(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// Opens the file at the resolved path for reading when it is a regular
+// file that can be read; fd is -1 otherwise. Nothing but a regular file is
+// opened at all (a device may act on an open, a pipe block a read).
+UserFileState OpenUserFile(const std::string& resolved, int& fd, std::uint64_t& size)
+{
+    fd = -1;
+    struct stat info;
+    if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0)
+        return resolved.empty() || NothingThere(errno) ? UserFileState::Missing : UserFileState::Unreadable;
+    if (::stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return UserFileState::Unreadable;
+    fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return UserFileState::Unreadable;
+    // Something else may have been put in its place since the stat.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return UserFileState::Unreadable;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return UserFileState::Read;
+}
+
+// Appends what the descriptor gives until its end or limit bytes in all;
+// false on a read error.
+bool ReadAtMost(int fd, std::size_t limit, std::string& out)
+{
+    char buffer[65536];
+    while (out.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+UserFileState ReadBounded(const std::string& path, std::string& contents, std::size_t bound, bool tail)
+{
+    contents.clear();
+    int fd = -1;
+    std::uint64_t size = 0;
+    const UserFileState state = OpenUserFile(ResolvePath(path), fd, size);
+    if (state != UserFileState::Read)
+        return state;
+    const bool larger = size > bound;
+    if (larger && !tail) {
+        ::close(fd);
+        return UserFileState::TooLarge;
+    }
+    if (larger && ::lseek(fd, static_cast<off_t>(size - bound), SEEK_SET) < 0) {
+        ::close(fd);
+        return UserFileState::Unreadable;
+    }
+    // One byte past the bound tells a file that grew since its size was taken.
+    const bool ok = ReadAtMost(fd, bound + 1, contents);
+    ::close(fd);
+    if (!ok) {
+        contents.clear();
+        return UserFileState::Unreadable;
+    }
+    if (contents.size() <= bound && !larger)
+        return UserFileState::Read;
+    if (tail)
+        contents.erase(0, contents.size() - std::min(contents.size(), bound));
+    else
+        contents.clear();
+    return UserFileState::TooLarge;
+}
+
+std::string AsideName(const std::string& path, const std::string& tag, unsigned number)
+{
+    return path + "." + tag + "-" + std::to_string(number);
+}
+
+// Renames without replacing anything, a link as itself.
+bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken)
+{
+    taken = false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        taken = errno == EEXIST;
+        return false;
+    }
+    // File systems without the no-replace rename: a hard link refuses an
+    // existing name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        taken = errno == EEXIST;
+        return false;
+    }
+    return ::unlink(from.c_str()) == 0;
+}
+
+// Creates the missing folders above the file, outermost first. Failures
+// are left to the write that follows.
+void CreateFoldersAbove(const std::string& file)
+{
+    for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
+        CreateFolder(file.substr(0, slash));
+}
+
+}  // namespace
+
+UserFileState ReadUserFile(const std::string& path, std::string& contents, std::size_t bound)
+{
+    return ReadBounded(path, contents, bound, false);
+}
+
+UserFileState ReadUserFileTail(const std::string& path, std::string& contents, std::size_t bound)
+{
+    return ReadBounded(path, contents, bound, true);
+}
+
+std::string SetUserFileAside(const std::string& path, const std::string& tag)
+{
+    const std::string source = ResolvePath(path);
+    struct stat info;
+    if (source.empty() || ::lstat(source.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::string();
+    for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
+        const std::string aside = AsideName(source, tag, number);
+        bool taken = false;
+        if (RenameNoReplace(source, aside, taken))
+            return aside;
+        if (!taken)
+            break;
+    }
+    return std::string();
+}
+
+std::string FreeAsideName(const std::string& path, const std::string& tag)
+{
+    const std::string resolved = ResolvePath(path);
+    for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
+        const std::string aside = AsideName(resolved, tag, number);
+        struct stat info;
+        if (::lstat(aside.c_str(), &info) != 0 && NothingThere(errno))
+            return aside;
+    }
+    return std::string();
+}
+
+std::string UserFileWriteTarget(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    if (resolved.empty() || resolved.back() == '/')
+        return std::string();
+    struct stat info;
+    if (::lstat(resolved.c_str(), &info) != 0)
+        return errno == ENOENT ? resolved : std::string();
+    std::string target = resolved;
+    if (S_ISLNK(info.st_mode)) {
+        char* real = ::realpath(resolved.c_str(), nullptr);
+        if (!real)
+            return std::string();  // leads nowhere or loops
+        target = real;
+        std::free(real);
+        if (::stat(target.c_str(), &info) != 0)
+            return std::string();
+    }
+    // What cannot be read is not known to be damaged: it is never replaced.
+    if (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0)
+        return std::string();
+    return target;
+}
+
+bool WriteUserFile(const std::string& path, const std::string& contents)
+{
+    const std::string target = UserFileWriteTarget(path);
+    if (target.empty())
+        return false;
+    CreateFoldersAbove(target);
+    return WriteFileAtomic(target, contents);
+}
+
+bool RemoveUserFile(const std::string& path)
+{
+    const std::string resolved = ResolvePath(path);
+    struct stat info;
+    if (resolved.empty())
+        return true;
+    if (::lstat(resolved.c_str(), &info) != 0)
+        return NothingThere(errno);
+    if (S_ISDIR(info.st_mode))
+        return false;
+    return ::unlink(resolved.c_str()) == 0 || NothingThere(errno);
+}
+
+}  // namespace host

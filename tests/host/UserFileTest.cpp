@@ -1,0 +1,239 @@
+#include "host/UserFile.h"
+#include "host/FileSystem.h"
+#include "support/FileContents.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using host::UserFileState;
+
+namespace {
+
+// What stands at the path the cases read and write.
+enum class Thing {
+    Missing,
+    FileWhereFolder,  // a file where a folder of the path should be
+    Regular,
+    AtBound,
+    PastBound,
+    Folder,
+    DanglingLink,
+    LoopingLink,
+    WorkingLink,
+    Pipe,
+    Device,        // a working link to a device
+    NoPermission,  // needs an unprivileged user
+    ClosedFolder,  // the file's folder cannot be searched; same
+};
+
+struct UserFileCase {
+    const char* name;
+    Thing thing;
+    UserFileState read;
+    bool writable;
+};
+
+std::ostream& operator<<(std::ostream& out, const UserFileCase& c)
+{
+    return out << c.name;
+}
+
+const std::size_t kTestBound = 8;
+
+class UserFileStateTest : public ::testing::TestWithParam<UserFileCase> {
+protected:
+    void SetUp() override
+    {
+        host::ClearPathCache();
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::all);
+        path = folder + "/file.txt";
+        Make(GetParam().thing);
+    }
+    void TearDown() override { ::chmod(folder.c_str(), 0777); }
+
+    bool NeedsUnprivileged() const
+    {
+        return GetParam().thing == Thing::NoPermission || GetParam().thing == Thing::ClosedFolder;
+    }
+
+    void Make(Thing thing)
+    {
+        switch (thing) {
+        case Thing::Missing:
+            break;
+        case Thing::FileWhereFolder:
+            temp.Put("data/blocker", "x");
+            path = folder + "/blocker/file.txt";
+            break;
+        case Thing::Regular:
+        case Thing::NoPermission:
+        case Thing::ClosedFolder:
+            temp.Put("data/file.txt", "old");
+            break;
+        case Thing::AtBound:
+            temp.Put("data/file.txt", std::string(kTestBound, 'a'));
+            break;
+        case Thing::PastBound:
+            temp.Put("data/file.txt", std::string(kTestBound + 1, 'a'));
+            break;
+        case Thing::Folder:
+            fs::create_directory(path);
+            break;
+        case Thing::DanglingLink:
+            fs::create_symlink(temp.Path() + "/unmounted/drive/file.txt", path);
+            break;
+        case Thing::LoopingLink:
+            fs::create_symlink(folder + "/other.txt", path);
+            fs::create_symlink(path, folder + "/other.txt");
+            break;
+        case Thing::WorkingLink:
+            linked = temp.Put("elsewhere/real.txt", "old");
+            fs::create_symlink(linked, path);
+            break;
+        case Thing::Pipe:
+            ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
+            break;
+        case Thing::Device:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        }
+        if (thing == Thing::NoPermission)
+            ::chmod(path.c_str(), 0);
+        if (thing == Thing::ClosedFolder)
+            ::chmod(folder.c_str(), 0);
+    }
+
+    TempDir temp;
+    const std::string folder = temp.Path() + "/data";
+    std::string path;
+    std::string linked;  // the file a working link leads to
+};
+
+TEST_P(UserFileStateTest, ReadsWhatIsThereAndWritesOnlyWhatCanBeRead)
+{
+    const UserFileCase& c = GetParam();
+    std::string linkBefore;
+    if (fs::is_symlink(path))
+        linkBefore = fs::read_symlink(path).string();
+    {
+        std::optional<AsUnprivileged> unprivileged;
+        if (NeedsUnprivileged())
+            unprivileged.emplace(temp.Path());
+        if (unprivileged && !unprivileged->Holds())
+            GTEST_SKIP() << "needs the unprivileged user " << AsUnprivileged::kUser << ", which root cannot become here";
+        std::string contents = "stale";
+        EXPECT_EQ(c.read, host::ReadUserFile(path, contents, kTestBound));
+        if (c.read == UserFileState::Read)
+            EXPECT_EQ(c.thing == Thing::AtBound ? std::string(kTestBound, 'a') : std::string("old"), contents);
+        else
+            EXPECT_EQ("", contents);
+        EXPECT_EQ(c.writable, host::WriteUserFile(path, "new"));
+    }
+    ::chmod(folder.c_str(), 0777);
+    ::chmod(path.c_str(), 0666);
+
+    if (!linkBefore.empty()) {
+        // The link stays a link, leading where it led.
+        ASSERT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(linkBefore, fs::read_symlink(path).string());
+    }
+    if (c.thing == Thing::WorkingLink)
+        EXPECT_EQ("new", FileContents(linked));
+    else if (c.writable)
+        EXPECT_EQ("new", FileContents(path));
+    if (c.thing == Thing::NoPermission || c.thing == Thing::ClosedFolder)
+        EXPECT_EQ("old", FileContents(path));
+    if (c.thing == Thing::DanglingLink)
+        EXPECT_FALSE(fs::exists(temp.Path() + "/unmounted"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, UserFileStateTest,
+    ::testing::Values(UserFileCase{"Missing", Thing::Missing, UserFileState::Missing, true},
+                      UserFileCase{"FileWhereFolder", Thing::FileWhereFolder, UserFileState::Missing, false},
+                      UserFileCase{"Regular", Thing::Regular, UserFileState::Read, true},
+                      UserFileCase{"AtBound", Thing::AtBound, UserFileState::Read, true},
+                      UserFileCase{"PastBound", Thing::PastBound, UserFileState::TooLarge, true},
+                      UserFileCase{"Folder", Thing::Folder, UserFileState::Unreadable, false},
+                      UserFileCase{"DanglingLink", Thing::DanglingLink, UserFileState::Unreadable, false},
+                      UserFileCase{"LoopingLink", Thing::LoopingLink, UserFileState::Unreadable, false},
+                      UserFileCase{"WorkingLink", Thing::WorkingLink, UserFileState::Read, true},
+                      UserFileCase{"Pipe", Thing::Pipe, UserFileState::Unreadable, false},
+                      UserFileCase{"Device", Thing::Device, UserFileState::Unreadable, false},
+                      UserFileCase{"NoPermission", Thing::NoPermission, UserFileState::Unreadable, false},
+                      UserFileCase{"ClosedFolder", Thing::ClosedFolder, UserFileState::Unreadable, false}),
+    [](const ::testing::TestParamInfo<UserFileCase>& info) { return std::string(info.param.name); });
+
+class UserFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { host::ClearPathCache(); }
+    TempDir temp;
+    const std::string root = temp.Path();
+};
+
+TEST_F(UserFileTest, TailOfALargerFileIsItsLastBytes)
+{
+    const std::string path = temp.Put("Log.html", "0123456789abcdef");
+    std::string contents;
+    EXPECT_EQ(UserFileState::TooLarge, host::ReadUserFileTail(path, contents, 6));
+    EXPECT_EQ("abcdef", contents);
+    EXPECT_EQ(UserFileState::Read, host::ReadUserFileTail(path, contents, 16));
+    EXPECT_EQ("0123456789abcdef", contents);
+    EXPECT_EQ(UserFileState::TooLarge, host::ReadUserFile(path, contents, 6));
+    EXPECT_EQ("", contents);
+}
+
+TEST_F(UserFileTest, SetAsideTakesTheFirstFreeNumberAndKeepsTheTakenOnes)
+{
+    const std::string path = temp.Put("users.xml", "damaged");
+    temp.Put("users.xml.corrupt-1", "first");
+    temp.Put("users.xml.corrupt-3", "third");
+
+    EXPECT_EQ(root + "/users.xml.corrupt-2", host::FreeAsideName(root + "\\USERS.xml", "corrupt"));
+    EXPECT_EQ(root + "/users.xml.corrupt-2", host::SetUserFileAside(path, "corrupt"));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ("damaged", FileContents(root + "/users.xml.corrupt-2"));
+    EXPECT_EQ("first", FileContents(root + "/users.xml.corrupt-1"));
+    EXPECT_EQ("third", FileContents(root + "/users.xml.corrupt-3"));
+    EXPECT_EQ("", host::SetUserFileAside(path, "corrupt")) << "nothing left to set aside";
+}
+
+TEST_F(UserFileTest, ALinkIsSetAsideAndRemovedAsItselfNeverWhatItLeadsTo)
+{
+    const std::string target = temp.Put("elsewhere/real.xml", "kept");
+    const std::string working = root + "/a_state.xml";
+    const std::string dangling = root + "/b_state.xml";
+    fs::create_symlink(target, working);
+    fs::create_symlink(root + "/unmounted/b.xml", dangling);
+
+    const std::string aside = host::SetUserFileAside(dangling, "old");
+    EXPECT_EQ(dangling + ".old-1", aside);
+    EXPECT_TRUE(fs::is_symlink(aside));
+    EXPECT_FALSE(fs::is_symlink(dangling));
+
+    EXPECT_TRUE(host::RemoveUserFile(working));
+    EXPECT_TRUE(host::RemoveUserFile(aside));
+    EXPECT_FALSE(fs::is_symlink(working));
+    EXPECT_FALSE(fs::is_symlink(aside));
+    EXPECT_EQ("kept", FileContents(target));
+    EXPECT_TRUE(host::RemoveUserFile(working)) << "nothing there is what was asked";
+    fs::create_directory(root + "/folder");
+    EXPECT_FALSE(host::RemoveUserFile(root + "/folder"));
+}
+
+TEST_F(UserFileTest, WriteMakesTheMissingFoldersOfANewFile)
+{
+    EXPECT_TRUE(host::WriteUserFile(root + "\\data\\Anna_state.xml", "saved"));
+    EXPECT_EQ("saved", FileContents(root + "/data/Anna_state.xml"));
+}
+
+}  // namespace
