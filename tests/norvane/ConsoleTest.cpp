@@ -14,7 +14,18 @@
 #include "support/EntityTestSupport.h"
 #include "support/SdlEvents.h"
 #include "support/SharedPal.h"
+#include "Norvane/Core/Log/LogPage.h"
+#include "support/CountOf.h"
+#include "support/FileContents.h"
+#include "Norvane/Core/Log/Log.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
+#include "host/UserFile.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +399,108 @@ TEST_F(ConsoleTest, HistoryFilesOfOtherFormsLoadSafely)
         EXPECT_EQ(c.index, console->GetHistoryIndex()) << c.text;
         Press(38);  // never outside the history
         Press(38);
+    }
+}
+
+// Whatever stands in the history file's place: a file the console can read
+// (also through a link) gives its history, and the end writes the history
+// where the link leads, so the link stays. Anything else is named in one
+// Error row and left as it is, and reading it never waits; a file past the
+// bound is set aside and a new one written.
+TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
+{
+    namespace fs = std::filesystem;
+    enum Kind { WORKING_LINK, LINK_TO_NOWHERE, LINK_LOOP, FOLDER, FIFO, NO_PERMISSION, PAST_THE_BOUND };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool read;         // its history is read and written at the end
+        const char* row;   // the row's text after the file's name; nullptr: no row
+    } cases[] = {
+        {"a working link", WORKING_LINK, true, nullptr},
+        {"a link that leads nowhere", LINK_TO_NOWHERE, false, "cannot be read as a file"},
+        {"a link that loops", LINK_LOOP, false, "cannot be read as a file"},
+        {"a folder", FOLDER, false, "cannot be read as a file"},
+        {"a pipe", FIFO, false, "cannot be read as a file"},
+        {"no read permission", NO_PERMISSION, false, "cannot be read as a file"},
+        {"past the bound", PAST_THE_BOUND, false, "is larger than 16 MB; set aside as "},
+    };
+    const std::string saved = "1\r\nfirst\r\nsecond\r\n";
+    const std::string pastBound = saved + std::string(host::kUserFileBound, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        TempDir place;
+        // The log beside the file, where an unprivileged run may write too.
+        const std::string logPath = place.Path() + "/Log.html";
+        CLog::Instance().Open(logPath);
+        fs::permissions(logPath, fs::perms::all);
+        const std::string file = place.Path() + "/ConsoleHistory.txt";
+        const std::string linked = place.Path() + "/kept/history.txt";
+        if (c.kind == WORKING_LINK)
+            fs::create_symlink(place.Put("kept/history.txt", saved), file);
+        else if (c.kind == LINK_TO_NOWHERE)
+            fs::create_symlink(place.Path() + "/gone.txt", file);
+        else if (c.kind == LINK_LOOP)
+            fs::create_symlink("ConsoleHistory.txt", file);
+        else if (c.kind == FOLDER)
+            fs::create_directory(file);
+        else if (c.kind == FIFO)
+            ASSERT_EQ(0, ::mkfifo(file.c_str(), 0644));
+        else
+            place.Put("ConsoleHistory.txt", c.kind == PAST_THE_BOUND ? pastBound : saved);
+        if (c.kind == NO_PERMISSION)
+            fs::permissions(file, fs::perms::none);
+        {
+            std::optional<AsUnprivileged> unprivileged;
+            if (c.kind == NO_PERMISSION) {
+                unprivileged.emplace(place.Path());
+                if (!unprivileged->Holds()) {
+                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
+                    Start();
+                    continue;
+                }
+            }
+            engine.reset(new ConsoleEngine(place.Path() + "/"));
+            console = CConsole::Instance();
+            const std::vector<std::string> history = {"first", "second"};
+            EXPECT_EQ(c.read ? history : std::vector<std::string>(), console->GetHistory());
+            EnterLine("third");
+            Stop();
+        }
+        const std::string page = host::FromCrLf(FileContents(logPath));
+        const std::string level = c.kind == PAST_THE_BOUND ? LOG_LEVEL_WARNING : LOG_LEVEL_ERROR;
+        EXPECT_EQ(c.row ? 1 : 0, CountOf(page, file + " ")) << page;
+        if (c.row)
+            EXPECT_EQ(1, CountOf(page, level + file + " " + c.row)) << page;
+
+        if (c.kind == NO_PERMISSION)
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        switch (c.kind) {
+        case WORKING_LINK:
+            EXPECT_TRUE(fs::is_symlink(file)) << "the link was written over";
+            EXPECT_EQ("3\r\nfirst\r\nsecond\r\nthird\r\n", FileContents(linked));
+            break;
+        case LINK_TO_NOWHERE:
+        case LINK_LOOP:
+            EXPECT_TRUE(fs::is_symlink(file)) << "the link was written over";
+            EXPECT_FALSE(fs::exists(place.Path() + "/gone.txt"));
+            break;
+        case FOLDER:
+            EXPECT_TRUE(fs::is_directory(file));
+            break;
+        case FIFO:
+            EXPECT_TRUE(fs::is_fifo(file)) << "the pipe was written over";
+            break;
+        case NO_PERMISSION:
+            EXPECT_EQ(saved, FileContents(file)) << "the file was written over";
+            break;
+        case PAST_THE_BOUND:
+            EXPECT_TRUE(FileContents(file + ".corrupt-1") == pastBound) << "the file set aside changed";
+            EXPECT_EQ("1\r\nthird\r\n", FileContents(file));
+            break;
+        }
+        Start();
     }
 }
 
