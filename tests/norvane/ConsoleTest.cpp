@@ -2,29 +2,29 @@
 // input must arrive through the platform layer, a real window under SDL's
 // offscreen driver.
 #include "Norvane/Core/Console/Console.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/Clipboard.h"
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 #include "host/Window.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "host/GfxDevice.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
 #include "platform/PAL_Impl.h"
+#include "support/CountOf.h"
 #include "support/EntityTestSupport.h"
+#include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/SdlEvents.h"
 #include "support/SharedPal.h"
-#include "Norvane/Core/Log/LogPage.h"
-#include "support/CountOf.h"
-#include "support/FileContents.h"
-#include "Norvane/Core/Log/Log.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
-#include "host/UserFile.h"
-
-#include <sys/stat.h>
 
 #include <filesystem>
+#include <iostream>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -409,24 +409,23 @@ TEST_F(ConsoleTest, HistoryFilesOfOtherFormsLoadSafely)
 // bound is set aside and a new one written.
 TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
 {
-    namespace fs = std::filesystem;
-    enum Kind { WORKING_LINK, LINK_TO_NOWHERE, LINK_LOOP, FOLDER, FIFO, NO_PERMISSION, PAST_THE_BOUND };
-    const struct {
-        const char* name;
-        Kind kind;
-        bool read;         // its history is read and written at the end
-        const char* row;   // the row's text after the file's name; nullptr: no row
-    } cases[] = {
-        {"a working link", WORKING_LINK, true, nullptr},
-        {"a link that leads nowhere", LINK_TO_NOWHERE, false, "cannot be read as a file"},
-        {"a link that loops", LINK_LOOP, false, "cannot be read as a file"},
-        {"a folder", FOLDER, false, "cannot be read as a file"},
-        {"a pipe", FIFO, false, "cannot be read as a file"},
-        {"no read permission", NO_PERMISSION, false, "cannot be read as a file"},
-        {"past the bound", PAST_THE_BOUND, false, "is larger than 16 MB; set aside as "},
-    };
     const std::string saved = "1\r\nfirst\r\nsecond\r\n";
     const std::string pastBound = saved + std::string(host::kUserFileBound, 'x');
+    const char* const unreadable = "cannot be read as a file";
+    const struct {
+        const char* name;
+        InPlace kind;
+        const std::string& text;
+        const char* row;  // the row's text after the file's name; nullptr: no row
+    } cases[] = {
+        {"a working link", InPlace::WorkingLink, saved, nullptr},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, saved, unreadable},
+        {"a link that loops", InPlace::LinkLoop, saved, unreadable},
+        {"a folder", InPlace::Folder, saved, unreadable},
+        {"a pipe", InPlace::Pipe, saved, unreadable},
+        {"no read permission", InPlace::NoPermission, saved, unreadable},
+        {"past the bound", InPlace::File, pastBound, "is larger than 16 MB; set aside as "},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stop();
@@ -434,26 +433,13 @@ TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
         // The log beside the file, where an unprivileged run may write too.
         const std::string logPath = place.Path() + "/Log.html";
         CLog::Instance().Open(logPath);
-        fs::permissions(logPath, fs::perms::all);
+        std::filesystem::permissions(logPath, std::filesystem::perms::all);
         const std::string file = place.Path() + "/ConsoleHistory.txt";
         const std::string linked = place.Path() + "/kept/history.txt";
-        if (c.kind == WORKING_LINK)
-            fs::create_symlink(place.Put("kept/history.txt", saved), file);
-        else if (c.kind == LINK_TO_NOWHERE)
-            fs::create_symlink(place.Path() + "/gone.txt", file);
-        else if (c.kind == LINK_LOOP)
-            fs::create_symlink("ConsoleHistory.txt", file);
-        else if (c.kind == FOLDER)
-            fs::create_directory(file);
-        else if (c.kind == FIFO)
-            ASSERT_EQ(0, ::mkfifo(file.c_str(), 0644));
-        else
-            place.Put("ConsoleHistory.txt", c.kind == PAST_THE_BOUND ? pastBound : saved);
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(file, fs::perms::none);
+        PutInPlace(c.kind, file, c.text, linked);
         {
             std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == NO_PERMISSION) {
+            if (c.kind == InPlace::NoPermission) {
                 unprivileged.emplace(place.Path());
                 if (!unprivileged->Holds()) {
                     std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
@@ -464,42 +450,24 @@ TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
             engine.reset(new ConsoleEngine(place.Path() + "/"));
             console = CConsole::Instance();
             const std::vector<std::string> history = {"first", "second"};
-            EXPECT_EQ(c.read ? history : std::vector<std::string>(), console->GetHistory());
+            EXPECT_EQ(c.row ? std::vector<std::string>() : history, console->GetHistory());
             EnterLine("third");
             Stop();
         }
         const std::string page = host::FromCrLf(FileContents(logPath));
-        const std::string level = c.kind == PAST_THE_BOUND ? LOG_LEVEL_WARNING : LOG_LEVEL_ERROR;
+        const std::string level = c.kind == InPlace::File ? LOG_LEVEL_WARNING : LOG_LEVEL_ERROR;
         EXPECT_EQ(c.row ? 1 : 0, CountOf(page, file + " ")) << page;
         if (c.row)
             EXPECT_EQ(1, CountOf(page, level + file + " " + c.row)) << page;
 
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-        switch (c.kind) {
-        case WORKING_LINK:
-            EXPECT_TRUE(fs::is_symlink(file)) << "the link was written over";
-            EXPECT_EQ("3\r\nfirst\r\nsecond\r\nthird\r\n", FileContents(linked));
-            break;
-        case LINK_TO_NOWHERE:
-        case LINK_LOOP:
-            EXPECT_TRUE(fs::is_symlink(file)) << "the link was written over";
-            EXPECT_FALSE(fs::exists(place.Path() + "/gone.txt"));
-            break;
-        case FOLDER:
-            EXPECT_TRUE(fs::is_directory(file));
-            break;
-        case FIFO:
-            EXPECT_TRUE(fs::is_fifo(file)) << "the pipe was written over";
-            break;
-        case NO_PERMISSION:
-            EXPECT_EQ(saved, FileContents(file)) << "the file was written over";
-            break;
-        case PAST_THE_BOUND:
+        if (c.kind == InPlace::File) {
             EXPECT_TRUE(FileContents(file + ".corrupt-1") == pastBound) << "the file set aside changed";
             EXPECT_EQ("1\r\nthird\r\n", FileContents(file));
-            break;
+        } else {
+            EXPECT_TRUE(StillInPlace(c.kind, file, c.text, linked));
         }
+        if (c.kind == InPlace::WorkingLink)
+            EXPECT_EQ("3\r\nfirst\r\nsecond\r\nthird\r\n", FileContents(linked));
         Start();
     }
 }

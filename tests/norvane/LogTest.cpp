@@ -8,11 +8,10 @@
 
 #include "support/CountOf.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
-
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -461,23 +460,6 @@ TEST_F(LogTest, AHistoryPastItsBoundKeepsTheLastRunsThatStartInItsLastBoundBytes
 TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
 {
     namespace fs = std::filesystem;
-    enum Kind { WORKING_LINK, LINK_TO_NOWHERE, LINK_LOOP, FOLDER, FIFO, NO_PERMISSION, PAST_THE_BOUND };
-    const char* const unreadable = " cannot be read; it is kept as it is";
-    const struct {
-        const char* name;
-        Kind kind;
-        const char* problem;  // in the row; nullptr: the page itself is written
-        const char* carried;  // the row of an earlier run carried over; nullptr: none
-    } cases[] = {
-        {"a working link", WORKING_LINK, nullptr, "earlier run"},
-        {"a link that leads nowhere", LINK_TO_NOWHERE, unreadable, nullptr},
-        {"a link that loops", LINK_LOOP, unreadable, nullptr},
-        {"a folder", FOLDER, unreadable, nullptr},
-        {"a pipe", FIFO, unreadable, nullptr},
-        {"no read permission", NO_PERMISSION, unreadable, nullptr},
-        {"past the bound, the old history's place a folder", PAST_THE_BOUND, " passed 16 MB and cannot be moved to ",
-         "later run"},
-    };
     log.Open(path);
     log.Info("earlier run");
     const std::string earlier = Page();
@@ -488,31 +470,36 @@ TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
     laterRun.replace(laterRun.find("earlier run"), 11, "later run");
     const std::string pastBound = earlier.substr(0, row) + std::string(host::kUserFileBound, 'x') +
                                   earlier.substr(row, earlier.size() - row - FOOTER.size()) + laterRun + FOOTER;
+
+    const char* const unreadable = " cannot be read; it is kept as it is";
+    const struct {
+        const char* name;
+        InPlace kind;
+        const std::string& text;
+        const char* problem;  // in the row; nullptr: the page itself is written
+        const char* carried;  // the row of an earlier run carried over; nullptr: none
+    } cases[] = {
+        {"a working link", InPlace::WorkingLink, earlier, nullptr, "earlier run"},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, earlier, unreadable, nullptr},
+        {"a link that loops", InPlace::LinkLoop, earlier, unreadable, nullptr},
+        {"a folder", InPlace::Folder, earlier, unreadable, nullptr},
+        {"a pipe", InPlace::Pipe, earlier, unreadable, nullptr},
+        {"no read permission", InPlace::NoPermission, earlier, unreadable, nullptr},
+        {"past the bound, the old history's place a folder", InPlace::File, pastBound,
+         " passed 16 MB and cannot be moved to ", "later run"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir place;
         const std::string page = place.Path() + "/Log.html";
         const std::string beside = page + ".new-1";
         const std::string linked = place.Path() + "/logs/Log.html";
-        if (c.kind == WORKING_LINK)
-            fs::create_symlink(place.Put("logs/Log.html", earlier), page);
-        else if (c.kind == LINK_TO_NOWHERE)
-            fs::create_symlink(place.Path() + "/gone.html", page);
-        else if (c.kind == LINK_LOOP)
-            fs::create_symlink("Log.html", page);
-        else if (c.kind == FOLDER)
-            fs::create_directory(page);
-        else if (c.kind == FIFO)
-            ASSERT_EQ(0, ::mkfifo(page.c_str(), 0644));
-        else
-            place.Put("Log.html", c.kind == PAST_THE_BOUND ? pastBound : earlier);
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(page, fs::perms::none);
-        if (c.kind == PAST_THE_BOUND)
+        PutInPlace(c.kind, page, c.text, linked);
+        if (c.kind == InPlace::File)
             fs::create_directory(place.Path() + "/Log.old.html");
         {
             std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == NO_PERMISSION) {
+            if (c.kind == InPlace::NoPermission) {
                 unprivileged.emplace(place.Path());
                 if (!unprivileged->Holds()) {
                     std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
@@ -524,34 +511,22 @@ TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
                 log.Info("run " + std::to_string(run) + " row");
             }
         }
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(page, fs::perms::owner_read | fs::perms::owner_write);
 
+        EXPECT_TRUE(StillInPlace(c.kind, page, c.text, linked));
         const std::string written = FileContents(c.problem ? beside : linked);
         EXPECT_TRUE(IsWellFormedPage(written));
         EXPECT_TRUE(InOrder(written, {"run 1 row", "Computername: ", "run 2 row"}));
         EXPECT_EQ(c.carried ? 3 : 2, CountOf(written, "Computername: "));
         if (c.carried)
             EXPECT_EQ(1, CountOf(written, c.carried));
-        EXPECT_EQ(c.kind == WORKING_LINK ? 1 : 0, CountOf(written, "earlier run"));
+        EXPECT_EQ(c.kind == InPlace::WorkingLink ? 1 : 0, CountOf(written, "earlier run"));
         if (!c.problem) {
-            EXPECT_TRUE(fs::is_symlink(page)) << "the link was written over";
             EXPECT_FALSE(fs::exists(beside));
             continue;
         }
         EXPECT_EQ(2, CountOf(written, page + c.problem)) << "a row each run";
         EXPECT_EQ(2, CountOf(written, "this run's log is written to " + beside));
         EXPECT_FALSE(fs::exists(page + ".new-2")) << "the second run goes on in the first one's page";
-        const fs::file_status status = fs::symlink_status(page);
-        if (c.kind == LINK_TO_NOWHERE || c.kind == LINK_LOOP)
-            EXPECT_TRUE(fs::is_symlink(status)) << "the link was written over";
-        else if (c.kind == FOLDER)
-            EXPECT_TRUE(fs::is_directory(status));
-        else if (c.kind == FIFO)
-            EXPECT_TRUE(fs::is_fifo(status)) << "the pipe was written over";
-        else
-            EXPECT_TRUE(FileContents(page) == (c.kind == PAST_THE_BOUND ? pastBound : earlier))
-                << "the page was written over";
     }
 }
 
