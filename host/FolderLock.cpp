@@ -11,30 +11,56 @@
 
 namespace host {
 
+namespace {
+
+// The lock file opened as a regular file, never through a link and never
+// blocking on a pipe in its place; -1 when that cannot be done.
+int OpenLockFile(const std::string& folder, const std::string& fileName, int create)
+{
+    const int fd =
+        ::open(ResolvePath(folder + fileName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0644);
+    struct stat info;
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// 0 when locked, else the error.
+int LockNow(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+}  // namespace
+
 FolderLock::Outcome FolderLock::Take(const std::string& folder, const std::string& fileName)
 {
     Release();
-    // Never through a link, never blocking on a pipe in the file's place.
-    const std::string path = ResolvePath(folder + fileName);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd = OpenLockFile(folder, fileName, O_CREAT);
     if (fd < 0)
         return Outcome::Failed;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = LockNow(fd);
+    if (error != 0) {
         ::close(fd);
-        return Outcome::Failed;
-    }
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const bool elsewhere = errno == EWOULDBLOCK;
-        ::close(fd);
-        return elsewhere ? Outcome::HeldElsewhere : Outcome::Failed;
+        return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Failed;
     }
     fd_ = fd;
     return Outcome::Held;
+}
+
+bool FolderLock::HeldNow(const std::string& folder, const std::string& fileName)
+{
+    const int fd = OpenLockFile(folder, fileName, 0);
+    if (fd < 0)
+        return false;
+    const bool held = LockNow(fd) == EWOULDBLOCK;
+    ::close(fd);  // lets go of a lock just taken
+    return held;
 }
 
 void FolderLock::Release()

@@ -30,6 +30,10 @@ public:
     void Release();
     bool Held() const { return fd_ >= 0; }
 
+    // Whether some holder has the lock on that file now. Nothing is made or
+    // changed: a missing file is held by nobody.
+    static bool HeldNow(const std::string& folder, const std::string& fileName);
+
 private:
     int fd_ = -1;
 };

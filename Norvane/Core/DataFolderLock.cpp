@@ -46,6 +46,11 @@ DataFolderHold HoldDataFolder(const std::string& folder)
     return DataFolderHold::Unlocked;
 }
 
+bool DataFolderInUse(const std::string& folder)
+{
+    return host::FolderLock::HeldNow(folder, DATA_FOLDER_LOCK_FILE);
+}
+
 std::string DataFolderInUseMessage(const std::string& folder)
 {
     return "The game is already running: another start of it uses the files in\n" +

@@ -18,6 +18,10 @@ enum class DataFolderHold {
 // held is answered Held.
 DataFolderHold HoldDataFolder(const std::string& folder);
 
+// Whether a game holds the folder now (this process included); asking
+// makes and changes nothing there.
+bool DataFolderInUse(const std::string& folder);
+
 extern const char* const DATA_FOLDER_LOCK_FILE;
 
 // What the person is told when the folder is in use.

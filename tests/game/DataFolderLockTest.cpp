@@ -117,10 +117,12 @@ private:
     std::FILE* m_output = nullptr;
 };
 
-// Every file below a folder with its size and modification time.
+// The folder and every file below it with its size and modification time
+// (a folder's changes when a file is made or removed in it).
 std::map<std::string, std::string> FilesBelow(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
+    files["."] = std::to_string(fs::last_write_time(folder).time_since_epoch().count());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         std::string state = entry.is_regular_file() ? std::to_string(entry.file_size()) : std::string("folder");
         state += " " + std::to_string(entry.last_write_time().time_since_epoch().count());

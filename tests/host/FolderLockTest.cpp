@@ -15,11 +15,16 @@ TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
 {
     TempDir folder;
     host::FolderLock first, second;
+    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/game.lock")) << "asking made the file";
     EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "\\", "game.lock"));
+    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
     EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/", "game.lock"));
     EXPECT_FALSE(second.Held());
     first.Release();
+    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
     EXPECT_EQ(Outcome::Held, second.Take(folder.Path() + "/", "game.lock"));
+    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock")) << "asking let go of the lock";
     EXPECT_TRUE(fs::is_regular_file(folder.Path() + "/game.lock"));
     EXPECT_EQ(0u, fs::file_size(folder.Path() + "/game.lock")) << "the lock file holds nothing";
 }
