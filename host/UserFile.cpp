@@ -16,12 +16,25 @@
 namespace host {
 namespace {
 
-// Far more set-aside copies of one file than anyone keeps.
-const unsigned kMaxAsideNumber = 1000000;
+// More set-aside copies of one file than anyone keeps: past them the file
+// stays where it is.
+const unsigned kMaxAsideNumber = 1000;
 
 bool NothingThere(int error)
 {
     return error == ENOENT || error == ENOTDIR;
+}
+
+// The path on this file system: as written when something (a link
+// included) is there under that exact name, so that a link that leads
+// nowhere costs no search of its folder; else resolved ignoring case.
+std::string Locate(const std::string& path)
+{
+    const std::string mapped = MapWindowsPath(path);
+    struct stat info;
+    if (mapped.empty() || ::lstat(mapped.c_str(), &info) == 0)
+        return mapped;
+    return ResolvePath(mapped);
 }
 
 // Opens the file at the resolved path for reading when it is a regular
@@ -72,7 +85,7 @@ UserFileState ReadBounded(const std::string& path, std::string& contents, std::s
     contents.clear();
     int fd = -1;
     std::uint64_t size = 0;
-    const UserFileState state = OpenUserFile(ResolvePath(path), fd, size);
+    const UserFileState state = OpenUserFile(Locate(path), fd, size);
     if (state != UserFileState::Read)
         return state;
     const bool larger = size > bound;
@@ -146,9 +159,9 @@ UserFileState ReadUserFileTail(const std::string& path, std::string& contents, s
 
 std::string SetUserFileAside(const std::string& path, const std::string& tag)
 {
-    const std::string source = ResolvePath(path);
+    const std::string source = Locate(path);
     struct stat info;
-    if (source.empty() || ::lstat(source.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (source.empty() || ::lstat(source.c_str(), &info) != 0)
         return std::string();
     for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
         const std::string aside = AsideName(source, tag, number);
@@ -163,7 +176,7 @@ std::string SetUserFileAside(const std::string& path, const std::string& tag)
 
 std::string FreeAsideName(const std::string& path, const std::string& tag)
 {
-    const std::string resolved = ResolvePath(path);
+    const std::string resolved = Locate(path);
     for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
         const std::string aside = AsideName(resolved, tag, number);
         struct stat info;
@@ -175,7 +188,7 @@ std::string FreeAsideName(const std::string& path, const std::string& tag)
 
 std::string UserFileWriteTarget(const std::string& path)
 {
-    const std::string resolved = ResolvePath(path);
+    const std::string resolved = Locate(path);
     if (resolved.empty() || resolved.back() == '/')
         return std::string();
     struct stat info;
@@ -208,7 +221,7 @@ bool WriteUserFile(const std::string& path, const std::string& contents)
 
 bool RemoveUserFile(const std::string& path)
 {
-    const std::string resolved = ResolvePath(path);
+    const std::string resolved = Locate(path);
     struct stat info;
     if (resolved.empty())
         return true;

@@ -20,7 +20,8 @@ enum class UserFileState {
     Missing,
     // Something is there but cannot be read as a regular file: no
     // permission, a folder, a link that leads nowhere or loops, a pipe, a
-    // device, an I/O error. Such a file is never set aside or written over.
+    // device, an I/O error. Such a file is not known to be damaged: it is
+    // never set aside as damaged, and never written over.
     Unreadable,
     // More than the bound; nothing was read (ReadUserFileTail: the tail).
     TooLarge,

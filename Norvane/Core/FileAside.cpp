@@ -2,25 +2,18 @@
 
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
-#include "host/FileSystem.h"
+#include "host/UserFile.h"
 
 namespace Norvane {
 
-std::string SetFileAside(const std::string& requested, const std::string& tag)
+std::string SetFileAside(const std::string& path, const std::string& tag)
 {
-    // The file's own name, which may differ from the requested one in case.
-    const std::string path = host::ResolvePath(requested);
-    for (int number = 1; number < 1000; ++number) {
-        const std::string aside = path + "." + tag + "-" + std::to_string(number);
-        if (host::RenameWithoutReplacing(path, aside)) {
-            CLog::Instance().Warning("Set aside " + LogPath(path) + " as " + LogPath(aside));
-            return aside;
-        }
-        if (!host::Exists(path) || !host::Exists(aside))
-            break;
-    }
-    CLog::Instance().Error("Could not set aside " + LogPath(path));
-    return std::string();
+    const std::string aside = host::SetUserFileAside(path, tag);
+    if (aside.empty())
+        CLog::Instance().Error("Could not set aside " + LogPath(path));
+    else
+        CLog::Instance().Warning("Set aside " + LogPath(path) + " as " + LogPath(aside));
+    return aside;
 }
 
 }  // namespace Norvane

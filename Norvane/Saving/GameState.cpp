@@ -21,6 +21,20 @@ const char* const kStateName = "State";
 const char* const kNameAttribute = "Name";
 const char* const kValueAttribute = "Value";
 
+// Reads a store's file, bounded, with a row for one that is there but
+// cannot be read or is too large; Read leaves the parse in document.
+host::UserFileState ReadReported(const std::string& path, XMLDocument& document)
+{
+    const host::UserFileState state = LoadSavedXml(path, document);
+    if (state == host::UserFileState::Unreadable)
+        CLog::Instance().Error("Game state file cannot be read: " + LogPath(path) +
+                               "; it is left as it is and not written");
+    else if (state == host::UserFileState::TooLarge)
+        CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path) + " is larger than " +
+                                 std::to_string(host::kUserFileBound >> 20) + " MB");
+    return state;
+}
+
 }  // namespace
 
 void CGameState::CGameStateRecord::AddValue(const std::string& value)
@@ -71,19 +85,15 @@ CGameState::CGameState(const std::string& path) : path_(path)
     if (path.empty())
         return;
     XMLDocument document("");
-    switch (LoadSavedXml(path, document)) {
-    case SavedFileRead::Missing:
+    switch (ReadReported(path, document)) {
+    case host::UserFileState::Missing:
         return;
-    case SavedFileRead::Unreadable:
-        CLog::Instance().Error("Game state file cannot be read: " + LogPath(path) +
-                               "; it is left as it is and not written");
+    case host::UserFileState::Unreadable:
         unreadablePath_ = path;
         return;
-    case SavedFileRead::TooLarge:
-        CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path) + " is larger than " +
-                                 std::to_string(kSavedFileBound >> 20) + " MB");
+    case host::UserFileState::TooLarge:
         break;
-    case SavedFileRead::Read:
+    case host::UserFileState::Read:
         if (document.GetErrorId() == 0 && TakeData(document))
             return;
         CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path));
@@ -160,7 +170,7 @@ void CGameState::Save()
         return;  // reported when the store was made
     XMLDocument document(kRootName);
     SaveToElement(*document.GetRootElement());
-    document.Save(path_);
+    SaveSavedXml(path_, document);
 }
 
 void CGameState::Save(const std::string& path)
@@ -174,12 +184,8 @@ void CGameState::Save(const std::string& path)
 bool CGameState::Load(const std::string& path)
 {
     XMLDocument document("");
-    return LoadThrough(document, path);
-}
-
-bool CGameState::LoadThrough(XMLDocument& document, const std::string& path)
-{
-    return document.Load(path) && TakeData(document);
+    return ReadReported(path, document) == host::UserFileState::Read && document.GetErrorId() == 0 &&
+           TakeData(document);
 }
 
 bool CGameState::TakeData(const XMLDocument& document)

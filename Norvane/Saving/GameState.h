@@ -103,7 +103,8 @@ public:
     // Writes to path; the kept path stays.
     void Save(const std::string& path);
     // Replaces the content with the file's; false, and nothing changed,
-    // when the file is missing or does not parse.
+    // when the file is missing, out of reach, larger than
+    // host::kUserFileBound or does not parse.
     bool Load(const std::string& path);
     // Replaces the content with that of a "Data" element (one whose file
     // the caller has already read and checked).
@@ -112,8 +113,6 @@ public:
     void SaveToElement(XMLDocument::XMLElement& element) const;
 
 private:
-    // Load through the caller's document, which tells why a load failed.
-    bool LoadThrough(XMLDocument& document, const std::string& path);
     // Takes the first "Data" element of a parsed document; a document
     // without one empties the store.
     bool TakeData(const XMLDocument& document);

@@ -5,6 +5,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/NumberText.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
+#include "Norvane/Saving/SavedFile.h"
 
 namespace Norvane {
 
@@ -128,16 +129,16 @@ void SPlayer::SavePreferences(XMLElement& root) const
 void SPlayer::SavePreferencesToFile(const std::string& path) const
 {
     XMLDocument document("");
-    if (!document.Load(path))
+    if (LoadSavedXml(path, document) != host::UserFileState::Read || document.GetErrorId() != 0)
         return;  // never replace a file we could not read
     SavePreferences(*document.GetRootElement());
-    document.Save(path);
+    SaveSavedXml(path, document);
 }
 
 void SPlayer::LoadPreferences(const std::string& path)
 {
     XMLDocument document("");
-    if (!document.Load(path))
+    if (LoadSavedXml(path, document) != host::UserFileState::Read || document.GetErrorId() != 0)
         return;
     for (const auto& data : document.GetRootElement()->GetElementList()) {
         if (data->GetName() == kPlayerDataName)

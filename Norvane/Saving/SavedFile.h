@@ -1,29 +1,31 @@
 #pragma once
-// Reading the game's own saved XML files (the player list and the players'
-// state files) so that a huge file cannot stall start-up, and telling a
-// file that is really missing from one that is there but out of reach.
+// Reading and writing the game's own saved XML files (the player list, the
+// players' state files and a script's saved progress) through the host's
+// one door for the person's files: bounded reads that tell a file that is
+// really missing from one that is there but out of reach, and atomic writes
+// that keep links.
 
 #include <cstddef>
 #include <string>
 
 #include "Norvane/Core/XML/XMLDocument.h"
+#include "host/UserFile.h"
 
 namespace Norvane {
 
-// No real player list or state file comes near this; a larger one is
-// taken as damaged.
-constexpr std::size_t kSavedFileBound = 16u << 20;
-
-enum class SavedFileRead {
-    Missing,     // nothing at the path, not even a link
-    Unreadable,  // something is there but cannot be read: no permission,
-                 // a folder, a link that leads nowhere or loops, an I/O error
-    TooLarge,    // more than the bound; nothing was parsed
-    Read,        // read whole; the document holds the parse's outcome
-};
-
 // Reads at most bound bytes of the file at path (a game path, any letter
-// case) and parses them into document.
-SavedFileRead LoadSavedXml(const std::string& path, XMLDocument& document, std::size_t bound = kSavedFileBound);
+// case) and parses them into document (Read: the document holds the
+// parse's outcome).
+host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document,
+                                 std::size_t bound = host::kUserFileBound);
+
+// Writes the document as XMLDocument::Save does, through host::WriteUserFile:
+// a working link stays and the file it leads to is replaced; a link that
+// leads nowhere, a folder or a file that cannot be read is never written.
+// False, with an Error row, when nothing was written.
+bool SaveSavedXml(const std::string& path, const XMLDocument& document);
+
+// The Warning row's text for a file past the bound.
+std::string TooLargeRow(const std::string& path);
 
 }  // namespace Norvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <unordered_set>
 
 
@@ -16,6 +17,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Saving/SavedFile.h"
+#include "host/UserFile.h"
 #include "framework/Engine.h"
 #include "host/FileSystem.h"
 #include "platform/PAL.h"
@@ -35,10 +37,12 @@ const char* const kCurrentPlayerAttribute = "CurrentPlayer";
 const char* const kStateFileSuffix = "_state.xml";
 const char* const kProfilesCorrupted = "profiles list corrupted";
 const char* const kProfileCorrupted = "profile corrupted:";
+const char* const kGenerationAttribute = "Generation";
 const char* const kDamagedTag = "corrupt";
 const char* const kReplacedTag = "old";
-// A side file of a state file that could not be read: "<state file>.new-<n>".
-const char* const kSideFileMark = ".new-";
+const char* const kDeletedTag = "deleted";
+// A side file of a state file that could not be written: "<state file>.new-<n>".
+const char* const kSideFileTag = "new";
 
 // TinyXML's error id for a file that cannot be opened.
 const int kFileNotOpened = 2;
@@ -127,39 +131,60 @@ int HexDigitValue(char c)
     return -1;
 }
 
-struct SideFile {
-    int number;
-    std::string path;  // host path
-};
+// The side files of one listing of the players' folder, by the name (in
+// lower case) of the state file each stands beside, lowest number first.
+typedef std::unordered_map<std::string, std::vector<std::string>> SideFileIndex;
 
-// The side files beside a state file (host path), highest number first.
-std::vector<SideFile> SideFilesOf(const std::string& stateFile)
+SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::DirectoryEntry>& entries)
 {
-    const std::size_t slash = stateFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : stateFile.substr(0, slash);
-    const std::string prefix =
-        Norvane::LowerCaseAscii(stateFile.substr(slash == std::string::npos ? 0 : slash + 1) + kSideFileMark);
-    std::vector<host::DirectoryEntry> entries;
-    host::ListDirectory(folder, entries);
-    std::vector<SideFile> sideFiles;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string mark = std::string(".") + kSideFileTag + "-";
+    std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> numbered;
     for (const host::DirectoryEntry& entry : entries) {
-        if (entry.name.size() <= prefix.size() || entry.name.size() > prefix.size() + 6 ||
-            Norvane::LowerCaseAscii(entry.name.substr(0, prefix.size())) != prefix)
+        const std::string lower = Norvane::LowerCaseAscii(entry.name);
+        const std::size_t at = lower.rfind(mark);
+        if (at == std::string::npos || at == 0)
             continue;
-        const std::string digits = entry.name.substr(prefix.size());
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        const std::string digits = lower.substr(at + mark.size());
+        if (digits.empty() || digits.size() > 6 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        sideFiles.push_back({std::stoi(digits), folder + "/" + entry.name});
+        numbered[lower.substr(0, at)].emplace_back(std::stoi(digits), folder + "/" + entry.name);
     }
-    std::sort(sideFiles.begin(), sideFiles.end(),
-              [](const SideFile& a, const SideFile& b) { return a.number > b.number; });
-    return sideFiles;
+    SideFileIndex index;
+    for (auto& files : numbered) {
+        std::sort(files.second.begin(), files.second.end());
+        std::vector<std::string>& paths = index[files.first];
+        for (const auto& file : files.second)
+            paths.push_back(file.second);
+    }
+    return index;
 }
 
-std::string TooLargeRow(const std::string& path)
+// The side files in the folder (a host path), from one listing of it.
+SideFileIndex SideFilesIn(const std::string& folder)
 {
-    return LogPath(path) + " is larger than " + std::to_string(Norvane::kSavedFileBound >> 20) +
-           " MB, which no saved file of the game comes near: it counts as damaged";
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    return IndexSideFiles(folder, entries);
+}
+
+// The save that wrote the document (its root's "Generation"); 0 for a file
+// written before saves were counted.
+std::int32_t GenerationOf(const XMLDocument& document)
+{
+    std::int32_t generation = 0;
+    const XMLDocument::XMLAttribute* attribute = document.GetRootElement()->GetAttribute(kGenerationAttribute);
+    if (!attribute || !ParsePlainDecimal(attribute->value, generation) || generation < 0)
+        return 0;
+    return generation;
+}
+
+// A player's name quoted for a log row.
+std::string Quoted(const std::string& name)
+{
+    return "\"" + HtmlEscape(PrintableName(name)) + "\"";
 }
 
 }  // namespace
@@ -364,36 +389,46 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     last_players_load_result_.clear();
     m_listHeld = false;
+    m_generation = 0;
 
+    bool recovered = false;
     switch (Norvane::LoadSavedXml(m_usersFile, list)) {
-    case Norvane::SavedFileRead::Missing:
+    case host::UserFileState::Missing:
+        // The first run, or a list lost after a crash: state files found
+        // there are players all the same.
+        recovered = FindPlayersAgain(true);
         break;
-    case Norvane::SavedFileRead::Unreadable:
+    case host::UserFileState::Unreadable:
         // Not damaged, only out of reach for now: it stays in its place
         // and the next save must not replace it.
         last_players_load_result_ = kProfilesCorrupted;
         m_listHeld = true;
         CLog::Instance().Error("Cannot read the player list " + LogPath(m_usersFile) +
                                "; it is left as it is and not saved this run");
-        FindPlayersAgain();
+        FindPlayersAgain(false);
         break;
-    case Norvane::SavedFileRead::TooLarge:
-        CLog::Instance().Warning(TooLargeRow(m_usersFile));
+    case host::UserFileState::TooLarge:
+        CLog::Instance().Warning(Norvane::TooLargeRow(m_usersFile));
         last_players_load_result_ = kProfilesCorrupted;
         SetDamagedListAside();
-        FindPlayersAgain();
+        recovered = FindPlayersAgain(false);
         break;
-    case Norvane::SavedFileRead::Read:
+    case host::UserFileState::Read:
         const XMLElement* profiles = LastChildNamed(*list.GetRootElement(), kProfilesName);
         if (VerifyChecksum(list, kProfilesName) || !profiles) {
             last_players_load_result_ = kProfilesCorrupted;
             SetDamagedListAside();
-            FindPlayersAgain();
+            recovered = FindPlayersAgain(false);
         } else {
+            m_generation = GenerationOf(list);
             LoadProfiles(*profiles);
         }
         break;
     }
+    // Players found again live in no list until one is written: at once,
+    // so that a crash now loses none of them.
+    if (recovered && !m_listHeld)
+        SaveList();
 
     if (!m_currentPlayer) {
         SetMusicVolume(kDefaultVolume);
@@ -413,90 +448,155 @@ void CGameManager::SetDamagedListAside()
                            " stays as it is");
 }
 
-CGameManager::StateRead CGameManager::ReadStateFile(const std::string& name, const std::string& path,
-                                                    XMLDocument& state, std::string& sideFile)
+CGameManager::StateRead CGameManager::ReadStateFile(const std::string& path, XMLDocument& state)
 {
-    sideFile.clear();
-    StateRead outcome = StateRead::Damaged;
     switch (Norvane::LoadSavedXml(path, state)) {
-    case Norvane::SavedFileRead::Missing:
+    case host::UserFileState::Missing:
         return StateRead::Missing;
-    case Norvane::SavedFileRead::Unreadable:
-        outcome = StateRead::Unreadable;
-        break;
-    case Norvane::SavedFileRead::TooLarge:
-        CLog::Instance().Warning(TooLargeRow(path));
-        break;
-    case Norvane::SavedFileRead::Read:
-        if (!VerifyChecksum(state, kDataName))
-            outcome = StateRead::Loaded;
+    case host::UserFileState::Unreadable:
+        return StateRead::Unreadable;
+    case host::UserFileState::TooLarge:
+        CLog::Instance().Warning(Norvane::TooLargeRow(path));
+        return StateRead::Damaged;
+    case host::UserFileState::Read:
         break;
     }
-
-    // Progress saved beside a state file that still cannot be read: the
-    // newest sound side file not older than the state file. (Once the state
-    // file reads again, it holds the progress from before, and wins.)
-    const std::string hostPath = host::ResolvePath(path);
-    std::int64_t stateFileTime = 0;
-    if (outcome != StateRead::Unreadable || !host::ModifiedAt(hostPath, true, stateFileTime))
-        return outcome;
-    for (const SideFile& side : SideFilesOf(hostPath)) {
-        std::int64_t sideTime = 0;
-        if (!host::ModifiedAt(side.path, false, sideTime) || sideTime < stateFileTime)
-            continue;
-        XMLDocument sideState("");
-        if (Norvane::LoadSavedXml(side.path, sideState) != Norvane::SavedFileRead::Read ||
-            VerifyChecksum(sideState, kDataName))
-            continue;
-        CLog::Instance().Warning("Player \"" + HtmlEscape(PrintableName(name)) + "\": " + LogPath(path) +
-                                 " cannot be read; read the progress saved beside it in " + LogPath(side.path));
-        state.GetRootHolder() = sideState.GetRoot();
-        sideFile = side.path;
-        return StateRead::Loaded;
-    }
-    return outcome;
+    return VerifyChecksum(state, kDataName) ? StateRead::Damaged : StateRead::Loaded;
 }
 
-SPlayer* CGameManager::LoadedPlayer(const std::string& name, const XMLDocument& state, const std::string& sideFile)
+CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
+                                                      const std::vector<std::string>& sideFiles,
+                                                      bool setDamagedStateFileAside, PlayerFiles& files)
+{
+    const std::string path = StateFilePath(name);
+    XMLDocument state("");
+    const StateRead read = ReadStateFile(path, state);
+    bool stateFileFree = read == StateRead::Missing;
+    if (read == StateRead::Damaged && setDamagedStateFileAside)
+        stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
+
+    // Every sound file of the player, the state file first: the newest save
+    // wins, whatever the files' dates say.
+    struct Sound {
+        std::string path;
+        std::shared_ptr<XMLElement> root;
+        std::int32_t generation;
+    };
+    std::vector<Sound> sound;
+    if (read == StateRead::Loaded)
+        sound.push_back({path, state.GetRoot(), GenerationOf(state)});
+    for (const std::string& sidePath : sideFiles) {
+        XMLDocument side("");
+        const StateRead sideRead = ReadStateFile(sidePath, side);
+        if (sideRead == StateRead::Loaded)
+            sound.push_back({sidePath, side.GetRoot(), GenerationOf(side)});
+        else if (sideRead == StateRead::Damaged)
+            Norvane::SetFileAside(sidePath, kDamagedTag);
+        else if (sideRead == StateRead::Unreadable)
+            CLog::Instance().Error("Cannot read " + LogPath(sidePath) + ", saved beside the state file of player " +
+                                   Quoted(name) + "; it is left as it is");
+    }
+    std::size_t newest = 0;
+    for (std::size_t at = 1; at < sound.size(); ++at)
+        if (sound[at].generation > sound[newest].generation)
+            newest = at;
+
+    files = PlayerFiles();
+    for (std::size_t at = 0; at < sound.size(); ++at) {
+        if (at == newest)
+            continue;
+        // Older progress: kept aside, never read again in place of the newer.
+        CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(sound[at].path) +
+                                 ", an older save than " + LogPath(sound[newest].path));
+        const bool setAside = !Norvane::SetFileAside(sound[at].path, kReplacedTag).empty();
+        if (at == 0 && read == StateRead::Loaded)
+            stateFileFree = setAside;
+    }
+    if (!sound.empty()) {
+        files.root = sound[newest].root;
+        m_generation = std::max(m_generation, sound[newest].generation);
+        if (newest == 0 && read == StateRead::Loaded)
+            stateFileFree = true;
+        else
+            files.sideFile = sound[newest].path;
+    }
+    files.stateFileHeld = !stateFileFree;
+    if (files.stateFileHeld && !files.sideFile.empty())
+        CLog::Instance().Warning("Player " + Quoted(name) + ": " + LogPath(path) +
+                                 " cannot be read; read the progress saved beside it in " + LogPath(files.sideFile));
+    return read;
+}
+
+SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& files)
 {
     SPlayer* player = NewPlayer(name);
-    if (const XMLElement* data = LastChildNamed(*state.GetRootElement(), kDataName)) {
-        player->gameState.LoadFromElement(*data);
-        player->LoadPreferences(*data);
+    if (files.root) {
+        if (const XMLElement* data = LastChildNamed(*files.root, kDataName)) {
+            player->gameState.LoadFromElement(*data);
+            player->LoadPreferences(*data);
+        }
     }
-    if (!sideFile.empty())
-        m_unreadStateFiles[player] = sideFile;
+    if (files.stateFileHeld || !files.sideFile.empty())
+        m_sideFiles[player] = {files.stateFileHeld, files.sideFile};
     return player;
 }
 
-void CGameManager::FindPlayersAgain()
+SPlayer* CGameManager::ReadPlayer(const std::string& name, const SideFileIndex& sideFiles, bool listed)
+{
+    static const std::vector<std::string> kNone;
+    const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(name)));
+    PlayerFiles files;
+    const StateRead read = ReadPlayerFiles(name, side == sideFiles.end() ? kNone : side->second, listed, files);
+    if (listed && !files.root)
+        last_players_load_result_ = kProfileCorrupted + name;
+    if (read == StateRead::Unreadable) {
+        // Not missing, only out of reach for now: the player stays, and the
+        // file is neither set aside nor written over.
+        CLog::Instance().Error("Cannot read the state file of player " + Quoted(name) + " (" +
+                               LogPath(StateFilePath(name)) + "); it is left as it is and not written this run");
+        return PlayerOf(name, files);
+    }
+    if (files.root)
+        return PlayerOf(name, files);
+    if (read == StateRead::Missing && listed)
+        CLog::Instance().Warning("The state file of player " + Quoted(name) + " (" + LogPath(StateFilePath(name)) +
+                                 ") is missing; the player is left out");
+    return nullptr;
+}
+
+bool CGameManager::FindPlayersAgain(bool quietWhenNone)
 {
     m_players.clear();
-    m_unreadStateFiles.clear();
+    m_sideFiles.clear();
     m_currentPlayer = nullptr;
+    // One listing serves every player: names and side files alike.
+    const std::string folder = host::ResolvePath(m_playersFolder);
     std::vector<host::DirectoryEntry> entries;
-    host::ListDirectory(m_playersFolder, entries);
+    host::ListDirectory(folder, entries);
+    const SideFileIndex sideFiles = IndexSideFiles(folder, entries);
+    std::unordered_set<std::string> foundNames;
     for (const host::DirectoryEntry& entry : entries) {
         const std::string name = PlayerNameOfStateFile(entry.name);
-        if (name.empty() || HoldsControlCharacter(name) || GetPlayer(name))
+        if (name.empty() || HoldsControlCharacter(name) || !foundNames.insert(Norvane::LowerCaseAscii(name)).second)
             continue;
-        XMLDocument state("");
-        std::string sideFile;
-        if (ReadStateFile(name, StateFilePath(name), state, sideFile) == StateRead::Loaded)
-            m_players.push_back(LoadedPlayer(name, state, sideFile));
+        if (SPlayer* player = ReadPlayer(name, sideFiles, false))
+            m_players.push_back(player);
     }
-    CLog::Instance().Warning(std::to_string(m_players.size()) +
-                             (m_players.size() == 1 ? " player" : " players") + " found again by their sound state files in " + LogPath(m_playersFolder) +
-                             "; none is current");
+    if (m_players.empty() && quietWhenNone)
+        return false;
+    CLog::Instance().Warning(std::to_string(m_players.size()) + (m_players.size() == 1 ? " player" : " players") +
+                             " found again by their state files in " + LogPath(m_playersFolder) + "; none is current");
+    return !m_players.empty();
 }
 
 void CGameManager::LoadProfiles(const XMLElement& profiles)
 {
     m_players.clear();
-    m_unreadStateFiles.clear();
+    m_sideFiles.clear();
     m_currentPlayer = nullptr;
     const XMLDocument::XMLAttribute* current = profiles.GetAttribute(kCurrentPlayerAttribute);
     std::string currentName = current ? current->value : std::string();
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
     // The names loaded so far in ASCII lower case, as GetPlayer compares them.
     std::unordered_set<std::string> loadedNames;
     for (const auto& entry : profiles.GetElementList()) {
@@ -511,35 +611,12 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
             CLog::Instance().Warning("Player list entry skipped: \"" + HtmlEscape(name) + "\"");
             continue;
         }
-        const std::string path = StateFilePath(name);
-        XMLDocument state("");
-        std::string sideFile;
-        const StateRead read = ReadStateFile(name, path, state, sideFile);
-        if (read == StateRead::Loaded) {
-            m_players.push_back(LoadedPlayer(name, state, sideFile));
-            loadedNames.insert(std::move(foldedName));
-            continue;
-        }
-        last_players_load_result_ = kProfileCorrupted + name;
-        if (read == StateRead::Unreadable) {
-            // Not missing, only out of reach for now: the player stays
-            // (without progress this run), and the file is neither set
-            // aside nor written over.
-            CLog::Instance().Error("Cannot read the state file of player \"" + HtmlEscape(PrintableName(name)) +
-                                   "\" (" + LogPath(path) + "); it is left as it is and not written this run");
-            SPlayer* player = NewPlayer(name);
-            m_unreadStateFiles[player];
+        if (SPlayer* player = ReadPlayer(name, sideFiles, true)) {
             m_players.push_back(player);
             loadedNames.insert(std::move(foldedName));
-            continue;
-        }
-        if (name == currentName)
+        } else if (name == currentName) {
             currentName.clear();
-        if (read == StateRead::Missing)
-            CLog::Instance().Warning("The state file of player \"" + HtmlEscape(PrintableName(name)) + "\" (" +
-                                     LogPath(path) + ") is missing; the player is left out");
-        else
-            Norvane::SetFileAside(path, kDamagedTag);
+        }
     }
     if (!currentName.empty())
         SetCurrPlayer(currentName, true);
@@ -547,61 +624,76 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
 
 std::string CGameManager::StateTarget(const SPlayer* player)
 {
-    const auto unread = m_unreadStateFiles.find(player);
-    if (unread == m_unreadStateFiles.end())
+    const auto plan = m_sideFiles.find(player);
+    if (plan == m_sideFiles.end() || !plan->second.stateFileHeld)
         return player->gameState.GetPath();
-    std::string& sideFile = unread->second;
+    std::string& sideFile = plan->second.sideFile;
     if (sideFile.empty() && m_beenCurrent.count(player)) {
-        // Never over the unreadable file: beside it, under the next free
-        // number, kept for the rest of the run.
-        const std::string stateFile = host::ResolvePath(player->gameState.GetPath());
-        const std::vector<SideFile> taken = SideFilesOf(stateFile);
-        for (int number = taken.empty() ? 1 : taken.front().number + 1; sideFile.empty(); ++number) {
-            const std::string candidate = stateFile + kSideFileMark + std::to_string(number);
-            if (host::NothingAt(candidate))
-                sideFile = candidate;
-        }
-        CLog::Instance().Warning("Player \"" + HtmlEscape(PrintableName(player->name)) + "\": " +
-                                 LogPath(player->gameState.GetPath()) + " cannot be read, so the progress is saved to " +
-                                 LogPath(sideFile));
+        // Never over the unreadable file: beside it, under the first free
+        // number, kept for the rest of the run and read at the next start.
+        sideFile = host::FreeAsideName(player->gameState.GetPath(), kSideFileTag);
+        CLog::Instance().Warning("Player " + Quoted(player->name) + ": " + LogPath(player->gameState.GetPath()) +
+                                 " cannot be read, so the progress is saved to " + LogPath(sideFile));
     }
     return sideFile;
 }
 
-bool CGameManager::SavePlayers()
+bool CGameManager::SaveList()
 {
+    if (m_listHeld)
+        return false;
     XMLDocument list("Players");
+    list.GetRootElement()->AddAttribute(kGenerationAttribute, m_generation);
     auto profiles = std::make_shared<XMLElement>(kProfilesName);
-    auto listChecksum = std::make_shared<XMLElement>(kChecksumName);
-    list.GetRootElement()->AddElement(profiles);
-    list.GetRootElement()->AddElement(listChecksum);
     if (m_currentPlayer)
         profiles->AddAttribute(kCurrentPlayerAttribute, m_currentPlayer->name);
-
-    bool written = true;
-    for (SPlayer* player : m_players) {
+    for (const SPlayer* player : m_players) {
         auto entry = std::make_shared<XMLElement>(kPlayerName);
         entry->AddAttribute(kNameAttribute, player->name);
         profiles->AddElement(entry);
-        const std::string target = StateTarget(player);
-        if (target.empty())
-            continue;  // unreadable, and nothing of it to keep yet
-
-        XMLDocument state("GameState");
-        XMLElement& root = *state.GetRootElement();
-        player->gameState.SaveToElement(root);
-        player->SavePreferences(root);
-        auto checksum = std::make_shared<XMLElement>(kChecksumName);
-        checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
-        root.AddElement(checksum);
-        if (!state.Save(target))
-            written = false;
     }
+    auto checksum = std::make_shared<XMLElement>(kChecksumName);
+    checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
+    list.GetRootElement()->AddElement(profiles);
+    list.GetRootElement()->AddElement(checksum);
+    return Norvane::SaveSavedXml(m_usersFile, list);
+}
 
-    listChecksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
-    if (m_listHeld || !list.Save(m_usersFile))
-        written = false;
-    return written;
+bool CGameManager::SaveState(SPlayer* player)
+{
+    const std::string target = StateTarget(player);
+    if (target.empty())
+        return true;  // unreadable, and nothing of it to keep yet
+
+    XMLDocument state("GameState");
+    XMLElement& root = *state.GetRootElement();
+    root.AddAttribute(kGenerationAttribute, m_generation);
+    player->gameState.SaveToElement(root);
+    player->SavePreferences(root);
+    auto checksum = std::make_shared<XMLElement>(kChecksumName);
+    checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
+    root.AddElement(checksum);
+    if (!Norvane::SaveSavedXml(target, state))
+        return false;
+    // The progress read from a side file lives in the state file now.
+    const auto plan = m_sideFiles.find(player);
+    if (plan != m_sideFiles.end() && !plan->second.stateFileHeld) {
+        host::RemoveUserFile(plan->second.sideFile);
+        m_sideFiles.erase(plan);
+    }
+    return true;
+}
+
+bool CGameManager::SavePlayers()
+{
+    // Each save is newer than every file read or written before it.
+    if (m_generation < std::numeric_limits<std::int32_t>::max())
+        ++m_generation;
+    bool written = true;
+    for (SPlayer* player : m_players)
+        if (!SaveState(player))
+            written = false;
+    return SaveList() && written;
 }
 
 bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
@@ -626,6 +718,7 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
     return false;
 }
 
+
 bool CGameManager::AddPlayer(const std::string& name)
 {
     if (name.empty() || GetPlayer(name))
@@ -637,11 +730,25 @@ bool CGameManager::AddPlayer(const std::string& name)
                                  HtmlEscape(PrintableName(name)) + "\"");
         return false;
     }
+    // A player the list cannot name would be gone at the next start.
+    if (m_listHeld) {
+        CLog::Instance().Warning("Player not made: " + Quoted(name) + " could not be listed, as the player list " +
+                                 LogPath(m_usersFile) + " is not saved this run");
+        return false;
+    }
     // A file left there belongs to no listed player (one of a damaged list,
     // say): it is kept aside, and the new player starts without progress.
+    // One that cannot be read may be anyone's: it stays, and so does the name.
     const std::string path = StateFilePath(name);
-    if (host::Exists(path) && Norvane::SetFileAside(path, kReplacedTag).empty())
-        return false;
+    if (!host::NothingAt(path)) {
+        if (host::UserFileWriteTarget(path).empty()) {
+            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
+                                   " is there but cannot be read; it is left as it is");
+            return false;
+        }
+        if (Norvane::SetFileAside(path, kReplacedTag).empty())
+            return false;
+    }
 
     SPlayer* player = NewPlayer(name);
     Norvane::CApplication* app = Application();
@@ -662,10 +769,26 @@ bool CGameManager::DeletePlayer(const std::string& name)
     if (m_currentPlayer == player)
         SetCurrPlayer(m_players.empty() ? std::string() : m_players.front()->name, false);
     // The list must never name a player whose file is gone: the list is
-    // written first, and the file stays when it could not be.
+    // written first, and the files stay when it could not be.
     if (SavePlayers())
-        host::RemoveFile(player->gameState.GetPath());
+        RemovePlayerFiles(*player);
+    m_sideFiles.erase(player);
     return true;
+}
+
+void CGameManager::RemovePlayerFiles(const SPlayer& player)
+{
+    // Everything of the player: the state file (a link itself, never what
+    // it leads to) and every side file; what cannot be removed is set
+    // aside, so that no later search finds the player again.
+    std::vector<std::string> files{player.gameState.GetPath()};
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
+    const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(player.name)));
+    if (side != sideFiles.end())
+        files.insert(files.end(), side->second.begin(), side->second.end());
+    for (const std::string& file : files)
+        if (!host::RemoveUserFile(file))
+            Norvane::SetFileAside(file, kDeletedTag);
 }
 
 float CGameManager::GetMusicVolume() const

@@ -4,17 +4,19 @@
 // owner of the timer on which the scripts' global delayed calls run.
 //
 // Files, below the engine's data folder:
-//   data\users.xml          <Players>
+//   data\users.xml          <Players Generation="12">
 //                               <Profiles CurrentPlayer="Anna">
 //                                   <Player Name="Anna"/>
 //                               </Profiles>
 //                               <Checksum Value="..."/>
 //                           </Players>
-//   data\<name>_state.xml   <GameState>
+//   data\<name>_state.xml   <GameState Generation="12">
 //                               <Data> game state ... <Preferences>...</Preferences></Data>
 //                               <Checksum Value="..."/>
 //                           </GameState>
 // Each checksum covers the element before it as the XML writer writes it.
+// "Generation" counts the saves (0 when missing, as in older files): of a
+// state file and the side files beside it, the highest is the newest.
 // A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
 // deleted or written over.
 
@@ -59,19 +61,22 @@ public:
 
     Norvane::Timer& GetTimer() { return m_timer; }
 
-    // Reads the list and every listed player's state file, each at most
-    // Norvane::kSavedFileBound bytes (a larger one counts as damaged).
+    // Reads the list and every listed player's files, each at most
+    // host::kUserFileBound bytes (a larger one counts as damaged).
     // - A damaged list is set aside; a list that is there but cannot be read
-    //   is left in its place. Either way the players whose state files are
-    //   sound are found again by their files' names, with none current; a
-    //   list left in its place (or that could not be set aside) is not
-    //   saved over this run.
-    // - A damaged state file is set aside and its player dropped; a missing
-    //   one drops its player with a Warning row.
+    //   is left in its place; a missing one may have been lost in a crash.
+    //   In each case the players whose state files are sound or out of reach
+    //   are found again by their files' names, with none current; a list
+    //   left in its place (or that could not be set aside) is not saved over
+    //   this run, any other is written at once when players were found.
+    // - A player's state file and its side files ("Anna_state.xml.new-1")
+    //   are one choice: the newest sound one by the save counter inside them
+    //   is read, the others are set aside with a row. A damaged state file
+    //   is set aside; a player with nothing sound is dropped, one whose
+    //   state file is missing with a Warning row.
     // - A player whose state file is there but cannot be read stays listed;
     //   that file is never written. Their progress goes to a side file
-    //   beside it ("Anna_state.xml.new-1") once they have been current, and
-    //   the newest sound side file is read at the next start.
+    //   beside it once they have been current.
     // Without a current player afterwards the default settings apply.
     // Always true.
     bool LoadPlayers();
@@ -85,11 +90,14 @@ public:
     // applied. Always false.
     bool SetCurrPlayer(const std::string& name, bool quiet);
     // Refuses an empty name, one equal to a player's name ignoring letter
-    // case, and one holding a control character (with a Warning row). A state
-    // file left at the new player's path is set aside. Nothing is written.
+    // case, one holding a control character, and any while the list is not
+    // saved this run (each with a row). A state file left at the new
+    // player's path is set aside; one there that cannot be read refuses the
+    // name. Nothing is written.
     bool AddPlayer(const std::string& name);
     // Removes the player with exactly this name and saves the list at once;
-    // then deletes its state file, which stays when the save failed.
+    // then deletes its state file and side files (links themselves), which
+    // stay when the save failed.
     bool DeletePlayer(const std::string& name);
 
     // The first player whose name equals name ignoring ASCII letter case.
@@ -149,22 +157,41 @@ private:
     void Start();
 
     void LoadProfiles(const XMLElement& profiles);
-    // After the list was found damaged or unreadable: lists the players
-    // whose state files in the players' folder are sound.
-    void FindPlayersAgain();
+    // Side files by the lower-case name of the state file they stand beside.
+    typedef std::unordered_map<std::string, std::vector<std::string>> SideFileIndex;
+    // After the list was found damaged, unreadable or missing: lists the
+    // players whose state files in the players' folder are sound or out of
+    // reach, with a row (none when quietWhenNone and nobody is found).
+    // True when anybody was found.
+    bool FindPlayersAgain(bool quietWhenNone);
     enum class StateRead { Loaded, Missing, Unreadable, Damaged };
-    // Reads a player's state file; for one that cannot be read, the newest
-    // sound side file not older than it, which sideFile then names (saves
-    // go on there). Damaged files are left where they are.
-    StateRead ReadStateFile(const std::string& name, const std::string& path, Norvane::XMLDocument& state,
-                            std::string& sideFile);
-    // A record holding the state and preferences read.
-    Norvane::SPlayer* LoadedPlayer(const std::string& name, const Norvane::XMLDocument& state,
-                                   const std::string& sideFile);
-    // Where the player's state goes: its state file, or for one that could
-    // not be read the side file beside it (empty while nothing is to be
+    static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state);
+    // What was read of a player: the newest sound file's root (null when
+    // none is sound), the side file it came from, and whether the state
+    // file must not be written (out of reach, or damaged and still there).
+    struct PlayerFiles {
+        std::shared_ptr<XMLElement> root;
+        std::string sideFile;
+        bool stateFileHeld = false;
+    };
+    // Reads the state file and its side files and chooses the newest sound
+    // one by the save counter inside them; the others are set aside with a
+    // row, damaged side files too. Answers how the state file itself read.
+    StateRead ReadPlayerFiles(const std::string& name, const std::vector<std::string>& sideFiles,
+                              bool setDamagedStateFileAside, PlayerFiles& files);
+    // The player as read from its files, or null when it is left out (with
+    // its rows; a listed one also sets last_players_load_result_).
+    Norvane::SPlayer* ReadPlayer(const std::string& name, const SideFileIndex& sideFiles, bool listed);
+    Norvane::SPlayer* PlayerOf(const std::string& name, const PlayerFiles& files);
+    // Where the player's state goes: its state file, or for one that must
+    // not be written the side file beside it (empty while nothing is to be
     // written).
     std::string StateTarget(const Norvane::SPlayer* player);
+    bool SaveState(Norvane::SPlayer* player);
+    // Writes the list alone; false when it is held or cannot be written.
+    bool SaveList();
+    // Removes (or sets aside) the player's state file and side files.
+    void RemovePlayerFiles(const Norvane::SPlayer& player);
     // Sets the damaged list aside; when it cannot be, keeps the list from
     // being saved over it.
     void SetDamagedListAside();
@@ -175,9 +202,16 @@ private:
     // stays valid after leaving the list.
     std::vector<std::unique_ptr<Norvane::SPlayer>> m_records;
     std::vector<Norvane::SPlayer*> m_players;
-    // Listed players whose state file is there but could not be read, with
-    // the side file their state goes to (empty until one is needed).
-    std::unordered_map<const Norvane::SPlayer*, std::string> m_unreadStateFiles;
+    // Players with a side file: saves go there while the state file is
+    // held; otherwise it is removed once the state file is written.
+    struct SidePlan {
+        bool stateFileHeld;
+        std::string sideFile;
+    };
+    std::unordered_map<const Norvane::SPlayer*, SidePlan> m_sideFiles;
+    // The highest save counter ("Generation") read or written: every save
+    // writes a higher one, so the newest of a player's files is known.
+    std::int32_t m_generation = 0;
     // Players made current this run: their progress is worth saving.
     std::unordered_set<const Norvane::SPlayer*> m_beenCurrent;
     // The damaged list is still in its place.

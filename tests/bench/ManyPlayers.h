@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "framework/Engine.h"
 #include "host/FileSystem.h"
@@ -36,8 +38,12 @@ inline std::string SavedText(const std::string& rootName, const std::shared_ptr<
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A list of count players and their state files in the players' folder.
-inline void PutPlayers(const std::string& folder, int count)
+// How the players' state files stand.
+enum class StateFiles { Sound, OutOfReach };
+
+// A list of count players and their state files in the players' folder;
+// out of reach, each is a link to a drive that is not mounted.
+inline void PutPlayers(const std::string& folder, int count, StateFiles files = StateFiles::Sound)
 {
     std::filesystem::create_directories(folder);
     auto data = std::make_shared<XMLElement>("Data");
@@ -52,7 +58,11 @@ inline void PutPlayers(const std::string& folder, int count)
         auto entry = std::make_shared<XMLElement>("Player");
         entry->AddAttribute("Name", name);
         profiles->AddElement(entry);
-        std::ofstream(folder + CGameManager::StateFileName(name), std::ios::binary) << state;
+        const std::string path = folder + CGameManager::StateFileName(name);
+        if (files == StateFiles::OutOfReach)
+            std::filesystem::create_symlink("/unmounted drive/" + CGameManager::StateFileName(name), path);
+        else
+            std::ofstream(path, std::ios::binary) << state;
     }
     SavedText("Players", profiles, folder + "users.xml");
 }
@@ -62,13 +72,14 @@ inline void PutPlayers(const std::string& folder, int count)
 class GameWithManyPlayers
 {
 public:
-    explicit GameWithManyPlayers(int count) : previous_(std::filesystem::current_path())
+    explicit GameWithManyPlayers(int count, StateFiles files = StateFiles::Sound)
+        : previous_(std::filesystem::current_path())
     {
         folder_.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = nil\n");
         folder_.Put("data/Scripts/GameInit.lua", "");
         std::filesystem::current_path(folder_.Path());
         app_ = std::make_unique<GameApp>();
-        PutPlayers(host::MapWindowsPath(TIRQFramework::CEngine::Instance()->GetDataFolder() + "data\\"), count);
+        PutPlayers(host::MapWindowsPath(TIRQFramework::CEngine::Instance()->GetDataFolder() + "data\\"), count, files);
     }
     ~GameWithManyPlayers()
     {
@@ -84,5 +95,15 @@ private:
     ScopedEnv dataHome_{"XDG_DATA_HOME", folder_.Path() + "/data-home"};
     std::unique_ptr<GameApp> app_;
 };
+
+// The processor time the process has spent so far, in seconds (which a
+// busy machine does not inflate).
+inline double ProcessorSeconds()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 }  // namespace bench_players

@@ -35,14 +35,6 @@ struct SaveTimes {
     double processorSeconds = 0;
 };
 
-double ProcessorSeconds()
-{
-    struct rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // The manager's SavePlayers, run in a new process.
 SaveTimes FirstSave(CGameManager& manager)
 {
@@ -53,13 +45,13 @@ SaveTimes FirstSave(CGameManager& manager)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        const double processorBefore = ProcessorSeconds();
+        const double processorBefore = bench_players::ProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool saved = manager.SavePlayers();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         SaveTimes measured;
         measured.seconds = saved ? took.count() : -1;
-        measured.processorSeconds = ProcessorSeconds() - processorBefore;
+        measured.processorSeconds = bench_players::ProcessorSeconds() - processorBefore;
         const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
         ::_exit(sent ? 0 : 1);  // nothing of the parent's state is torn down here
     }

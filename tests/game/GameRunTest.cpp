@@ -14,6 +14,11 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "src/Base/GameManager.h"
@@ -427,6 +432,43 @@ TEST_F(PlayerRuns, ProgressIsSavedReadBackAndDamagedFilesAreSetAside)
     EXPECT_EQ("<Players>", FileContents(Players() / "users.xml.corrupt-1"));
     EXPECT_TRUE(fs::exists(Players() / "users.xml"));
     EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "Log.html").find("Lua error"));
+}
+
+// A kill right after the start-up found the players of a damaged list again
+// (before any save of the run) loses none of them.
+TEST_F(PlayerRuns, AKillRightAfterADamagedListIsRecoveredLosesNoPlayer)
+{
+    EXPECT_EQ("true;true;", RunScript(R"(
+        Say(GM:AddPlayer("Anna")) Say(GM:AddPlayer("Bob"))
+        GM:GetPlayer("Anna").gameState:SetState("door", "open")
+    )"));
+    std::ofstream(Players() / "users.xml", std::ios::binary) << "<Players>";
+
+    // The run says when its scripts run, players loaded, and then never ends
+    // on its own: it is killed there.
+    const fs::path started = fs::path(m_root.Path()) / "started";
+    const fs::path script = fs::path(m_root.Path()) / "stall.lua";
+    std::ofstream(script) << "io.open('" << started.string() << "', 'w'):close()\nwhile true do end\n";
+    std::map<std::string, std::string> variables = Environment();
+    variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+    variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+    variables["SAMPLE_EXTRA_SCRIPT"] = script.string();
+    const pid_t child = StartProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
+    ASSERT_GT(child, 0);
+    bool ended = false;
+    while (!fs::exists(started) && !ended) {
+        int status = 0;
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(ended) << FileContents(Stderr());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    EXPECT_EQ("'';2;open;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
+        Say(GM:GetPlayer("Anna").gameState:GetState("door"):Get(0))
+    )"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -194,9 +195,9 @@ TEST_F(PlayerProfilesTest, TheElementCheckedIsTheElementLoaded)
     SaveTwoPlayers();
     // A forged first "Data" before the one the checksum covers.
     std::string bytes = FileContents(StateFile("Anna"));
-    const std::string forged = "<GameState>\r\n    <Data><Tags><Tag Name=\"Default\"><State Name=\"door\" "
+    const std::string forged = "\r\n    <Data><Tags><Tag Name=\"Default\"><State Name=\"door\" "
                                "Value=\"forged\"/></Tag></Tags></Data>";
-    bytes.replace(bytes.find("<GameState>"), std::string("<GameState>").size(), forged);
+    bytes.insert(bytes.find('>', bytes.find("<GameState")) + 1, forged);
     Write(StateFile("Anna"), bytes);
 
     auto manager = Load();
@@ -471,7 +472,8 @@ TEST_P(DamagedFileThatCannotBeSetAside, IsNeverWrittenOver)
 
     auto manager = Load();
     ASSERT_NE(std::string::npos, m_log.Text().find("Could not set aside")) << m_log.Text();
-    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    // While the list is not saved, no player can be made who would be gone.
+    ASSERT_EQ(!GetParam().list, manager->AddPlayer("Cid"));
     manager->SavePlayers();
     manager->DeletePlayer("Cid");
     manager.reset();
@@ -529,13 +531,19 @@ TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
     EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.new-1", "users.xml"}),
               Files());
 
-    // Readable again: it holds Bob's progress from before, and wins.
+    // Readable again: the progress saved beside it is the newer save and
+    // wins; the state file, passed over with a row, is kept aside.
     auto again = Load();
     EXPECT_EQ("", again->last_players_load_result_);
     EXPECT_EQ(2, again->GetProfilesCount());
     ASSERT_NE(nullptr, again->GetCurrPlayer());
     EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
-    EXPECT_EQ("key", again->GetCurrPlayer()->gameState.GetState("found", "Level1").Get(0));
+    EXPECT_FALSE(again->GetCurrPlayer()->gameState.HasState("found", "Level1"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("passed over " + StateFile("Bob").string())) << m_log.Text();
+    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "Bob_state.xml.old-1"));
+    again->SavePlayers();
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.old-1", "users.xml"}),
+              Files());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStateFile,
@@ -769,7 +777,8 @@ TEST_P(PlayerFileOutOfReach, TheListStaysAndNoPlayerIsLost)
     EXPECT_NE(std::string::npos, m_log.Text().find("users.xml; it is left as it is")) << m_log.Text();
     EXPECT_EQ(2, manager->GetProfilesCount());
     EXPECT_EQ(nullptr, manager->GetCurrPlayer());
-    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    EXPECT_FALSE(manager->AddPlayer("Cid")) << "a player the list could not name";
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player not made: \"Cid\"")) << m_log.Text();
     EXPECT_FALSE(manager->SavePlayers()) << "the list is not written";
     manager.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "users.xml.corrupt-1")));
@@ -828,22 +837,97 @@ TEST_P(PlayerFileOutOfReach, AStateFileStaysAndTheProgressMadeMeanwhileIsSavedBe
 INSTANTIATE_TEST_SUITE_P(Files, PlayerFileOutOfReach, ::testing::ValuesIn(kOutOfReachCases),
                          [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
 
-// A side file older than the state file it stands beside is left from an
-// earlier time; it never replaces what the state file held since.
-TEST_F(PlayerProfilesTest, ASideFileOlderThanTheUnreadableStateFileIsNotRead)
+// Progress saved beside Bob's state file while it could not be read, and
+// the state file as it is found at a later start. The newer save by the
+// counter inside the files wins, whatever their dates; a sound file passed
+// over is named in a row and kept aside; one side file at most stays.
+enum class StateFileLater { AnOlderSave, ANewerSave, Missing, Damaged, OutOfReachAndDatedAhead };
+
+struct SideFileCase {
+    const char* name;
+    StateFileLater state;
+    bool sideFileWins;
+    const char* passedOver;  // the file named as passed over, or empty
+};
+
+void PrintTo(const SideFileCase& c, std::ostream* out) { *out << c.name; }
+
+class ProgressSavedBeside : public PlayerProfilesTest, public ::testing::WithParamInterface<SideFileCase>
+{
+protected:
+    // The state file's bytes with its root's save counter set to count.
+    static std::string WithCounter(std::string bytes, int count)
+    {
+        const std::size_t root = bytes.find("<GameState");
+        bytes.replace(root, bytes.find('>', root) - root, "<GameState Generation=\"" + std::to_string(count) + "\"");
+        return bytes;
+    }
+};
+
+TEST_P(ProgressSavedBeside, TheNewerSaveWinsAndOneSideFileAtMostStays)
 {
     SaveTwoPlayers();
-    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
-    fs::copy_file(StateFile("Bob"), sideFile);
-    fs::last_write_time(sideFile, fs::last_write_time(StateFile("Bob")) - std::chrono::hours(1));
+    const std::string bytes = FileContents(StateFile("Bob"));
     PutOutOfReach(StateFile("Bob"), OutOfReach::FolderInItsPlace);
+    {
+        auto manager = Load();
+        manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        manager->SavePlayers();
+    }
+    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+    ASSERT_TRUE(fs::exists(sideFile));
+    fs::remove(StateFile("Bob"));
+    switch (GetParam().state) {
+    case StateFileLater::AnOlderSave:
+        PutBack(StateFile("Bob"), bytes);
+        break;
+    case StateFileLater::ANewerSave:
+        PutBack(StateFile("Bob"), WithCounter(bytes, 99));
+        break;
+    case StateFileLater::Missing:
+        break;
+    case StateFileLater::Damaged:
+        PutBack(StateFile("Bob"), std::string(bytes).replace(bytes.find("key"), 3, "KEY"));
+        break;
+    case StateFileLater::OutOfReachAndDatedAhead:
+        fs::create_directory(StateFile("Bob"));
+        fs::last_write_time(StateFile("Bob"), fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+        break;
+    }
 
-    auto manager = Load();
-    ASSERT_NE(nullptr, manager->GetPlayer("Bob"));
-    EXPECT_FALSE(manager->GetPlayer("Bob")->gameState.HasState("found", "Level1"));
-    manager->SavePlayers();
-    EXPECT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2")) << "the old one is kept";
+    const bool readable = GetParam().state != StateFileLater::OutOfReachAndDatedAhead;
+    for (int run = 0; run < 2; ++run) {
+        auto manager = Load();
+        Norvane::SPlayer* bob = manager->GetPlayer("Bob");
+        ASSERT_NE(nullptr, bob) << "run " << run;
+        EXPECT_EQ(GetParam().sideFileWins, bob->gameState.HasState("level")) << "run " << run;
+        EXPECT_EQ(!GetParam().sideFileWins, bob->gameState.HasState("found", "Level1")) << "run " << run;
+        manager->SavePlayers();
+    }
+    const std::string log = m_log.Text();
+    if (*GetParam().passedOver) {
+        const fs::path passedOver = PlayersFolder() / GetParam().passedOver;
+        EXPECT_NE(std::string::npos, log.find("passed over " + passedOver.string())) << log;
+        EXPECT_TRUE(fs::exists(PlayersFolder() / (std::string(GetParam().passedOver) + ".old-1")));
+    } else {
+        EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
+    }
+    std::vector<std::string> sideFiles;
+    for (const std::string& name : Files())
+        if (std::regex_match(name, std::regex("Bob_state\\.xml\\.new-[0-9]+")))
+            sideFiles.push_back(name);
+    EXPECT_EQ(readable ? std::vector<std::string>{} : std::vector<std::string>{"Bob_state.xml.new-1"}, sideFiles);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgressSavedBeside,
+    ::testing::Values(SideFileCase{"StateFileOfAnOlderSave", StateFileLater::AnOlderSave, true, "Bob_state.xml"},
+                      SideFileCase{"StateFileOfANewerSave", StateFileLater::ANewerSave, false, "Bob_state.xml.new-1"},
+                      SideFileCase{"StateFileMissing", StateFileLater::Missing, true, ""},
+                      SideFileCase{"StateFileDamaged", StateFileLater::Damaged, true, ""},
+                      SideFileCase{"StateFileOutOfReachAndDatedAhead", StateFileLater::OutOfReachAndDatedAhead, true,
+                                   ""}),
+    [](const ::testing::TestParamInfo<SideFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerProfilesTest, AMissingStateFileDropsItsPlayerWithAWarningRow)
 {
@@ -902,6 +986,10 @@ TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
     auto manager = Load();
     EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
     EXPECT_EQ(damagedSize, fs::file_size(PlayersFolder() / "users.xml.corrupt-1"));
+    // Written at once: a crash now loses nobody.
+    const std::string recovered = FileContents(UsersFile());
+    EXPECT_NE(std::string::npos, recovered.find("<Player Name=\"Anna\"/>")) << recovered;
+    EXPECT_NE(std::string::npos, recovered.find("<Player Name=\"Bob\"/>")) << recovered;
     EXPECT_NE(std::string::npos, m_log.Text().find("2 players found again")) << m_log.Text();
     ASSERT_EQ(2, manager->GetProfilesCount());
     EXPECT_EQ("Anna", manager->GetPlayers()[0]->name);
@@ -936,5 +1024,116 @@ TEST_F(PlayerProfilesTest, AStateFileLargerThanTheBoundIsSetAsideAsDamaged)
     EXPECT_EQ(size, fs::file_size(PlayersFolder() / "Bob_state.xml.corrupt-1"));
     EXPECT_NE(std::string::npos, m_log.Text().find("is larger than 16 MB")) << m_log.Text().substr(0, 2000);
 }
+
+// A list lost (a crash between setting a damaged one aside and writing the
+// players found again, say) loses nobody whose state file is there.
+TEST_F(PlayerProfilesTest, AMissingListFindsThePlayersAgainFromTheirStateFiles)
+{
+    Load();
+    EXPECT_EQ(std::string::npos, m_log.Text().find("found again")) << "a first run finds nobody, quietly";
+    SaveTwoPlayers();
+    fs::remove(UsersFile());
+
+    auto manager = Load();
+    EXPECT_EQ("", manager->last_players_load_result_);
+    EXPECT_NE(std::string::npos, m_log.Text().find("2 players found again")) << m_log.Text();
+    ASSERT_EQ(2, manager->GetProfilesCount());
+    EXPECT_EQ("key", manager->GetPlayer("Bob")->gameState.GetState("found", "Level1").Get(0));
+    EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("<Player Name=\"Bob\"/>"));
+}
+
+// A player's state file out of reach while the list is damaged: the player
+// is found again all the same, and the file is left as it is.
+TEST_P(PlayerFileOutOfReach, AStateFileOutOfReachIsFoundAgainWithADamagedList)
+{
+    SaveTwoPlayers();
+    const std::string bytes = FileContents(StateFile("Bob"));
+    PutOutOfReach(StateFile("Bob"), GetParam().way);
+    Write(UsersFile(), "not xml at all");
+
+    auto manager = Load();
+    EXPECT_EQ(2, manager->GetProfilesCount());
+    EXPECT_NE(nullptr, manager->GetPlayer("Bob"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\"")) << m_log.Text();
+    manager->SavePlayers();
+    manager.reset();
+    EXPECT_TRUE(LeftOutOfReach(StateFile("Bob"), GetParam().way, bytes));
+    EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("<Player Name=\"Bob\"/>"));
+}
+
+// A file out of reach where a new player's state file would go may be
+// anyone's (a link to a drive not mounted): the name is refused with a row,
+// and the file stays as it is.
+TEST_P(PlayerFileOutOfReach, ANewPlayerNeverTakesTheNameOfAFileOutOfReach)
+{
+    SaveTwoPlayers();
+    Write(StateFile("Cid"), "listed nowhere");
+    PutOutOfReach(StateFile("Cid"), GetParam().way);
+
+    auto manager = Load();
+    EXPECT_FALSE(manager->AddPlayer("Cid"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player not made: the state file of \"Cid\"")) << m_log.Text();
+    manager->SavePlayers();
+    manager.reset();
+    EXPECT_TRUE(LeftOutOfReach(StateFile("Cid"), GetParam().way, "listed nowhere"));
+}
+
+// Deleting a player whose state file is out of reach leaves nothing of it
+// that a later search of the folder would find: neither the file (a link
+// itself) nor the progress saved beside it.
+TEST_P(PlayerFileOutOfReach, ADeletedPlayerLeavesNothingASearchFindsAgain)
+{
+    SaveTwoPlayers();
+    PutOutOfReach(StateFile("Bob"), GetParam().way);
+    Load()->SavePlayers();  // Bob is current: his progress goes beside
+    ASSERT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-1"));
+
+    EXPECT_TRUE(Load()->DeletePlayer("Bob"));
+    for (const std::string& name : Files())
+        EXPECT_TRUE(name.rfind("Bob_", 0) != 0 || name.find(".deleted-") != std::string::npos) << name;
+    Write(UsersFile(), "not xml at all");
+    auto manager = Load();
+    EXPECT_EQ(1, manager->GetProfilesCount());
+    EXPECT_EQ(nullptr, manager->GetPlayer("Bob"));
+}
+
+// A working link in place of the list or a state file stays a link; the
+// saves go to the file it leads to.
+struct LinkedFileCase {
+    const char* name;
+    bool list;  // else Bob's state file
+};
+
+void PrintTo(const LinkedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkedPlayerFile : public PlayerProfilesTest, public ::testing::WithParamInterface<LinkedFileCase>
+{
+};
+
+TEST_P(LinkedPlayerFile, StaysALinkAndTheFileItLeadsToIsSaved)
+{
+    SaveTwoPlayers();
+    const fs::path file = GetParam().list ? UsersFile() : StateFile("Bob");
+    const fs::path elsewhere = fs::path(m_folder.Path()) / "elsewhere" / file.filename();
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(file, elsewhere);
+    fs::create_symlink(elsewhere, file);
+
+    auto manager = Load();
+    ASSERT_EQ(2, manager->GetProfilesCount());
+    ASSERT_TRUE(manager->AddPlayer("Cid"));
+    manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+    EXPECT_TRUE(manager->SavePlayers());
+    manager.reset();
+
+    ASSERT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(elsewhere, fs::read_symlink(file));
+    EXPECT_NE(std::string::npos, FileContents(elsewhere).find(GetParam().list ? "Cid" : "level"));
+    EXPECT_EQ(3, Load()->GetProfilesCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LinkedPlayerFile,
+                         ::testing::Values(LinkedFileCase{"TheList", true}, LinkedFileCase{"AStateFile", false}),
+                         [](const ::testing::TestParamInfo<LinkedFileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -318,3 +318,36 @@ TEST_F(GameStateTest, RecordLookups)
     EXPECT_EQ("y", record.Get(1));
     EXPECT_EQ("", record.Get(2));
 }
+
+TEST_F(GameStateTest, LoadTakesTheBoundOfTheStoresOwnFile)
+{
+    // Sound, but padded past the bound: refused unread, like the store's
+    // own file.
+    const std::string path = dir.Put("huge.xml", "<GameState><Data><Tags><Tag Name=\"Default\">"
+                                                 "<State Name=\"a\" Value=\"1\"/></Tag></Tags></Data></GameState>");
+    std::filesystem::resize_file(path, (16u << 20) + 1);
+    CGameState store(File("missing.xml"));
+    store.SetPath("");
+    store.AddState("kept", "1");
+    EXPECT_FALSE(store.Load(path));
+    EXPECT_EQ("1", Values(store, "kept"));
+    EXPECT_EQ("<none>", Values(store, "a"));
+    EXPECT_NE(std::string::npos, FileContents(LogPath()).find("huge.xml is larger than 16 MB"));
+}
+
+TEST_F(GameStateTest, ASaveThroughAWorkingLinkWritesWhereItLeadsAndKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    const std::string target = dir.Put("elsewhere/progress.xml", "<GameState/>");
+    const std::string link = File("progress.xml");
+    fs::create_symlink(target, link);
+    {
+        CGameState store(link);
+        store.AddState("door", "open");
+    }  // saves itself
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(target, fs::read_symlink(link).string());
+    CGameState reread(target);
+    reread.SetPath("");
+    EXPECT_EQ("open", Values(reread, "door"));
+}

@@ -16,11 +16,10 @@
 extern char** environ;
 
 // Starts program with words as its argument list (words[0] its name), the
-// environment envp and the file actions given (which it destroys), and
-// waits for it to end. The exit code; -1 when it could not be started or
-// did not exit normally.
-inline int SpawnAndWait(const std::string& program, std::vector<std::string> words, char* const envp[],
-                        posix_spawn_file_actions_t& actions)
+// environment envp and the file actions given (which it destroys). The
+// child's id; -1 when it could not be started.
+inline pid_t Spawn(const std::string& program, std::vector<std::string> words, char* const envp[],
+                   posix_spawn_file_actions_t& actions)
 {
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -29,19 +28,30 @@ inline int SpawnAndWait(const std::string& program, std::vector<std::string> wor
     pid_t child = 0;
     const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
+    return started == 0 ? child : -1;
+}
+
+// The exit code of the child once it ends; -1 when it did not exit normally.
+inline int WaitForExit(pid_t child)
+{
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
 }
 
-// The program's exit code; -1 when it could not be started or did not exit
-// normally.
-inline int RunProgram(const std::string& program, const std::string& folder,
-                      const std::map<std::string, std::string>& variables, const std::string& stderrFile,
-                      const std::vector<std::string>& arguments = {})
+// Spawn, then wait for the child to end: its exit code, or -1.
+inline int SpawnAndWait(const std::string& program, std::vector<std::string> words, char* const envp[],
+                        posix_spawn_file_actions_t& actions)
+{
+    return WaitForExit(Spawn(program, std::move(words), envp, actions));
+}
+
+// Starts the program as RunProgram does, without waiting: the child's id,
+// or -1 when it could not be started.
+inline pid_t StartProgram(const std::string& program, const std::string& folder,
+                          const std::map<std::string, std::string>& variables, const std::string& stderrFile,
+                          const std::vector<std::string>& arguments = {})
 {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -63,5 +73,14 @@ inline int RunProgram(const std::string& program, const std::string& folder,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    return SpawnAndWait(program, std::move(words), envp.data(), actions);
+    return Spawn(program, std::move(words), envp.data(), actions);
+}
+
+// The program's exit code; -1 when it could not be started or did not exit
+// normally.
+inline int RunProgram(const std::string& program, const std::string& folder,
+                      const std::map<std::string, std::string>& variables, const std::string& stderrFile,
+                      const std::vector<std::string>& arguments = {})
+{
+    return WaitForExit(StartProgram(program, folder, variables, stderrFile, arguments));
 }
