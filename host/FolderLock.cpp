@@ -14,11 +14,13 @@ namespace host {
 namespace {
 
 // The lock file opened as a regular file, never through a link and never
-// blocking on a pipe in its place; -1 when that cannot be done.
+// blocking on a pipe in its place; -1 when that cannot be done. Reading is
+// enough to lock, so a lock file another user made (a run under another
+// account) still locks.
 int OpenLockFile(const std::string& folder, const std::string& fileName, int create)
 {
     const int fd =
-        ::open(ResolvePath(folder + fileName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0644);
+        ::open(ResolvePath(folder + fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0644);
     struct stat info;
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "host/FolderLock.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 using Outcome = host::FolderLock::Outcome;
@@ -27,6 +29,24 @@ TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
     EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock")) << "asking let go of the lock";
     EXPECT_TRUE(fs::is_regular_file(folder.Path() + "/game.lock"));
     EXPECT_EQ(0u, fs::file_size(folder.Path() + "/game.lock")) << "the lock file holds nothing";
+}
+
+// A run under another account left its lock file behind, which this user
+// may only read: it locks all the same.
+TEST(FolderLock, ALockFileAnotherUserMadeStillLocks)
+{
+    TempDir folder;
+    const std::string lockFile = folder.Put("game.lock");
+    fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+    AsUnprivileged unprivileged(folder.Path());
+    if (!unprivileged.Holds()) {
+        std::cout << "skipped: cannot run as an unprivileged user\n";
+        return;
+    }
+    host::FolderLock first, second;
+    EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "/", "game.lock"));
+    EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/", "game.lock"));
 }
 
 // Whatever stands in the lock file's place is left as it is, and taking the
