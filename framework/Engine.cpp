@@ -14,6 +14,7 @@
 #include "host/FileSystem.h"
 #include "host/IniFile.h"
 #include "host/MessageBox.h"
+#include "host/UserFile.h"
 #include "platform/PAL.h"
 #include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
@@ -37,26 +38,33 @@ bool ExitFunc() { return CEngine::Instance()->Exit(); }
 bool SessionLockFunc() { return CEngine::Instance()->SessionLock(); }
 bool SessionUnlockFunc() { return CEngine::Instance()->SessionUnlock(); }
 
-// Damage found by the readers below the game's log: one Warning row each.
+// Damage found by the readers below the game's log: one Warning row each;
+// a person's ini file that is there but out of reach gets an Error row.
 void WriteDamageRow(const std::string& file, const std::string& problem)
 {
-    CLog::Instance().Warning(LogPath(file) + ": " + HtmlEscape(problem));
+    const std::string text = LogPath(file) + ": " + HtmlEscape(problem);
+    if (problem.rfind(host::CachedIniFile::kOutOfReach, 0) == 0)
+        CLog::Instance().Error(text);
+    else
+        CLog::Instance().Warning(text);
 }
 
-// Copies the ini file of the current folder into the data folder unless one
-// already stands there; a failed copy leaves the defaults to the reads.
+// Copies the ini file of the current folder into the data folder when
+// nothing at all stands there. Whatever does (a link, even one that leads
+// nowhere; a folder; a pipe) is the person's and stays: the ini reads name
+// what cannot be read. A failed copy leaves the defaults to the reads.
 void CopyIniFile(const std::string& fileName, const std::string& target)
 {
-    if (host::Exists(target))
+    if (!host::NothingAt(target))
         return;
-    // The installation's copy is read within the ini bound: a huge one is
-    // not copied (the settings then start from their defaults).
+    // The installation's copy is read within the bound: a huge one is not
+    // copied (the settings then start from their defaults).
     std::string contents;
-    const host::BoundedRead read = host::ReadFileWithin(fileName, host::CachedIniFile::kMaxFileSize, contents);
-    if (read == host::BoundedRead::Whole)
-        host::WriteFileAtomic(target, contents);
-    else if (read == host::BoundedRead::TooLarge)
-        host::ReportDamage(fileName, "larger than " + std::to_string(host::CachedIniFile::kMaxFileSize >> 20) +
+    const host::UserFileState read = host::ReadUserFile(fileName, contents);
+    if (read == host::UserFileState::Read)
+        host::WriteUserFile(target, contents);
+    else if (read == host::UserFileState::TooLarge)
+        host::ReportDamage(fileName, "larger than " + std::to_string(host::kUserFileBound >> 20) +
                                          " MB; not copied, the settings start from their defaults");
 }
 

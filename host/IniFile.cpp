@@ -10,6 +10,7 @@
 
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 
 namespace host {
 namespace {
@@ -153,8 +154,6 @@ long long Nanoseconds(const struct timespec& time)
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
-const char kUnreadableFile[] =
-    "cannot be read; the settings keep their defaults and the file is left as it is, not written over";
 
 CachedIniFile::Stamp StampOf(const std::string& path, long long tick)
 {
@@ -258,7 +257,7 @@ const IniFile& CachedIniFile::Current()
         return file_;
     written_.Close();
     bool setAside = false;
-    file_ = IniFile::Parse(ReadText(now, setAside));
+    file_ = IniFile::Parse(ReadText(setAside));
     if (setAside)
         stamp_ = StampNow();  // of whatever stands there now
     else
@@ -272,46 +271,40 @@ const IniFile& CachedIniFile::Current()
     return file_;
 }
 
-std::string CachedIniFile::ReadText(const Stamp& now, bool& setAside)
+const char* const CachedIniFile::kOutOfReach = "cannot be read as a file";
+
+std::string CachedIniFile::ReadText(bool& setAside)
 {
     held_ = false;
     std::string text;
-    if (!now.exists) {
-        // A link that leads nowhere or loops is there, only out of reach:
-        // the write at exit must not replace it.
-        if (!NothingAt(path_)) {
-            held_ = true;
-            ReportDamage(path_, kUnreadableFile);
-        }
+    switch (ReadUserFile(path_, text)) {
+    case UserFileState::Read:
         return text;
-    }
-    const BoundedRead read = ReadFileWithin(path_, kMaxFileSize, text);
-    if (read == BoundedRead::Failed && Exists(path_)) {
+    case UserFileState::Missing:
+        break;
+    case UserFileState::Unreadable:
+        // Something is there, only out of reach: the write at exit must not
+        // replace it.
         held_ = true;
-        ReportDamage(path_, kUnreadableFile);
-        return std::string();
-    }
-    if (read == BoundedRead::TooLarge) {
-        const std::string problem = "larger than " + std::to_string(kMaxFileSize >> 20) + " MB";
-        setAside = SetAside(problem);
+        ReportDamage(path_, std::string(kOutOfReach) + " (no permission, a folder, a pipe or a link that leads "
+                                                       "nowhere); the settings keep their defaults and it is "
+                                                       "left as it is, not written over");
+        break;
+    case UserFileState::TooLarge:
+        setAside = SetAside("larger than " + std::to_string(kUserFileBound >> 20) + " MB");
         held_ = !setAside;
-        return std::string();
+        break;
     }
-    return text;
+    return std::string();
 }
 
 bool CachedIniFile::SetAside(const std::string& problem)
 {
-    const std::string path = ResolvePath(path_);
-    for (int number = 1; number < 1000; ++number) {
-        const std::string aside = path + ".corrupt-" + std::to_string(number);
-        if (RenameWithoutReplacing(path, aside)) {
-            ReportDamage(path_, problem + "; set aside as \"" + aside.substr(aside.rfind('/') + 1) +
-                                    "\" and the settings start from their defaults");
-            return true;
-        }
-        if (!Exists(path) || !Exists(aside))
-            break;
+    const std::string aside = SetUserFileAside(path_, "corrupt");
+    if (!aside.empty()) {
+        ReportDamage(path_, problem + "; set aside as \"" + aside.substr(aside.rfind('/') + 1) +
+                                "\" and the settings start from their defaults");
+        return true;
     }
     ReportDamage(path_, problem + ", and it cannot be set aside; the settings keep their defaults and the file "
                                   "is left as it is, not written over");
@@ -364,7 +357,10 @@ bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, s
     changed.Set(section, key, value);
     std::string text = changed.Text();
     written_.Close();
-    if (!WriteFileAtomic(path_, text)) {
+    // Into the file a working link leads to, so the link stays; never into
+    // a folder that is not there.
+    const std::string target = UserFileWriteTarget(path_);
+    if (target.empty() || !WriteFileAtomic(target, text)) {
         stamp_.reset();  // the file may be anything now
         return false;
     }

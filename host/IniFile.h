@@ -56,13 +56,15 @@ private:
 // held open and its text compared instead.
 //
 // The file holds a person's settings, so none is lost to a file that cannot
-// be used:
-// - a file larger than kMaxFileSize (no ini file of ours nears it) is
+// be used (UserFile.h):
+// - a file larger than kUserFileBound (no ini file of ours nears it) is
 //   damaged: it is renamed beside itself ("app.ini.corrupt-1"), reported
 //   (DamageReport.h), and the settings start from their defaults;
-// - a file that is there but cannot be read (or cannot be set aside) is
-//   reported and never written over: reads give the defaults and writes
-//   fail until it can be read again.
+// - anything there that cannot be read as a regular file (no permission, a
+//   folder, a pipe, a link that leads nowhere or loops), and a damaged file
+//   that cannot be set aside, is reported and never written over: reads
+//   give the defaults and writes fail until it can be read again;
+// - a working link stays: writes replace the file it leads to.
 class CachedIniFile
 {
 public:
@@ -70,7 +72,9 @@ public:
     // nanoseconds, as a file system with coarser times keeps them (tests).
     explicit CachedIniFile(std::string path = std::string(), long long fileTimeTick = 1);
 
-    static constexpr unsigned long long kMaxFileSize = 16ull << 20;
+    // The start of the report of a file that is there but cannot be read,
+    // which the game writes as an Error row.
+    static const char* const kOutOfReach;
 
     const std::string& Path() const { return path_; }
 
@@ -105,11 +109,11 @@ private:
 
     // Reads the file again when it is not the one read last.
     const IniFile& Current();
-    // Reads the file's text within kMaxFileSize; on a damaged or unreadable
+    // Reads the file's text within kUserFileBound; on a damaged or unreadable
     // file the text is empty, the file is dealt with as the class says and
     // held_ tells whether it must not be written over; setAside whether
     // it was renamed away.
-    std::string ReadText(const Stamp& now, bool& setAside);
+    std::string ReadText(bool& setAside);
     // Renames the damaged file beside itself; false when it stays.
     bool SetAside(const std::string& problem);
     // Junk lines are reported as damage (DamageReport.h) the first time they

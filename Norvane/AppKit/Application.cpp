@@ -2,7 +2,10 @@
 
 #include <sstream>
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Localization/Localization.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
 #include "Norvane/Core/Resources/ResourcePreloadManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
@@ -91,6 +94,8 @@ CApplication::~CApplication()
 
 bool CApplication::Initiate()
 {
+    if (m_dataFolderInUse)
+        return false;
     ReadWorkArea();
     if (!CEngine::Initiate())
         return false;
@@ -101,6 +106,26 @@ bool CApplication::Initiate()
     m_pPAL->System_SetStateFunc(PAL_MODECHANGINGFUNC, &ModeChangingFunc);
     m_preloadManager = CResourcePreloadManager::Instance();
     return true;
+}
+
+bool CApplication::HoldDataFolder()
+{
+    switch (::HoldDataFolder(m_dataFolder)) {
+    case DataFolderHold::Held:
+        m_dataFolderInUse = false;
+        return true;
+    case DataFolderHold::Unlocked:
+        CLog::Instance().Warning("The data folder " + LogPath(m_dataFolder) +
+                                 " cannot be locked; a second start of the game on it is not stopped.");
+        return true;
+    case DataFolderHold::InUse:
+        break;
+    }
+    m_dataFolderInUse = true;
+    CLog::Instance().Error("The data folder " + LogPath(m_dataFolder) +
+                           " is in use by another run of the game; this start ends without writing anything there.");
+    host::ShowMessageBox("Error", DataFolderInUseMessage(m_dataFolder), host::MessageBoxKind::Error);
+    return false;
 }
 
 void CApplication::Run()

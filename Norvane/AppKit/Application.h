@@ -29,7 +29,8 @@ public:
     bool SessionUnlock() override;
 
     // Start-up: the work area, the engine, the render context, the
-    // full-screen rule, no frame limit, the window-mode callbacks.
+    // full-screen rule, no frame limit, the window-mode callbacks. False at
+    // once when another game holds the data folder (HoldDataFolder).
     virtual bool Initiate();
     // An empty operation that nothing calls.
     virtual void Unused() {}
@@ -39,6 +40,13 @@ public:
     virtual void OnFullScreenChange() {}
 
     void Run();
+
+    // Holds the data folder for the rest of the run, as soon as it is
+    // known. When another game holds it the person is told (a message and
+    // an Error row, which stays out of the other game's log) and false is
+    // returned: Initiate then ends the start before anything is written
+    // into the folder.
+    bool HoldDataFolder();
 
     bool IsFullScreen() const;
     // Asks for full screen or a window; a refused window is told unless quiet.
@@ -74,6 +82,7 @@ private:
     // Makes the platform layer show the cursor set for the client area now.
     void RefreshCursor();
 
+    bool m_dataFolderInUse = false;
     bool m_windowedForbidden = false;
     bool m_enforcing = false;
     bool m_showCustomCursor = true;

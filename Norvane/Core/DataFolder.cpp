@@ -1,5 +1,6 @@
 #include "Norvane/Core/DataFolder.h"
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
@@ -61,7 +62,10 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
     bool lastWritable = false;
     for (int id : {SHELL_FOLDER_ROAMING_APP_DATA, SHELL_FOLDER_COMMON_APP_DATA, SHELL_FOLDER_LOCAL_APP_DATA}) {
         folders.push_back(GetFolderPath(id, subPath));
-        lastWritable = IsFolderWritable(folders.back());
+        // A folder a running game holds is a data folder in use, so it can be
+        // written; it is not probed, as a second start must write nothing
+        // there (Application.h).
+        lastWritable = DataFolderInUse(folders.back()) || IsFolderWritable(folders.back());
         if (lastWritable)
             break;
     }

@@ -18,7 +18,9 @@ enum {
 
 // The first writable of the roaming, common and local application-data
 // folders joined with subPath (e.g. "Taldor\Vantrel Quillmere\SE\"); when
-// none is writable, a warning row in the game log and the fallback.
+// none is writable, a warning row in the game log and the fallback. A
+// folder a running game holds (DataFolderLock.h) counts as writable without
+// the probe's file.
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback);
 
 // What a choice of the save folder found.

@@ -131,7 +131,7 @@ GameApp::GameApp()
                                                 : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
                               ".\\", kUsersFile);
     m_dataFolder = saveFolder.folder;
-    if (saveFolder.passedOver)
+    if (HoldDataFolder() && saveFolder.passedOver)
         host::ShowMessageBox("Warning!", PassedOverMessage(saveFolder), host::MessageBoxKind::Warning);
 
     SetScriptGlobal("SCR_W", m_screenWidth);

@@ -3,7 +3,10 @@
 
 #include "host/FileSystem.h"
 #include "host/IniFile.h"
+#include "host/UserFile.h"
+#include "support/Unprivileged.h"
 #include "support/DamageReports.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -167,75 +170,73 @@ TEST(CachedIniFile, JunkLinesAreReportedOnceAndKept)
 }
 
 // The file holds a person's settings: one too large to be an ini file of
-// ours is set aside before anything new is written in its place, and one
-// that cannot be read (or set aside) is never written over. Each is named
-// in a report.
+// ours is set aside before anything new is written in its place, and
+// anything there that cannot be read as a file (or set aside) is never
+// written over, and reading it never waits. Each is named in a report. A
+// working link stays a link: the write lands in the file it leads to.
 TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenOver)
 {
     namespace fs = std::filesystem;
     const std::string settings = "[SYSTEM]\r\nWindowed=1\r\n";
     const std::string pastBound =
-        settings + ";" + std::string(host::CachedIniFile::kMaxFileSize - settings.size() - 3, 'x') + "\r\n;";
-    enum Kind { TEXT, FOLDER, NO_PERMISSION, LINK_TO_NOWHERE, LINK_LOOP };
-    struct Case {
+        settings + ";" + std::string(host::kUserFileBound - settings.size() - 3, 'x') + "\r\n;";
+    const struct {
         const char* name;
-        Kind kind;
-        std::string text;
-        bool everyAsideNameTaken;
+        InPlace kind;
+        const std::string& text;
+        bool readOnlyFolder;  // the file cannot be renamed, nor a new one made
         std::optional<std::string> windowed;  // as read
         bool written;                         // the write goes through
         const char* problem;                  // nullptr: no report
     } cases[] = {
-        {"within the bound", TEXT, settings, false, "1", true, nullptr},
-        {"past the bound", TEXT, pastBound, false, std::nullopt, true,
+        {"within the bound", InPlace::File, settings, false, "1", true, nullptr},
+        {"past the bound", InPlace::File, pastBound, false, std::nullopt, true,
          "larger than 16 MB; set aside as \"app.ini.corrupt-1\""},
-        {"past the bound, every aside name taken", TEXT, pastBound, true, std::nullopt, false,
+        {"past the bound, in a folder that cannot be written", InPlace::File, pastBound, true, std::nullopt, false,
          "cannot be set aside"},
-        {"a folder in its place", FOLDER, "", false, std::nullopt, false, "cannot be read"},
-        {"no read permission", NO_PERMISSION, settings, false, std::nullopt, false, "cannot be read"},
-        {"a link that leads nowhere", LINK_TO_NOWHERE, "", false, std::nullopt, false, "cannot be read"},
-        {"a link that loops", LINK_LOOP, "", false, std::nullopt, false, "cannot be read"},
+        {"a folder in its place", InPlace::Folder, settings, false, std::nullopt, false, "cannot be read"},
+        {"no read permission", InPlace::NoPermission, settings, false, std::nullopt, false, "cannot be read"},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, settings, false, std::nullopt, false, "cannot be read"},
+        {"a link that loops", InPlace::LinkLoop, settings, false, std::nullopt, false, "cannot be read"},
+        {"a working link", InPlace::WorkingLink, settings, false, "1", true, nullptr},
+        {"a pipe in its place", InPlace::Pipe, settings, false, std::nullopt, false, "cannot be read"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.kind == NO_PERMISSION && ::geteuid() == 0) {
-            std::cout << "skipped \"" << c.name << "\": permission bits do not stop the superuser's reads\n";
-            continue;
-        }
         testsupport::DamageReports reports;
         TempDir folder;
-        const std::string path = folder.Path() + "/app.ini";
-        if (c.kind == FOLDER)
-            fs::create_directory(path);
-        else if (c.kind == LINK_TO_NOWHERE)
-            fs::create_symlink(folder.Path() + "/gone.ini", path);
-        else if (c.kind == LINK_LOOP)
-            fs::create_symlink("app.ini", path);
-        else
-            std::ofstream(path, std::ios::binary) << c.text;
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(path, fs::perms::none);
-        if (c.everyAsideNameTaken)
-            for (int number = 1; number < 1000; ++number)
-                std::ofstream(path + ".corrupt-" + std::to_string(number));
+        const std::string home = c.readOnlyFolder ? folder.Path() + "/ro" : folder.Path();
+        fs::create_directories(home);
+        const std::string path = home + "/app.ini";
+        const std::string linked = folder.Path() + "/settings/linked.ini";  // where a link leads
+        PutInPlace(c.kind, path, c.text, linked);
+        if (c.readOnlyFolder)
+            fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+        {
+            std::optional<AsUnprivileged> unprivileged;
+            if (c.kind == InPlace::NoPermission || c.readOnlyFolder) {
+                unprivileged.emplace(folder.Path());
+                if (!unprivileged->Holds()) {
+                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
+                    continue;
+                }
+            }
+            host::CachedIniFile ini(home + "\\APP.INI");
+            EXPECT_EQ(c.windowed, ini.ReadValue("SYSTEM", "Windowed"));
+            EXPECT_EQ(c.written, ini.WriteValue("SYSTEM", "MusicVolume", "0.5"));
+            EXPECT_EQ(c.written ? std::optional<std::string>("0.5") : std::nullopt,
+                      ini.ReadValue("SYSTEM", "MusicVolume"));
+        }
+        EXPECT_TRUE(reports.TookOnly(home + "\\APP.INI", c.problem ? c.problem : ""));
 
-        host::CachedIniFile ini(folder.Path() + "\\APP.INI");
-        EXPECT_EQ(c.windowed, ini.ReadValue("SYSTEM", "Windowed"));
-        EXPECT_EQ(c.written, ini.WriteValue("SYSTEM", "MusicVolume", "0.5"));
-        EXPECT_EQ(c.written ? std::optional<std::string>("0.5") : std::nullopt, ini.ReadValue("SYSTEM", "MusicVolume"));
-        EXPECT_TRUE(reports.TookOnly(folder.Path() + "\\APP.INI", c.problem ? c.problem : ""));
-
-        if (c.kind == NO_PERMISSION)
-            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
         std::string text;
-        if (c.kind == FOLDER) {
-            EXPECT_TRUE(fs::is_directory(path));
-        } else if (c.kind == LINK_TO_NOWHERE || c.kind == LINK_LOOP) {
-            EXPECT_TRUE(fs::is_symlink(path)) << "the link was written over";
-            EXPECT_FALSE(fs::exists(folder.Path() + "/gone.ini"));
+        if (c.kind == InPlace::WorkingLink) {
+            EXPECT_TRUE(StillInPlace(c.kind, path, c.text, linked));
+            ASSERT_TRUE(host::ReadFile(linked, text));
+            EXPECT_EQ(settings + "MusicVolume=0.5\r\n", text) << "the file the link leads to was not updated";
         } else if (!c.written) {
-            ASSERT_TRUE(host::ReadFile(path, text));
-            EXPECT_TRUE(text == c.text) << "the file was written over";
+            EXPECT_TRUE(StillInPlace(c.kind, path, c.text, linked));
         } else if (c.windowed) {
             ASSERT_TRUE(host::ReadFile(path, text));
             EXPECT_EQ(settings + "MusicVolume=0.5\r\n", text);

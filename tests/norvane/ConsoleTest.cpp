@@ -2,19 +2,30 @@
 // input must arrive through the platform layer, a real window under SDL's
 // offscreen driver.
 #include "Norvane/Core/Console/Console.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "host/Clipboard.h"
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 #include "host/Window.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "host/GfxDevice.h"
 #include "platform/Font.h"
 #include "platform/PAL.h"
 #include "platform/PAL_Impl.h"
+#include "support/CountOf.h"
 #include "support/EntityTestSupport.h"
+#include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/SdlEvents.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +399,76 @@ TEST_F(ConsoleTest, HistoryFilesOfOtherFormsLoadSafely)
         EXPECT_EQ(c.index, console->GetHistoryIndex()) << c.text;
         Press(38);  // never outside the history
         Press(38);
+    }
+}
+
+// Whatever stands in the history file's place: a file the console can read
+// (also through a link) gives its history, and the end writes the history
+// where the link leads, so the link stays. Anything else is named in one
+// Error row and left as it is, and reading it never waits; a file past the
+// bound is set aside and a new one written.
+TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
+{
+    const std::string saved = "1\r\nfirst\r\nsecond\r\n";
+    const std::string pastBound = saved + std::string(host::kUserFileBound, 'x');
+    const char* const unreadable = "cannot be read as a file";
+    const struct {
+        const char* name;
+        InPlace kind;
+        const std::string& text;
+        const char* row;  // the row's text after the file's name; nullptr: no row
+    } cases[] = {
+        {"a working link", InPlace::WorkingLink, saved, nullptr},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, saved, unreadable},
+        {"a link that loops", InPlace::LinkLoop, saved, unreadable},
+        {"a folder", InPlace::Folder, saved, unreadable},
+        {"a pipe", InPlace::Pipe, saved, unreadable},
+        {"no read permission", InPlace::NoPermission, saved, unreadable},
+        {"past the bound", InPlace::File, pastBound, "is larger than 16 MB; set aside as "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        TempDir place;
+        // The log beside the file, where an unprivileged run may write too.
+        const std::string logPath = place.Path() + "/Log.html";
+        CLog::Instance().Open(logPath);
+        std::filesystem::permissions(logPath, std::filesystem::perms::all);
+        const std::string file = place.Path() + "/ConsoleHistory.txt";
+        const std::string linked = place.Path() + "/kept/history.txt";
+        PutInPlace(c.kind, file, c.text, linked);
+        {
+            std::optional<AsUnprivileged> unprivileged;
+            if (c.kind == InPlace::NoPermission) {
+                unprivileged.emplace(place.Path());
+                if (!unprivileged->Holds()) {
+                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
+                    Start();
+                    continue;
+                }
+            }
+            engine.reset(new ConsoleEngine(place.Path() + "/"));
+            console = CConsole::Instance();
+            const std::vector<std::string> history = {"first", "second"};
+            EXPECT_EQ(c.row ? std::vector<std::string>() : history, console->GetHistory());
+            EnterLine("third");
+            Stop();
+        }
+        const std::string page = host::FromCrLf(FileContents(logPath));
+        const std::string level = c.kind == InPlace::File ? LOG_LEVEL_WARNING : LOG_LEVEL_ERROR;
+        EXPECT_EQ(c.row ? 1 : 0, CountOf(page, file + " ")) << page;
+        if (c.row)
+            EXPECT_EQ(1, CountOf(page, level + file + " " + c.row)) << page;
+
+        if (c.kind == InPlace::File) {
+            EXPECT_TRUE(FileContents(file + ".corrupt-1") == pastBound) << "the file set aside changed";
+            EXPECT_EQ("1\r\nthird\r\n", FileContents(file));
+        } else {
+            EXPECT_TRUE(StillInPlace(c.kind, file, c.text, linked));
+        }
+        if (c.kind == InPlace::WorkingLink)
+            EXPECT_EQ("3\r\nfirst\r\nsecond\r\nthird\r\n", FileContents(linked));
+        Start();
     }
 }
 

@@ -2,18 +2,24 @@
 #include "Norvane/Core/Log/LogHistory.h"
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogRunBlock.h"
+#include "host/FileSystem.h"
 #include "host/SystemInfo.h"
+#include "host/UserFile.h"
 
 #include "support/CountOf.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -365,9 +371,10 @@ TEST_F(LogTest, RowWithTheFileGoneIsDropped)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// A history past its bound is not read back: it moves beside the page,
-// replacing an older one there, and the new page starts with this run and
-// a row that says where the old history went. One at the bound is read.
+// A history past its bound is not read back whole: it moves beside the page,
+// replacing an older one there, and the new page starts with the runs of
+// the old one that begin in its last bound bytes, this run and a row that
+// says where the old history went. One at the bound is read.
 TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
 {
     log.Open(path);
@@ -376,9 +383,9 @@ TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
     // The old run's row padded so that the page has the size wanted.
     const std::string::size_type row = small.find("old run") + 7;
     auto pageOfSize = [&](std::size_t size) { return small.substr(0, row) + std::string(size - small.size(), 'x') + small.substr(row); };
-    const std::string atBound = pageOfSize(LOG_HISTORY_BOUND);
-    const std::string pastBound = pageOfSize(LOG_HISTORY_BOUND + 1);
-    ASSERT_EQ(LOG_HISTORY_BOUND, atBound.size());
+    const std::string atBound = pageOfSize(host::kUserFileBound);
+    const std::string pastBound = pageOfSize(host::kUserFileBound + 1);
+    ASSERT_EQ(host::kUserFileBound, atBound.size());
     const std::string oldPath = folder.Path() + "/Log.old.html";
     struct Case {
         const char* name;
@@ -398,16 +405,128 @@ TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
             folder.Put("Log.old.html", c.olderBeside);
         log.Open(path);
         const std::string page = Page();
-        EXPECT_EQ(c.movesAside ? 1 : 2, CountOf(page, "Computername: "));
-        EXPECT_EQ(c.movesAside ? 0 : 1, CountOf(page, "old run"));
+        EXPECT_EQ(2, CountOf(page, "Computername: "));
+        EXPECT_EQ(1, CountOf(page, "old run")) << "the old run starts in the last bound bytes";
         EXPECT_EQ(c.movesAside ? 1 : 0, CountOf(page, "it is kept in " + oldPath));
         EXPECT_EQ(FOOTER, page.substr(page.size() - FOOTER.size()));
         if (c.movesAside) {
-            EXPECT_TRUE(IsWellFormedPage(page));
+            EXPECT_EQ(0u, page.find(host::ToCrLf(HEAD))) << "the page starts with the head";
             EXPECT_TRUE(FileContents(oldPath) == c.bytes) << "the old history changed";
         } else {
             EXPECT_FALSE(std::filesystem::exists(oldPath));
         }
+    }
+}
+
+// A page past its bound keeps its last runs: those that start in its last
+// bound bytes, up to the runs kept, whatever the rows quote.
+TEST_F(LogTest, AHistoryPastItsBoundKeepsTheLastRunsThatStartInItsLastBoundBytes)
+{
+    SLogSystemInfo info{"HOST", "OSNAME", "LANG", "CPU", "VIDEO", "MEMORY"};
+    const std::size_t half = host::kUserFileBound / 2 + 4096;
+    // Runs 1 and 2 hold half a bound each, so run 1 starts before the last
+    // bound bytes and run 2 in them; run 1's big row ends quoting a block.
+    std::string text = HEAD;
+    for (int run = 1; run <= 6; ++run) {
+        const std::string tag = "run " + std::to_string(run) + " ";
+        text += LogRunBlock("01.01.2020, 00:0" + std::to_string(run), info);
+        std::string message = tag + "row";
+        if (run <= 2)
+            message += std::string(half, 'x');
+        if (run == 1)
+            message += LogRunBlock("01.01.2020, 00:00", info) + "quoted";
+        text += LogRow("00:00:00", std::string(LOG_LEVEL_INFO) + message);
+    }
+    text += FOOTER;
+    const std::string bytes = host::ToCrLf(text);
+    ASSERT_GT(bytes.size(), host::kUserFileBound);
+    folder.Put("Log.html", bytes);
+
+    log.Open(path);
+    const std::string page = Page();
+    EXPECT_TRUE(IsWellFormedPage(page));
+    EXPECT_EQ(LOG_RUNS_KEPT + 1, CountOf(page, "Computername: "));
+    EXPECT_TRUE(InOrder(page, {"run 3 row", "run 4 row", "run 5 row", "run 6 row", "it is kept in "}));
+    EXPECT_EQ(0, CountOf(page, "run 1 row"));
+    EXPECT_EQ(0, CountOf(page, "run 2 row"));
+    EXPECT_TRUE(FileContents(folder.Path() + "/Log.old.html") == bytes) << "the old history changed";
+}
+
+// A page that cannot be read, or is past its bound and cannot be moved
+// aside, stays as it is: the run writes a page beside it, with a row that
+// names both, and later runs go on there while the page stays as it is.
+// Reading it never waits. A page behind a working link is written where
+// the link leads, and the link stays.
+TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
+{
+    namespace fs = std::filesystem;
+    log.Open(path);
+    log.Info("earlier run");
+    const std::string earlier = Page();
+    // Past the bound: the earlier run grown past it, then a later run.
+    const std::string::size_type row = earlier.find("earlier run") + 11;
+    const std::string::size_type runAt = host::ToCrLf(HEAD).size();
+    std::string laterRun = earlier.substr(runAt, earlier.size() - runAt - FOOTER.size());
+    laterRun.replace(laterRun.find("earlier run"), 11, "later run");
+    const std::string pastBound = earlier.substr(0, row) + std::string(host::kUserFileBound, 'x') +
+                                  earlier.substr(row, earlier.size() - row - FOOTER.size()) + laterRun + FOOTER;
+
+    const char* const unreadable = " cannot be read; it is kept as it is";
+    const struct {
+        const char* name;
+        InPlace kind;
+        const std::string& text;
+        const char* problem;  // in the row; nullptr: the page itself is written
+        const char* carried;  // the row of an earlier run carried over; nullptr: none
+    } cases[] = {
+        {"a working link", InPlace::WorkingLink, earlier, nullptr, "earlier run"},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, earlier, unreadable, nullptr},
+        {"a link that loops", InPlace::LinkLoop, earlier, unreadable, nullptr},
+        {"a folder", InPlace::Folder, earlier, unreadable, nullptr},
+        {"a pipe", InPlace::Pipe, earlier, unreadable, nullptr},
+        {"no read permission", InPlace::NoPermission, earlier, unreadable, nullptr},
+        {"past the bound, the old history's place a folder", InPlace::File, pastBound,
+         " passed 16 MB and cannot be moved to ", "later run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir place;
+        const std::string page = place.Path() + "/Log.html";
+        const std::string beside = page + ".new-1";
+        const std::string linked = place.Path() + "/logs/Log.html";
+        PutInPlace(c.kind, page, c.text, linked);
+        if (c.kind == InPlace::File)
+            fs::create_directory(place.Path() + "/Log.old.html");
+        {
+            std::optional<AsUnprivileged> unprivileged;
+            if (c.kind == InPlace::NoPermission) {
+                unprivileged.emplace(place.Path());
+                if (!unprivileged->Holds()) {
+                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
+                    continue;
+                }
+            }
+            for (int run = 1; run <= 2; ++run) {
+                log.Open(page);
+                log.Info("run " + std::to_string(run) + " row");
+            }
+        }
+
+        EXPECT_TRUE(StillInPlace(c.kind, page, c.text, linked));
+        const std::string written = FileContents(c.problem ? beside : linked);
+        EXPECT_TRUE(IsWellFormedPage(written));
+        EXPECT_TRUE(InOrder(written, {"run 1 row", "Computername: ", "run 2 row"}));
+        EXPECT_EQ(c.carried ? 3 : 2, CountOf(written, "Computername: "));
+        if (c.carried)
+            EXPECT_EQ(1, CountOf(written, c.carried));
+        EXPECT_EQ(c.kind == InPlace::WorkingLink ? 1 : 0, CountOf(written, "earlier run"));
+        if (!c.problem) {
+            EXPECT_FALSE(fs::exists(beside));
+            continue;
+        }
+        EXPECT_EQ(2, CountOf(written, page + c.problem)) << "a row each run";
+        EXPECT_EQ(2, CountOf(written, "this run's log is written to " + beside));
+        EXPECT_FALSE(fs::exists(page + ".new-2")) << "the second run goes on in the first one's page";
     }
 }
 
@@ -417,7 +536,7 @@ TEST_F(LogTest, RowsThatGrowTheHistoryPastItsBoundStartANewOne)
 {
     log.Open(path);
     log.Info("first row");
-    log.Warning(std::string(LOG_HISTORY_BOUND, 'x'));
+    log.Warning(std::string(host::kUserFileBound, 'x'));
     log.Error("row after the bound");
     log.Debug("one more row");
 

@@ -14,6 +14,7 @@
 
 #include "host/FileSystem.h"
 #include "host/IniFile.h"
+#include "host/UserFile.h"
 #include "support/DamageReports.h"
 #include "platform/PAL.h"
 #include "support/TempDir.h"
@@ -241,7 +242,7 @@ TEST_F(IniTest, AnIniFileThatCannotBeUsedIsNeitherLostNorWrittenOver)
         testsupport::DamageReports reports;
         TempDir place;
         const std::string ini = place.Path() + "/app.ini";
-        const std::string big = "[SYSTEM]\r\nWindowed=1\r\n;" + std::string(host::CachedIniFile::kMaxFileSize, 'x');
+        const std::string big = "[SYSTEM]\r\nWindowed=1\r\n;" + std::string(host::kUserFileBound, 'x');
         if (c.folderInItsPlace)
             std::filesystem::create_directory(ini);
         else

@@ -1,17 +1,19 @@
 #include "Norvane/Core/Console/ConsoleHistory.h"
 
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 
 #include <sstream>
 
 namespace Norvane {
 
-ConsoleHistory LoadConsoleHistory(const std::string& path)
+namespace {
+
+ConsoleHistory ParseConsoleHistory(const std::string& text)
 {
     ConsoleHistory history;
-    std::string text;
-    if (!host::ReadFile(path, text))
-        return history;
     std::istringstream in(host::FromCrLf(text));
     std::uint32_t index = 0;
     if (!(in >> index))
@@ -23,12 +25,49 @@ ConsoleHistory LoadConsoleHistory(const std::string& path)
     return history;
 }
 
+}  // namespace
+
+ConsoleHistory LoadConsoleHistory(const std::string& path)
+{
+    ConsoleHistory history;
+    std::string text;
+    switch (host::ReadUserFile(path, text)) {
+    case host::UserFileState::Read:
+        return ParseConsoleHistory(text);
+    case host::UserFileState::Missing:
+        break;
+    case host::UserFileState::Unreadable:
+        history.keepFile = true;
+        CLog::Instance().Error(LogPath(path) +
+                               " cannot be read as a file (no permission, a folder, a pipe or a link that leads "
+                               "nowhere); the console starts with an empty history and the file is left as it "
+                               "is, not written over");
+        break;
+    case host::UserFileState::TooLarge: {
+        const std::string problem = LogPath(path) + " is larger than " + std::to_string(host::kUserFileBound >> 20) +
+                                    " MB";
+        const std::string aside = host::SetUserFileAside(path, "corrupt");
+        history.keepFile = aside.empty();
+        if (aside.empty())
+            CLog::Instance().Error(problem + " and cannot be set aside; the console starts with an empty history "
+                                             "and the file is left as it is, not written over");
+        else
+            CLog::Instance().Warning(problem + "; set aside as " + LogPath(aside) +
+                                     " and the console starts with an empty history");
+        break;
+    }
+    }
+    return history;
+}
+
 bool SaveConsoleHistory(const std::string& path, const ConsoleHistory& history)
 {
+    if (history.keepFile)
+        return false;
     std::string text = std::to_string(history.index) + "\n";
     for (const std::string& entry : history.entries)
         text += entry + "\n";
-    return host::WriteFileAtomic(path, host::ToCrLf(text));
+    return host::WriteUserFile(path, host::ToCrLf(text));
 }
 
 }  // namespace Norvane

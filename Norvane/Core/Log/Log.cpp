@@ -6,6 +6,7 @@
 #include "Norvane/Core/Log/SystemInfo.h"
 #include "host/FileEnding.h"
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -65,22 +66,6 @@ std::string TimeOfDay()
     return text;
 }
 
-// The old page as text-mode lines, each followed by "\n". A page past the
-// history's bound is not read but moved aside (movedAside tells).
-std::string ReadOldPage(const std::string& path, bool& movedAside)
-{
-    std::string bytes;
-    const host::BoundedRead read = host::ReadFileWithin(path, LOG_HISTORY_BOUND, bytes);
-    if (read == host::BoundedRead::TooLarge)
-        movedAside = MoveLogHistoryAside(path);
-    if (read != host::BoundedRead::Whole)
-        return "";
-    std::string text = host::FromCrLf(bytes);
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    return text;
-}
-
 // Collected in the order memory, video, processor, language, system,
 // computer name; everything but the figures comes from outside.
 SLogSystemInfo CollectSystemInfo()
@@ -103,7 +88,7 @@ void StartNewHistory(RunPage& run)
     if (!MoveLogHistoryAside(run.path))
         return;
     const std::string note = LogRow(TimeOfDay(), LOG_LEVEL_INFO + LogHistoryMovedText(run.path));
-    host::WriteFileAtomic(run.path, host::ToCrLf(LogPageHead() + run.block + note + LOG_PAGE_FOOTER));
+    host::WriteUserFile(run.path, host::ToCrLf(LogPageHead() + run.block + note + LOG_PAGE_FOOTER));
 }
 
 }  // namespace
@@ -144,15 +129,15 @@ void CLog::WriteHeader()
 void CLog::RewritePage()
 {
     RunPage& run = ThisRunPage();
-    bool movedAside = false;
-    std::string kept = KeptLogRuns(ReadOldPage(run.path, movedAside));
+    const LogHistoryStart start = StartLogHistory(run.path);
+    run.path = start.path;
     run.startStamp = m_startStamp;
     run.block = LogRunBlock(m_startStamp, CollectSystemInfo());
     std::string rows = run.earlyRows;
-    if (movedAside)
-        rows += LogRow(TimeOfDay(), LOG_LEVEL_INFO + LogHistoryMovedText(run.path));
-    std::string page = LogPageHead() + kept + run.block + rows + LOG_PAGE_FOOTER;
-    if (host::WriteFileAtomic(run.path, host::ToCrLf(page))) {
+    if (!start.note.empty())
+        rows += LogRow(TimeOfDay(), start.note);
+    std::string page = LogPageHead() + start.keptRuns + run.block + rows + LOG_PAGE_FOOTER;
+    if (host::WriteUserFile(run.path, host::ToCrLf(page))) {
         run.earlyRows.clear();
         run.earlyRowCount = 0;
     }
@@ -163,8 +148,7 @@ void UpdateLogRunBlock()
     RunPage& run = ThisRunPage();
     std::lock_guard<std::mutex> guard(run.lock);
     std::string bytes;
-    if (run.block.empty() ||
-        host::ReadFileWithin(run.path, LOG_HISTORY_BOUND, bytes) != host::BoundedRead::Whole)
+    if (run.block.empty() || host::ReadUserFile(run.path, bytes) != host::UserFileState::Read)
         return;
     std::string page = host::FromCrLf(bytes);
     const std::string::size_type at = page.rfind(run.block);
@@ -172,7 +156,7 @@ void UpdateLogRunBlock()
     if (at == std::string::npos || block == run.block)
         return;
     page.replace(at, run.block.size(), block);
-    if (host::WriteFileAtomic(run.path, host::ToCrLf(page)))
+    if (host::WriteUserFile(run.path, host::ToCrLf(page)))
         run.block = block;
 }
 
@@ -220,7 +204,7 @@ void CLog::Write(const std::string& text)
         RewritePage();
     }
     std::uint64_t size = 0;
-    if (host::GetFileSize(run.path, size) && size > LOG_HISTORY_BOUND)
+    if (host::GetFileSize(run.path, size) && size > host::kUserFileBound)
         StartNewHistory(run);
     const std::string footer = LOG_PAGE_FOOTER;
     host::ReplaceFileEnding(run.path, footer, host::ToCrLf(LogRow(TimeOfDay(), text)) + footer);

@@ -3,8 +3,9 @@
 // date and the machine per run, then one table row per report. Each row is
 // written over the page's closing tags, which follow it again, so the file
 // on disk is a complete page after every row. A new run keeps the last four
-// runs of the old page. A page past its bound (LogHistory.h) moves aside
-// and a new history starts.
+// runs of the old page. A page past its bound moves aside and a new history
+// starts; a page that cannot be read or moved aside is kept as it is and
+// the run writes a page beside it (LogHistory.h).
 //
 // Messages go into the page as they are, so callers may use mark-up; text
 // that comes from outside (file names, script messages) must be passed

@@ -115,31 +115,68 @@ std::string LogRow(const std::string& time, const std::string& text)
            text + ROW_END;
 }
 
+namespace {
+
+// The whole pieces of a page from `at` on: where its run blocks start and
+// where the walk stopped; closed tells whether it stopped at the closing
+// tags. Only the blocks the logger wrote count as runs, whatever the rows'
+// messages say.
+struct PageWalk {
+    std::vector<std::string::size_type> blocks;
+    std::string::size_type end = 0;
+    bool closed = false;
+};
+
+PageWalk WalkPieces(const std::string& text, std::string::size_type at)
+{
+    const PagePieces pieces;
+    const std::string footer = LOG_PAGE_FOOTER;
+    PageWalk walk;
+    while (!(walk.closed = StartsWithAt(text, at, footer))) {
+        bool isBlock = false;
+        const std::string::size_type end = pieces.End(text, at, isBlock);
+        if (end == std::string::npos)
+            break;
+        if (isBlock)
+            walk.blocks.push_back(at);
+        at = end;
+    }
+    walk.end = at;
+    return walk;
+}
+
+// The last LOG_RUNS_KEPT runs of the walk, with their rows.
+std::string LastRuns(const std::string& text, const PageWalk& walk)
+{
+    if (walk.blocks.empty())
+        return "";
+    const std::size_t kept = LOG_RUNS_KEPT;
+    const std::size_t first = walk.blocks.size() > kept ? walk.blocks.size() - kept : 0;
+    return text.substr(walk.blocks[first], walk.end - walk.blocks[first]);
+}
+
+}  // namespace
+
 std::string KeptLogRuns(const std::string& oldText)
 {
     const std::string head = LogPageHead();
     if (!StartsWithAt(oldText, 0, head))
         return "";
-    // Walk the page piece by piece, so that only the blocks the logger
-    // wrote count as runs, whatever the rows' messages say. A page cut
-    // while a row was written (no closing tags, a partial row, the rest of
-    // the old closing tags) ends after its last whole piece.
-    const PagePieces pieces;
-    const std::string footer = LOG_PAGE_FOOTER;
-    std::vector<std::string::size_type> blocks;
-    std::string::size_type at = head.size();
-    while (!StartsWithAt(oldText, at, footer)) {
-        bool isBlock = false;
-        const std::string::size_type end = pieces.End(oldText, at, isBlock);
-        if (end == std::string::npos)
-            break;
-        if (isBlock)
-            blocks.push_back(at);
-        at = end;
+    // A page cut while a row was written (no closing tags, a partial row,
+    // the rest of the old closing tags) ends after its last whole piece.
+    return LastRuns(oldText, WalkPieces(oldText, head.size()));
+}
+
+std::string KeptLogRunsOfTail(const std::string& tail)
+{
+    // The tail may start anywhere, even inside a row that quotes a run
+    // block: the pieces start at the first block from which the walk
+    // reaches the closing tags.
+    const std::string opening = PagePieces().blockOpening;
+    for (std::string::size_type at = tail.find(opening); at != std::string::npos; at = tail.find(opening, at + 1)) {
+        const PageWalk walk = WalkPieces(tail, at);
+        if (walk.closed)
+            return LastRuns(tail, walk);
     }
-    if (blocks.empty())
-        return "";
-    const std::size_t kept = LOG_RUNS_KEPT;
-    const std::size_t first = blocks.size() > kept ? blocks.size() - kept : 0;
-    return oldText.substr(blocks[first], at - blocks[first]);
+    return "";
 }

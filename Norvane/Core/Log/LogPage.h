@@ -42,3 +42,8 @@ const int LOG_RUNS_KEPT = 4;
 // up to its last whole row. Empty when the old text is not one of our
 // pages, so that the new page starts fresh.
 std::string KeptLogRuns(const std::string& oldText);
+
+// The same for the last part of a page too large to read whole: the last
+// LOG_RUNS_KEPT runs that start in it. Empty when no whole run of ours
+// starts there.
+std::string KeptLogRunsOfTail(const std::string& tail);

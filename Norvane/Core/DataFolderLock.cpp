@@ -1,0 +1,60 @@
+#include "Norvane/Core/DataFolderLock.h"
+
+#include "host/FileSystem.h"
+#include "host/FolderLock.h"
+
+const char* const DATA_FOLDER_LOCK_FILE = "game.lock";
+
+namespace {
+
+// The process's hold; never destroyed, so the lock lasts to the process's
+// very end.
+struct ProcessHold {
+    host::FolderLock lock;
+    std::string folder;  // canonical
+};
+
+ProcessHold& TheHold()
+{
+    static ProcessHold* const hold = new ProcessHold;
+    return *hold;
+}
+
+std::string Canonical(const std::string& folder)
+{
+    return host::CanonicalPath(folder.empty() ? std::string(".") : folder);
+}
+
+}  // namespace
+
+DataFolderHold HoldDataFolder(const std::string& folder)
+{
+    ProcessHold& hold = TheHold();
+    const std::string canonical = Canonical(folder);
+    if (hold.lock.Held() && !canonical.empty() && canonical == hold.folder)
+        return DataFolderHold::Held;
+    hold.folder.clear();
+    switch (hold.lock.Take(folder, DATA_FOLDER_LOCK_FILE)) {
+    case host::FolderLock::Outcome::Held:
+        hold.folder = canonical;
+        return DataFolderHold::Held;
+    case host::FolderLock::Outcome::HeldElsewhere:
+        return DataFolderHold::InUse;
+    case host::FolderLock::Outcome::Failed:
+        break;
+    }
+    return DataFolderHold::Unlocked;
+}
+
+bool DataFolderInUse(const std::string& folder)
+{
+    return host::FolderLock::HeldNow(folder, DATA_FOLDER_LOCK_FILE);
+}
+
+std::string DataFolderInUseMessage(const std::string& folder)
+{
+    return "The game is already running: another start of it uses the files in\n" +
+           (folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder)) +
+           "\n\nOnly one game at a time can use them. This start ends now; close the other game to start it "
+           "again.";
+}

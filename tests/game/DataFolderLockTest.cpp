@@ -1,0 +1,195 @@
+// Two starts of the program `game` on one data folder: while the first runs,
+// a second one ends at once and writes nothing into the folder, so that it
+// can never write its stale players over the first one's. A first game that
+// was killed leaves the folder free.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <map>
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "support/FileContents.h"
+#include "support/ScopedEnv.h"
+#include "tests/game/SampleRunFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the first game says once it has started (and so holds its folder);
+// it then waits for its standard input to close.
+const char* const kHoldingLine = "holding the data folder";
+
+// A run of the game whose standard input and output are pipes of the test.
+class HeldRun
+{
+public:
+    HeldRun(const fs::path& program, const fs::path& folder, const std::map<std::string, std::string>& variables,
+            const fs::path& stderrFile)
+    {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        std::list<ScopedEnv> environment;
+        for (const auto& variable : variables)
+            environment.emplace_back(variable.first.c_str(), variable.second);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string name = program.string();
+        char* argv[] = {&name[0], nullptr};
+        if (posix_spawn(&m_pid, name.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        m_input = input[1];
+        m_output = ::fdopen(output[0], "r");
+    }
+
+    ~HeldRun()
+    {
+        if (m_pid > 0)
+            Kill();
+        LetGo();
+        if (m_output)
+            std::fclose(m_output);
+    }
+
+    // Reads the game's output until it says it holds its folder; false when
+    // the output ended first.
+    bool WaitUntilHolding()
+    {
+        char line[4096];
+        while (m_output && std::fgets(line, sizeof line, m_output))
+            if (std::string(line).find(kHoldingLine) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Lets the game go on to its end; its exit code.
+    int Finish()
+    {
+        LetGo();
+        return Wait();
+    }
+
+    // Ends the game as a crash or the system would.
+    void Kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        Wait();
+    }
+
+private:
+    void LetGo()
+    {
+        if (m_input >= 0)
+            ::close(m_input);
+        m_input = -1;
+    }
+
+    int Wait()
+    {
+        int status = 0;
+        const pid_t pid = m_pid;
+        m_pid = -1;
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    pid_t m_pid = -1;
+    int m_input = -1;
+    std::FILE* m_output = nullptr;
+};
+
+// The folder and every file below it with its size and modification time
+// (a folder's changes when a file is made or removed in it).
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    files["."] = std::to_string(fs::last_write_time(folder).time_since_epoch().count());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string state = entry.is_regular_file() ? std::to_string(entry.file_size()) : std::string("folder");
+        state += " " + std::to_string(entry.last_write_time().time_since_epoch().count());
+        files[fs::relative(entry.path(), folder).string()] = state;
+    }
+    return files;
+}
+
+class DataFolderLock : public sample_run::Fixture
+{
+protected:
+    DataFolderLock() : Fixture(GAME_PROGRAM, "game")
+    {
+        std::ofstream(m_holdScript) << "io.write('" << kHoldingLine << "\\n') io.flush()\nio.read('*l')\n";
+    }
+
+    std::map<std::string, std::string> Variables() const
+    {
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        return variables;
+    }
+
+    // The first game: started, and holding its folder once this returns.
+    std::unique_ptr<HeldRun> StartHoldingGame()
+    {
+        std::map<std::string, std::string> variables = Variables();
+        variables["SAMPLE_EXTRA_SCRIPT"] = m_holdScript.string();
+        auto run = std::make_unique<HeldRun>(m_run / "game", m_run, variables, Stderr());
+        EXPECT_TRUE(run->WaitUntilHolding()) << FileContents(Stderr());
+        return run;
+    }
+
+    int RunSecondGame()
+    {
+        return RunProgram((m_run / "game").string(), m_run.string(), Variables(), m_secondStderr.string());
+    }
+
+    fs::path m_holdScript = fs::path(m_root.Path()) / "hold.lua";
+    fs::path m_secondStderr = fs::path(m_root.Path()) / "second-stderr.txt";
+};
+
+TEST_F(DataFolderLock, ASecondStartOnTheSameFolderSaysSoAndWritesNothing)
+{
+    std::unique_ptr<HeldRun> first = StartHoldingGame();
+    const std::map<std::string, std::string> before = FilesBelow(DataFolder());
+    ASSERT_FALSE(before.empty());
+
+    EXPECT_EQ(0, RunSecondGame()) << "the code of a start that fails";
+    EXPECT_NE(std::string::npos, FileContents(m_secondStderr).find("Error: The game is already running"))
+        << FileContents(m_secondStderr);
+    EXPECT_EQ(before, FilesBelow(DataFolder())) << "the second game wrote into the data folder";
+
+    EXPECT_EQ(0, first->Finish()) << FileContents(Stderr());
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    EXPECT_NE(std::string::npos, page.find("PAL is destroyed.")) << "the first game ran to its end";
+    EXPECT_EQ(std::string::npos, page.find("in use")) << "the second game wrote into the first one's log";
+}
+
+TEST_F(DataFolderLock, AKilledGameLeavesTheFolderFree)
+{
+    StartHoldingGame()->Kill();
+
+    EXPECT_EQ(0, RunSecondGame()) << FileContents(m_secondStderr);
+    EXPECT_EQ(std::string::npos, FileContents(m_secondStderr).find("already running")) << FileContents(m_secondStderr);
+    EXPECT_NE(std::string::npos, FileContents(DataFolder() / "Log.html").find("PAL is destroyed."));
+}
+
+}  // namespace
