@@ -3,7 +3,9 @@
 // allocation fails stops its scripts while the movie goes on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,21 +91,121 @@ TEST(SwfScriptMemory, EndlessLongArraysStopAtTheDataLimit)
 }
 
 // An allocation that fails while a script runs (here in the trace
-// handler) stops the scripts of that step with the data limit's line.
+// handler) stops the scripts of that step with the data limit's line; so
+// does a text or list made too long, and anything else raised there stops
+// them with a line of its own. None leaves the player.
 TEST(SwfScriptMemory, AFailedAllocationStopsTheScriptsOfTheStep)
 {
-    TraceRecorder r;
-    r.player.SetTraceHandler([&](const std::string& text) {
-        if (text == "fail")
-            throw std::bad_alloc();
-        r.traces.push_back(text);
-    });
-    const std::string later = S("fail") + "trace\n" + S("after") + "trace\n";
-    ASSERT_TRUE(Load(r.player, ThreeFrames("", later)));
-    r.player.Advance(0.1);
-    r.player.Advance(0.1);
-    EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
-    EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        const char* line;
+    } cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, "made too much data"},
+        {"length_error", [] { throw std::length_error("long"); }, "made too much data"},
+        {"out_of_range", [] { throw std::out_of_range("range"); }, "a script failed and was stopped: range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetTraceHandler([&](const std::string& text) {
+            if (text == "fail")
+                c.raise();
+            r.traces.push_back(text);
+        });
+        const std::string later = S("fail") + "trace\n" + S("after") + "trace\n";
+        ASSERT_TRUE(Load(r.player, ThreeFrames("", later)));
+        EXPECT_NO_THROW(r.player.Advance(0.1));
+        EXPECT_NO_THROW(r.player.Advance(0.1));
+        EXPECT_EQ(CountLines(r.log, c.line), 1u);
+        EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+    }
+}
+
+// Assembler text that gives `object` (a fragment pushing it) a property
+// `name` whose getter traces "fail".
+std::string FailingGetter(const std::string& object, const std::string& name)
+{
+    return "push null\nfunction () {\n" + S("fail") + "trace\n}\n" + S(name) + N("3") + object + S("addProperty") +
+           "callMethod\npop\n";
+}
+
+// A button "btn" over (20..60) pixels; frame 1 runs `setup`, frame 2
+// places a sprite, frame 3 traces "next".
+Bytes EntriesMovie(const std::string& setup)
+{
+    MovieWriter w(100, 100, 10, 8);
+    ShapeBuilder s;
+    s.Box(400, 400, 1200, 1200, s.Solid({255, 0, 0}));
+    w.ShapeWithBounds(1, s, 400, 400, 1200, 1200);
+    DefineButton2(w, 10, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
+    MovieWriter inner(100, 100);
+    inner.ShowFrame();
+    w.Sprite(20, inner);
+    Place button;
+    button.character = 10;
+    button.name = "btn";
+    w.PlaceObject2(button);
+    DoAction(w, Assembler::Build(setup + S("ready") + "trace"));
+    w.ShowFrame();
+    Place sprite;
+    sprite.character = 20;
+    sprite.depth = 2;
+    w.PlaceObject2(sprite);
+    w.ShowFrame();
+    DoAction(w, Assembler::Build(S("next") + "trace\nstop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// The player finds handlers, broadcasters and registered classes by
+// reading members, which runs their getters: an allocation that fails in
+// one stops the scripts of that step as one in a handler does, and leaves
+// neither the load, the step nor the mouse event that read it.
+TEST(SwfScriptMemory, AFailedAllocationInAGetterThePlayerReadsStaysInTheStep)
+{
+    const std::string clip = Get(Var("_root"), "c");
+    const auto quiet = [](swf::Player&) {};
+    const struct {
+        const char* name;
+        std::string setup;
+        std::function<void(swf::Player&)> poke;
+    } cases[] = {
+        {"onEnterFrame", FailingGetter(Var("_root"), "onEnterFrame"), quiet},
+        {"onUnload of a removed clip",
+         CallOn(Var("_root"), "createEmptyMovieClip", {S("c"), N("10")}) + "pop\n" + FailingGetter(clip, "onUnload") +
+             CallOn(clip, "removeMovieClip") + "pop\n",
+         quiet},
+        {"onRollOver of a button", FailingGetter(Var("btn"), "onRollOver"),
+         [](swf::Player& p) { p.MouseMove(40, 40, false); }},
+        {"Mouse.broadcastMessage", FailingGetter(Var("Mouse"), "broadcastMessage"),
+         [](swf::Player& p) { p.MouseMove(10, 10, false); }},
+        {"Object.registerClass, for a placed sprite", FailingGetter(Var("Object"), "registerClass"), quiet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        bool failed = false;
+        r.player.SetTraceHandler([&](const std::string& text) {
+            if (text == "fail" && !failed) {
+                failed = true;
+                throw std::bad_alloc();
+            }
+            r.traces.push_back(text);
+        });
+        const auto play = [&] {
+            EXPECT_TRUE(Load(r.player, EntriesMovie(c.setup)));
+            c.poke(r.player);
+            r.player.Advance(0.1);
+            r.player.Advance(0.1);
+        };
+        EXPECT_NO_THROW(play());
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+        ASSERT_FALSE(r.traces.empty());
+        EXPECT_EQ(r.traces.front(), "ready");
+        EXPECT_EQ(r.traces.back(), "next");
+    }
 }
 
 } // namespace
