@@ -139,9 +139,10 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         const std::string s = Text(in, c);
         std::vector<Value> parts;
         const double limit = c.Arg(1).IsUndefined() ? kMaxArrayLength : in.ToNumber(c.Arg(1));
+        // Each part is text made: its bytes count as data, as well as its item.
         const auto add = [&](std::string part) {
             if (parts.size() < limit && parts.size() < kMaxArrayLength)
-                parts.push_back(Value::String(std::move(part)));
+                parts.push_back(Value::String(in.Capped(std::move(part))));
         };
         if (c.Arg(0).IsUndefined()) {
             add(s);

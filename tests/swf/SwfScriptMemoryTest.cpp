@@ -90,6 +90,26 @@ TEST(SwfScriptMemory, EndlessLongArraysStopAtTheDataLimit)
     }
 }
 
+// The parts a split makes are text made: their bytes count against the
+// data limit of a run as other made text does, not one item a part.
+TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
+{
+    // A String object of "x" 1,048,576 times (so that no text is pushed
+    // to call it), then 200 splits of it by a separator it lacks, each a
+    // copy of the whole text: 200 MiB where the run may make 128.
+    const std::string big = S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", 20) +
+                            S("big") + "push r:1, 1\n" + S("String") + "newObject\nsetVariable\n";
+    const std::string splits = "push 0\nstore 2\npop\ntop: " + CallOn(Var("big"), "split", {S("y")}) +
+                               "pop\npush r:2\nincrement\nstore 2\npush 200\nless2\nif top\n";
+    TraceRecorder r;
+    r.player.SetScriptTimeLimit(1e9);
+    ASSERT_TRUE(Load(r.player, ThreeFrames(big, splits + S("after") + "trace\n")));
+    r.player.Advance(0.1);
+    r.player.Advance(0.1);
+    EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+    EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+}
+
 // An allocation that fails while a script runs (here in the trace
 // handler) stops the scripts of that step with the data limit's line; so
 // does a text or list made too long, and anything else raised there stops
