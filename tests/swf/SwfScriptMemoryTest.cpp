@@ -1,6 +1,7 @@
 // The memory a movie's scripts hold: a text is held once however many
-// values hold it, the data limits count it by its bytes, and a step whose
-// allocation fails stops its scripts while the movie goes on.
+// values hold it, the data limits count it by its bytes, built-ins copy a
+// list only once its length is checked, and a step whose allocation fails
+// stops its scripts while the movie goes on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +14,30 @@
 
 using namespace swftest;
 
+// The sanitizer runtime's allocation hooks; absent from other builds.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                          void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+// The largest single allocation this thread makes while `watching`.
+thread_local bool watching = false;
+thread_local size_t largest = 0;
+
+void SeeAllocation(const volatile void*, size_t size)
+{
+    if (watching && size > largest)
+        largest = size;
+}
+
+void SeeFree(const volatile void*) {}
+
+bool AllocationsSeen()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(SeeAllocation, SeeFree) != 0;
+    return installed;
+}
 
 std::string Repeated(const std::string& code, int times)
 {
@@ -108,6 +132,54 @@ TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
     r.player.Advance(0.1);
     EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
     EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+}
+
+// A built-in given a script list checks its length, and the time left,
+// before it copies the list: a call on a list of a million items that it
+// refuses, or has no time for, copies none of it.
+TEST(SwfScriptMemory, ListsAreCopiedOnlyOnceTheirLengthIsChecked)
+{
+    if (!AllocationsSeen())
+        GTEST_SKIP() << "allocations are seen through the sanitizer runtime's hooks only";
+    const size_t kItems = 1048575;
+    const std::string list = S("a") + N(std::to_string(kItems)) + N("1") + S("Array") + "newObject\nsetVariable\n" +
+                             S("b") + N("0") + S("Array") + "newObject\nsetVariable\n";
+    const std::string broadcaster = S("o") + N("0") + S("Object") + "newObject\nsetVariable\n" +
+                                    CallOn(Var("AsBroadcaster"), "initialize", {Var("o")}) + "pop\n" + Var("o") +
+                                    S("_listeners") + Var("a") + "setMember\n";
+    const auto call = [](const std::string& object, const std::string& method, const std::vector<std::string>& args) {
+        return CallOn(object, method, args) + "pop\n";
+    };
+    const struct {
+        const char* name;
+        std::string setup;
+        std::string call;
+        double timeLimit;
+    } cases[] = {
+        {"beginGradientFill", "", call(Var("_root"), "beginGradientFill", {S("linear"), Var("a"), Var("a"), Var("a"), Var("b")}),
+         1e9},
+        {"sort, out of time", "", call(Var("a"), "sort", {}), 0},
+        {"sortOn, out of time", "", call(Var("a"), "sortOn", {S("x")}), 0},
+        {"sortOn by a list of names, out of time", "", call(Var("b"), "sortOn", {Var("a")}), 0},
+        {"sortOn with a list of options, out of time", "", call(Var("b"), "sortOn", {S("x"), Var("a")}), 0},
+        {"concat, out of time", "", call(Var("a"), "concat", {}), 0},
+        {"apply, out of time", "", call("function () { }\n", "apply", {"push null\n", Var("a")}), 0},
+        {"broadcastMessage, out of time", broadcaster, call(Var("o"), "broadcastMessage", {S("m")}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetScriptTimeLimit(1e9);
+        ASSERT_TRUE(Load(r.player, ThreeFrames(list + c.setup, c.call)));
+        r.player.SetScriptTimeLimit(c.timeLimit);
+        largest = 0;
+        watching = true;
+        r.player.Advance(0.1);
+        watching = false;
+        EXPECT_LT(largest, kItems);
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces.back(), "next");
+    }
 }
 
 // An allocation that fails while a script runs (here in the trace
