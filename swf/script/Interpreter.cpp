@@ -178,9 +178,9 @@ bool ActionInterpreter::Spend(size_t units)
     return clockSteps_ >= kStepsPerClockReading && StepOverTime();
 }
 
-std::string ActionInterpreter::WalkedText(const Value& v)
+SharedText ActionInterpreter::WalkedText(const Value& v)
 {
-    std::string s = ToString(v);
+    SharedText s = v.type == Value::Type::String ? v.string : SharedText(ToString(v));
     Spend(s.size() / kTextBytesPerStep);
     return s;
 }

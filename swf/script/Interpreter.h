@@ -179,8 +179,9 @@ public:
     // it bounds the action loop. True once the scripts are stopped (out of
     // time, or for another limit): the built-in should give up then.
     bool Spend(size_t units);
-    // The text of a value a built-in is about to go through, its length spent.
-    std::string WalkedText(const Value& v);
+    // The text of a value a built-in is about to go through, its length
+    // spent; a text value's own, not copied.
+    SharedText WalkedText(const Value& v);
     // Lengthens or shortens an array: the items made or dropped are spent,
     // those made counted as data. False, the array as it was, once the
     // scripts are stopped.

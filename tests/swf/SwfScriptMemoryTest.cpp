@@ -48,10 +48,15 @@ std::string Repeated(const std::string& code, int times)
 }
 
 // Assembler text that sets `a` to an array holding 64 KiB of text once.
+// Assembler text that leaves "x" 2^doublings times in register 1.
+std::string LongText(int doublings)
+{
+    return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", doublings);
+}
+
 std::string ArrayOfALongText()
 {
-    return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", 16) + S("a") + "push r:1, 1\n" +
-           S("Array") + "newObject\nsetVariable\n";
+    return LongText(16) + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
 }
 
 // a = a.concat(a)
@@ -121,8 +126,7 @@ TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
     // A String object of "x" 1,048,576 times (so that no text is pushed
     // to call it), then 200 splits of it by a separator it lacks, each a
     // copy of the whole text: 200 MiB where the run may make 128.
-    const std::string big = S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", 20) +
-                            S("big") + "push r:1, 1\n" + S("String") + "newObject\nsetVariable\n";
+    const std::string big = LongText(20) + S("big") + "push r:1, 1\n" + S("String") + "newObject\nsetVariable\n";
     const std::string splits = "push 0\nstore 2\npop\ntop: " + CallOn(Var("big"), "split", {S("y")}) +
                                "pop\npush r:2\nincrement\nstore 2\npush 200\nless2\nif top\n";
     TraceRecorder r;
@@ -136,15 +140,18 @@ TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
 
 // A built-in given a script list checks its length, and the time left,
 // before it copies the list: a call on a list of a million items that it
-// refuses, or has no time for, copies none of it.
-TEST(SwfScriptMemory, ListsAreCopiedOnlyOnceTheirLengthIsChecked)
+// refuses, or has no time for, copies none of it. One that reads a few
+// characters of a text, or its start, reads them where the text is.
+TEST(SwfScriptMemory, ListsAndTextsAreCopiedOnlyOnceTheirLengthIsChecked)
 {
     if (!AllocationsSeen())
         GTEST_SKIP() << "allocations are seen through the sanitizer runtime's hooks only";
     const size_t kItems = 1048575;
-    const std::string list = S("a") + N(std::to_string(kItems)) + N("1") + S("Array") + "newObject\nsetVariable\n" +
-                             S("b") + N("0") + S("Array") + "newObject\nsetVariable\n";
-    const std::string broadcaster = S("o") + N("0") + S("Object") + "newObject\nsetVariable\n" +
+    // `a` of a million items and `b` of none; `h` a text of a million bytes.
+    const std::string lists = S("a") + N(std::to_string(kItems)) + N("1") + S("Array") + "newObject\nsetVariable\n" +
+                              S("b") + N("0") + S("Array") + "newObject\nsetVariable\n";
+    const std::string text = LongText(20) + S("h") + "push r:1\nsetVariable\n";
+    const std::string broadcaster = lists + S("o") + N("0") + S("Object") + "newObject\nsetVariable\n" +
                                     CallOn(Var("AsBroadcaster"), "initialize", {Var("o")}) + "pop\n" + Var("o") +
                                     S("_listeners") + Var("a") + "setMember\n";
     const auto call = [](const std::string& object, const std::string& method, const std::vector<std::string>& args) {
@@ -156,21 +163,31 @@ TEST(SwfScriptMemory, ListsAreCopiedOnlyOnceTheirLengthIsChecked)
         std::string call;
         double timeLimit;
     } cases[] = {
-        {"beginGradientFill", "", call(Var("_root"), "beginGradientFill", {S("linear"), Var("a"), Var("a"), Var("a"), Var("b")}),
+        {"beginGradientFill", lists, call(Var("_root"), "beginGradientFill", {S("linear"), Var("a"), Var("a"), Var("a"), Var("b")}),
          1e9},
-        {"sort, out of time", "", call(Var("a"), "sort", {}), 0},
-        {"sortOn, out of time", "", call(Var("a"), "sortOn", {S("x")}), 0},
-        {"sortOn by a list of names, out of time", "", call(Var("b"), "sortOn", {Var("a")}), 0},
-        {"sortOn with a list of options, out of time", "", call(Var("b"), "sortOn", {S("x"), Var("a")}), 0},
-        {"concat, out of time", "", call(Var("a"), "concat", {}), 0},
-        {"apply, out of time", "", call("function () { }\n", "apply", {"push null\n", Var("a")}), 0},
+        {"sort, out of time", lists, call(Var("a"), "sort", {}), 0},
+        {"sortOn, out of time", lists, call(Var("a"), "sortOn", {S("x")}), 0},
+        {"sortOn by a list of names, out of time", lists, call(Var("b"), "sortOn", {Var("a")}), 0},
+        {"sortOn with a list of options, out of time", lists, call(Var("b"), "sortOn", {S("x"), Var("a")}), 0},
+        {"concat, out of time", lists, call(Var("a"), "concat", {}), 0},
+        {"apply, out of time", lists, call("function () { }\n", "apply", {"push null\n", Var("a")}), 0},
         {"broadcastMessage, out of time", broadcaster, call(Var("o"), "broadcastMessage", {S("m")}), 0},
+        {"charAt", text, call(Var("h"), "charAt", {N("5")}), 1e9},
+        {"charCodeAt", text, call(Var("h"), "charCodeAt", {N("5")}), 1e9},
+        {"indexOf", text, call(Var("h"), "indexOf", {S("y")}), 1e9},
+        {"lastIndexOf", text, call(Var("h"), "lastIndexOf", {S("y")}), 1e9},
+        {"slice", text, call(Var("h"), "slice", {N("0"), N("1")}), 1e9},
+        {"substring", text, call(Var("h"), "substring", {N("0"), N("1")}), 1e9},
+        {"substr", text, call(Var("h"), "substr", {N("0"), N("1")}), 1e9},
+        {"toString", text, call(Var("h"), "toString", {}), 1e9},
+        {"parseInt", text, call(Var("_global"), "parseInt", {Var("h")}), 1e9},
+        {"parseFloat", text, call(Var("_global"), "parseFloat", {Var("h")}), 1e9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
         r.player.SetScriptTimeLimit(1e9);
-        ASSERT_TRUE(Load(r.player, ThreeFrames(list + c.setup, c.call)));
+        ASSERT_TRUE(Load(r.player, ThreeFrames(c.setup, c.call)));
         r.player.SetScriptTimeLimit(c.timeLimit);
         largest = 0;
         watching = true;
