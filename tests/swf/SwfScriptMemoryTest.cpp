@@ -182,6 +182,8 @@ TEST(SwfScriptMemory, ListsAndTextsAreCopiedOnlyOnceTheirLengthIsChecked)
         {"toString", text, call(Var("h"), "toString", {}), 1e9},
         {"parseInt", text, call(Var("_global"), "parseInt", {Var("h")}), 1e9},
         {"parseFloat", text, call(Var("_global"), "parseFloat", {Var("h")}), 1e9},
+        {"the length action", text, Var("h") + "mbstringlength\npop\n", 1e9},
+        {"the substring action", text, Var("h") + N("1") + N("1") + "mbstringextract\npop\n", 1e9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
