@@ -47,13 +47,13 @@ std::string Repeated(const std::string& code, int times)
     return all;
 }
 
-// Assembler text that sets `a` to an array holding 64 KiB of text once.
 // Assembler text that leaves "x" 2^doublings times in register 1.
 std::string LongText(int doublings)
 {
     return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", doublings);
 }
 
+// Assembler text that sets `a` to an array holding 64 KiB of text once.
 std::string ArrayOfALongText()
 {
     return LongText(16) + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
