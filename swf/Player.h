@@ -119,7 +119,8 @@ public:
     void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
 
     // Receives the text of each `trace` of the movie's scripts; the same
-    // rule as for FSCommand holds.
+    // rule as for FSCommand holds. An exception either handler throws stops
+    // the scripts of that step, with a log line, and never leaves the player.
     using TraceHandler = std::function<void(const std::string& text)>;
     void SetTraceHandler(TraceHandler handler) { trace_ = std::move(handler); }
 

@@ -239,9 +239,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
     });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
         Object* a = Self(in, c);
-        std::vector<Value> items = a ? a->items : std::vector<Value>();
-        if (in.Spend(items.size()))
+        if (a && in.Spend(a->items.size()))
             return Value();
+        std::vector<Value> items = a ? a->items : std::vector<Value>();
         // Each list appended counts its items, up to the length limit.
         for (const Value& v : c.args) {
             const bool list = v.IsObject() && v.object->kind == Object::Kind::Array;
@@ -287,9 +287,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             flags = ToInt32(in.ToNumber(c.Arg(0)));
         }
         std::vector<size_t> order;
-        std::vector<Value> items = a->items;
-        if (in.Spend(items.size()))
+        if (in.Spend(a->items.size()))
             return Value();
+        std::vector<Value> items = a->items;
         const bool ok = SortIndices(in, items, order,
                                     [&](const Value& x, const Value& y) { return Order(in, x, y, flags, compare); }, flags);
         return Sorted(in, a, items, order, flags, ok);
@@ -302,14 +302,18 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         std::vector<std::string> names;
         std::vector<int> flagList;
         const Value fields = c.Arg(0), options = c.Arg(1);
-        if (fields.IsObject() && fields.object->kind == Object::Kind::Array)
+        const auto isList = [](const Value& v) { return v.IsObject() && v.object->kind == Object::Kind::Array; };
+        if ((isList(fields) && in.Spend(fields.object->items.size())) ||
+            (isList(options) && in.Spend(options.object->items.size())))
+            return Value();
+        if (isList(fields))
             // Copies: turning an item into text or a number may run code that changes the list.
             for (const Value& v : std::vector<Value>(fields.object->items))
                 names.push_back(in.ToString(v));
         else
             names.push_back(in.ToString(fields));
         int flags = 0;
-        if (options.IsObject() && options.object->kind == Object::Kind::Array) {
+        if (isList(options)) {
             for (const Value& v : std::vector<Value>(options.object->items))
                 flagList.push_back(ToInt32(in.ToNumber(v)));
         } else {
@@ -320,9 +324,9 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         else
             flags = flagList.empty() ? 0 : flagList[0] & (kUniqueSort | kReturnIndexedArray);
         std::vector<size_t> order;
-        std::vector<Value> items = a->items;
-        if (in.Spend(items.size()))
+        if (in.Spend(a->items.size()))
             return Value();
+        std::vector<Value> items = a->items;
         const bool ok = SortIndices(in, items, order,
                                     [&](const Value& x, const Value& y) {
                                         for (size_t i = 0; i < names.size(); ++i) {

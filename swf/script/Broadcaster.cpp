@@ -46,7 +46,9 @@ Value Broadcast(ActionInterpreter& in, CallInfo& c)
         return Value();
     const std::string name = in.ToString(c.Arg(0));
     const std::vector<Value> args(c.args.begin() + (c.args.empty() ? 0 : 1), c.args.end());
-    // A copy: listeners may remove themselves while they are told.
+    // A copy, counted first: listeners may remove themselves while they are told.
+    if (in.Spend(list->items.size()))
+        return Value();
     const std::vector<Value> listeners = list->items;
     for (const Value& listener : listeners) {
         if (in.Unwinding() || in.Spend(1))

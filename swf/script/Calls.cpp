@@ -173,25 +173,18 @@ bool ActionInterpreter::InstanceOf(const Value& v, const Value& ctor)
 
 bool ActionInterpreter::CallHandler(TimelineState& clip, const std::string& name, const std::vector<Value>& args)
 {
-    if (exhausted_)
-        return false;
-    const Value self = Value::Clip(clip.id);
-    const Value fn = Get(self, name);
-    if (!fn.IsObject() || !fn.object->Callable())
-        return false;
-    GuardedRun([&] { Call(fn, self, args, nullptr, 0); });
-    return true;
+    return CallHandlerOf(Value::Clip(clip.id), name, args);
 }
 
 void ActionInterpreter::Broadcast(const std::string& object, const std::string& message)
 {
     if (exhausted_)
         return;
-    const Value o = Get(Value::Of(classes_.global), object);
-    const Value fn = Get(o, "broadcastMessage");
-    if (!fn.IsObject())
-        return;
-    GuardedRun([&] { Call(fn, o, {Value::String(message)}, nullptr, 0); });
+    // Finding the broadcaster may run getters: part of the run.
+    GuardedRun([&] {
+        const Value o = Get(Value::Of(classes_.global), object);
+        Call(Get(o, "broadcastMessage"), o, {Value::String(message)}, nullptr, 0);
+    });
 }
 
 int ActionInterpreter::AddTimer(const Value& fn, const Value& self, const std::string& method, std::vector<Value> args,

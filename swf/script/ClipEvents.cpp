@@ -104,28 +104,30 @@ void ActionInterpreter::ConstructClip(TimelineState& clip)
     if (!ClipPlacement(clip) || exhausted_)
         return;
     const uint64_t id = clip.id;
-    const Value registry =
-        Get(Get(Get(Value::Of(classes_.global), "Object"), "registerClass"), "classes");
-    // Found again after each lookup: a getter may have removed the clip.
-    TimelineState* t = FindClip(id);
-    const DisplayObject* placed = t ? ClipPlacement(*t) : nullptr;
-    if (!registry.IsObject() || !placed)
-        return;
-    Value ctor;
-    for (const Property& p : registry.object->props)
-        if (t->GetMovie().Exported(p.name) == placed->place.characterId && p.value.IsObject())
-            ctor = p.value;
-    if (!ctor.IsObject())
-        return;
-    const Value proto = Get(ctor, "prototype");
-    if (!(t = FindClip(id)))
-        return;
-    Object* members = ClipObject(*t);
-    // A clip attached by script has its class already.
-    if (!proto.IsObject() || members->proto == proto.object)
-        return;
-    members->proto = proto.object;
-    GuardedRun([&] { Call(ctor, Value::Clip(id), {}, nullptr, 0); });
+    // The lookups may run getters: part of the run.
+    GuardedRun([&] {
+        const Value registry = Get(Get(Get(Value::Of(classes_.global), "Object"), "registerClass"), "classes");
+        // Found again after each lookup: a getter may have removed the clip.
+        TimelineState* t = FindClip(id);
+        const DisplayObject* placed = t ? ClipPlacement(*t) : nullptr;
+        if (!registry.IsObject() || !placed)
+            return;
+        Value ctor;
+        for (const Property& p : registry.object->props)
+            if (t->GetMovie().Exported(p.name) == placed->place.characterId && p.value.IsObject())
+                ctor = p.value;
+        if (!ctor.IsObject())
+            return;
+        const Value proto = Get(ctor, "prototype");
+        if (!(t = FindClip(id)))
+            return;
+        Object* members = ClipObject(*t);
+        // A clip attached by script has its class already.
+        if (!proto.IsObject() || members->proto == proto.object)
+            return;
+        members->proto = proto.object;
+        Call(ctor, Value::Clip(id), {}, nullptr, 0);
+    });
 }
 
 bool ActionInterpreter::HasHandler(const Value& v, const std::string& name)
@@ -145,15 +147,18 @@ Value ActionInterpreter::Peek(const Value& v, const std::string& name)
     return p && !p->getter ? p->value : Value();
 }
 
-bool ActionInterpreter::CallHandlerOf(const Value& v, const std::string& name)
+bool ActionInterpreter::CallHandlerOf(const Value& v, const std::string& name, const std::vector<Value>& args)
 {
-    if (exhausted_)
+    // Looking runs nothing; reading may run a getter, part of the run.
+    if (!HasHandler(v, name))
         return false;
-    const Value fn = Get(v, name);
-    if (!fn.IsObject() || !fn.object->Callable())
-        return false;
-    GuardedRun([&] { Call(fn, v, {}, nullptr, 0); });
-    return true;
+    bool called = false;
+    GuardedRun([&] {
+        const Value fn = Get(v, name);
+        called = fn.IsObject() && fn.object->Callable();
+        Call(fn, v, args, nullptr, 0);
+    });
+    return called;
 }
 
 } // namespace swf

@@ -223,14 +223,14 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         }
         case 0x14: // StringLength
         case 0x31: { // MBStringLength
-            const std::string s = ToString(cx.Pop());
+            const SharedText s = WalkedText(cx.Pop());
             push(Value::Number(static_cast<double>(op == 0x14 && version_ < 6 ? s.size() : CharCount(s))));
             break;
         }
         case 0x15: // StringExtract
         case 0x35: { // MBStringExtract
             const double count = ToNumber(cx.Pop()), index = ToNumber(cx.Pop());
-            const std::string s = ToString(cx.Pop());
+            const SharedText s = WalkedText(cx.Pop());
             const bool chars = op == 0x35 || version_ >= 6;
             const size_t size = chars ? CharCount(s) : s.size();
             const double from = std::isfinite(index) ? std::max(0.0, index - 1) : 0;
@@ -242,9 +242,9 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             if (chars) {
                 const size_t a = CharOffset(s, static_cast<size_t>(from));
                 const size_t b = CharOffset(s, static_cast<size_t>(from) + n);
-                push(Value::String(s.substr(a, b - a)));
+                push(Value::String(s.str().substr(a, b - a)));
             } else {
-                push(Value::String(s.substr(static_cast<size_t>(from), n)));
+                push(Value::String(s.str().substr(static_cast<size_t>(from), n)));
             }
             break;
         }

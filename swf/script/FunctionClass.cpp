@@ -17,11 +17,11 @@ void InstallFunctionClass(ActionInterpreter& in, Builtins& b)
         return in.CallValue(c.self, c.Arg(0), args);
     });
     in.Method(proto, "apply", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        std::vector<Value> args;
         const Value list = c.Arg(1);
+        // The call copies the items, once it has counted them.
         if (list.IsObject() && list.object->kind == Object::Kind::Array)
-            args = list.object->items;
-        return in.CallValue(c.self, c.Arg(0), args);
+            return in.CallValue(c.self, c.Arg(0), list.object->items);
+        return in.CallValue(c.self, c.Arg(0), {});
     });
     in.Method(proto, "toString", [](ActionInterpreter&, CallInfo&) -> Value { return Value::String("[type Function]"); });
 }

@@ -66,7 +66,8 @@ void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b)
         return Value::Bool(std::isfinite(in.ToNumber(c.Arg(0))));
     });
     in.Method(g, "parseFloat", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = in.WalkedText(c.Arg(0));
+        const SharedText text = in.WalkedText(c.Arg(0));
+        const std::string& s = text;
         const char* start = s.c_str();
         while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r')
             ++start;
@@ -81,7 +82,8 @@ void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b)
         return Value::Number(d);
     });
     in.Method(g, "parseInt", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = in.WalkedText(c.Arg(0));
+        const SharedText text = in.WalkedText(c.Arg(0));
+        const std::string& s = text;
         size_t i = 0;
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r'))
             ++i;
@@ -108,11 +110,13 @@ void InstallGlobalFunctions(ActionInterpreter& in, Builtins& b)
         return Value::Number(negative ? -n : n);
     });
     in.Method(g, "escape", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = in.WalkedText(c.Arg(0));
+        const SharedText text = in.WalkedText(c.Arg(0));
+        const std::string& s = text;
         return Value::String(in.Capped(PercentEncode(s)));
     });
     in.Method(g, "unescape", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = in.WalkedText(c.Arg(0));
+        const SharedText text = in.WalkedText(c.Arg(0));
+        const std::string& s = text;
         std::string out;
         for (size_t i = 0; i < s.size(); ++i) {
             if (s[i] == '%' && i + 2 < s.size() && Digit(s[i + 1]) < 16 && Digit(s[i + 2]) < 16) {

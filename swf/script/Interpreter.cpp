@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "swf/TextField.h"
@@ -13,6 +14,7 @@ namespace swf {
 
 namespace {
 const char* const kTooMuchData = "SWF: a script made too much data and was stopped";
+const char* const kFailed = "SWF: a script failed and was stopped: ";
 } // namespace
 
 ActionInterpreter::ActionInterpreter(ActionHost& host)
@@ -176,9 +178,9 @@ bool ActionInterpreter::Spend(size_t units)
     return clockSteps_ >= kStepsPerClockReading && StepOverTime();
 }
 
-std::string ActionInterpreter::WalkedText(const Value& v)
+SharedText ActionInterpreter::WalkedText(const Value& v)
 {
-    std::string s = ToString(v);
+    SharedText s = v.type == Value::Type::String ? v.string : SharedText(ToString(v));
     Spend(s.size() / kTextBytesPerStep);
     return s;
 }
@@ -223,12 +225,20 @@ void ActionInterpreter::BeginRun()
 void ActionInterpreter::GuardedRun(const std::function<void()>& body)
 {
     BeginRun();
+    // Nothing a run raises leaves it: the step's scripts stop and the movie goes on.
+    const auto stop = [&](const std::string& line) {
+        Note(line);
+        aborted_ = true;
+        stepStopped_ = true;
+    };
     try {
         body();
     } catch (const std::bad_alloc&) {
-        Note(kTooMuchData);
-        aborted_ = true;
-        stepStopped_ = true;
+        stop(kTooMuchData);
+    } catch (const std::length_error&) {
+        stop(kTooMuchData);
+    } catch (const std::exception& e) {
+        stop(kFailed + std::string(e.what()));
     }
     EndRun();
 }

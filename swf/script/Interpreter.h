@@ -134,8 +134,8 @@ public:
     // A member's plain value; undefined for one with a getter, which is
     // not run (the player asks while it walks the display lists).
     Value Peek(const Value& v, const std::string& name);
-    // Calls v.name() as a handler when it is callable.
-    bool CallHandlerOf(const Value& v, const std::string& name);
+    // Calls v.name(args) as a handler when it is callable.
+    bool CallHandlerOf(const Value& v, const std::string& name, const std::vector<Value>& args = {});
 
     // Collects the heap at the end of every run (see Player).
     void SetCollectAfterEveryRun(bool on) { collectAfterEveryRun_ = on; }
@@ -179,8 +179,9 @@ public:
     // it bounds the action loop. True once the scripts are stopped (out of
     // time, or for another limit): the built-in should give up then.
     bool Spend(size_t units);
-    // The text of a value a built-in is about to go through, its length spent.
-    std::string WalkedText(const Value& v);
+    // The text of a value a built-in is about to go through, its length
+    // spent; a text value's own, not copied.
+    SharedText WalkedText(const Value& v);
     // Lengthens or shortens an array: the items made or dropped are spent,
     // those made counted as data. False, the array as it was, once the
     // scripts are stopped.
@@ -250,8 +251,11 @@ private:
     // reports an uncaught throw and collects the heap.
     void BeginRun();
     void EndRun();
-    // BeginRun, `body`, EndRun; an allocation that fails in `body` stops
-    // the scripts of the step as the data limit does, and the movie goes on.
+    // BeginRun, `body`, EndRun: every entry from the player into script
+    // code, lookups that may run getters included, goes through here. An
+    // allocation that fails in `body` stops the scripts of the step as the
+    // data limit does, any other exception with a line of its own; the
+    // movie goes on.
     void GuardedRun(const std::function<void()>& body);
     void MaybeCollect();
     void Made(size_t units);

@@ -181,15 +181,18 @@ Value BeginGradientFill(ActionInterpreter& in, CallInfo& c)
         return Value();
     const std::string type = in.ToString(c.Arg(0));
     const Value colorList = c.Arg(1), alphaList = c.Arg(2), ratioList = c.Arg(3);
-    // Copies: turning an item into a number may run code that changes the lists.
-    const auto items = [](const Value& list) { return list.IsObject() ? list.object->items : std::vector<Value>(); };
-    const std::vector<Value> colors = items(colorList), alphas = items(alphaList), ratios = items(ratioList);
+    const auto length = [](const Value& list) { return list.IsObject() ? list.object->items.size() : 0; };
+    const size_t count = length(colorList);
+    if (!(type == "linear" || type == "radial") || count == 0 || count > 15 || length(alphaList) != count ||
+        length(ratioList) != count)
+        return Value();
+    // Copies, taken once the lengths are known: turning an item into a
+    // number may run code that changes the lists.
+    const std::vector<Value> colors = colorList.object->items, alphas = alphaList.object->items,
+                             ratios = ratioList.object->items;
     FillStyle fill;
     fill.kind = type == "linear" ? FillKind::Linear : FillKind::Radial;
-    const size_t count = colors.size();
-    bool usable = (type == "linear" || type == "radial") && count > 0 && count <= 15 && alphaList.IsObject() &&
-                  ratioList.IsObject() && alphas.size() == count && ratios.size() == count &&
-                  GradientMatrix(in, c.Arg(4), fill.matrix);
+    const bool usable = GradientMatrix(in, c.Arg(4), fill.matrix);
     for (size_t i = 0; usable && i < count; ++i) {
         GradientStop stop;
         stop.color = StyleColor(in, colors[i], alphas[i]);

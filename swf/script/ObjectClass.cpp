@@ -150,7 +150,8 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
             for (const Value& v : std::vector<Value>(list.object->items))
                 names.push_back(in.ToString(v));
         } else if (!list.IsNullish()) {
-            std::string text = in.WalkedText(list);
+            const SharedText shared = in.WalkedText(list);
+            const std::string& text = shared;
             size_t pos = 0;
             while (pos <= text.size()) {
                 size_t stop = text.find(',', pos);

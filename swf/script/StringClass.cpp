@@ -13,9 +13,10 @@
 namespace swf {
 
 namespace {
-// The text a method works on; every method goes through it at least once,
-// which counts against the step's time.
-std::string Text(ActionInterpreter& in, const CallInfo& c)
+// The text a method works on, shared with the value it came from (a
+// character of a long text is read without copying it); every method goes
+// through it at least once, which counts against the step's time.
+SharedText Text(ActionInterpreter& in, const CallInfo& c)
 {
     return in.WalkedText(c.self.IsObject() && c.self.object->kind == Object::Kind::String ? c.self.object->primitive
                                                                                          : c.self);
@@ -69,27 +70,27 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
     in.Method(proto, "toString", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Text(in, c)); });
     in.Method(proto, "valueOf", [](ActionInterpreter& in, CallInfo& c) -> Value { return Value::String(Text(in, c)); });
     in.Method(proto, "charAt", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         const double i = Integer(in, c.Arg(0), 0);
         if (i < 0 || i >= CharCount(s))
             return Value::String("");
         return Value::String(Part(s, static_cast<size_t>(i), static_cast<size_t>(i) + 1));
     });
     in.Method(proto, "charCodeAt", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         const double i = Integer(in, c.Arg(0), 0);
         if (i < 0 || i >= CharCount(s))
             return Value::Number(NAN);
         return Value::Number(CharCode(s, CharOffset(s, static_cast<size_t>(i))));
     });
     in.Method(proto, "concat", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        std::string s = Text(in, c);
+        std::string s = Text(in, c).str();
         for (size_t i = 0; i < c.args.size() && s.size() <= kMaxString; ++i)
             s += in.WalkedText(c.args[i]);
         return Value::String(in.Capped(s));
     });
     in.Method(proto, "indexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = in.WalkedText(c.Arg(0));
+        const SharedText s = Text(in, c), what = in.WalkedText(c.Arg(0));
         const double from = std::max(0.0, Integer(in, c.Arg(1), 0));
         if (from > CharCount(s))
             return Value::Number(-1);
@@ -97,7 +98,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::Number(at == std::string::npos ? -1 : static_cast<double>(CharAt(s, at)));
     });
     in.Method(proto, "lastIndexOf", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c), what = in.WalkedText(c.Arg(0));
+        const SharedText s = Text(in, c), what = in.WalkedText(c.Arg(0));
         const double from = Integer(in, c.Arg(1), static_cast<double>(CharCount(s)));
         if (from < 0)
             return Value::Number(-1);
@@ -105,7 +106,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::Number(at == std::string::npos ? -1 : static_cast<double>(CharAt(s, at)));
     });
     in.Method(proto, "slice", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         const double size = static_cast<double>(CharCount(s));
         double from = Integer(in, c.Arg(0), 0), to = Integer(in, c.Arg(1), size);
         if (from < 0)
@@ -117,7 +118,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::String(from < to ? Part(s, static_cast<size_t>(from), static_cast<size_t>(to)) : "");
     });
     in.Method(proto, "substring", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         const double size = static_cast<double>(CharCount(s));
         double from = std::min(size, std::max(0.0, Integer(in, c.Arg(0), 0)));
         double to = std::min(size, std::max(0.0, Integer(in, c.Arg(1), size)));
@@ -126,7 +127,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::String(Part(s, static_cast<size_t>(from), static_cast<size_t>(to)));
     });
     in.Method(proto, "substr", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         const double size = static_cast<double>(CharCount(s));
         double from = Integer(in, c.Arg(0), 0);
         if (from < 0)
@@ -136,12 +137,13 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
         return Value::String(Part(s, static_cast<size_t>(from), static_cast<size_t>(from + count)));
     });
     in.Method(proto, "split", [](ActionInterpreter& in, CallInfo& c) -> Value {
-        const std::string s = Text(in, c);
+        const SharedText s = Text(in, c);
         std::vector<Value> parts;
         const double limit = c.Arg(1).IsUndefined() ? kMaxArrayLength : in.ToNumber(c.Arg(1));
+        // Each part is text made: its bytes count as data, as well as its item.
         const auto add = [&](std::string part) {
             if (parts.size() < limit && parts.size() < kMaxArrayLength)
-                parts.push_back(Value::String(std::move(part)));
+                parts.push_back(Value::String(in.Capped(std::move(part))));
         };
         if (c.Arg(0).IsUndefined()) {
             add(s);
@@ -155,7 +157,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
                 char32_t code = 0;
                 for (size_t at = 0, size; at < s.size() && parts.size() < limit; at += size) {
                     size = NextCharacter(s, at, code);
-                    add(s.substr(at, size));
+                    add(s.str().substr(at, size));
                     if (in.Spend(1))
                         break;
                 }
@@ -164,7 +166,7 @@ void InstallStringClass(ActionInterpreter& in, Builtins& b)
                 size_t pos = 0;
                 while (true) {
                     const size_t at = search.Find(s, pos);
-                    add(s.substr(pos, at == std::string::npos ? std::string::npos : at - pos));
+                    add(s.str().substr(pos, at == std::string::npos ? std::string::npos : at - pos));
                     if (at == std::string::npos || parts.size() >= limit || in.Spend(1))
                         break;
                     pos = at + separator.size();

@@ -77,6 +77,14 @@ struct Value {
         v.string = SharedText(std::move(s));
         return v;
     }
+    // A value of text another value holds, sharing it.
+    static Value String(SharedText s)
+    {
+        Value v;
+        v.type = Type::String;
+        v.string = std::move(s);
+        return v;
+    }
     static Value Null()
     {
         Value v;

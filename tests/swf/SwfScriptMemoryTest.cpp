@@ -1,9 +1,12 @@
 // The memory a movie's scripts hold: a text is held once however many
-// values hold it, the data limits count it by its bytes, and a step whose
-// allocation fails stops its scripts while the movie goes on.
+// values hold it, the data limits count it by its bytes, built-ins copy a
+// list only once its length is checked, and a step whose allocation fails
+// stops its scripts while the movie goes on.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,30 @@
 
 using namespace swftest;
 
+// The sanitizer runtime's allocation hooks; absent from other builds.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                          void (*)(const volatile void*)) __attribute__((weak));
+
 namespace {
+
+// The largest single allocation this thread makes while `watching`.
+thread_local bool watching = false;
+thread_local size_t largest = 0;
+
+void SeeAllocation(const volatile void*, size_t size)
+{
+    if (watching && size > largest)
+        largest = size;
+}
+
+void SeeFree(const volatile void*) {}
+
+bool AllocationsSeen()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(SeeAllocation, SeeFree) != 0;
+    return installed;
+}
 
 std::string Repeated(const std::string& code, int times)
 {
@@ -21,11 +47,16 @@ std::string Repeated(const std::string& code, int times)
     return all;
 }
 
+// Assembler text that leaves "x" 2^doublings times in register 1.
+std::string LongText(int doublings)
+{
+    return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", doublings);
+}
+
 // Assembler text that sets `a` to an array holding 64 KiB of text once.
 std::string ArrayOfALongText()
 {
-    return S("x") + "store 1\npop\n" + Repeated("push r:1, r:1\nadd2\nstore 1\npop\n", 16) + S("a") + "push r:1, 1\n" +
-           S("Array") + "newObject\nsetVariable\n";
+    return LongText(16) + S("a") + "push r:1, 1\n" + S("Array") + "newObject\nsetVariable\n";
 }
 
 // a = a.concat(a)
@@ -88,22 +119,204 @@ TEST(SwfScriptMemory, EndlessLongArraysStopAtTheDataLimit)
     }
 }
 
-// An allocation that fails while a script runs (here in the trace
-// handler) stops the scripts of that step with the data limit's line.
-TEST(SwfScriptMemory, AFailedAllocationStopsTheScriptsOfTheStep)
+// The parts a split makes are text made: their bytes count against the
+// data limit of a run as other made text does, not one item a part.
+TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
 {
+    // A String object of "x" 1,048,576 times (so that no text is pushed
+    // to call it), then 200 splits of it by a separator it lacks, each a
+    // copy of the whole text: 200 MiB where the run may make 128.
+    const std::string big = LongText(20) + S("big") + "push r:1, 1\n" + S("String") + "newObject\nsetVariable\n";
+    const std::string splits = "push 0\nstore 2\npop\ntop: " + CallOn(Var("big"), "split", {S("y")}) +
+                               "pop\npush r:2\nincrement\nstore 2\npush 200\nless2\nif top\n";
     TraceRecorder r;
-    r.player.SetTraceHandler([&](const std::string& text) {
-        if (text == "fail")
-            throw std::bad_alloc();
-        r.traces.push_back(text);
-    });
-    const std::string later = S("fail") + "trace\n" + S("after") + "trace\n";
-    ASSERT_TRUE(Load(r.player, ThreeFrames("", later)));
+    r.player.SetScriptTimeLimit(1e9);
+    ASSERT_TRUE(Load(r.player, ThreeFrames(big, splits + S("after") + "trace\n")));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
     EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
     EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+}
+
+// A built-in given a script list checks its length, and the time left,
+// before it copies the list: a call on a list of a million items that it
+// refuses, or has no time for, copies none of it. One that reads a few
+// characters of a text, or its start, reads them where the text is.
+TEST(SwfScriptMemory, ListsAndTextsAreCopiedOnlyOnceTheirLengthIsChecked)
+{
+    if (!AllocationsSeen())
+        GTEST_SKIP() << "allocations are seen through the sanitizer runtime's hooks only";
+    const size_t kItems = 1048575;
+    // `a` of a million items and `b` of none; `h` a text of a million bytes.
+    const std::string lists = S("a") + N(std::to_string(kItems)) + N("1") + S("Array") + "newObject\nsetVariable\n" +
+                              S("b") + N("0") + S("Array") + "newObject\nsetVariable\n";
+    const std::string text = LongText(20) + S("h") + "push r:1\nsetVariable\n";
+    const std::string broadcaster = lists + S("o") + N("0") + S("Object") + "newObject\nsetVariable\n" +
+                                    CallOn(Var("AsBroadcaster"), "initialize", {Var("o")}) + "pop\n" + Var("o") +
+                                    S("_listeners") + Var("a") + "setMember\n";
+    const auto call = [](const std::string& object, const std::string& method, const std::vector<std::string>& args) {
+        return CallOn(object, method, args) + "pop\n";
+    };
+    const struct {
+        const char* name;
+        std::string setup;
+        std::string call;
+        double timeLimit;
+    } cases[] = {
+        {"beginGradientFill", lists, call(Var("_root"), "beginGradientFill", {S("linear"), Var("a"), Var("a"), Var("a"), Var("b")}),
+         1e9},
+        {"sort, out of time", lists, call(Var("a"), "sort", {}), 0},
+        {"sortOn, out of time", lists, call(Var("a"), "sortOn", {S("x")}), 0},
+        {"sortOn by a list of names, out of time", lists, call(Var("b"), "sortOn", {Var("a")}), 0},
+        {"sortOn with a list of options, out of time", lists, call(Var("b"), "sortOn", {S("x"), Var("a")}), 0},
+        {"concat, out of time", lists, call(Var("a"), "concat", {}), 0},
+        {"apply, out of time", lists, call("function () { }\n", "apply", {"push null\n", Var("a")}), 0},
+        {"broadcastMessage, out of time", broadcaster, call(Var("o"), "broadcastMessage", {S("m")}), 0},
+        {"charAt", text, call(Var("h"), "charAt", {N("5")}), 1e9},
+        {"charCodeAt", text, call(Var("h"), "charCodeAt", {N("5")}), 1e9},
+        {"indexOf", text, call(Var("h"), "indexOf", {S("y")}), 1e9},
+        {"lastIndexOf", text, call(Var("h"), "lastIndexOf", {S("y")}), 1e9},
+        {"slice", text, call(Var("h"), "slice", {N("0"), N("1")}), 1e9},
+        {"substring", text, call(Var("h"), "substring", {N("0"), N("1")}), 1e9},
+        {"substr", text, call(Var("h"), "substr", {N("0"), N("1")}), 1e9},
+        {"toString", text, call(Var("h"), "toString", {}), 1e9},
+        {"parseInt", text, call(Var("_global"), "parseInt", {Var("h")}), 1e9},
+        {"parseFloat", text, call(Var("_global"), "parseFloat", {Var("h")}), 1e9},
+        {"the length action", text, Var("h") + "mbstringlength\npop\n", 1e9},
+        {"the substring action", text, Var("h") + N("1") + N("1") + "mbstringextract\npop\n", 1e9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetScriptTimeLimit(1e9);
+        ASSERT_TRUE(Load(r.player, ThreeFrames(c.setup, c.call)));
+        r.player.SetScriptTimeLimit(c.timeLimit);
+        largest = 0;
+        watching = true;
+        r.player.Advance(0.1);
+        watching = false;
+        EXPECT_LT(largest, kItems);
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces.back(), "next");
+    }
+}
+
+// An allocation that fails while a script runs (here in the trace
+// handler) stops the scripts of that step with the data limit's line; so
+// does a text or list made too long, and anything else raised there stops
+// them with a line of its own. None leaves the player.
+TEST(SwfScriptMemory, AFailedAllocationStopsTheScriptsOfTheStep)
+{
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        const char* line;
+    } cases[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }, "made too much data"},
+        {"length_error", [] { throw std::length_error("long"); }, "made too much data"},
+        {"out_of_range", [] { throw std::out_of_range("range"); }, "a script failed and was stopped: range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetTraceHandler([&](const std::string& text) {
+            if (text == "fail")
+                c.raise();
+            r.traces.push_back(text);
+        });
+        const std::string later = S("fail") + "trace\n" + S("after") + "trace\n";
+        ASSERT_TRUE(Load(r.player, ThreeFrames("", later)));
+        EXPECT_NO_THROW(r.player.Advance(0.1));
+        EXPECT_NO_THROW(r.player.Advance(0.1));
+        EXPECT_EQ(CountLines(r.log, c.line), 1u);
+        EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
+    }
+}
+
+// Assembler text that gives `object` (a fragment pushing it) a property
+// `name` whose getter traces "fail".
+std::string FailingGetter(const std::string& object, const std::string& name)
+{
+    return "push null\nfunction () {\n" + S("fail") + "trace\n}\n" + S(name) + N("3") + object + S("addProperty") +
+           "callMethod\npop\n";
+}
+
+// A button "btn" over (20..60) pixels; frame 1 runs `setup`, frame 2
+// places a sprite, frame 3 traces "next".
+Bytes EntriesMovie(const std::string& setup)
+{
+    MovieWriter w(100, 100, 10, 8);
+    ShapeBuilder s;
+    s.Box(400, 400, 1200, 1200, s.Solid({255, 0, 0}));
+    w.ShapeWithBounds(1, s, 400, 400, 1200, 1200);
+    DefineButton2(w, 10, {{1 | 2 | 4 | 8, 1, 1, Mat()}}, {});
+    MovieWriter inner(100, 100);
+    inner.ShowFrame();
+    w.Sprite(20, inner);
+    Place button;
+    button.character = 10;
+    button.name = "btn";
+    w.PlaceObject2(button);
+    DoAction(w, Assembler::Build(setup + S("ready") + "trace"));
+    w.ShowFrame();
+    Place sprite;
+    sprite.character = 20;
+    sprite.depth = 2;
+    w.PlaceObject2(sprite);
+    w.ShowFrame();
+    DoAction(w, Assembler::Build(S("next") + "trace\nstop"));
+    w.ShowFrame();
+    return w.File();
+}
+
+// The player finds handlers, broadcasters and registered classes by
+// reading members, which runs their getters: an allocation that fails in
+// one stops the scripts of that step as one in a handler does, and leaves
+// neither the load, the step nor the mouse event that read it.
+TEST(SwfScriptMemory, AFailedAllocationInAGetterThePlayerReadsStaysInTheStep)
+{
+    const std::string clip = Get(Var("_root"), "c");
+    const auto quiet = [](swf::Player&) {};
+    const struct {
+        const char* name;
+        std::string setup;
+        std::function<void(swf::Player&)> poke;
+    } cases[] = {
+        {"onEnterFrame", FailingGetter(Var("_root"), "onEnterFrame"), quiet},
+        {"onUnload of a removed clip",
+         CallOn(Var("_root"), "createEmptyMovieClip", {S("c"), N("10")}) + "pop\n" + FailingGetter(clip, "onUnload") +
+             CallOn(clip, "removeMovieClip") + "pop\n",
+         quiet},
+        {"onRollOver of a button", FailingGetter(Var("btn"), "onRollOver"),
+         [](swf::Player& p) { p.MouseMove(40, 40, false); }},
+        {"Mouse.broadcastMessage", FailingGetter(Var("Mouse"), "broadcastMessage"),
+         [](swf::Player& p) { p.MouseMove(10, 10, false); }},
+        {"Object.registerClass, for a placed sprite", FailingGetter(Var("Object"), "registerClass"), quiet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        bool failed = false;
+        r.player.SetTraceHandler([&](const std::string& text) {
+            if (text == "fail" && !failed) {
+                failed = true;
+                throw std::bad_alloc();
+            }
+            r.traces.push_back(text);
+        });
+        const auto play = [&] {
+            EXPECT_TRUE(Load(r.player, EntriesMovie(c.setup)));
+            c.poke(r.player);
+            r.player.Advance(0.1);
+            r.player.Advance(0.1);
+        };
+        EXPECT_NO_THROW(play());
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(CountLines(r.log, "made too much data"), 1u);
+        ASSERT_FALSE(r.traces.empty());
+        EXPECT_EQ(r.traces.front(), "ready");
+        EXPECT_EQ(r.traces.back(), "next");
+    }
 }
 
 } // namespace
