@@ -122,14 +122,15 @@ TEST_P(UserFileStateTest, ReadsWhatIsThereAndWritesOnlyWhatCanBeRead)
 {
     const UserFileCase& c = GetParam();
     std::string linkBefore;
-    if (fs::is_symlink(path))
+    std::error_code closed;  // a closed folder hides what is in it from its owner too
+    if (fs::is_symlink(fs::symlink_status(path, closed)))
         linkBefore = fs::read_symlink(path).string();
     {
-        std::optional<AsUnprivileged> unprivileged;
+        std::optional<testsupport::Unprivileged> unprivileged;
         if (NeedsUnprivileged())
-            unprivileged.emplace(temp.Path());
+            unprivileged.emplace();
         if (unprivileged && !unprivileged->Holds())
-            GTEST_SKIP() << "needs the unprivileged user " << AsUnprivileged::kUser << ", which root cannot become here";
+            GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
         std::string contents = "stale";
         EXPECT_EQ(c.read, host::ReadUserFile(path, contents, kTestBound));
         if (c.read == UserFileState::Read)
