@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "support/FileContents.h"

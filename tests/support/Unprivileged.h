@@ -6,8 +6,9 @@
 // test's folders and log need no opening; a file of another user's is made
 // with OwnedByAnotherUser. Under any other user nothing changes.
 //
-// Capabilities are the thread's own: code that reads on another thread, or
-// in a program it starts, is not held by this.
+// Capabilities are the thread's own: code that reads on another thread
+// started before, or in a program it starts, is not held by this (a thread
+// started meanwhile is, for good).
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
