@@ -18,6 +18,7 @@
 #include "tests/game/SampleRunFixture.h"
 
 namespace fs = std::filesystem;
+using testsupport::InPlace;
 
 namespace {
 

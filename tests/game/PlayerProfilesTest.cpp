@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/LogInTempFolder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -447,6 +446,20 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
     EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
 }
 
+// Root reads everything: the cases of files out of reach run held to
+// permission bits, as any other user's do.
+class HeldToPermissionBits : public PlayerProfilesTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_unprivileged.Holds())
+            GTEST_SKIP() << m_unprivileged.WhyNot();
+    }
+
+    testsupport::Unprivileged m_unprivileged;
+};
+
 // Every name a damaged file could be set aside as already taken: the file
 // stays where it is, and nothing the game saves later replaces it.
 struct HeldFileCase {
@@ -495,14 +508,12 @@ struct UnreadableCase {
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.name; }
 
-class UnreadableStateFile : public PlayerProfilesTest, public ::testing::WithParamInterface<UnreadableCase>
+class UnreadableStateFile : public HeldToPermissionBits, public ::testing::WithParamInterface<UnreadableCase>
 {
 };
 
 TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
 {
-    if (!GetParam().folderInItsPlace && ::geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop the superuser's reads";
     SaveTwoPlayers();
     const std::string bytes = FileContents(StateFile("Bob"));
     if (GetParam().folderInItsPlace) {
@@ -712,37 +723,30 @@ const OutOfReachCase kOutOfReachCases[] = {
     {"ALinkThatLoops", OutOfReach::LinkToItself},
 };
 
-// Puts the file out of reach in the given way.
+testsupport::InPlace InPlaceOf(OutOfReach way)
+{
+    switch (way) {
+    case OutOfReach::FolderInItsPlace: return testsupport::InPlace::Folder;
+    case OutOfReach::NoReadPermission: return testsupport::InPlace::NoPermission;
+    case OutOfReach::LinkToNowhere: return testsupport::InPlace::LinkToNowhere;
+    case OutOfReach::LinkToItself: return testsupport::InPlace::LinkLoop;
+    }
+    return testsupport::InPlace::Missing;
+}
+
+// Puts the file out of reach in the given way; a file without read
+// permission keeps its bytes.
 void PutOutOfReach(const fs::path& file, OutOfReach way)
 {
-    if (way == OutOfReach::NoReadPermission) {
-        fs::permissions(file, fs::perms::none);
-        return;
-    }
+    const std::string bytes = FileContents(file);
     fs::remove(file);
-    if (way == OutOfReach::FolderInItsPlace)
-        fs::create_directory(file);
-    else if (way == OutOfReach::LinkToNowhere)
-        fs::create_symlink(file.parent_path() / "gone", file);
-    else
-        fs::create_symlink(file.filename(), file);
+    testsupport::PutInPlace(InPlaceOf(way), file.string(), bytes, (file.parent_path() / "gone").string());
 }
 
 // Whether the file is still out of reach just as PutOutOfReach left it.
-bool LeftOutOfReach(const fs::path& file, OutOfReach way, const std::string& bytes)
+::testing::AssertionResult LeftOutOfReach(const fs::path& file, OutOfReach way, const std::string& bytes)
 {
-    switch (way) {
-    case OutOfReach::FolderInItsPlace:
-        return fs::is_directory(fs::symlink_status(file)) && fs::is_empty(file);
-    case OutOfReach::NoReadPermission:
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-        return FileContents(file) == bytes;
-    case OutOfReach::LinkToNowhere:
-        return fs::is_symlink(file) && fs::read_symlink(file) == file.parent_path() / "gone";
-    case OutOfReach::LinkToItself:
-        return fs::is_symlink(file) && fs::read_symlink(file) == file.filename();
-    }
-    return false;
+    return testsupport::StillInPlace(InPlaceOf(way), file.string(), bytes, (file.parent_path() / "gone").string());
 }
 
 // Puts the file's bytes back in its place.
@@ -752,14 +756,8 @@ void PutBack(const fs::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-class PlayerFileOutOfReach : public PlayerProfilesTest, public ::testing::WithParamInterface<OutOfReachCase>
+class PlayerFileOutOfReach : public HeldToPermissionBits, public ::testing::WithParamInterface<OutOfReachCase>
 {
-protected:
-    void SetUp() override
-    {
-        if (GetParam().way == OutOfReach::NoReadPermission && ::geteuid() == 0)
-            GTEST_SKIP() << "permission bits do not stop the superuser's reads";
-    }
 };
 
 // A list that is there but cannot be read is not damaged: it stays in its

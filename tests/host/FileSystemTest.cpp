@@ -1,5 +1,5 @@
 #include "host/FileSystem.h"
-#include "support/FileStates.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -174,29 +174,27 @@ TEST_F(FileSystemTest, BoundedReadTakesOnlyFilesWithinTheBound)
 // /dev/zero would be read until memory runs out.
 TEST_F(FileSystemTest, ReadsTakeOnlyRegularFilesWithinTheirBoundAndSayWhy)
 {
-    using testsupport::FileState;
+    using testsupport::InPlace;
     using Problem = host::ReadProblem;
     const std::size_t bound = 64;
     const struct {
-        FileState state;
+        InPlace state;
         Problem problem;
     } rows[] = {
-        {FileState::Missing, Problem::Missing},   {FileState::NoPermission, Problem::NoPermission},
-        {FileState::Folder, Problem::Folder},     {FileState::Pipe, Problem::NotAFile},
-        {FileState::LinkToDevZero, Problem::NotAFile}, {FileState::PastBound, Problem::TooLarge},
-        {FileState::Damaged, Problem::None},
+        {InPlace::Missing, Problem::Missing},   {InPlace::NoPermission, Problem::NoPermission},
+        {InPlace::Folder, Problem::Folder},     {InPlace::Pipe, Problem::NotAFile},
+        {InPlace::LinkToDevZero, Problem::NotAFile}, {InPlace::PastBound, Problem::TooLarge},
+        {InPlace::File, Problem::None},
     };
-    testsupport::ReadsAsNobody::OpenWay(root);
     int number = 0;
     for (const auto& row : rows) {
-        SCOPED_TRACE(testsupport::FileStateName(row.state));
+        SCOPED_TRACE(testsupport::InPlaceName(row.state));
         const std::string path = root + "/Data/file" + std::to_string(++number) + ".txt";
         fs::create_directories(root + "/Data");
-        testsupport::ReadsAsNobody::OpenWay(root + "/Data");
-        testsupport::MakeFileState(path, row.state, bound);
-        testsupport::ReadsAsNobody nobody;
-        if (!nobody.Active()) {
-            std::cout << "skipped: this thread cannot read as an unprivileged user\n";
+        testsupport::PutInPlace(row.state, path, testsupport::kDamagedBytes, "", bound);
+        testsupport::Unprivileged unprivileged;
+        if (!unprivileged.Holds()) {
+            std::cout << "skipped: " << unprivileged.WhyNot() << "\n";
             continue;
         }
         const std::string windowsName = root + "\\DATA\\FILE" + std::to_string(number) + ".TXT";
@@ -204,7 +202,7 @@ TEST_F(FileSystemTest, ReadsTakeOnlyRegularFilesWithinTheirBoundAndSayWhy)
         std::string contents = "left from before", headBytes = "left from before";
         std::uint64_t size = 0;
         bool readFile = false;
-        testsupport::ReadInState(row.state, path, [&] {
+        testsupport::ReadInPlace(row.state, path, [&] {
             whole = host::ReadWholeFile(windowsName, bound, contents);
             checked = host::CheckFileToRead(path, bound);
             host::ReadFileHead(path, 8, headBytes, size, &head);

@@ -39,9 +39,10 @@ TEST(FolderLock, ALockFileAnotherUserMadeStillLocks)
     const std::string lockFile = folder.Put("game.lock");
     fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                   fs::perms::others_read);
-    AsUnprivileged unprivileged(folder.Path());
+    testsupport::Unprivileged::OwnedByAnotherUser(lockFile);
+    testsupport::Unprivileged unprivileged;
     if (!unprivileged.Holds()) {
-        std::cout << "skipped: cannot run as an unprivileged user\n";
+        std::cout << "skipped: " << unprivileged.WhyNot() << "\n";
         return;
     }
     host::FolderLock first, second;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using host::IniFile;
+using testsupport::InPlace;
 
 TEST(IniFile, LookupsIgnoreCaseBlanksAndQuotes)
 {
@@ -214,13 +215,10 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
             fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
         {
-            std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == InPlace::NoPermission || c.readOnlyFolder) {
-                unprivileged.emplace(folder.Path());
-                if (!unprivileged->Holds()) {
-                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
-                    continue;
-                }
+            testsupport::Unprivileged unprivileged;
+            if (!unprivileged.Holds()) {
+                std::cout << "skipped \"" << c.name << "\": " << unprivileged.WhyNot() << "\n";
+                continue;
             }
             host::CachedIniFile ini(home + "\\APP.INI");
             EXPECT_EQ(c.windowed, ini.ReadValue("SYSTEM", "Windowed"));

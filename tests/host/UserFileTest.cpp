@@ -1,8 +1,8 @@
 #include "host/UserFile.h"
 #include "host/FileSystem.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,8 @@ protected:
 
     void Make(Thing thing)
     {
+        using testsupport::InPlace;
+        using testsupport::PutInPlace;
         switch (thing) {
         case Thing::Missing:
             break;
@@ -75,39 +77,40 @@ protected:
             path = folder + "/blocker/file.txt";
             break;
         case Thing::Regular:
-        case Thing::NoPermission:
         case Thing::ClosedFolder:
-            temp.Put("data/file.txt", "old");
+            PutInPlace(InPlace::File, path, "old");
             break;
         case Thing::AtBound:
-            temp.Put("data/file.txt", std::string(kTestBound, 'a'));
+            PutInPlace(InPlace::File, path, std::string(kTestBound, 'a'));
             break;
         case Thing::PastBound:
-            temp.Put("data/file.txt", std::string(kTestBound + 1, 'a'));
+            PutInPlace(InPlace::PastBound, path, "", "", kTestBound);
             break;
         case Thing::Folder:
-            fs::create_directory(path);
+            PutInPlace(InPlace::Folder, path);
             break;
         case Thing::DanglingLink:
-            fs::create_symlink(temp.Path() + "/unmounted/drive/file.txt", path);
+            PutInPlace(InPlace::LinkToNowhere, path, "", temp.Path() + "/unmounted/drive/file.txt");
             break;
         case Thing::LoopingLink:
             fs::create_symlink(folder + "/other.txt", path);
             fs::create_symlink(path, folder + "/other.txt");
             break;
         case Thing::WorkingLink:
-            linked = temp.Put("elsewhere/real.txt", "old");
-            fs::create_symlink(linked, path);
+            linked = temp.Path() + "/elsewhere/real.txt";
+            PutInPlace(InPlace::WorkingLink, path, "old", linked);
             break;
         case Thing::Pipe:
-            ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
+            PutInPlace(InPlace::Pipe, path);
+            ASSERT_TRUE(fs::is_fifo(path));
             break;
         case Thing::Device:
-            fs::create_symlink("/dev/zero", path);
+            PutInPlace(InPlace::LinkToDevZero, path);
+            break;
+        case Thing::NoPermission:
+            PutInPlace(InPlace::NoPermission, path, "old");
             break;
         }
-        if (thing == Thing::NoPermission)
-            ::chmod(path.c_str(), 0);
         if (thing == Thing::ClosedFolder)
             ::chmod(folder.c_str(), 0);
     }
@@ -122,14 +125,15 @@ TEST_P(UserFileStateTest, ReadsWhatIsThereAndWritesOnlyWhatCanBeRead)
 {
     const UserFileCase& c = GetParam();
     std::string linkBefore;
-    if (fs::is_symlink(path))
+    std::error_code closed;  // a closed folder hides what is in it from its owner too
+    if (fs::is_symlink(fs::symlink_status(path, closed)))
         linkBefore = fs::read_symlink(path).string();
     {
-        std::optional<AsUnprivileged> unprivileged;
+        std::optional<testsupport::Unprivileged> unprivileged;
         if (NeedsUnprivileged())
-            unprivileged.emplace(temp.Path());
+            unprivileged.emplace();
         if (unprivileged && !unprivileged->Holds())
-            GTEST_SKIP() << "needs the unprivileged user " << AsUnprivileged::kUser << ", which root cannot become here";
+            GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
         std::string contents = "stale";
         EXPECT_EQ(c.read, host::ReadUserFile(path, contents, kTestBound));
         if (c.read == UserFileState::Read)

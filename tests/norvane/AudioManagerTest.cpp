@@ -4,7 +4,7 @@
 #include "support/AudioRig.h"
 #include "support/CountOf.h"
 #include "support/DamageReports.h"
-#include "support/FileStates.h"
+#include "support/FileInPlace.h"
 #include "support/FileContents.h"
 #include "support/HandAudioClock.h"
 
@@ -185,7 +185,7 @@ TEST_F(AudioManagerTest, ASoundThatCannotBeLoadedIsNamedOnceARun)
     testsupport::DamageReports reports;
     const std::string missing = rig.dir.Path() + "/missing.wav";
     const std::string pipe = rig.dir.Path() + "/pipe.wav";
-    testsupport::MakeFileState(pipe, testsupport::FileState::Pipe, 0);
+    testsupport::PutInPlace(testsupport::InPlace::Pipe, pipe);
     testsupport::WhileReading(pipe, [&] {
         for (int time = 0; time < 3; ++time) {
             EXPECT_FALSE(manager.LoadSound("broken", missing, 1.0f));

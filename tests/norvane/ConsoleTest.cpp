@@ -21,11 +21,9 @@
 #include "support/SdlEvents.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +38,7 @@ extern "C" {
 namespace {
 
 using namespace Norvane;
+using testsupport::InPlace;
 
 class ConsoleEngine : public testsupport::TestEngine {
 public:
@@ -430,29 +429,23 @@ TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
         SCOPED_TRACE(c.name);
         Stop();
         TempDir place;
-        // The log beside the file, where an unprivileged run may write too.
         const std::string logPath = place.Path() + "/Log.html";
         CLog::Instance().Open(logPath);
-        std::filesystem::permissions(logPath, std::filesystem::perms::all);
         const std::string file = place.Path() + "/ConsoleHistory.txt";
         const std::string linked = place.Path() + "/kept/history.txt";
         PutInPlace(c.kind, file, c.text, linked);
-        {
-            std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == InPlace::NoPermission) {
-                unprivileged.emplace(place.Path());
-                if (!unprivileged->Holds()) {
-                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
-                    Start();
-                    continue;
-                }
-            }
+        const bool ran = ReadInPlace(c.kind, file, [&] {
             engine.reset(new ConsoleEngine(place.Path() + "/"));
             console = CConsole::Instance();
             const std::vector<std::string> history = {"first", "second"};
             EXPECT_EQ(c.row ? std::vector<std::string>() : history, console->GetHistory());
             EnterLine("third");
             Stop();
+        });
+        if (!ran) {
+            std::cout << "skipped \"" << c.name << "\": " << testsupport::Unprivileged::WhyNot() << "\n";
+            Start();
+            continue;
         }
         const std::string page = host::FromCrLf(FileContents(logPath));
         const std::string level = c.kind == InPlace::File ? LOG_LEVEL_WARNING : LOG_LEVEL_ERROR;

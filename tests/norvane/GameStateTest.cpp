@@ -1,6 +1,5 @@
 #include <filesystem>
-
-#include <unistd.h>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include "Norvane/Saving/GameState.h"
 #include "host/FileSystem.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
 
 using Norvane::CGameState;
@@ -150,52 +150,34 @@ TEST_F(GameStateTest, FileOutOfReachIsLeftAsItIsAndAHugeOneIsSetAside)
     namespace fs = std::filesystem;
     const std::string saved = "<GameState><Data><Tags><Tag Name=\"Default\"><State Name=\"a\" Value=\"1\"/>"
                               "</Tag></Tags></Data></GameState>";
-    enum class Way { NoReadPermission, ALinkThatLeadsNowhere, ALinkThatLoops, LargerThanTheBound };
+    using testsupport::InPlace;
     const struct {
         const char* name;
-        Way way;
+        InPlace way;
     } cases[] = {
-        {"no-permission.xml", Way::NoReadPermission},
-        {"dangling.xml", Way::ALinkThatLeadsNowhere},
-        {"loop.xml", Way::ALinkThatLoops},
-        {"huge.xml", Way::LargerThanTheBound},
+        {"no-permission.xml", InPlace::NoPermission},
+        {"dangling.xml", InPlace::LinkToNowhere},
+        {"loop.xml", InPlace::LinkLoop},
+        {"huge.xml", InPlace::PastBound},
     };
     for (const auto& c : cases) {
-        if (c.way == Way::NoReadPermission && ::geteuid() == 0)
-            continue;  // root reads it anyway
         const fs::path file = File(c.name);
-        switch (c.way) {
-        case Way::NoReadPermission:
-            dir.Put(c.name, saved);
-            fs::permissions(file, fs::perms::owner_write);
-            break;
-        case Way::ALinkThatLeadsNowhere:
-            fs::create_symlink(file.parent_path() / "gone", file);
-            break;
-        case Way::ALinkThatLoops:
-            fs::create_symlink(file.filename(), file);
-            break;
-        case Way::LargerThanTheBound:
-            dir.Put(c.name, saved);
-            fs::resize_file(file, (16u << 20) + 1);
-            break;
-        }
-        {
+        const std::string gone = dir.Path() + "/gone";
+        testsupport::PutInPlace(c.way, file.string(), saved, gone, 16u << 20);
+        const bool ran = testsupport::ReadInPlace(c.way, file.string(), [&] {
             CGameState store(file.string());
             EXPECT_EQ("<none>", Values(store, "a")) << c.name;
             store.AddState("b", "2");
             store.Save();
-        }  // and saves itself again
-        const bool damaged = c.way == Way::LargerThanTheBound;
-        EXPECT_EQ(damaged, fs::exists(fs::symlink_status(file.string() + ".corrupt-1"))) << c.name;
-        if (c.way == Way::ALinkThatLeadsNowhere)
-            EXPECT_TRUE(fs::is_symlink(file) && fs::read_symlink(file) == file.parent_path() / "gone") << c.name;
-        if (c.way == Way::ALinkThatLoops)
-            EXPECT_TRUE(fs::is_symlink(file) && fs::read_symlink(file) == file.filename()) << c.name;
-        if (c.way == Way::NoReadPermission) {
-            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-            EXPECT_EQ(saved, FileContents(file.string())) << c.name;
+        });  // and saves itself again
+        if (!ran) {
+            std::cout << "skipped \"" << c.name << "\": " << testsupport::Unprivileged::WhyNot() << "\n";
+            continue;
         }
+        const bool damaged = c.way == InPlace::PastBound;
+        EXPECT_EQ(damaged, fs::exists(fs::symlink_status(file.string() + ".corrupt-1"))) << c.name;
+        if (!damaged)
+            EXPECT_TRUE(testsupport::StillInPlace(c.way, file.string(), saved, gone)) << c.name;
         if (damaged) {
             EXPECT_EQ((16u << 20) + 1, fs::file_size(file.string() + ".corrupt-1"));
             CGameState reread(file.string());

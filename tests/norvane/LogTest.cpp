@@ -11,7 +11,6 @@
 #include "support/FileInPlace.h"
 #include "support/LogText.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +18,13 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using testsupport::InPlace;
 
 const std::string HEAD = LogPageHead();
 const std::string FOOTER = LOG_PAGE_FOOTER;
@@ -497,19 +497,15 @@ TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
         PutInPlace(c.kind, page, c.text, linked);
         if (c.kind == InPlace::File)
             fs::create_directory(place.Path() + "/Log.old.html");
-        {
-            std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == InPlace::NoPermission) {
-                unprivileged.emplace(place.Path());
-                if (!unprivileged->Holds()) {
-                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
-                    continue;
-                }
-            }
+        const bool ran = ReadInPlace(c.kind, page, [&] {
             for (int run = 1; run <= 2; ++run) {
                 log.Open(page);
                 log.Info("run " + std::to_string(run) + " row");
             }
+        });
+        if (!ran) {
+            std::cout << "skipped \"" << c.name << "\": " << testsupport::Unprivileged::WhyNot() << "\n";
+            continue;
         }
 
         EXPECT_TRUE(StillInPlace(c.kind, page, c.text, linked));

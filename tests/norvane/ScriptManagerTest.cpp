@@ -5,7 +5,7 @@
 #include "host/Clock.h"
 #include "host/FileSystem.h"
 #include "host/FileBounds.h"
-#include "support/FileStates.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -190,34 +191,27 @@ INSTANTIATE_TEST_SUITE_P(Entries, ScriptErrorRows, ::testing::ValuesIn(kErrorCas
 // at once: a pipe in its place must not stop the game.
 TEST_F(ScriptManagerTest, AFileThatCannotBeReadIsOneErrorNamingIt)
 {
-    using testsupport::FileState;
-    testsupport::ReadsAsNobody::OpenWay(folder.Path());
-    // The error row is written as the reader reads, also as another user.
-    std::filesystem::permissions(folder.Path() + "/Log.html", std::filesystem::perms::all);
+    using testsupport::InPlace;
     const struct {
-        FileState state;
+        InPlace state;
         const char* error;
     } rows[] = {
-        {FileState::Missing, "cannot open ${file}: No such file or directory"},
-        {FileState::NoPermission, "cannot open ${file}: Permission denied"},
-        {FileState::Folder, "cannot read ${file}: Is a directory"},
-        {FileState::Pipe, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
-        {FileState::LinkToDevZero, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
-        {FileState::PastBound, "cannot read ${file}: larger than a script may be"},
+        {InPlace::Missing, "cannot open ${file}: No such file or directory"},
+        {InPlace::NoPermission, "cannot open ${file}: Permission denied"},
+        {InPlace::Folder, "cannot read ${file}: Is a directory"},
+        {InPlace::Pipe, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {InPlace::LinkToDevZero, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {InPlace::PastBound, "cannot read ${file}: larger than a script may be"},
     };
     int number = 0;
     for (const auto& row : rows) {
-        SCOPED_TRACE(testsupport::FileStateName(row.state));
+        SCOPED_TRACE(testsupport::InPlaceName(row.state));
         const std::string file = folder.Path() + "/unreadable" + std::to_string(++number) + ".lua";
-        testsupport::MakeFileState(file, row.state, host::kTextFileBound);
+        testsupport::PutInPlace(row.state, file, testsupport::kDamagedBytes, "", host::kTextFileBound);
         const std::size_t before = ErrorRows().size();
-        if (row.state == FileState::NoPermission) {
-            testsupport::ReadsAsNobody nobody;
-            if (!nobody.Active())
-                continue;
-            scripts->DoFile(file);
-        } else {
-            testsupport::ReadInState(row.state, file, [&] { scripts->DoFile(file); });
+        if (!testsupport::ReadInPlace(row.state, file, [&] { scripts->DoFile(file); })) {
+            std::cout << "skipped: " << testsupport::Unprivileged::WhyNot() << "\n";
+            continue;
         }
         const std::vector<std::string> errors = ErrorRows();
         ASSERT_EQ(before + 1, errors.size());

@@ -16,7 +16,7 @@
 #include "platform/ResourceImage.h"
 #include "platform/ResourceManager.h"
 #include "platform/StringTable.h"
-#include "support/FileStates.h"
+#include "support/FileInPlace.h"
 #include "support/ImageFiles.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFileRows.h"
@@ -88,13 +88,13 @@ TEST_F(UnreadableDataFiles, FontBitmapIsNamedItselfOnce)
 // file is no harm (and is told as damage of another kind).
 TEST_F(UnreadableDataFiles, ParticlePresetRefusesAndNamesEachOnce)
 {
-    using testsupport::FileState;
+    using testsupport::InPlace;
     testsupport::UnreadableRows rows = Rows(".psi", host::kResourceFileBound, [](const std::string& path) {
         palParticleSystem system(path.c_str(), nullptr);
         return system.info.nEmission != 0;
     });
-    rows.states = {FileState::Missing, FileState::NoPermission, FileState::Folder, FileState::Pipe,
-                   FileState::LinkToDevZero};
+    rows.states = {InPlace::Missing, InPlace::NoPermission, InPlace::Folder, InPlace::Pipe,
+                   InPlace::LinkToDevZero};
     testsupport::ExpectEachRefusedAndNamedOnce(rows, reports);
 }
 
@@ -111,13 +111,13 @@ TEST_F(UnreadableDataFiles, ImageRefusesAndNamesEachOnce)
 // pipe answers false at once, as attaching any file that is no pack does.
 TEST_F(UnreadableDataFiles, APackThatIsNoFileIsRefusedAtOnce)
 {
-    using testsupport::FileState;
-    for (FileState state : {FileState::Pipe, FileState::LinkToDevZero, FileState::Folder}) {
-        SCOPED_TRACE(testsupport::FileStateName(state));
+    using testsupport::InPlace;
+    for (InPlace state : {InPlace::Pipe, InPlace::LinkToDevZero, InPlace::Folder}) {
+        SCOPED_TRACE(testsupport::InPlaceName(state));
         const std::string pack = folder.Path() + "/pack" + std::to_string(static_cast<int>(state)) + ".zip";
-        testsupport::MakeFileState(pack, state, 0);
+        testsupport::PutInPlace(state, pack);
         bool attached = true;
-        testsupport::ReadInState(state, pack, [&] { attached = pal->Resource_AttachPack(pack.c_str()); });
+        testsupport::ReadInPlace(state, pack, [&] { attached = pal->Resource_AttachPack(pack.c_str()); });
         EXPECT_FALSE(attached);
     }
 }

@@ -1,50 +1,71 @@
 #pragma once
-// Permission cases mean nothing to root, who reads everything. Under root,
-// this runs the code between its making and its end as the unprivileged
-// user 65534 (effective ids only, so root takes them back), with the test's
-// own folder opened to that user for the while. Under any other user it
-// changes nothing.
+// Permission bits mean nothing to root, who reads and writes everything.
+// While an Unprivileged lives, the calling thread is held to them as any
+// user is: under root it gives up the capabilities that override them, and
+// takes them back at its end. Root still owns the files it made, so the
+// test's folders and log need no opening; a file of another user's is made
+// with OwnedByAnotherUser. Under any other user nothing changes.
+//
+// Capabilities are the thread's own: code that reads on another thread
+// started before, or in a program it starts, is not held by this (a thread
+// started meanwhile is, for good).
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
+namespace testsupport {
 
-class AsUnprivileged {
+class Unprivileged {
 public:
-    static constexpr uid_t kUser = 65534;
+    static constexpr uid_t kOtherUser = 65534;
 
-    explicit AsUnprivileged(const std::string& folder) : folder_(folder)
+    Unprivileged()
     {
-        if (::geteuid() != 0)
-            return;
-        struct stat info;
-        if (::stat(folder_.c_str(), &info) != 0 || ::chmod(folder_.c_str(), 0777) != 0)
-            return;
-        mode_ = info.st_mode & 07777;
-        if (::setegid(kUser) != 0 || ::seteuid(kUser) != 0) {
-            ::setegid(0);
-            ::chmod(folder_.c_str(), mode_);
+        if (::geteuid() != 0) {
+            holds_ = true;
             return;
         }
-        active_ = true;
-    }
-    ~AsUnprivileged()
-    {
-        if (!active_)
+        if (!Capabilities(SYS_capget, saved_))
             return;
-        if (::seteuid(0) == 0 && ::setegid(0) == 0)
-            ::chmod(folder_.c_str(), mode_);
+        __user_cap_data_struct held[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            held[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+        dropped_ = Capabilities(SYS_capset, held);
+        holds_ = dropped_;
     }
-    AsUnprivileged(const AsUnprivileged&) = delete;
-    AsUnprivileged& operator=(const AsUnprivileged&) = delete;
+    ~Unprivileged()
+    {
+        if (dropped_)
+            Capabilities(SYS_capset, saved_);
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
 
-    // False under root when the switch failed: permission rows then mean
-    // nothing and are skipped.
-    bool Holds() const { return active_ || ::geteuid() != 0; }
+    // False under root when the capabilities could not be given up: the
+    // permission case then means nothing and is skipped, saying so.
+    bool Holds() const { return holds_; }
+    static const char* WhyNot() { return "root could not give up its right to read and write everything"; }
+
+    // Under root, gives path to kOtherUser, keeping its mode; false (the
+    // file stays the caller's) under another user, who cannot.
+    static bool OwnedByAnotherUser(const std::string& path)
+    {
+        return ::geteuid() == 0 && ::chown(path.c_str(), kOtherUser, kOtherUser) == 0;
+    }
 
 private:
-    std::string folder_;
-    mode_t mode_ = 0700;
-    bool active_ = false;
+    static bool Capabilities(long call, __user_cap_data_struct* data)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        return ::syscall(call, &header, data) == 0;
+    }
+
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+    bool holds_ = false;
 };
+
+}  // namespace testsupport

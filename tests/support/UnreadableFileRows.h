@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/DamageReports.h"
-#include "support/FileStates.h"
+#include "support/FileInPlace.h"
 
 namespace testsupport {
 
@@ -32,46 +32,39 @@ struct UnreadableRows {
     std::uint64_t bound = 0; // the reader's bound for the kind
     bool missingReported = true;
     // The states tried; every unreadable one when empty.
-    std::vector<FileState> states;
+    std::vector<InPlace> states;
     // Reads the file at path; true when it read it.
     Reader read;
     // The name the report gives for path; path itself when not set.
     std::function<std::string(const std::string& path)> reportedAs;
 };
 
-inline std::vector<FileState> UnreadableStates()
+inline std::vector<InPlace> UnreadableStates()
 {
-    return {FileState::Missing, FileState::NoPermission, FileState::Folder, FileState::Pipe,
-            FileState::LinkToDevZero, FileState::PastBound};
+    return {InPlace::Missing, InPlace::NoPermission, InPlace::Folder, InPlace::Pipe,
+            InPlace::LinkToDevZero, InPlace::PastBound};
 }
 
 inline void ExpectEachRefusedAndNamedOnce(const UnreadableRows& rows, DamageReports& reports)
 {
-    ReadsAsNobody::OpenWay(rows.folder);
     int number = 0;
-    for (FileState state : rows.states.empty() ? UnreadableStates() : rows.states) {
-        SCOPED_TRACE(FileStateName(state));
+    for (InPlace state : rows.states.empty() ? UnreadableStates() : rows.states) {
+        SCOPED_TRACE(InPlaceName(state));
         const std::string path = rows.folder + "/unreadable" + std::to_string(++number) + rows.extension;
-        MakeFileState(path, state, rows.bound);
-        if (state == FileState::NoPermission && !ReadsAsNobody().Active()) {
-            std::cout << "skipped \"" << FileStateName(state) << "\": this thread cannot read as an unprivileged "
-                      << "user, and the superuser reads everything\n";
+        PutInPlace(state, path, kDamagedBytes, "", rows.bound);
+        if (state == InPlace::NoPermission && !Unprivileged().Holds()) {
+            std::cout << "skipped \"" << InPlaceName(state) << "\": " << Unprivileged::WhyNot() << "\n";
             continue;
         }
         reports.StartAgain();
         for (int time = 0; time < 2; ++time) {
             bool read = true;
-            if (state == FileState::NoPermission) {
-                ReadsAsNobody nobody;
-                read = rows.read(path);
-            } else {
-                ReadInState(state, path, [&] { read = rows.read(path); });
-            }
+            ReadInPlace(state, path, [&] { read = rows.read(path); });
             EXPECT_FALSE(read) << "time " << time;
         }
-        const bool reported = state != FileState::Missing || rows.missingReported;
+        const bool reported = state != InPlace::Missing || rows.missingReported;
         const std::string name = rows.reportedAs ? rows.reportedAs(path) : path;
-        EXPECT_TRUE(reports.TookOnly(name, reported ? FileStateProblem(state) : ""));
+        EXPECT_TRUE(reports.TookOnly(name, reported ? InPlaceProblem(state) : ""));
     }
 }
 
