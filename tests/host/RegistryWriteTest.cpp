@@ -78,7 +78,8 @@ TEST(RegistryWrite, KeepsWhatCannotBeReadAndSetsAsideWhatIsTooLarge)
             ASSERT_TRUE(host::ReadFile(path, text));
             EXPECT_EQ("[Software\\Game]\nOther=new\n", text);
             std::error_code missing;
-            EXPECT_EQ(std::uintmax_t(pastBound.size()), fs::file_size(path + ".corrupt-1", missing)) << "not set aside whole";
+            EXPECT_EQ(std::uintmax_t(pastBound.size()), fs::file_size(path + ".corrupt-1", missing))
+                << "not set aside whole";
         } else {
             ASSERT_TRUE(host::ReadFile(path, text));
             EXPECT_EQ(settings + "Other=new\n", text);
