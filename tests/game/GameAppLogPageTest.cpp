@@ -6,10 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
-#include "support/ChildProcess.h"
 #include "support/FileContents.h"
 #include "tests/game/SampleRunFixture.h"
 
@@ -27,15 +25,6 @@ protected:
         fs::remove(m_run / "data");
         fs::copy(fs::path(SAMPLE_FOLDER) / "data", m_run / "data", fs::copy_options::recursive);
         std::ofstream(m_run / "data" / "Scripts" / "Constants.lua", std::ios::trunc) << "IS_COLLECTORS_EDITION = nil\n";
-    }
-
-    int Run()
-    {
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
-                          {"--kill-after=10", "180", (m_run / "game").string()});
     }
 };
 
@@ -55,7 +44,7 @@ TEST_F(GameWithoutAStartFunction, NamesThePageTheRunWrote)
         fs::create_directories(DataFolder());
         if (c.pageOutOfReach)
             fs::create_directory(DataFolder() / "Log.html");
-        EXPECT_EQ(1, Run()) << FileContents(Stderr());
+        EXPECT_EQ(1, RunQuickLookBounded("game")) << FileContents(Stderr());
         const std::string written = (DataFolder() / c.page).string();
         EXPECT_NE(std::string::npos, FileContents(written).find("\"StartApplication\" is not defined"));
         const std::string message = FileContents(Stderr());
