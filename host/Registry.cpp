@@ -4,6 +4,7 @@
 #include "host/FileBounds.h"
 #include "host/FileSystem.h"
 #include "host/Folders.h"
+#include "host/UserFile.h"
 
 #include <sstream>
 #include <utility>
@@ -39,12 +40,13 @@ bool HasLineBreak(const std::string& text)
 }
 
 // A missing file is an empty registry, and so is one that cannot be read
-// (named in a report); lines of other forms are skipped.
-Registry Load(const std::string& path)
+// (named in a report); lines of other forms are skipped. problem tells the
+// writer what stood at the path.
+Registry Load(const std::string& path, ReadProblem& problem)
 {
     Registry registry;
     std::string text;
-    const ReadProblem problem = ReadWholeFile(path, kTextFileBound, text);
+    problem = ReadWholeFile(path, kTextFileBound, text);
     if (problem != ReadProblem::Missing)
         ReportUnreadable(path, problem, kTextFileBound);
     if (problem != ReadProblem::None)
@@ -63,8 +65,36 @@ Registry Load(const std::string& path)
     return registry;
 }
 
-bool Save(const std::string& path, const Registry& registry)
+Registry Load(const std::string& path)
 {
+    ReadProblem ignored = ReadProblem::None;
+    return Load(path, ignored);
+}
+
+// The person's settings are never lost to a write: a file too large to be
+// ours is set aside first, and one that could not be read (or a link that
+// leads nowhere) is left as it is and not written.
+bool MayReplace(const std::string& path, ReadProblem problem)
+{
+    if (problem == ReadProblem::TooLarge) {
+        const std::string aside = SetUserFileAside(path, "corrupt");
+        if (aside.empty())
+            ReportDamage(path, "cannot be set aside; it is left as it is, not written over");
+        return !aside.empty();
+    }
+    if (problem != ReadProblem::None && problem != ReadProblem::Missing)
+        return false;
+    if (UserFileWriteTarget(path).empty() && !NothingAt(path)) {
+        ReportDamage(path, "cannot be written without losing what stands there; it is left as it is");
+        return false;
+    }
+    return true;
+}
+
+bool Save(const std::string& path, const Registry& registry, ReadProblem problem)
+{
+    if (!MayReplace(path, problem))
+        return false;
     std::string text;
     for (const RegistryKeyEntry& key : registry) {
         text += "[" + key.path + "]\n";
@@ -74,10 +104,7 @@ bool Save(const std::string& path, const Registry& registry)
     // The configuration folder may not exist yet on a fresh account.
     if (GetStandardFolder(StandardFolder::Configuration, true).empty())
         return false;
-    const std::string::size_type slash = path.rfind('/');
-    if (slash != std::string::npos)
-        CreateFolder(path.substr(0, slash));
-    return WriteFileAtomic(path, text);
+    return WriteUserFile(path, text);
 }
 
 RegistryKeyEntry* FindKey(Registry& registry, const std::string& keyPath)
@@ -107,11 +134,12 @@ bool OpenRegistryKey(const std::string& keyPath, bool& created)
     const std::string path = RegistryFilePath();
     if (path.empty() || !IsStorableKeyPath(keyPath))
         return false;
-    Registry registry = Load(path);
+    ReadProblem problem = ReadProblem::None;
+    Registry registry = Load(path, problem);
     if (FindKey(registry, keyPath))
         return true;
     registry.push_back(RegistryKeyEntry{keyPath, {}});
-    if (!Save(path, registry))
+    if (!Save(path, registry, problem))
         return false;
     created = true;
     return true;
@@ -123,7 +151,8 @@ bool SetRegistryString(const std::string& keyPath, const std::string& name, cons
     if (path.empty() || !IsStorableKeyPath(keyPath) || HasLineBreak(name) || name.find('=') != std::string::npos ||
         HasLineBreak(value))
         return false;
-    Registry registry = Load(path);
+    ReadProblem problem = ReadProblem::None;
+    Registry registry = Load(path, problem);
     RegistryKeyEntry* key = FindKey(registry, keyPath);
     if (!key) {
         registry.push_back(RegistryKeyEntry{keyPath, {}});
@@ -138,7 +167,7 @@ bool SetRegistryString(const std::string& keyPath, const std::string& name, cons
     }
     if (!replaced)
         key->values.emplace_back(name, value);
-    return Save(path, registry);
+    return Save(path, registry, problem);
 }
 
 bool GetRegistryString(const std::string& keyPath, const std::string& name, std::string& value)

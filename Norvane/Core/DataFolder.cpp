@@ -46,6 +46,16 @@ std::string FolderInWords(const std::string& folder)
     return folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder);
 }
 
+// Something stands at the folder's place that is no folder: a link that
+// leads nowhere (to a drive not mounted now) or loops, or a file. The
+// person's saved games may be where it was meant to lead.
+bool FolderOutOfReach(std::string folder)
+{
+    while (!folder.empty() && IsSeparator(folder.back()))
+        folder.pop_back();
+    return !folder.empty() && !host::NothingAt(folder) && !host::IsDirectory(folder);
+}
+
 }  // namespace
 
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback)
@@ -88,7 +98,7 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
             found = true;
             break;
         }
-        if (!choice.passedOver && !keptFile.empty() && host::Exists(folder + keptFile))
+        if (!choice.passedOver && !keptFile.empty() && (host::Exists(folder + keptFile) || FolderOutOfReach(folder)))
             choice.passedOver = folder;
     }
     if (!found)

@@ -40,8 +40,9 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
 
 // The choice among folders in their order, with writable as its probe
 // (asked once per folder, up to the first that is writable). A folder
-// passed over that holds keptFile is named, with the folder used instead,
-// in a Warning row of the game log and in the result.
+// passed over that holds keptFile, or in whose place stands a link that
+// leads nowhere or anything else but a folder, is named, with the folder
+// used instead, in a Warning row of the game log and in the result.
 SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
                                   const std::function<bool(const std::string&)>& writable,
                                   const std::string& fallback, const std::string& keptFile);

@@ -190,7 +190,7 @@ bool GameApp::Initiate()
         host::ShowMessageBox("Error",
                              "The game cannot start: its scripts define no function \"StartApplication\".\n\n"
                              "The script errors are in the game log:\n" +
-                                 host::MapWindowsPath(m_dataFolder) + "Log.html",
+                                 host::MapWindowsPath(CLog::Instance().PagePath()),
                              host::MessageBoxKind::Error);
         return true;
     }

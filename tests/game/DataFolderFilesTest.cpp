@@ -37,16 +37,7 @@ class DataFolderFiles : public sample_run::Fixture, public ::testing::WithParamI
 protected:
     DataFolderFiles() : Fixture(GAME_PROGRAM, "game") {}
 
-    // A regression that blocks must not hang the test: the run is ended
-    // after a generous while.
-    int Run()
-    {
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
-                          {"--kill-after=10", "180", (m_run / "game").string()});
-    }
+    int Run() { return RunQuickLookBounded("game"); }
 };
 
 TEST_P(DataFolderFiles, KeepsWhatStandsThere)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/Image.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace sample_run {
@@ -49,6 +50,18 @@ protected:
                "SE";
     }
     std::filesystem::path Stderr() const { return std::filesystem::path(m_root.Path()) / "stderr.txt"; }
+
+    // The program named name in the run folder, ending itself at once on
+    // the large screen; a regression that blocks must not hang the test,
+    // so the run is ended after a generous while.
+    int RunQuickLookBounded(const std::string& name)
+    {
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
+                          {"--kill-after=10", "180", (m_run / name).string()});
+    }
 
     TempDir m_root;
     std::filesystem::path m_run = std::filesystem::path(m_root.Path()) / "run";

@@ -143,6 +143,13 @@ void CLog::RewritePage()
     }
 }
 
+std::string CLog::PagePath() const
+{
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
+    return run.path;
+}
+
 void UpdateLogRunBlock()
 {
     RunPage& run = ThisRunPage();

@@ -29,6 +29,10 @@ public:
     // the closing tags.
     void WriteHeader();
 
+    // The page this run writes: the path given to Open, or the page beside
+    // it when that one is out of reach. Empty before the log is opened.
+    std::string PagePath() const;
+
     void Info(const std::string& message);
     void Debug(const std::string& message);
     void Error(const std::string& message);
