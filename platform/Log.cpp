@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/FileSystem.h"
+#include "host/UserFile.h"
 #include "platform/PAL_Impl.h"
 
 namespace {
@@ -37,7 +38,10 @@ void PAL_Impl::SetLogFile(const char* name) {
     std::string start;
     for (const std::string& line : earlyLogLines_)
         start += LogLineBytes(line);
-    if (!host::WriteFileAtomic(logFile_, start)) {
+    // A link in the file's place is the person's: the file it leads to is
+    // started afresh and the link stays; one that leads nowhere is left alone.
+    const std::string target = host::UserFileWriteTarget(logFile_);
+    if (target.empty() || !host::WriteFileAtomic(target, start)) {
         logFile_.clear();
         return;
     }

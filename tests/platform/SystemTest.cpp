@@ -1,8 +1,10 @@
 // The instance's life, its states and the plain log.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "PalFixture.h"
+#include "host/FileSystem.h"
 #include "support/FileContents.h"
 #include "support/TempDir.h"
 
@@ -77,6 +79,31 @@ TEST(PalLog, LinesAreAppendedWithWindowsLineEnds) {
 
     // A file that cannot be written empties the name.
     pal->System_SetStateString(PAL_LOGFILE, (folder.Path() + "/missing/app.log").c_str());
+    EXPECT_EQ(pal->System_GetStateString(PAL_LOGFILE), nullptr);
+    pal->Release();
+}
+
+TEST(PalLog, ALinkInTheFilesPlaceStays) {
+    namespace fs = std::filesystem;
+    TempDir folder;
+    const std::string log = folder.Path() + "/app.log", elsewhere = folder.Path() + "/elsewhere.log";
+    PAL* pal = palCreate(PAL_VERSION);
+
+    // A working link: the file it leads to is started afresh and written.
+    host::WriteFileAtomic(elsewhere, "an earlier run\r\n");
+    fs::create_symlink(elsewhere, log);
+    pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+    pal->System_Log("this run");
+    EXPECT_TRUE(fs::is_symlink(log));
+    EXPECT_EQ(FileContents(elsewhere), "this run\r\n");
+
+    // A link that leads nowhere (a drive not there now) is never replaced.
+    fs::remove(log);
+    fs::create_symlink(folder.Path() + "/unmounted/app.log", log);
+    pal->System_SetStateString(PAL_LOGFILE, log.c_str());
+    pal->System_Log("lost");
+    EXPECT_TRUE(fs::is_symlink(log));
+    EXPECT_FALSE(fs::exists(folder.Path() + "/unmounted"));
     EXPECT_EQ(pal->System_GetStateString(PAL_LOGFILE), nullptr);
     pal->Release();
 }
