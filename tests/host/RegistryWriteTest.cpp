@@ -13,9 +13,10 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
 namespace {
+
+using namespace testsupport;
 
 // A file too large to be ours is set aside before a new one is written; one
 // that cannot be read, or a link that leads nowhere, is never written over;
@@ -50,20 +51,11 @@ TEST(RegistryWrite, KeepsWhatCannotBeReadAndSetsAsideWhatIsTooLarge)
         const std::string folder = fs::path(path).parent_path().string();
         const std::string linked = home.Path() + "/elsewhere/registry";
         fs::create_directories(folder);
-        for (const std::string& above : {home.Path(), home.Path() + "/config"})
-            fs::permissions(above, fs::perms::all);  // the unprivileged row reaches the file
         PutInPlace(c.kind, path, c.text, linked);
         bool set = false;
-        {
-            std::optional<AsUnprivileged> unprivileged;
-            if (c.kind == InPlace::NoPermission) {
-                unprivileged.emplace(folder);
-                if (!unprivileged->Holds()) {
-                    std::cout << "skipped \"" << c.name << "\": cannot run as an unprivileged user\n";
-                    continue;
-                }
-            }
-            set = host::SetRegistryString("Software\\Game", "Other", "new");
+        if (!ReadInPlace(c.kind, path, [&] { set = host::SetRegistryString("Software\\Game", "Other", "new"); })) {
+            std::cout << "skipped \"" << c.name << "\": " << Unprivileged::WhyNot() << "\n";
+            continue;
         }
         EXPECT_EQ(c.written, set);
 
