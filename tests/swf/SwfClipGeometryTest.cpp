@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfScriptSupport.h"
 
 using namespace swftest;
@@ -18,27 +19,9 @@ namespace {
 Bytes BoxMovie(const std::string& script)
 {
     MovieWriter w(100, 100, 10, 8);
-    ShapeBuilder s;
-    s.Box(0, 0, 800, 400, s.Solid({255, 0, 0}));
-    w.ShapeWithBounds(1, s, 0, 0, 800, 400);
-    MovieWriter inner(100, 100);
-    inner.PlaceNew(1, 1);
-    inner.ShowFrame();
-    w.Sprite(5, inner);
-    Place box;
-    box.character = 5;
-    box.depth = 1;
-    box.name = "box";
-    box.hasMatrix = true;
-    box.matrix = Mat::ScaleMove(2, 1, 200, 200);
-    w.PlaceObject2(box);
-    Place far;
-    far.character = 5;
-    far.depth = 2;
-    far.name = "far";
-    far.hasMatrix = true;
-    far.matrix = Mat::Move(1200, 1200);
-    w.PlaceObject2(far);
+    AddRedBoxSprite(w, 5);
+    w.PlaceObject2(NamedPlace(5, 1, "box", Mat::ScaleMove(2, 1, 200, 200)));
+    w.PlaceObject2(NamedPlace(5, 2, "far", Mat::Move(1200, 1200)));
     DoAction(w, Assembler::Build(script));
     w.ShowFrame();
     return w.File();

@@ -286,4 +286,28 @@ inline Bytes FilteredSquare(const Bytes& filters, int cacheAsBitmap = -1)
     return w.File();
 }
 
+// Character at depth under name, moved by matrix.
+inline Place NamedPlace(int character, uint16_t depth, const std::string& name, const Mat& matrix)
+{
+    Place p;
+    p.character = character;
+    p.depth = depth;
+    p.name = name;
+    p.hasMatrix = true;
+    p.matrix = matrix;
+    return p;
+}
+
+// Sprite `id`: a red 40 x 20 pixel box at its origin, drawn by shape 1.
+inline void AddRedBoxSprite(MovieWriter& w, uint16_t id)
+{
+    ShapeBuilder s;
+    s.Box(0, 0, 800, 400, s.Solid({255, 0, 0}));
+    w.ShapeWithBounds(1, s, 0, 0, 800, 400);
+    MovieWriter box(100, 100);
+    box.PlaceNew(1, 1);
+    box.ShowFrame();
+    w.Sprite(id, box);
+}
+
 } // namespace swftest

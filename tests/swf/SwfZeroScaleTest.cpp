@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/swf/SwfFixtures.h"
 #include "tests/swf/SwfScriptSupport.h"
 
 using namespace swftest;
@@ -21,35 +22,13 @@ namespace {
 Bytes NestedMovie(const std::string& script)
 {
     MovieWriter w(100, 100, 10, 8);
-    ShapeBuilder s;
-    s.Box(0, 0, 800, 400, s.Solid({255, 0, 0}));
-    w.ShapeWithBounds(1, s, 0, 0, 800, 400);
-    MovieWriter box(100, 100);
-    box.PlaceNew(1, 1);
-    box.ShowFrame();
-    w.Sprite(5, box);
+    AddRedBoxSprite(w, 5);
     MovieWriter mid(100, 100);
-    Place leaf;
-    leaf.character = 5;
-    leaf.name = "leaf";
-    leaf.hasMatrix = true;
-    leaf.matrix = Mat::Move(200, 0);
-    mid.PlaceObject2(leaf);
+    mid.PlaceObject2(NamedPlace(5, 1, "leaf", Mat::Move(200, 0)));
     mid.ShowFrame();
     w.Sprite(6, mid);
-    Place p;
-    p.character = 6;
-    p.name = "mid";
-    p.hasMatrix = true;
-    p.matrix = Mat::ScaleMove(2, 1, 200, 200);
-    w.PlaceObject2(p);
-    Place far;
-    far.character = 5;
-    far.depth = 2;
-    far.name = "far";
-    far.hasMatrix = true;
-    far.matrix = Mat::Move(1200, 1200);
-    w.PlaceObject2(far);
+    w.PlaceObject2(NamedPlace(6, 1, "mid", Mat::ScaleMove(2, 1, 200, 200)));
+    w.PlaceObject2(NamedPlace(5, 2, "far", Mat::Move(1200, 1200)));
     DoAction(w, Assembler::Build(script));
     w.ShowFrame();
     return w.File();
