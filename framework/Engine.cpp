@@ -12,7 +12,6 @@
 #include "framework/SoundTrack.h"
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
-#include "host/IniFile.h"
 #include "host/MessageBox.h"
 #include "host/UserFile.h"
 #include "platform/PAL.h"
@@ -38,12 +37,12 @@ bool ExitFunc() { return CEngine::Instance()->Exit(); }
 bool SessionLockFunc() { return CEngine::Instance()->SessionLock(); }
 bool SessionUnlockFunc() { return CEngine::Instance()->SessionUnlock(); }
 
-// Damage found by the readers below the game's log: one Warning row each;
-// a person's ini file that is there but out of reach gets an Error row.
-void WriteDamageRow(const std::string& file, const std::string& problem)
+// Damage found by the readers below the game's log: one row each, at the
+// level of the report.
+void WriteDamageRow(const std::string& file, const std::string& problem, host::DamageLevel level)
 {
     const std::string text = LogPath(file) + ": " + HtmlEscape(problem);
-    if (problem.rfind(host::CachedIniFile::kOutOfReach, 0) == 0)
+    if (level == host::DamageLevel::Error)
         CLog::Instance().Error(text);
     else
         CLog::Instance().Warning(text);

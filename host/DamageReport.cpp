@@ -63,7 +63,7 @@ bool FirstReportOf(const std::string& file)
     return !receiver.load() || reported.keys.insert(FileKey(file)).second;
 }
 
-void ReportDamage(const std::string& file, const std::string& problem)
+void ReportDamage(const std::string& file, const std::string& problem, DamageLevel level)
 {
     DamageReceiver r = nullptr;
     {
@@ -73,7 +73,7 @@ void ReportDamage(const std::string& file, const std::string& problem)
         if (!r || !reported.keys.insert(FileKey(file)).second)
             return;
     }
-    r(file, problem);
+    r(file, problem, level);
 }
 
 std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)

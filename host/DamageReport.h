@@ -3,8 +3,8 @@
 // fonts and their bitmaps, images, text tables, sounds, ini files), and
 // files they need and cannot read. Each file is reported once, with what
 // was wrong with it when first found; the game installs the receiver that
-// turns a report into a Warning row of its log. Without a receiver reports
-// are dropped.
+// turns a report into a row of its log at the report's level. Without a
+// receiver reports are dropped.
 
 #include <cstdint>
 #include <string>
@@ -14,16 +14,20 @@
 
 namespace host {
 
+// Data that cannot be used is a Warning; a person's own file that is there
+// but out of reach is an Error.
+enum class DamageLevel { Warning, Error };
+
 // `file` names the damaged file as the caller knows it; `problem` says what
 // was wrong and what was done about it. Called from any thread.
-using DamageReceiver = void (*)(const std::string& file, const std::string& problem);
+using DamageReceiver = void (*)(const std::string& file, const std::string& problem, DamageLevel level);
 
 // Installing a receiver starts a new record of the files reported.
 void SetDamageReceiver(DamageReceiver receiver);
 // Passes the report on unless the file was reported since the receiver was
 // installed. Files are told apart by name, ignoring letter case and the
 // direction of slashes.
-void ReportDamage(const std::string& file, const std::string& problem);
+void ReportDamage(const std::string& file, const std::string& problem, DamageLevel level = DamageLevel::Warning);
 
 // For readers that write a row of their own about a file: true the first
 // time the file comes up since the receiver was installed (reports included),

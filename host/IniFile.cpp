@@ -271,7 +271,6 @@ const IniFile& CachedIniFile::Current()
     return file_;
 }
 
-const char* const CachedIniFile::kOutOfReach = "cannot be read as a file";
 
 std::string CachedIniFile::ReadText(bool& setAside)
 {
@@ -286,9 +285,10 @@ std::string CachedIniFile::ReadText(bool& setAside)
         // Something is there, only out of reach: the write at exit must not
         // replace it.
         held_ = true;
-        ReportDamage(path_, std::string(kOutOfReach) + " (no permission, a folder, a pipe or a link that leads "
-                                                       "nowhere); the settings keep their defaults and it is "
-                                                       "left as it is, not written over");
+        ReportDamage(path_,
+                     "cannot be read as a file (no permission, a folder, a pipe or a link that leads nowhere); the "
+                     "settings keep their defaults and it is left as it is, not written over",
+                     DamageLevel::Error);
         break;
     case UserFileState::TooLarge:
         setAside = SetAside("larger than " + std::to_string(kUserFileBound >> 20) + " MB");

@@ -72,10 +72,6 @@ public:
     // nanoseconds, as a file system with coarser times keeps them (tests).
     explicit CachedIniFile(std::string path = std::string(), long long fileTimeTick = 1);
 
-    // The start of the report of a file that is there but cannot be read,
-    // which the game writes as an Error row.
-    static const char* const kOutOfReach;
-
     const std::string& Path() const { return path_; }
 
     std::optional<std::string> ReadValue(std::string_view section, std::string_view key);

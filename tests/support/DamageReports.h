@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    static void Receive(const std::string& file, const std::string& problem)
+    static void Receive(const std::string& file, const std::string& problem, host::DamageLevel)
     {
         std::lock_guard<std::mutex> lock(Mutex());
         Store().push_back({file, problem});
