@@ -83,7 +83,6 @@ Bytes ThreeFrames(const std::string& script, const std::string& later)
 TEST(SwfScriptMemory, AnArrayOfOneTextHoldsItOnce)
 {
     TraceRecorder r;
-    r.player.SetScriptTimeLimit(1e9);
     r.player.SetCollectAfterEveryRun(true);
     const std::string later = Get(Var("a"), "length") + "trace\n" + Get(Get(Var("a"), "4095"), "length") + "trace\n";
     ASSERT_TRUE(Load(r.player, ThreeFrames(ArrayOfALongText() + Repeated(kDoubling, 12), later)));
@@ -110,7 +109,6 @@ TEST(SwfScriptMemory, EndlessLongArraysStopAtTheDataLimit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
-        r.player.SetScriptTimeLimit(1e9);
         ASSERT_TRUE(Load(r.player, ThreeFrames(c.script, "")));
         r.player.Advance(0.1);
         r.player.Advance(0.1);
@@ -130,7 +128,6 @@ TEST(SwfScriptMemory, PartsOfASplitCountTheirText)
     const std::string splits = "push 0\nstore 2\npop\ntop: " + CallOn(Var("big"), "split", {S("y")}) +
                                "pop\npush r:2\nincrement\nstore 2\npush 200\nless2\nif top\n";
     TraceRecorder r;
-    r.player.SetScriptTimeLimit(1e9);
     ASSERT_TRUE(Load(r.player, ThreeFrames(big, splits + S("after") + "trace\n")));
     r.player.Advance(0.1);
     r.player.Advance(0.1);
@@ -188,7 +185,6 @@ TEST(SwfScriptMemory, ListsAndTextsAreCopiedOnlyOnceTheirLengthIsChecked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
-        r.player.SetScriptTimeLimit(1e9);
         ASSERT_TRUE(Load(r.player, ThreeFrames(c.setup, c.call)));
         r.player.SetScriptTimeLimit(c.timeLimit);
         largest = 0;
