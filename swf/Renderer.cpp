@@ -26,9 +26,6 @@ constexpr size_t kMaxMorphCache = 512;
 
 constexpr size_t kMaxBitmapVariants = 4;
 
-// A layer or mask group is cleared, drawn into and put down: it counts as
-// filling its area twice.
-constexpr double kGroupCost = 2;
 // Each filter goes over its layer's pixels in floating point, blur aside:
 // as long as filling them about 24 times.
 constexpr double kFilterCost = 24;
@@ -85,6 +82,11 @@ bool Inverse(const Matrix& m, Matrix& out)
 {
     return m.Usable() && m.Invert(out) && out.Usable();
 }
+
+// Counts a layer or mask group over the current clip; false once the
+// frame is past its budget. A group is cleared, drawn into and put down:
+// it counts as filling its area twice.
+bool GroupFits(FrameBudget& budget, cairo_t* cr) { return budget.Fill(2 * ClipPixels(cr)); }
 
 void SetColor(cairo_t* cr, Rgba c)
 {
@@ -251,7 +253,7 @@ void Renderer::DrawRange(Context& cx, std::map<uint16_t, DisplayObject>::const_i
         auto stop = std::next(it);
         while (stop != end && stop->first <= o.place.clipDepth)
             ++stop;
-        if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+        if (!GroupFits(*cx.budget, cx.cr))
             return;
         PaintMasked(
             cx.cr, mask, [&] { DrawRange(cx, std::next(it), stop, m, color, nesting, mask); },
@@ -300,7 +302,7 @@ void Renderer::DrawScriptMasked(Context& cx, const DisplayObject& o, const Matri
         drawClip();
         return;
     }
-    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+    if (!GroupFits(*cx.budget, cx.cr))
         return;
     PaintMasked(cx.cr, mask, drawClip, [&] { DrawMaskRegion(cx, *maskClip, nesting + 1); });
 }
@@ -325,7 +327,7 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
         DrawObject(cx, *layer, cx.base * ClipToStage(*clip.parent), ColorTransform(), nesting + 1, true);
     };
     const auto drawOuter = [&] { DrawMaskRegion(cx, *outer, nesting + 1); };
-    if ((outer || layer) && !cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+    if ((outer || layer) && !GroupFits(*cx.budget, cx.cr))
         return;
     if (outer && layer)
         PaintMasked(cx.cr, true, drawOwn, [&] { PaintMasked(cx.cr, true, drawOuter, drawLayer); });
@@ -339,7 +341,7 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
 
 void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
 {
-    if (!cx.budget->Fill(kGroupCost * ClipPixels(cx.cr)))
+    if (!GroupFits(*cx.budget, cx.cr))
         return;
     cairo_push_group(cx.cr);
     DrawContent(cx, o, m, color, nesting, false);
