@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "host/ThreadStack.h"
 #include "swf/script/Context.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
@@ -88,7 +89,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
     // Nested deeper than this thread's stack bears: on on a stack of its own.
     if (StackLeft() < kStackReserve) {
         Flow flow = Flow::Abort;
-        if (!RunOnOwnStack(kScriptStackBytes, [&] { flow = Execute(codeRef, begin, end, cx, depth); }))
+        if (!host::RunOnNewStack(kScriptStackBytes, [&] { flow = Execute(codeRef, begin, end, cx, depth); }))
             TooDeep();
         return flow;
     }

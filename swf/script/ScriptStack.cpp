@@ -16,9 +16,4 @@ size_t StackLeft()
     return here > bottom ? static_cast<size_t>(here - bottom) : 0;
 }
 
-bool RunOnOwnStack(size_t bytes, const std::function<void()>& f)
-{
-    return host::RunOnNewStack(bytes, f);
-}
-
 } // namespace swf
