@@ -471,7 +471,9 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     const std::string path = StateFilePath(name);
     XMLDocument state("");
     const StateRead read = ReadStateFile(path, state);
-    bool stateFileFree = read == StateRead::Missing;
+    // Saves may go to the state file: nothing is there, or it holds the newest save.
+    const bool stateFileSound = read == StateRead::Loaded;
+    bool stateFileFree = read == StateRead::Missing || stateFileSound;
     if (read == StateRead::Damaged && setDamagedStateFileAside)
         stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
 
@@ -483,7 +485,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         std::int32_t generation;
     };
     std::vector<Sound> sound;
-    if (read == StateRead::Loaded)
+    if (stateFileSound)
         sound.push_back({path, state.GetRoot(), GenerationOf(state)});
     for (const std::string& sidePath : sideFiles) {
         XMLDocument side("");
@@ -509,15 +511,13 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(sound[at].path) +
                                  ", an older save than " + LogPath(sound[newest].path));
         const bool setAside = !Norvane::SetFileAside(sound[at].path, kReplacedTag).empty();
-        if (at == 0 && read == StateRead::Loaded)
+        if (at == 0 && stateFileSound)
             stateFileFree = setAside;
     }
     if (!sound.empty()) {
         files.root = sound[newest].root;
         m_generation = std::max(m_generation, sound[newest].generation);
-        if (newest == 0 && read == StateRead::Loaded)
-            stateFileFree = true;
-        else
+        if (newest != 0 || !stateFileSound)
             files.sideFile = sound[newest].path;
     }
     files.stateFileHeld = !stateFileFree;
