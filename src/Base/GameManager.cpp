@@ -704,8 +704,8 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
         m_beenCurrent.insert(player);
     if (!player) {
         if (!name.empty())
-            CLog::Instance().Warning("SetCurrPlayer: there is no player named \"" + HtmlEscape(PrintableName(name)) +
-                                     "\"; no player is current");
+            CLog::Instance().Warning("SetCurrPlayer: there is no player named " + Quoted(name) +
+                                     "; no player is current");
         return false;
     }
     SetMusicVolume(player->preferences.musicVolume);
@@ -718,7 +718,6 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
     return false;
 }
 
-
 bool CGameManager::AddPlayer(const std::string& name)
 {
     if (name.empty() || GetPlayer(name))
@@ -726,8 +725,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     // A carriage return or NUL in the list would fail its checksum at the
     // next start, and every player would be set aside with it.
     if (HoldsControlCharacter(name)) {
-        CLog::Instance().Warning("Player name refused: it holds a control character: \"" +
-                                 HtmlEscape(PrintableName(name)) + "\"");
+        CLog::Instance().Warning("Player name refused: it holds a control character: " + Quoted(name));
         return false;
     }
     // A player the list cannot name would be gone at the next start.
