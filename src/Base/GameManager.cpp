@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 #include <unordered_set>
 
 
@@ -140,7 +141,9 @@ SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::Directo
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::string mark = std::string(".") + kSideFileTag + "-";
-    std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> numbered;
+    // (state file, number, path): sorted, each state file's side files come
+    // together, lowest number first.
+    std::vector<std::tuple<std::string, int, std::string>> found;
     for (const host::DirectoryEntry& entry : entries) {
         const std::string lower = Norvane::LowerCaseAscii(entry.name);
         const std::size_t at = lower.rfind(mark);
@@ -150,15 +153,12 @@ SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::Directo
         if (digits.empty() || digits.size() > 6 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        numbered[lower.substr(0, at)].emplace_back(std::stoi(digits), folder + "/" + entry.name);
+        found.emplace_back(lower.substr(0, at), std::stoi(digits), folder + "/" + entry.name);
     }
+    std::sort(found.begin(), found.end());
     SideFileIndex index;
-    for (auto& files : numbered) {
-        std::sort(files.second.begin(), files.second.end());
-        std::vector<std::string>& paths = index[files.first];
-        for (const auto& file : files.second)
-            paths.push_back(file.second);
-    }
+    for (auto& file : found)
+        index[std::get<0>(file)].push_back(std::move(std::get<2>(file)));
     return index;
 }
 
