@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 #include <unordered_set>
 
 
@@ -140,7 +141,9 @@ SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::Directo
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     const std::string mark = std::string(".") + kSideFileTag + "-";
-    std::unordered_map<std::string, std::vector<std::pair<int, std::string>>> numbered;
+    // (state file, number, path): sorted, each state file's side files come
+    // together, lowest number first.
+    std::vector<std::tuple<std::string, int, std::string>> found;
     for (const host::DirectoryEntry& entry : entries) {
         const std::string lower = Norvane::LowerCaseAscii(entry.name);
         const std::size_t at = lower.rfind(mark);
@@ -150,15 +153,12 @@ SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::Directo
         if (digits.empty() || digits.size() > 6 ||
             !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        numbered[lower.substr(0, at)].emplace_back(std::stoi(digits), folder + "/" + entry.name);
+        found.emplace_back(lower.substr(0, at), std::stoi(digits), folder + "/" + entry.name);
     }
+    std::sort(found.begin(), found.end());
     SideFileIndex index;
-    for (auto& files : numbered) {
-        std::sort(files.second.begin(), files.second.end());
-        std::vector<std::string>& paths = index[files.first];
-        for (const auto& file : files.second)
-            paths.push_back(file.second);
-    }
+    for (auto& file : found)
+        index[std::get<0>(file)].push_back(std::move(std::get<2>(file)));
     return index;
 }
 
@@ -471,7 +471,9 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     const std::string path = StateFilePath(name);
     XMLDocument state("");
     const StateRead read = ReadStateFile(path, state);
-    bool stateFileFree = read == StateRead::Missing;
+    // Saves may go to the state file: nothing is there, or it holds the newest save.
+    const bool stateFileSound = read == StateRead::Loaded;
+    bool stateFileFree = read == StateRead::Missing || stateFileSound;
     if (read == StateRead::Damaged && setDamagedStateFileAside)
         stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
 
@@ -483,7 +485,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         std::int32_t generation;
     };
     std::vector<Sound> sound;
-    if (read == StateRead::Loaded)
+    if (stateFileSound)
         sound.push_back({path, state.GetRoot(), GenerationOf(state)});
     for (const std::string& sidePath : sideFiles) {
         XMLDocument side("");
@@ -509,15 +511,13 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(sound[at].path) +
                                  ", an older save than " + LogPath(sound[newest].path));
         const bool setAside = !Norvane::SetFileAside(sound[at].path, kReplacedTag).empty();
-        if (at == 0 && read == StateRead::Loaded)
+        if (at == 0 && stateFileSound)
             stateFileFree = setAside;
     }
     if (!sound.empty()) {
         files.root = sound[newest].root;
         m_generation = std::max(m_generation, sound[newest].generation);
-        if (newest == 0 && read == StateRead::Loaded)
-            stateFileFree = true;
-        else
+        if (newest != 0 || !stateFileSound)
             files.sideFile = sound[newest].path;
     }
     files.stateFileHeld = !stateFileFree;
@@ -704,8 +704,8 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
         m_beenCurrent.insert(player);
     if (!player) {
         if (!name.empty())
-            CLog::Instance().Warning("SetCurrPlayer: there is no player named \"" + HtmlEscape(PrintableName(name)) +
-                                     "\"; no player is current");
+            CLog::Instance().Warning("SetCurrPlayer: there is no player named " + Quoted(name) +
+                                     "; no player is current");
         return false;
     }
     SetMusicVolume(player->preferences.musicVolume);
@@ -718,7 +718,6 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
     return false;
 }
 
-
 bool CGameManager::AddPlayer(const std::string& name)
 {
     if (name.empty() || GetPlayer(name))
@@ -726,8 +725,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     // A carriage return or NUL in the list would fail its checksum at the
     // next start, and every player would be set aside with it.
     if (HoldsControlCharacter(name)) {
-        CLog::Instance().Warning("Player name refused: it holds a control character: \"" +
-                                 HtmlEscape(PrintableName(name)) + "\"");
+        CLog::Instance().Warning("Player name refused: it holds a control character: " + Quoted(name));
         return false;
     }
     // A player the list cannot name would be gone at the next start.

@@ -22,7 +22,6 @@
 #include "src/Base/GameManager.h"
 #include "tests/bench/ManyPlayers.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -464,6 +464,10 @@ TEST_F(PlayerRuns, AKillRightAfterADamagedListIsRecoveredLosesNoPlayer)
     ASSERT_FALSE(ended) << FileContents(Stderr());
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    // Already on disk: a missing list would be recovered at the next start too.
+    const std::string list = FileContents(Players() / "users.xml");
+    EXPECT_NE(std::string::npos, list.find("<Player Name=\"Anna\"/>")) << list;
+    EXPECT_NE(std::string::npos, list.find("<Player Name=\"Bob\"/>")) << list;
 
     EXPECT_EQ("'';2;open;", RunScript(R"(
         Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
