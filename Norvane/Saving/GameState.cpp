@@ -170,7 +170,7 @@ void CGameState::Save()
         return;  // reported when the store was made
     XMLDocument document(kRootName);
     SaveToElement(*document.GetRootElement());
-    SaveSavedXml(path_, document);
+    document.Save(path_);
 }
 
 void CGameState::Save(const std::string& path)

@@ -132,7 +132,7 @@ void SPlayer::SavePreferencesToFile(const std::string& path) const
     if (LoadSavedXml(path, document) != host::UserFileState::Read || document.GetErrorId() != 0)
         return;  // never replace a file we could not read
     SavePreferences(*document.GetRootElement());
-    SaveSavedXml(path, document);
+    document.Save(path);
 }
 
 void SPlayer::LoadPreferences(const std::string& path)

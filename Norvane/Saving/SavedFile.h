@@ -19,12 +19,6 @@ namespace Norvane {
 host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document,
                                  std::size_t bound = host::kUserFileBound);
 
-// Writes the document as XMLDocument::Save does, through host::WriteUserFile:
-// a working link stays and the file it leads to is replaced; a link that
-// leads nowhere, a folder or a file that cannot be read is never written.
-// False, with an Error row, when nothing was written.
-bool SaveSavedXml(const std::string& path, const XMLDocument& document);
-
 // The Warning row's text for a file past the bound.
 std::string TooLargeRow(const std::string& path);
 

@@ -656,7 +656,7 @@ bool CGameManager::SaveList()
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
     list.GetRootElement()->AddElement(profiles);
     list.GetRootElement()->AddElement(checksum);
-    return Norvane::SaveSavedXml(m_usersFile, list);
+    return list.Save(m_usersFile);
 }
 
 bool CGameManager::SaveState(SPlayer* player)
@@ -673,7 +673,7 @@ bool CGameManager::SaveState(SPlayer* player)
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
     root.AddElement(checksum);
-    if (!Norvane::SaveSavedXml(target, state))
+    if (!state.Save(target))
         return false;
     // The progress read from a side file lives in the state file now.
     const auto plan = m_sideFiles.find(player);

@@ -9,7 +9,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
-#include "host/Folders.h"
+#include "host/UserFile.h"
 #include "platform/XmlFile.h"
 
 namespace Norvane {
@@ -39,16 +39,6 @@ void ConvertTiXmlElement(const TiXmlElement& source, XMLElement& target)
         ConvertTiXmlElement(*child, *element);
         target.AddElement(element);
     }
-}
-
-// Creates every folder on the way to the file at path (a host path), from
-// the outermost in. Failures, such as an existing folder, are ignored: the
-// write that follows reports what matters.
-void CreateFoldersFor(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        host::CreateFolder(path.substr(0, slash));
 }
 
 }  // namespace
@@ -93,10 +83,7 @@ bool XMLDocument::Save(const std::string& path) const
     std::string target = path;
     if (target.find(':') == std::string::npos)
         MakeAbsolutePath(target);
-    target = host::MapWindowsPath(target);
-
-    CreateFoldersFor(target);
-    if (host::WriteFileAtomic(target, host::ToCrLf(text)))
+    if (host::WriteUserFile(target, host::ToCrLf(text)))
         return true;
     CLog::Instance().Error("Cannot write the XML file " + LogPath(path));
     return false;

@@ -116,8 +116,11 @@ public:
 
     // Writes the root's escaped text form to the file with CR LF line ends.
     // A relative path is taken below the program's folder; missing folders
-    // are created. The old file is replaced only by a complete new one.
-    // False, with an Error row in the log, when the file was not written.
+    // are created. The old file is replaced only by a complete new one,
+    // through host::WriteUserFile: a working link stays and the file it
+    // leads to is replaced; a link that leads nowhere, a folder or a file
+    // that cannot be read is never written. False, with an Error row in the
+    // log, when the file was not written.
     bool Save(const std::string& path) const;
 
     // TinyXML's error id of the last Load; 0 after a successful one.
