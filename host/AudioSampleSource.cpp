@@ -1,5 +1,6 @@
 #include "host/AudioSampleSource.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <unistd.h>
@@ -16,16 +17,10 @@ namespace {
 
 // Every Ogg file goes to libvorbisfile: libsndfile's own Ogg reader leaks
 // memory on damaged files.
-bool IsOgg(const std::string& nativePath)
+bool IsOgg(int fd)
 {
-    ReadProblem problem = ReadProblem::None;
-    const int fd = OpenFileToRead(nativePath, problem);
-    if (fd < 0)
-        return false;
     char magic[4] = {};
-    const bool ogg = ::read(fd, magic, sizeof magic) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
-    ::close(fd);
-    return ogg;
+    return ::pread(fd, magic, sizeof magic, 0) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
 }
 
 }  // namespace
@@ -35,12 +30,20 @@ SampleSourcePtr OpenSampleSource(const std::string& file)
     const std::string path = ResolvePath(file);
     // A missing sound is the caller's to report; anything else in its place
     // (a pipe would stop the game, a device would never end) is named here.
-    const ReadProblem problem = CheckFileToRead(path, kSoundFileBound);
+    // The file is opened once, here, and the decoder reads that descriptor:
+    // nothing can be swapped into its place after the check.
+    ReadProblem problem = ReadProblem::None;
+    std::uint64_t size = 0;
+    const int fd = OpenFileToRead(path, problem, &size);
+    if (fd >= 0 && size > kSoundFileBound) {
+        ::close(fd);
+        problem = ReadProblem::TooLarge;
+    }
     if (problem != ReadProblem::Missing)
         ReportUnreadable(file, problem, kSoundFileBound);
     if (problem != ReadProblem::None)
         return nullptr;
-    return IsOgg(path) ? OpenVorbisSource(path) : OpenSndfileSource(path);
+    return IsOgg(fd) ? OpenVorbisSource(fd) : OpenSndfileSource(fd, path);
 }
 
 }  // namespace host

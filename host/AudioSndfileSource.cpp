@@ -1,11 +1,8 @@
 #include "host/AudioSndfileSource.h"
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include "host/DamageReport.h"
-#include "host/FileBounds.h"
-#include "host/FileSystem.h"
 #include "host/WavDataCheck.h"
 
 namespace host {
@@ -34,17 +31,8 @@ private:
 
 }  // namespace
 
-SampleSourcePtr OpenSndfileSource(const std::string& nativePath)
+SampleSourcePtr OpenSndfileSource(int fd, const std::string& nativePath)
 {
-    ReadProblem problem = ReadProblem::None;
-    std::uint64_t size = 0;
-    const int fd = OpenFileToRead(nativePath, problem, &size);
-    if (fd < 0)
-        return nullptr;
-    if (size > kSoundFileBound) {
-        ::close(fd);
-        return nullptr;
-    }
     SF_INFO info{};
     // The library owns the descriptor from here, also when it fails.
     SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);

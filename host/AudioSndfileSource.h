@@ -8,8 +8,9 @@
 
 namespace host {
 
-// nativePath is already resolved. Empty when libsndfile refuses the file
-// or it holds no frames.
-SampleSourcePtr OpenSndfileSource(const std::string& nativePath);
+// Takes over fd, open on the file at nativePath (already resolved), which
+// names it in reports. Empty when libsndfile refuses the file or it holds
+// no frames.
+SampleSourcePtr OpenSndfileSource(int fd, const std::string& nativePath);
 
 }  // namespace host

@@ -2,10 +2,10 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "host/FileBounds.h"
-#include "host/FileSystem.h"
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -184,14 +184,20 @@ std::vector<Part> ReadParts(OggVorbis_File* file)
 
 }  // namespace
 
-SampleSourcePtr OpenVorbisSource(const std::string& nativePath)
+SampleSourcePtr OpenVorbisSource(int fd)
 {
-    // The library opens the file itself: a pipe or a device never gets to it.
-    if (CheckFileToRead(nativePath, kSoundFileBound) != ReadProblem::None)
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) {
+        ::close(fd);
         return nullptr;
+    }
+    // The file is the library's from here (ov_clear closes it), unless the
+    // open fails.
     auto file = std::make_unique<OggVorbis_File>();
-    if (ov_fopen(nativePath.c_str(), file.get()) != 0)
+    if (ov_open_callbacks(stream, file.get(), nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+        std::fclose(stream);
         return nullptr;
+    }
     std::vector<Part> parts = ReadParts(file.get());
     if (parts.empty() || parts.back().outputStart + parts.back().outputFrames <= 0) {
         ov_clear(file.get());

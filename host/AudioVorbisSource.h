@@ -2,14 +2,12 @@
 // Ogg Vorbis files read through libvorbisfile. A chained file plays whole,
 // one part after another, in its first part's channels and rate.
 
-#include <string>
-
 #include "host/AudioSampleSource.h"
 
 namespace host {
 
-// nativePath is already resolved. Empty when the file is not a readable
+// Takes over fd, open on the file. Empty when the file is not a readable
 // Ogg Vorbis stream with at least one frame.
-SampleSourcePtr OpenVorbisSource(const std::string& nativePath);
+SampleSourcePtr OpenVorbisSource(int fd);
 
 }  // namespace host

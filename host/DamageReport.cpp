@@ -46,6 +46,28 @@ std::string BoundText(std::uint64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
+// What stands in the way of reading a file, as a report says it.
+std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)
+{
+    switch (problem) {
+    case ReadProblem::None:
+        return std::string();
+    case ReadProblem::Missing:
+        return "cannot be read: there is no such file";
+    case ReadProblem::NoPermission:
+        return "cannot be read: permission denied";
+    case ReadProblem::Folder:
+        return "cannot be read: a folder stands in its place";
+    case ReadProblem::NotAFile:
+        return "cannot be read: it is a named pipe, a device or a socket, not a file";
+    case ReadProblem::TooLarge:
+        return "cannot be read: larger than " + BoundText(bound) + ", more than a file of its kind holds";
+    case ReadProblem::ReadError:
+        break;
+    }
+    return "cannot be read: the system failed to read it";
+}
+
 }  // namespace
 
 void SetDamageReceiver(DamageReceiver r)
@@ -74,27 +96,6 @@ void ReportDamage(const std::string& file, const std::string& problem, DamageLev
             return;
     }
     r(file, problem, level);
-}
-
-std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)
-{
-    switch (problem) {
-    case ReadProblem::None:
-        return std::string();
-    case ReadProblem::Missing:
-        return "cannot be read: there is no such file";
-    case ReadProblem::NoPermission:
-        return "cannot be read: permission denied";
-    case ReadProblem::Folder:
-        return "cannot be read: a folder stands in its place";
-    case ReadProblem::NotAFile:
-        return "cannot be read: it is a named pipe, a device or a socket, not a file";
-    case ReadProblem::TooLarge:
-        return "cannot be read: larger than " + BoundText(bound) + ", more than a file of its kind holds";
-    case ReadProblem::ReadError:
-        break;
-    }
-    return "cannot be read: the system failed to read it";
 }
 
 void ReportUnreadable(const std::string& file, ReadProblem problem, std::uint64_t bound)

@@ -326,14 +326,14 @@ TEST_F(SoundTrackTest, TheEndCallbackComesWhenTheStreamEndsBeforeItsAnnouncedLen
 TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
 {
     const ToneSpec quiet{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.25};
+    const float seconds = 2.6f;  // both parts play
     struct Case {
         const char* what;
         ToneSpec second;
-        float seconds;  // what plays
     } cases[] = {
-        {"equal channels", {SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75}, 2.6f},
-        {"the second part in stereo", {SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75}, 2.6f},
-        {"the second part in stereo at half the rate", {SoundFileType::OggVorbis, 2, 22050, 2.0, 440.0, 0.75}, 2.6f},
+        {"equal channels", {SoundFileType::OggVorbis, 1, 44100, 2.0, 440.0, 0.75}},
+        {"the second part in stereo", {SoundFileType::OggVorbis, 2, 44100, 2.0, 440.0, 0.75}},
+        {"the second part in stereo at half the rate", {SoundFileType::OggVorbis, 2, 22050, 2.0, 440.0, 0.75}},
     };
     rig.manager.SetMusicVolume(1.0f);
     const int rate = host::GetDeviceRate(rig.manager.GetDevice());
@@ -343,7 +343,7 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
         ASSERT_TRUE(testsupport::WriteChainedOgg(path, {quiet, c.second}));
         ASSERT_TRUE(rig.manager.LoadMusic(c.what, path, 1.0f));
         CMusicTrack& music = *rig.manager.FindMusic(c.what);
-        EXPECT_NEAR(c.seconds, music.GetLength(), 0.001f) << "known from the open";
+        EXPECT_NEAR(seconds, music.GetLength(), 0.001f) << "known from the open";
 
         // Heard without fading: at 0.99 of the parts' own loudness.
         music.SetFadeEnabled(false);
@@ -355,12 +355,12 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
         });
         const std::vector<float> opening = Play(1.2);
         EXPECT_NEAR(0.25f, Peak(opening, rate, 0.0, 0.55), 0.03f) << "the first part first";
-        EXPECT_NEAR(c.seconds > 1.0f ? 0.75f : 0.0f, Peak(opening, rate, 0.65, 1.2), 0.03f);
+        EXPECT_NEAR(0.75f, Peak(opening, rate, 0.65, 1.2), 0.03f);
         EXPECT_NEAR(2 * 440.0 * 0.55, testsupport::ZeroCrossings(opening, 2, std::lround(0.65 * rate), std::lround(1.2 * rate)),
                     4.0)
             << "the second part at its own pitch";
         ASSERT_TRUE(PlayUntil([&] { return calls > 0; }, [&] { music.Update(0.005f); }));
-        EXPECT_NEAR(c.seconds, lengthAtCall, 0.001f);
+        EXPECT_NEAR(seconds, lengthAtCall, 0.001f);
 
         // Fading, the callback comes in the last fade-rate seconds (0.2),
         // and the length never reads 0 on the way.
@@ -376,9 +376,9 @@ TEST_F(SoundTrackTest, ChainedMusicStartsAtItsFirstPartAndLastsAsLongAsItPlays)
             shortest = std::min(shortest, music.GetLength());
             music.Update(0.005f);
         }));
-        EXPECT_NEAR(c.seconds, shortest, 0.001f);
-        EXPECT_GE(positionAtCall, c.seconds - 0.21f);
-        EXPECT_LE(positionAtCall, c.seconds - 0.19f);
+        EXPECT_NEAR(seconds, shortest, 0.001f);
+        EXPECT_GE(positionAtCall, seconds - 0.21f);
+        EXPECT_LE(positionAtCall, seconds - 0.19f);
         music.Stop();
         FadeTime(music);
         rig.manager.UnloadMusic(c.what);
