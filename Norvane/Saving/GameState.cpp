@@ -99,7 +99,10 @@ CGameState::CGameState(const std::string& path) : path_(path)
         CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path));
         break;
     }
-    SetFileAside(path, "corrupt");
+    // A damaged file that stays where it is (every aside name taken, say)
+    // is held as an unreadable one is: the save at the end must not replace it.
+    if (SetFileAside(path, "corrupt").empty())
+        unreadablePath_ = path;
 }
 
 CGameState::~CGameState()

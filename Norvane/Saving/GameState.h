@@ -119,8 +119,8 @@ private:
 
     TagMap tags_;
     std::string path_;
-    // The file this store was made from when it could not be read: never
-    // written over.
+    // The file this store was made from when it could not be read, or was
+    // damaged and could not be set aside: never written over.
     std::string unreadablePath_;
 };
 

@@ -190,6 +190,21 @@ TEST_F(GameStateTest, FileOutOfReachIsLeftAsItIsAndAHugeOneIsSetAside)
     EXPECT_NE(std::string::npos, log.find("huge.xml is larger than 16 MB")) << log;
 }
 
+// A damaged file that cannot be set aside (every aside name is taken) stays
+// as it is: the store that goes away does not save over it.
+TEST_F(GameStateTest, ADamagedFileThatCannotBeSetAsideIsNotSavedOver)
+{
+    const std::string path = dir.Put("full.xml", "<GameState><Data>cut sh");
+    for (int number = 1; number < 1000; ++number)
+        dir.Put("full.xml.corrupt-" + std::to_string(number), "");
+    {
+        CGameState store(path);
+        store.AddState("a", "1");
+    }
+    EXPECT_EQ("<GameState><Data>cut sh", FileContents(path));
+    EXPECT_NE(std::string::npos, FileContents(LogPath()).find("Could not set aside")) << FileContents(LogPath());
+}
+
 TEST_F(GameStateTest, LoadReadsTheFirstDataWhereverItIs)
 {
     const std::string path = dir.Put("game.xml",
