@@ -154,7 +154,6 @@ long long Nanoseconds(const struct timespec& time)
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
-
 CachedIniFile::Stamp StampOf(const std::string& path, long long tick)
 {
     CachedIniFile::Stamp stamp;
@@ -270,7 +269,6 @@ const IniFile& CachedIniFile::Current()
         stamp_.reset();
     return file_;
 }
-
 
 std::string CachedIniFile::ReadText(bool& setAside)
 {
