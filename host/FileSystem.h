@@ -134,7 +134,7 @@ bool WriteNewFileAtomic(const std::string& path, const std::string& contents);
 
 // Adds bytes at the end of the file, creating it when missing; writes land
 // at the end even while others append too. False when the file cannot be
-// opened or written in full.
+// opened or written in full, or is no regular file.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 
 // Deletes a file (never a folder). False when nothing was removed: the

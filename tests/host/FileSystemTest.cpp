@@ -437,6 +437,8 @@ TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)
     EXPECT_EQ("first\nsecond\n", Read(root + "/Logs/app.log"));
     EXPECT_EQ("created", Read(root + "/Logs/new.log"));
     EXPECT_FALSE(host::AppendToFile(root + "/Logs", "a folder is no target"));
+    ASSERT_EQ(0, ::mkfifo((root + "/Logs/pipe.log").c_str(), 0644));
+    EXPECT_FALSE(host::AppendToFile(root + "/Logs/pipe.log", "a pipe nobody reads is no target"));
 
     // Several writers at once: no line overwrites another.
     const std::string line = "0123456789abcdef\n";
