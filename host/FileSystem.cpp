@@ -395,18 +395,6 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
     return true;
 }
 
-BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents)
-{
-    switch (ReadWholeFile(path, bound, contents)) {
-    case ReadProblem::None:
-        return BoundedRead::Whole;
-    case ReadProblem::TooLarge:
-        return BoundedRead::TooLarge;
-    default:
-        return BoundedRead::Failed;
-    }
-}
-
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";
