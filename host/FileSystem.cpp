@@ -395,18 +395,6 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
     return true;
 }
 
-BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents)
-{
-    switch (ReadWholeFile(path, bound, contents)) {
-    case ReadProblem::None:
-        return BoundedRead::Whole;
-    case ReadProblem::TooLarge:
-        return BoundedRead::TooLarge;
-    default:
-        return BoundedRead::Failed;
-    }
-}
-
 namespace {
 
 const char TEMPORARY_MARK[] = ".tmp";
@@ -641,10 +629,13 @@ bool WriteNewFileAtomic(const std::string& path, const std::string& contents)
 
 bool AppendToFile(const std::string& path, const std::string& bytes)
 {
-    int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without waiting: a pipe put in the file's place would stop the writer
+    // until something reads it.
+    int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, bytes);
+    struct stat info;
+    const bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && WriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
 }
 

@@ -109,12 +109,6 @@ bool ReadFile(const std::string& path, std::string& contents);
 bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head, std::uint64_t& size,
                   ReadProblem* problem = nullptr);
 
-// The whole file when it holds at most bound bytes. A larger file is not
-// read at all (a huge file costs nothing): contents stay empty and the
-// answer says so. Failed when the file is missing or cannot be read.
-enum class BoundedRead { Whole, TooLarge, Failed };
-BoundedRead ReadFileWithin(const std::string& path, std::size_t bound, std::string& contents);
-
 // Replaces the file with contents so that a crash or a failed write never
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
@@ -134,7 +128,7 @@ bool WriteNewFileAtomic(const std::string& path, const std::string& contents);
 
 // Adds bytes at the end of the file, creating it when missing; writes land
 // at the end even while others append too. False when the file cannot be
-// opened or written in full.
+// opened or written in full, or is no regular file.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 
 // Deletes a file (never a folder). False when nothing was removed: the

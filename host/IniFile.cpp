@@ -1,5 +1,6 @@
 #include "host/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -154,7 +155,6 @@ long long Nanoseconds(const struct timespec& time)
     return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
 }
 
-
 CachedIniFile::Stamp StampOf(const std::string& path, long long tick)
 {
     CachedIniFile::Stamp stamp;
@@ -178,13 +178,13 @@ bool Settled(const CachedIniFile::Stamp& stamp)
     return ::clock_gettime(CLOCK_REALTIME, &clock) == 0 && Nanoseconds(clock) - stamp.modified >= kSettledAfter;
 }
 
-// The whole text of an open file, read from its start.
-bool ReadOpenFile(int fd, std::string& text)
+// The text of an open file from its start, at most limit bytes.
+bool ReadOpenFile(int fd, std::size_t limit, std::string& text)
 {
     text.clear();
     char buffer[4096];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    for (off_t at = 0; text.size() < limit;) {
+        const ssize_t got = ::pread(fd, buffer, std::min(sizeof buffer, limit - text.size()), at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -194,6 +194,7 @@ bool ReadOpenFile(int fd, std::string& text)
         text.append(buffer, static_cast<size_t>(got));
         at += got;
     }
+    return true;
 }
 
 } // namespace
@@ -271,7 +272,6 @@ const IniFile& CachedIniFile::Current()
     return file_;
 }
 
-
 std::string CachedIniFile::ReadText(bool& setAside)
 {
     held_ = false;
@@ -335,7 +335,8 @@ bool CachedIniFile::WrittenFileChanged(const Stamp& now)
     // alike; the text tells. Checked once more after settling, as such a
     // change may have come before.
     std::string text;
-    if (!ReadOpenFile(written_.Get(), text) || text != writtenText_)
+    // One byte past the text written tells a file that grew.
+    if (!ReadOpenFile(written_.Get(), writtenText_.size() + 1, text) || text != writtenText_)
         return true;
     if (Settled(now)) {
         written_.Close();
@@ -368,7 +369,8 @@ bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, s
     stamp_ = StampNow();
     // Held open until settled (see WrittenFileChanged); a file that cannot
     // be held is read again instead.
-    written_ = OpenFile(::open(ResolvePath(path_).c_str(), O_RDONLY | O_CLOEXEC));
+    ReadProblem problem = ReadProblem::None;
+    written_ = OpenFile(OpenFileToRead(path_, problem));
     if (written_.Get() < 0)
         stamp_.reset();
     writtenText_ = std::move(text);

@@ -40,12 +40,6 @@ bool ToStandardFolder(int shellFolderId, host::StandardFolder& folder)
     return false;
 }
 
-// The folder as the person is told of it, in this system's separators.
-std::string FolderInWords(const std::string& folder)
-{
-    return folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder);
-}
-
 // Something stands at the folder's place that is no folder: a link that
 // leads nowhere (to a drive not mounted now) or loops, or a file. The
 // person's saved games may be where it was meant to lead.
@@ -57,6 +51,11 @@ bool FolderOutOfReach(std::string folder)
 }
 
 }  // namespace
+
+std::string FolderInWords(const std::string& folder)
+{
+    return folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder);
+}
 
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback)
 {

@@ -16,6 +16,9 @@ enum {
     SHELL_FOLDER_COMMON_APP_DATA = 35,
 };
 
+// The folder as the person is told of it, in this system's separators.
+std::string FolderInWords(const std::string& folder);
+
 // The first writable of the roaming, common and local application-data
 // folders joined with subPath (e.g. "Taldor\Vantrel Quillmere\SE\"); when
 // none is writable, a warning row in the game log and the fallback. A

@@ -1,5 +1,7 @@
 #include "Norvane/Core/DataFolderLock.h"
 
+#include "Norvane/Core/DataFolder.h"
+
 #include "host/FileSystem.h"
 #include "host/FolderLock.h"
 
@@ -53,8 +55,7 @@ bool DataFolderInUse(const std::string& folder)
 
 std::string DataFolderInUseMessage(const std::string& folder)
 {
-    return "The game is already running: another start of it uses the files in\n" +
-           (folder.empty() ? std::string("the current folder") : host::MapWindowsPath(folder)) +
+    return "The game is already running: another start of it uses the files in\n" + FolderInWords(folder) +
            "\n\nOnly one game at a time can use them. This start ends now; close the other game to start it "
            "again.";
 }

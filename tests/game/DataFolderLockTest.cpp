@@ -7,7 +7,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,11 +48,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string name = program.string();
-        char* argv[] = {&name[0], nullptr};
-        if (posix_spawn(&m_pid, name.c_str(), &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
+        m_pid = Spawn(program.string(), {program.string()}, environ, actions);
         ::close(input[0]);
         ::close(output[1]);
         m_input = input[1];
@@ -90,7 +85,9 @@ public:
     // Ends the game as a crash or the system would.
     void Kill()
     {
-        ::kill(m_pid, SIGKILL);
+        // -1 would be every process this user may signal.
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
         Wait();
     }
 
@@ -104,12 +101,9 @@ private:
 
     int Wait()
     {
-        int status = 0;
         const pid_t pid = m_pid;
         m_pid = -1;
-        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+        return WaitForExit(pid);
     }
 
     pid_t m_pid = -1;

@@ -152,19 +152,19 @@ TEST_F(FileSystemTest, BoundedReadTakesOnlyFilesWithinTheBound)
     Put("Data/Folder.ini/x", "");
     struct Case {
         const char* path;
-        host::BoundedRead result;
+        host::ReadProblem result;
         std::string contents;
     } cases[] = {
-        {"/Data/at.ini", host::BoundedRead::Whole, std::string(16, 'a')},
-        {"\\DATA\\AT.INI", host::BoundedRead::Whole, std::string(16, 'a')},
-        {"/Data/empty.ini", host::BoundedRead::Whole, ""},
-        {"/Data/past.ini", host::BoundedRead::TooLarge, ""},
-        {"/Data/Folder.ini", host::BoundedRead::Failed, ""},
-        {"/Data/missing.ini", host::BoundedRead::Failed, ""},
+        {"/Data/at.ini", host::ReadProblem::None, std::string(16, 'a')},
+        {"\\DATA\\AT.INI", host::ReadProblem::None, std::string(16, 'a')},
+        {"/Data/empty.ini", host::ReadProblem::None, ""},
+        {"/Data/past.ini", host::ReadProblem::TooLarge, ""},
+        {"/Data/Folder.ini", host::ReadProblem::Folder, ""},
+        {"/Data/missing.ini", host::ReadProblem::Missing, ""},
     };
     for (const Case& c : cases) {
         std::string contents = "left from before";
-        EXPECT_EQ(c.result, host::ReadFileWithin(root + c.path, 16, contents)) << c.path;
+        EXPECT_EQ(c.result, host::ReadWholeFile(root + c.path, 16, contents)) << c.path;
         EXPECT_EQ(c.contents, contents) << c.path;
     }
 }
@@ -437,6 +437,8 @@ TEST_F(FileSystemTest, AppendCreatesTheFileAndKeepsEveryWritersBytes)
     EXPECT_EQ("first\nsecond\n", Read(root + "/Logs/app.log"));
     EXPECT_EQ("created", Read(root + "/Logs/new.log"));
     EXPECT_FALSE(host::AppendToFile(root + "/Logs", "a folder is no target"));
+    ASSERT_EQ(0, ::mkfifo((root + "/Logs/pipe.log").c_str(), 0644));
+    EXPECT_FALSE(host::AppendToFile(root + "/Logs/pipe.log", "a pipe nobody reads is no target"));
 
     // Several writers at once: no line overwrites another.
     const std::string line = "0123456789abcdef\n";
