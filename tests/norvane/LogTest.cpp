@@ -31,7 +31,7 @@ const std::string FOOTER = LOG_PAGE_FOOTER;
 
 std::string ToLf(const std::string& crlf)
 {
-    return std::regex_replace(crlf, std::regex("\r\n"), "\n");
+    return host::FromCrLf(crlf);
 }
 
 // The page on disk is well-formed when every line ends with CR LF, it
@@ -39,8 +39,9 @@ std::string ToLf(const std::string& crlf)
 // between them nest properly with every '<' and '&' part of mark-up.
 ::testing::AssertionResult IsWellFormedPage(const std::string& bytes)
 {
-    if (std::regex_search(bytes, std::regex("(^|[^\r])\n")))
-        return ::testing::AssertionFailure() << "a line feed without carriage return";
+    for (std::string::size_type at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+        if (at == 0 || bytes[at - 1] != '\r')
+            return ::testing::AssertionFailure() << "a line feed without carriage return";
     std::string text = ToLf(bytes);
     if (text.compare(0, HEAD.size(), HEAD) != 0)
         return ::testing::AssertionFailure() << "the page does not start with the head";
@@ -410,7 +411,7 @@ TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
         EXPECT_EQ(c.movesAside ? 1 : 0, CountOf(page, "it is kept in " + oldPath));
         EXPECT_EQ(FOOTER, page.substr(page.size() - FOOTER.size()));
         if (c.movesAside) {
-            EXPECT_EQ(0u, page.find(host::ToCrLf(HEAD))) << "the page starts with the head";
+            EXPECT_TRUE(IsWellFormedPage(page));
             EXPECT_TRUE(FileContents(oldPath) == c.bytes) << "the old history changed";
         } else {
             EXPECT_FALSE(std::filesystem::exists(oldPath));
