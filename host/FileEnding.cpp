@@ -34,7 +34,9 @@ bool EndsWith(int fd, off_t size, const std::string& ending)
 
 bool ReplaceFileEnding(const std::string& path, const std::string& ending, const std::string& replacement)
 {
-    int fd = open(ResolvePath(path).c_str(), O_RDWR | O_CLOEXEC);
+    // Without waiting: only a regular file is written, and a pipe or device
+    // in its place must not hold the writer.
+    int fd = open(ResolvePath(path).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat status;
