@@ -43,7 +43,7 @@ SampleSourcePtr OpenSampleSource(const std::string& file)
         ReportUnreadable(file, problem, kSoundFileBound);
     if (problem != ReadProblem::None)
         return nullptr;
-    return IsOgg(fd) ? OpenVorbisSource(fd) : OpenSndfileSource(fd, path);
+    return IsOgg(fd) ? OpenVorbisSource(fd, path) : OpenSndfileSource(fd, path);
 }
 
 }  // namespace host

@@ -2,14 +2,18 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/AudioFormatConverter.h"
+#include "host/AudioOggEnd.h"
+#include "host/DamageReport.h"
 
 namespace host {
 
@@ -154,6 +158,60 @@ private:
     bool ended_ = false;
 };
 
+// The file's bytes up to the end of its Ogg data, as libvorbisfile reads
+// them: it never sees what follows.
+struct OggByteRange {
+    int fd;
+    std::int64_t end;
+    std::int64_t at;
+};
+
+std::size_t ReadOggByteRange(void* to, std::size_t size, std::size_t count, void* source)
+{
+    auto* range = static_cast<OggByteRange*>(source);
+    if (size == 0)
+        return 0;
+    std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size * count), range->end - range->at));
+    std::size_t done = 0;
+    while (done < wanted) {
+        const ssize_t read = ::pread(range->fd, static_cast<char*>(to) + done, wanted - done, range->at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        done += static_cast<std::size_t>(read);
+        range->at += read;
+    }
+    return done / size;
+}
+
+int SeekOggByteRange(void* source, ogg_int64_t offset, int whence)
+{
+    auto* range = static_cast<OggByteRange*>(source);
+    const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? range->at : range->end;
+    if (offset < -base || offset > range->end - base)
+        return -1;
+    range->at = base + offset;
+    return 0;
+}
+
+int CloseOggByteRange(void* source)
+{
+    auto* range = static_cast<OggByteRange*>(source);
+    const int result = ::close(range->fd);
+    delete range;
+    return result;
+}
+
+long TellOggByteRange(void* source)
+{
+    return static_cast<long>(static_cast<OggByteRange*>(source)->at);
+}
+
+const ov_callbacks kOggByteRangeCallbacks = {ReadOggByteRange, SeekOggByteRange, CloseOggByteRange,
+                                             TellOggByteRange};
+
 // Far beyond any real sound; within them, frame counts times rates fit in
 // 64 bits.
 constexpr long MaxRate = 1000000;
@@ -184,18 +242,24 @@ std::vector<Part> ReadParts(OggVorbis_File* file)
 
 }  // namespace
 
-SampleSourcePtr OpenVorbisSource(int fd)
+SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath)
 {
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (stream == nullptr) {
+    struct stat status {};
+    const std::int64_t fileSize = ::fstat(fd, &status) == 0 ? status.st_size : 0;
+    const std::int64_t dataEnd = FindOggDataEnd(fd, fileSize);
+    if (dataEnd <= 0) {
         ::close(fd);
         return nullptr;
     }
+    if (dataEnd < fileSize)
+        ReportDamage(nativePath, "holds " + std::to_string(fileSize - dataEnd) +
+                                     " bytes after its last Ogg page, left out of the sound");
     // The file is the library's from here (ov_clear closes it), unless the
     // open fails.
+    auto* range = new OggByteRange{fd, dataEnd, 0};
     auto file = std::make_unique<OggVorbis_File>();
-    if (ov_open_callbacks(stream, file.get(), nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
-        std::fclose(stream);
+    if (ov_open_callbacks(range, file.get(), nullptr, 0, kOggByteRangeCallbacks) != 0) {
+        CloseOggByteRange(range);
         return nullptr;
     }
     std::vector<Part> parts = ReadParts(file.get());

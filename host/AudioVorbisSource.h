@@ -2,12 +2,16 @@
 // Ogg Vorbis files read through libvorbisfile. A chained file plays whole,
 // one part after another, in its first part's channels and rate.
 
+#include <string>
+
 #include "host/AudioSampleSource.h"
 
 namespace host {
 
-// Takes over fd, open on the file. Empty when the file is not a readable
-// Ogg Vorbis stream with at least one frame.
-SampleSourcePtr OpenVorbisSource(int fd);
+// Takes over fd, open on the file at nativePath (already resolved), which
+// names it in reports. Empty when the file is not a readable Ogg Vorbis
+// stream with at least one frame. Bytes after the last whole Ogg page are
+// left out, and reported.
+SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath);
 
 }  // namespace host
