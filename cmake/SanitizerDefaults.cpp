@@ -21,7 +21,10 @@ extern "C" const char* __asan_default_options() {
 // - libvorbisfile keeps a small block (8 bytes) when it fails to open a
 //   chained Ogg file whose later part is damaged; a bare open of such a
 //   file leaks the same.
+// - libvorbisenc's setup for six channels keeps one block that
+//   vorbis_info_clear does not free; tests write 5.1 files with it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libvorbisfile.so\n";
+           "leak:libvorbisfile.so\n"
+           "leak:libvorbisenc.so\n";
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/AudioChannelLayout.h"
 #include "host/AudioFormatConverter.h"
 #include "host/AudioOggEnd.h"
 #include "host/DamageReport.h"
@@ -28,12 +29,20 @@ struct Part {
     std::int64_t outputFrames = 0;
 };
 
+// The sound plays at its first part's rate, in its channels folded to at
+// most stereo.
+SampleFormat SoundFormat(const std::vector<Part>& parts)
+{
+    const SampleFormat first = parts.front().format;
+    return SampleFormat{PlayedChannelCount(first.channelCount), first.sampleRate};
+}
+
 class VorbisSource final : public SampleSource {
 public:
     // Takes over the opened file; libvorbis keeps pointers into the
     // structure, so it is never copied.
     VorbisSource(std::unique_ptr<OggVorbis_File> file, std::vector<Part> parts)
-        : SampleSource(parts.front().format, parts.back().outputStart + parts.back().outputFrames),
+        : SampleSource(SoundFormat(parts), parts.back().outputStart + parts.back().outputFrames),
           file_(std::move(file)),
           parts_(std::move(parts))
     {
@@ -82,7 +91,7 @@ public:
             return false;
         const int part = static_cast<int>(after - parts_.begin()) - 1;
         StartPart(part, frame - parts_[part].outputStart);
-        const std::int64_t fileFrame = parts_[part].fileStart + converter_.InputFrameFor(frame - parts_[part].outputStart);
+        const std::int64_t fileFrame = parts_[part].fileStart + converter_.FirstInputFrame();
         ended_ = frame >= GetFrameCount() || !SeekFile(fileFrame);
         return frame == GetFrameCount() || !ended_;
     }
@@ -232,6 +241,8 @@ std::vector<Part> ReadParts(OggVorbis_File* file)
             return {};
         Part part{SampleFormat{info->channels, static_cast<int>(info->rate)}, fileStart, outputStart, 0};
         const int rate = parts.empty() ? part.format.sampleRate : parts.front().format.sampleRate;
+        if (!CanConvertRate(part.format.sampleRate, rate))
+            return {};
         part.outputFrames = ConvertedFrameCount(frames, part.format.sampleRate, rate);
         parts.push_back(part);
         fileStart += frames;

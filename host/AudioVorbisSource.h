@@ -1,6 +1,7 @@
 #pragma once
 // Ogg Vorbis files read through libvorbisfile. A chained file plays whole,
-// one part after another, in its first part's channels and rate.
+// one part after another, at its first part's rate and in its channels;
+// more than two channels are folded into stereo by the Vorbis layout.
 
 #include <string>
 

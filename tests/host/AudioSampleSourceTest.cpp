@@ -348,3 +348,109 @@ TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlays
         EXPECT_EQ(static_cast<std::size_t>(ToneFrames(first)), ReadAll(*source).size());
     }
 }
+
+namespace {
+
+double ChannelRms(const std::vector<float>& samples, int channelCount, int channel, long from, long to)
+{
+    double energy = 0.0;
+    for (long i = from; i < to; ++i) {
+        const double sample = samples[static_cast<std::size_t>(i * channelCount + channel)];
+        energy += sample * sample;
+    }
+    return std::sqrt(energy / static_cast<double>(to - from));
+}
+
+}  // namespace
+
+// A later part at a higher rate than the first is turned down without
+// false tones: what the first part's rate can hold keeps its pitch and
+// level, and a tone above its limit is left out instead of folding back as
+// a lower one (6 kHz at 8 kHz would sound as 2 kHz).
+TEST(AudioSampleSourceTest, ALaterPartTurnedDownInRateKeepsItsPitchOrIsLeftOut)
+{
+    const SoundFileType ogg = SoundFileType::OggVorbis;
+    const ToneSpec first{ogg, 1, 8000, 0.5, 400.0, 0.5};
+    struct Case {
+        const char* what;
+        ToneSpec later;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"3 kHz at 44.1 kHz", {ogg, 1, 44100, 1.0, 3000.0, 0.5}, true},
+        {"6 kHz at 44.1 kHz", {ogg, 1, 44100, 1.0, 6000.0, 0.5}, false},
+        {"6 kHz at 16 kHz, in stereo", {ogg, 2, 16000, 1.0, 6000.0, 0.5}, false},
+        {"3.5 kHz at 11.025 kHz", {ogg, 1, 11025, 1.0, 3500.0, 0.5}, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path() + "/turned-down.ogg";
+        ASSERT_TRUE(testsupport::WriteChainedOgg(path, {first, c.later}));
+        SampleSourcePtr source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(8000, source->GetFormat().sampleRate);
+        const std::vector<float> samples = ReadAll(*source);
+        const long from = 4000 + 400;  // inside the later part, clear of its edges
+        const long to = 12000 - 400;
+        ASSERT_GE(samples.size(), static_cast<std::size_t>(to));
+        const double rms = ChannelRms(samples, 1, 0, from, to);
+        if (!c.heard) {
+            EXPECT_LT(rms, 0.02) << "the tone folded back into the sound";
+            continue;
+        }
+        EXPECT_NEAR(c.later.amplitude / std::sqrt(2.0), rms, 0.05);
+        const double seconds = static_cast<double>(to - from) / 8000;
+        EXPECT_NEAR(2.0 * c.later.frequency * seconds, testsupport::ZeroCrossings(samples, 1, from, to), 3.0);
+    }
+}
+
+// A part of more than two channels plays in stereo by the Vorbis layout:
+// each channel in turn carries a tone, the others silence, and its level
+// on each side is the speaker's place between the two (5.1 is FL C FR RL
+// RR LFE). The same holds for such a part first in the file and for one
+// after a stereo first part.
+TEST(AudioSampleSourceTest, APartOfMoreThanTwoChannelsPlaysEachOnItsSide)
+{
+    const float a = 0.5f;
+    const float h = a * 0.7071f;
+    struct Case {
+        const char* speaker;
+        int channels;
+        int channel;
+        float left;
+        float right;
+    };
+    const Case cases[] = {
+        {"5.1 front left", 6, 0, a, 0.0f},      {"5.1 centre", 6, 1, h, h},
+        {"5.1 front right", 6, 2, 0.0f, a},     {"5.1 rear left", 6, 3, h, 0.0f},
+        {"5.1 rear right", 6, 4, 0.0f, h},      {"5.1 LFE", 6, 5, 0.0f, 0.0f},
+        {"3 channels, right", 3, 2, 0.0f, a},   {"quad, rear right", 4, 3, 0.0f, h},
+        {"7.1 side right", 8, 4, 0.0f, h},      {"7.1 rear left", 8, 5, h, 0.0f},
+    };
+    const ToneSpec stereo{SoundFileType::OggVorbis, 2, 44100, 0.3, 440.0, 0.5};
+    const long partFrames = 22050;
+    TempDir dir;
+    for (const Case& c : cases) {
+        for (const bool afterStereo : {false, true}) {
+            SCOPED_TRACE(std::string(c.speaker) + (afterStereo ? ", after a stereo part" : ", first"));
+            std::string bytes;
+            if (afterStereo)
+                ASSERT_TRUE(testsupport::AppendVorbisStream(bytes, stereo, 1));
+            const ToneSpec tone{SoundFileType::OggVorbis, c.channels, 44100, 0.5, 440.0, a};
+            ASSERT_TRUE(sampledata::AppendVorbisStream(
+                bytes, c.channels, 44100, 0.4f, 2, partFrames,
+                [&](long frame, int channel) { return channel == c.channel ? ToneSample(tone, frame) : 0.0f; }));
+            SampleSourcePtr source = OpenSampleSource(dir.Put("surround.ogg", bytes));
+            ASSERT_TRUE(source);
+            ASSERT_EQ(2, source->GetFormat().channelCount);
+            const std::vector<float> samples = ReadAll(*source);
+            const long start = afterStereo ? ToneFrames(stereo) : 0;
+            ASSERT_EQ(static_cast<std::size_t>((start + partFrames) * 2), samples.size());
+            const long from = start + 2000;
+            const long to = start + partFrames - 2000;
+            EXPECT_NEAR(c.left / std::sqrt(2.0), ChannelRms(samples, 2, 0, from, to), 0.03) << "left";
+            EXPECT_NEAR(c.right / std::sqrt(2.0), ChannelRms(samples, 2, 1, from, to), 0.03) << "right";
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "host/AudioChannelLayout.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+
+enum class Speaker { Left, Right, Centre, LeftSurround, RightSurround, RearCentre, Lfe, Unused };
+
+// The speaker of each channel, in the stream's order.
+std::vector<Speaker> VorbisSpeakers(int channels)
+{
+    using S = Speaker;
+    switch (channels) {
+    case 1: return {S::Centre};
+    case 2: return {S::Left, S::Right};
+    case 3: return {S::Left, S::Centre, S::Right};
+    case 4: return {S::Left, S::Right, S::LeftSurround, S::RightSurround};
+    case 5: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround};
+    case 6: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::Lfe};
+    case 7: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::RearCentre, S::Lfe};
+    case 8:
+        return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::LeftSurround, S::RightSurround,
+                S::Lfe};
+    default: {
+        std::vector<S> speakers(static_cast<std::size_t>(channels), S::Unused);
+        speakers[0] = S::Left;
+        speakers[1] = S::Right;
+        return speakers;
+    }
+    }
+}
+
+constexpr float kMinus3dB = 0.70710678f;
+
+// {left, right} share of one speaker.
+void StereoShare(Speaker speaker, float& left, float& right)
+{
+    switch (speaker) {
+    case Speaker::Left: left = 1.0f, right = 0.0f; break;
+    case Speaker::Right: left = 0.0f, right = 1.0f; break;
+    case Speaker::Centre: left = right = kMinus3dB; break;
+    case Speaker::LeftSurround: left = kMinus3dB, right = 0.0f; break;
+    case Speaker::RightSurround: left = 0.0f, right = kMinus3dB; break;
+    case Speaker::RearCentre: left = right = 0.5f; break;
+    case Speaker::Lfe:
+    case Speaker::Unused: left = right = 0.0f; break;
+    }
+}
+
+}  // namespace
+
+int PlayedChannelCount(int channels)
+{
+    return std::min(channels, 2);
+}
+
+std::vector<float> VorbisDownMixWeights(int inputChannels, int outputChannels)
+{
+    std::vector<float> weights(static_cast<std::size_t>(inputChannels * outputChannels), 0.0f);
+    if (inputChannels == 1) {
+        // Mono plays whole on every output channel.
+        std::fill(weights.begin(), weights.end(), 1.0f);
+        return weights;
+    }
+    const std::vector<Speaker> speakers = VorbisSpeakers(inputChannels);
+    for (int in = 0; in < inputChannels; ++in) {
+        float left = 0.0f;
+        float right = 0.0f;
+        StereoShare(speakers[static_cast<std::size_t>(in)], left, right);
+        if (outputChannels == 1) {
+            weights[static_cast<std::size_t>(in)] = (left + right) / 2;
+        } else {
+            weights[static_cast<std::size_t>(in)] = left;
+            weights[static_cast<std::size_t>(inputChannels + in)] = right;
+        }
+    }
+    return weights;
+}
+
+}  // namespace host
