@@ -96,11 +96,16 @@ std::int64_t FindOggDataEnd(int fd, std::int64_t fileSize)
             std::memcpy(next.data() + chunk, window.data(), kept);
         window.swap(next);
         windowStart = chunkStart;
-        for (std::size_t at = chunk; at-- > 0;) {
-            if (window[at] != 'O')
-                continue;
+        // Candidates from the chunk's end backward: the first whole page
+        // found is the last one.
+        for (std::size_t end = chunk; end > 0;) {
+            const void* capture = ::memrchr(window.data(), 'O', end);
+            if (capture == nullptr)
+                break;
+            const std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char*>(capture) - window.data());
             if (const std::size_t length = WholeOggPageLength(window.data() + at, window.size() - at))
                 return chunkStart + static_cast<std::int64_t>(at + length);
+            end = at;
         }
     }
     return 0;
