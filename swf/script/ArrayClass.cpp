@@ -339,12 +339,17 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         if ((isList(fields) && in.Spend(fields.object->items.size())) ||
             (isList(options) && in.Spend(options.object->items.size())))
             return Value();
-        if (isList(fields))
+        if (isList(fields)) {
             // Copies: turning an item into text or a number may run code that changes the list.
-            for (const Value& v : std::vector<Value>(fields.object->items))
+            // Each name made is spent: a long list takes a while.
+            for (const Value& v : std::vector<Value>(fields.object->items)) {
+                if (in.Spend(1))
+                    return Value();
                 names.push_back(TextOf(in, v));
-        else
+            }
+        } else {
             names.push_back(TextOf(in, fields));
+        }
         int flags = 0;
         if (isList(options)) {
             for (const Value& v : std::vector<Value>(options.object->items))
