@@ -60,14 +60,14 @@ std::string JoinItems(ActionInterpreter& in, Object* a, const std::string& separ
 
 // A value's text: a text value's own, shared (a list may hold one long
 // text many times); any other converted, the new text's length spent.
-SharedText TextOf(ActionInterpreter& in, const Value& v)
+SharedText SortText(ActionInterpreter& in, const Value& v)
 {
     return v.type == Value::Type::String ? v.string : in.WalkedText(v);
 }
 
 // Compares two texts a block at a time, spending the bytes gone through:
 // long texts that agree for most of their length cost what they are.
-int CompareTexts(ActionInterpreter& in, std::string_view x, std::string_view y, bool ignoreCase)
+int CompareSortTexts(ActionInterpreter& in, std::string_view x, std::string_view y, bool ignoreCase)
 {
     constexpr size_t kBlock = 4096;
     const size_t common = std::min(x.size(), y.size());
@@ -99,8 +99,8 @@ int Order(ActionInterpreter& in, const Value& a, const Value& b, int flags, cons
         if (a.type == Value::Type::Number && b.type == Value::Type::Number)
             return x < y ? -1 : x > y ? 1 : 0;
     }
-    const SharedText x = TextOf(in, a), y = TextOf(in, b);
-    return CompareTexts(in, x.str(), y.str(), flags & kCaseInsensitive);
+    const SharedText x = SortText(in, a), y = SortText(in, b);
+    return CompareSortTexts(in, x.str(), y.str(), flags & kCaseInsensitive);
 }
 
 // A stable sort that stays within its buffer whatever the comparison
@@ -345,10 +345,10 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
             for (const Value& v : std::vector<Value>(fields.object->items)) {
                 if (in.Spend(1))
                     return Value();
-                names.push_back(TextOf(in, v));
+                names.push_back(SortText(in, v));
             }
         } else {
-            names.push_back(TextOf(in, fields));
+            names.push_back(SortText(in, fields));
         }
         int flags = 0;
         if (isList(options)) {

@@ -11,7 +11,7 @@ using namespace swftest;
 
 namespace {
 
-int Sign(int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; }
+int CompareSign(int r) { return r < 0 ? -1 : r > 0 ? 1 : 0; }
 
 TEST(SwfAsciiCase, FoldsOnlyAsciiLetters)
 {
@@ -38,8 +38,8 @@ TEST(SwfAsciiCase, FoldsOnlyAsciiLetters)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.a + " | " + c.b);
-        EXPECT_EQ(Sign(swf::CompareIgnoringAsciiCase(c.a, c.b)), c.order);
-        EXPECT_EQ(Sign(swf::CompareIgnoringAsciiCase(c.b, c.a)), -c.order);
+        EXPECT_EQ(CompareSign(swf::CompareIgnoringAsciiCase(c.a, c.b)), c.order);
+        EXPECT_EQ(CompareSign(swf::CompareIgnoringAsciiCase(c.b, c.a)), -c.order);
         EXPECT_EQ(swf::EqualIgnoringAsciiCase(c.a, c.b), c.order == 0);
     }
 }

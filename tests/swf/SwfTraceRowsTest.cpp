@@ -15,7 +15,7 @@ using namespace swftest;
 namespace {
 
 // Assembler text that leaves on the stack `text` doubled `times` times.
-std::string Doubled(const std::string& text, int times)
+std::string DoubledOnStack(const std::string& text, int times)
 {
     std::string code = S(text);
     for (int i = 0; i < times; ++i)
@@ -24,14 +24,14 @@ std::string Doubled(const std::string& text, int times)
 }
 
 // Assembler text that runs `body` `times` times.
-std::string Repeated(const std::string& body, size_t times)
+std::string LoopTimes(const std::string& body, size_t times)
 {
     return S("i") + N("0") + "setVariable\nloop: " + Var("i") + N(std::to_string(times)) + "less2\nnot\nif end\n" +
            body + S("i") + Var("i") + "increment\nsetVariable\njump loop\nend: ";
 }
 
 // The row's text before the mark, and the mark ends the row.
-void ExpectCut(const std::string& row, const std::string& kept, size_t length)
+void ExpectCutRow(const std::string& row, const std::string& kept, size_t length)
 {
     ASSERT_GE(row.size(), kept.size());
     EXPECT_EQ(row.substr(0, kept.size()), kept);
@@ -42,12 +42,12 @@ TEST(SwfTraceRows, ALongTraceIsCutAtAWholeCharacterWithAMark)
 {
     // "x" and 32,768 two-byte characters: the row's bound falls inside one.
     TraceRecorder r;
-    ASSERT_TRUE(Load(r.player, ScriptFile("push \"x\"\n" + Doubled("\xC3\xA9", 15) + "add2\ntrace\n")));
+    ASSERT_TRUE(Load(r.player, ScriptFile("push \"x\"\n" + DoubledOnStack("\xC3\xA9", 15) + "add2\ntrace\n")));
     ASSERT_EQ(r.traces.size(), 1u);
     std::string kept = "x";
     while (kept.size() + 2 <= swf::kMaxLogRowBytes)
         kept += "\xC3\xA9";
-    ExpectCut(r.traces[0], kept, 1 + 65536);
+    ExpectCutRow(r.traces[0], kept, 1 + 65536);
     // A trace that fits is whole.
     EXPECT_EQ(Traces(S(std::string(swf::kMaxLogRowBytes, 'y')) + "trace\n"),
               std::vector<std::string>{std::string(swf::kMaxLogRowBytes, 'y')});
@@ -57,7 +57,7 @@ TEST(SwfTraceRows, AStepWritesSoManyTracesAndOneRowForTheRest)
 {
     // Frame 1 traces 5 more than a step writes; frame 2 one.
     MovieWriter w(100, 100, 10, 8);
-    DoAction(w, Assembler::Build(Repeated(S("t") + "trace\n", swf::kMaxTracesPerStep + 5)));
+    DoAction(w, Assembler::Build(LoopTimes(S("t") + "trace\n", swf::kMaxTracesPerStep + 5)));
     w.ShowFrame();
     DoAction(w, Assembler::Build(S("again") + "trace\nstop\n"));
     w.ShowFrame();
@@ -67,6 +67,7 @@ TEST(SwfTraceRows, AStepWritesSoManyTracesAndOneRowForTheRest)
     EXPECT_EQ(CountLines(r.log, "5 more traces of one step were left out"), 1u);
     // The next step writes its traces again, and tells of none left out.
     r.player.Advance(0.1);
+    ASSERT_EQ(r.traces.size(), swf::kMaxTracesPerStep + 1);
     EXPECT_EQ(r.traces.back(), "again");
     EXPECT_EQ(CountLines(r.log, "left out"), 1u);
 }
@@ -77,7 +78,7 @@ TEST(SwfTraceRows, ThePlayersRowsQuoteAScriptsTextCut)
     std::string ab;
     for (int i = 0; i < 32768; ++i)
         ab += "ab";
-    const std::string longText = Doubled("ab", 15) + "store 1\npop\n";
+    const std::string longText = DoubledOnStack("ab", 15) + "store 1\npop\n";
     const std::string sound = S("s") + N("0") + S("Sound") + "newObject\nsetVariable\n";
     const struct {
         const char* name;
@@ -97,7 +98,7 @@ TEST(SwfTraceRows, ThePlayersRowsQuoteAScriptsTextCut)
         ASSERT_EQ(CountLines(r.log, start), 1u);
         for (const std::string& line : r.log)
             if (line.find(start) != std::string::npos)
-                ExpectCut(line, c.row.substr(0, swf::kMaxLogRowBytes), c.row.size());
+                ExpectCutRow(line, c.row.substr(0, swf::kMaxLogRowBytes), c.row.size());
     }
 }
 
