@@ -100,6 +100,9 @@ int Order(ActionInterpreter& in, const Value& a, const Value& b, int flags, cons
             return x < y ? -1 : x > y ? 1 : 0;
     }
     const SharedText x = SortText(in, a), y = SortText(in, b);
+    // Items holding one text are equal without a look at it.
+    if (x.Identity() == y.Identity())
+        return 0;
     return CompareSortTexts(in, x.str(), y.str(), flags & kCaseInsensitive);
 }
 

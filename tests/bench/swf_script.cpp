@@ -17,8 +17,8 @@
 // characters, setting a field's text or markup of 786 KB, applying
 // functions to 262,145 items, parsing and escaping 1 MiB of text,
 // resizing and listing an array of 1 Mi items, doubling an array of one
-// 1 MiB text, sorting and joining items of one 1 MiB text, sorting on a
-// list of 1 Mi names...), and one whose unload handlers seek the main timeline
+// 1 MiB text, sorting and joining items of one or two 1 MiB texts,
+// sorting on a list of 1 Mi names...), and one whose unload handlers seek the main timeline
 // back and forth. The time limit of a step (a second) stops each, or a
 // limit of data; worst_s is the longest Advance, worst_cpu_s its CPU time.
 #include <benchmark/benchmark.h>
@@ -242,6 +242,11 @@ std::vector<SlowCase> SlowCases()
     std::string longItems = Doubled("s", "x", 20) + "push \"a\", \"s\"; getVariable; push 1; initArray; setVariable\n";
     for (int i = 0; i < 11; ++i)
         longItems += "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n";
+    // 2,048 items holding two texts of 1 MiB in turn, alike but for the end.
+    std::string twoLongTexts = Doubled("s", "x", 20) +
+                               "push \"a\", \"s\"; getVariable; push \"y\"; add2; push \"s\"; getVariable; push 2; initArray; setVariable\n";
+    for (int i = 0; i < 10; ++i)
+        twoLongTexts += "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n";
     // 64 objects, and a list of 1 Mi names (all undefined) to sort them on.
     const std::string manyNames = R"(push "n", 1048575, 1, "Array"; newObject; setVariable
     push "a", 0, "Array"; newObject; setVariable
@@ -293,6 +298,8 @@ std::vector<SlowCase> SlowCases()
         {"sort 2,048 of one 1 MiB text, case ignored", longItems, Call("a", "sort", "push 1", 1)},
         {"sortOn 1 Mi names", manyNames, Call("a", "sortOn", "push \"n\"; getVariable", 1)},
         {"join nested 1 MiB texts", nested, Call("a", "join")},
+        {"sort 2,048 of two 1 MiB texts", twoLongTexts, Call("a", "sort")},
+        {"sort 2,048 of two 1 MiB texts, case ignored", twoLongTexts, Call("a", "sort", "push 1", 1)},
     };
 }
 
@@ -369,7 +376,7 @@ void SlowBuiltin(benchmark::State& state)
     RunSlowMovie(state, c.name, SlowMovie(c));
 }
 
-BENCHMARK(SlowBuiltin)->DenseRange(0, 29)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SlowBuiltin)->DenseRange(0, 31)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SeekingUnloadHandlers(benchmark::State& state)
 {
