@@ -18,7 +18,7 @@
 // functions to 262,145 items, parsing and escaping 1 MiB of text,
 // resizing and listing an array of 1 Mi items, doubling an array of one
 // 1 MiB text, sorting and joining items of one or two 1 MiB texts,
-// sorting on a list of 1 Mi names...), and one whose unload handlers seek the main timeline
+// sorting on a list of 1 Mi names, tracing 1 MiB of text...), and one whose unload handlers seek the main timeline
 // back and forth. The time limit of a step (a second) stops each, or a
 // limit of data; worst_s is the longest Advance, worst_cpu_s its CPU time.
 #include <benchmark/benchmark.h>
@@ -300,6 +300,7 @@ std::vector<SlowCase> SlowCases()
         {"join nested 1 MiB texts", nested, Call("a", "join")},
         {"sort 2,048 of two 1 MiB texts", twoLongTexts, Call("a", "sort")},
         {"sort 2,048 of two 1 MiB texts, case ignored", twoLongTexts, Call("a", "sort", "push 1", 1)},
+        {"trace 1 MiB", Doubled("s", "x", 20), "push \"s\"; getVariable; trace\n"},
     };
 }
 
@@ -376,7 +377,7 @@ void SlowBuiltin(benchmark::State& state)
     RunSlowMovie(state, c.name, SlowMovie(c));
 }
 
-BENCHMARK(SlowBuiltin)->DenseRange(0, 31)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SlowBuiltin)->DenseRange(0, 32)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SeekingUnloadHandlers(benchmark::State& state)
 {
