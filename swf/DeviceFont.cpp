@@ -3,13 +3,13 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
-#include <strings.h>
 
 #include <cmath>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "swf/AsciiCase.h"
 #include "swf/TextLayout.h"
 #include "swf/Utf8.h"
 
@@ -45,7 +45,7 @@ bool HasFamily(FcPattern* match, const std::string& family)
 {
     FcChar8* value = nullptr;
     for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-        if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0)
+        if (EqualIgnoringAsciiCase(reinterpret_cast<const char*>(value), family))
             return true;
     return false;
 }

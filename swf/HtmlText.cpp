@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 #include <vector>
 
+#include "swf/AsciiCase.h"
 #include "swf/Utf8.h"
 #include "swf/script/Convert.h"
 
@@ -99,7 +99,7 @@ char32_t Entity(const std::string& s, size_t i, size_t& used)
     } kNamed[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
     char32_t c = 0;
     for (const auto& e : kNamed)
-        if (strcasecmp(name.c_str(), e.name) == 0)
+        if (EqualIgnoringAsciiCase(name, e.name))
             c = e.c;
     if (!c && name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include <lzma.h>
 #include <zlib.h>
 
+#include "swf/AsciiCase.h"
 #include "swf/BitReader.h"
 #include "swf/Button.h"
 #include "swf/Sound.h"
@@ -425,7 +425,7 @@ uint16_t Movie::Exported(const std::string& name) const
     if (it != exports_.end())
         return it->second;
     for (const auto& [exported, id] : exports_)
-        if (strcasecmp(exported.c_str(), name.c_str()) == 0)
+        if (EqualIgnoringAsciiCase(exported, name))
             return id;
     return 0;
 }

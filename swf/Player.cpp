@@ -82,6 +82,7 @@ bool Player::Load(const uint8_t* data, size_t size)
     root_->GotoFrame(0, tick_);
     interpreter_->BeginStep();
     RunScripts(0);
+    TellLeftOutTraces();
     return true;
 }
 
@@ -105,6 +106,7 @@ void Player::Seek(int frame)
     if (root_ && root_->GotoFrame(frame, tick_))
         needsRedraw_ = true;
     RunScripts(0);
+    TellLeftOutTraces();
 }
 
 void Player::Play()
@@ -200,6 +202,7 @@ void Player::Advance(double seconds)
     elapsed_ = end;
     interpreter_->RunTimers(elapsed_ * 1000);
     RunScripts(0);
+    TellLeftOutTraces();
 }
 
 void Player::Tick()

@@ -20,6 +20,7 @@
 #include "swf/DisplayList.h"
 #include "swf/Renderer.h"
 #include "swf/SoundLevels.h"
+#include "swf/TraceRows.h"
 #include "swf/Types.h"
 
 namespace swf {
@@ -225,6 +226,9 @@ private:
     std::unique_ptr<ActionInterpreter> interpreter_;
     FsCommandHandler fsCommand_;
     TraceHandler trace_;
+    TraceRows traceRows_;
+    // At the end of each step: one log row for the traces it left out.
+    void TellLeftOutTraces();
     std::string name_ = "movie";
     std::string url_;
     SoundSink* sounds_ = nullptr;

@@ -84,8 +84,9 @@ public:
     }
     void Trace(const std::string& text) override
     {
-        if (player_.trace_)
-            player_.trace_(text);
+        std::string row;
+        if (player_.trace_ && player_.traceRows_.Admit(text, row))
+            player_.trace_(row);
     }
     uint64_t CurrentTick() const override { return player_.tick_; }
     bool MousePoint(double& x, double& y) const override
@@ -176,6 +177,13 @@ Player::~Player()
     // The display list points into the movie; it goes first.
     root_.reset();
     leaving_.clear();
+}
+
+void Player::TellLeftOutTraces()
+{
+    const std::string row = traceRows_.EndStep();
+    if (!row.empty() && log_)
+        log_(row);
 }
 
 void Player::RunScripts(uint32_t clipEvent)
@@ -579,6 +587,7 @@ void Player::MouseMove(int x, int y, bool buttonDown)
     RunScripts(kClipMouseMove);
     interpreter_->Broadcast("Mouse", "onMouseMove");
     TrackMouse(x, y, buttonDown);
+    TellLeftOutTraces();
 }
 
 void Player::TrackMouse(int x, int y, bool buttonDown)
@@ -618,10 +627,11 @@ void Player::MouseDown(int x, int y)
     RunScripts(kClipMouseDown);
     interpreter_->Broadcast("Mouse", "onMouseDown");
     TrackMouse(x, y, false);
-    if (!hovered_)
-        return;
-    pressed_ = hovered_;
-    ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
+    if (hovered_) {
+        pressed_ = hovered_;
+        ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
+    }
+    TellLeftOutTraces();
 }
 
 void Player::MouseUp(int x, int y)
@@ -632,6 +642,7 @@ void Player::MouseUp(int x, int y)
     RunScripts(kClipMouseUp);
     interpreter_->Broadcast("Mouse", "onMouseUp");
     ReleaseAt(x, y);
+    TellLeftOutTraces();
 }
 
 void Player::ReleaseAt(int x, int y)

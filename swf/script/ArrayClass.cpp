@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
-#include <strings.h>
 
+#include "swf/AsciiCase.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
 
@@ -32,22 +33,55 @@ size_t Clamp(double d, size_t size)
     return static_cast<size_t>(std::min(d, static_cast<double>(size)));
 }
 
+// Each item and the bytes appended for it are spent: an item may be a
+// long text, or a nested list joined already, copied once more here.
 std::string JoinItems(ActionInterpreter& in, Object* a, const std::string& separator, int depth)
 {
     std::string text;
     for (size_t i = 0; i < a->items.size() && text.size() <= kMaxString; ++i) {
-        if (in.Spend(1 + separator.size() / kTextBytesPerStep))
+        if (in.Unwinding())
             break;
+        const size_t had = text.size();
         if (i)
             text += separator;
         // A copy: turning the item into text may run code that changes the list.
         const Value v = a->items[i];
         if (v.IsObject() && v.object->kind == Object::Kind::Array && depth < 16)
             text += JoinItems(in, v.object, ",", depth + 1);
+        else if (v.type == Value::Type::String)
+            text += v.string.str();
         else if (!v.IsUndefined() || in.Version() >= 7)
             text += v.IsUndefined() ? "undefined" : in.ToString(v);
+        if (in.Spend(1 + (text.size() - had) / kTextBytesPerStep))
+            break;
     }
     return in.Capped(text);
+}
+
+// A value's text: a text value's own, shared (a list may hold one long
+// text many times); any other converted, the new text's length spent.
+SharedText SortText(ActionInterpreter& in, const Value& v)
+{
+    return v.type == Value::Type::String ? v.string : in.WalkedText(v);
+}
+
+// Compares two texts a block at a time, spending the bytes gone through:
+// long texts that agree for most of their length cost what they are.
+int CompareSortTexts(ActionInterpreter& in, std::string_view x, std::string_view y, bool ignoreCase)
+{
+    constexpr size_t kBlock = 4096;
+    const size_t common = std::min(x.size(), y.size());
+    int r = 0;
+    size_t at = 0;
+    while (r == 0 && at < common) {
+        const size_t n = std::min(kBlock, common - at);
+        r = ignoreCase ? CompareIgnoringAsciiCase(x.substr(at, n), y.substr(at, n)) : x.substr(at, n).compare(y.substr(at, n));
+        at += n;
+    }
+    in.Spend(at / kTextBytesPerStep);
+    if (r == 0)
+        r = x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 // Compares two values as sort's flags ask; negative when a comes first.
@@ -65,9 +99,11 @@ int Order(ActionInterpreter& in, const Value& a, const Value& b, int flags, cons
         if (a.type == Value::Type::Number && b.type == Value::Type::Number)
             return x < y ? -1 : x > y ? 1 : 0;
     }
-    const std::string x = in.ToString(a), y = in.ToString(b);
-    const int r = (flags & kCaseInsensitive) ? strcasecmp(x.c_str(), y.c_str()) : x.compare(y);
-    return r < 0 ? -1 : r > 0 ? 1 : 0;
+    const SharedText x = SortText(in, a), y = SortText(in, b);
+    // Items holding one text are equal without a look at it.
+    if (x.Identity() == y.Identity())
+        return 0;
+    return CompareSortTexts(in, x.str(), y.str(), flags & kCaseInsensitive);
 }
 
 // A stable sort that stays within its buffer whatever the comparison
@@ -299,19 +335,24 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         Object* a = Self(in, c);
         if (!a)
             return Value();
-        std::vector<std::string> names;
+        std::vector<SharedText> names;
         std::vector<int> flagList;
         const Value fields = c.Arg(0), options = c.Arg(1);
         const auto isList = [](const Value& v) { return v.IsObject() && v.object->kind == Object::Kind::Array; };
         if ((isList(fields) && in.Spend(fields.object->items.size())) ||
             (isList(options) && in.Spend(options.object->items.size())))
             return Value();
-        if (isList(fields))
+        if (isList(fields)) {
             // Copies: turning an item into text or a number may run code that changes the list.
-            for (const Value& v : std::vector<Value>(fields.object->items))
-                names.push_back(in.ToString(v));
-        else
-            names.push_back(in.ToString(fields));
+            // Each name made is spent: a long list takes a while.
+            for (const Value& v : std::vector<Value>(fields.object->items)) {
+                if (in.Spend(1))
+                    return Value();
+                names.push_back(SortText(in, v));
+            }
+        } else {
+            names.push_back(SortText(in, fields));
+        }
         int flags = 0;
         if (isList(options)) {
             for (const Value& v : std::vector<Value>(options.object->items))
@@ -329,7 +370,10 @@ void InstallArrayClass(ActionInterpreter& in, Builtins& b)
         std::vector<Value> items = a->items;
         const bool ok = SortIndices(in, items, order,
                                     [&](const Value& x, const Value& y) {
+                                        // Each name is a comparison of its own, its text read to look it up.
                                         for (size_t i = 0; i < names.size(); ++i) {
+                                            if (in.Spend(1 + names[i].size() / kTextBytesPerStep))
+                                                return 0;
                                             int r = Order(in, in.Get(x, names[i]), in.Get(y, names[i]), flagList[i], Value());
                                             if ((flagList[i] & kDescending) != (flags & kDescending))
                                                 r = -r;

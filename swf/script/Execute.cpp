@@ -315,9 +315,15 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             }
             break;
         }
-        case 0x26: // Trace
-            host_.Trace(ToString(cx.Pop()));
+        case 0x26: { // Trace
+            // A text is handed on as it is held, not copied: the row keeps only its start.
+            const Value v = cx.Pop();
+            if (v.type == Value::Type::String)
+                host_.Trace(v.string);
+            else
+                host_.Trace(ToString(v));
             break;
+        }
         case 0x27: { // StartDrag
             const Value which = cx.Pop();
             const bool lock = ToBool(cx.Pop());

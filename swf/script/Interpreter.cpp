@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "swf/LogRow.h"
 #include "swf/TextField.h"
 #include "swf/script/Context.h"
 #include "swf/script/Limits.h"
@@ -58,9 +59,11 @@ void ActionInterpreter::InstallBuiltins()
 
 void ActionInterpreter::Note(const std::string& line)
 {
-    if (notes_.size() >= kMaxLogLines || !notes_.insert(line).second)
+    // Lines may quote the movie's text (a name, an address, a thrown value).
+    const std::string row = CutLogRow(line);
+    if (notes_.size() >= kMaxLogLines || !notes_.insert(row).second)
         return;
-    host_.Log(line);
+    host_.Log(row);
 }
 
 void ActionInterpreter::Unknown(uint8_t code)

@@ -2,8 +2,8 @@
 // members of objects and clips with their prototypes.
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
+#include "swf/AsciiCase.h"
 #include "swf/ClipGeometry.h"
 #include "swf/script/Context.h"
 #include "swf/script/Convert.h"
@@ -23,7 +23,7 @@ int PropertyIndex(const std::string& name)
     if (name.empty() || name[0] != '_')
         return -1;
     for (int i = 0; i < kPropertyCount; ++i)
-        if (strcasecmp(name.c_str(), kPropertyNames[i]) == 0)
+        if (EqualIgnoringAsciiCase(name, kPropertyNames[i]))
             return i;
     return -1;
 }
@@ -49,7 +49,7 @@ std::string ActionInterpreter::Key(const std::string& name) const { return versi
 
 bool ActionInterpreter::SameName(const std::string& a, const std::string& b) const
 {
-    return version_ >= 7 ? a == b : strcasecmp(a.c_str(), b.c_str()) == 0;
+    return version_ >= 7 ? a == b : EqualIgnoringAsciiCase(a, b);
 }
 
 TimelineState* ActionInterpreter::FindClip(uint64_t id)

@@ -17,7 +17,8 @@
 // characters, setting a field's text or markup of 786 KB, applying
 // functions to 262,145 items, parsing and escaping 1 MiB of text,
 // resizing and listing an array of 1 Mi items, doubling an array of one
-// 1 MiB text...), and one whose unload handlers seek the main timeline
+// 1 MiB text, sorting and joining items of one or two 1 MiB texts,
+// sorting on a list of 1 Mi names, tracing 1 MiB of text...), and one whose unload handlers seek the main timeline
 // back and forth. The time limit of a step (a second) stops each, or a
 // limit of data; worst_s is the longest Advance, worst_cpu_s its CPU time.
 #include <benchmark/benchmark.h>
@@ -237,6 +238,28 @@ std::vector<SlowCase> SlowCases()
                                  R"(push "m", "b", 524287, 1, 2, "n"; getVariable; push "substr"; callMethod; add2; setVariable
     push "n", 524287, 1, 2, "n"; getVariable; push "substr"; callMethod; push "b"; add2; setVariable
 )";
+    // 2,048 items holding one text of 1 MiB: [s] doubled 11 times.
+    std::string longItems = Doubled("s", "x", 20) + "push \"a\", \"s\"; getVariable; push 1; initArray; setVariable\n";
+    for (int i = 0; i < 11; ++i)
+        longItems += "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n";
+    // 2,048 items holding two texts of 1 MiB in turn, alike but for the end.
+    std::string twoLongTexts = Doubled("s", "x", 20) +
+                               "push \"a\", \"s\"; getVariable; push \"y\"; add2; push \"s\"; getVariable; push 2; initArray; setVariable\n";
+    for (int i = 0; i < 10; ++i)
+        twoLongTexts += "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n";
+    // 64 objects, and a list of 1 Mi names (all undefined) to sort them on.
+    const std::string manyNames = R"(push "n", 1048575, 1, "Array"; newObject; setVariable
+    push "a", 0, "Array"; newObject; setVariable
+    push 0; store 2; pop
+    make: push r:2, 64; less2; not; if made
+    push "a"; getVariable; push r:2, 0, "Object"; newObject; setMember
+    push r:2; increment; store 2; pop; jump make
+    made:
+)";
+    // [s, s] with s of 1 MiB, and that pair nested in pairs 15 times.
+    std::string nested = Doubled("s", "x", 20) + "push \"a\", \"s\"; getVariable; push \"s\"; getVariable; push 2; initArray; setVariable\n";
+    for (int i = 0; i < 15; ++i)
+        nested += "push \"a\", \"a\"; getVariable; push \"a\"; getVariable; push 2; initArray; setVariable\n";
     return {
         {"sort", items, Call("a", "sort")},
         {"sort numeric", items, Call("a", "sort", "push 16", 1)},
@@ -271,6 +294,13 @@ std::vector<SlowCase> SlowCases()
          "push \"a\"; getVariable; enumerate2\nnames: push null; equals2; not; if names\n"},
         {"concat of 1 MiB text", Doubled("s", "x", 20) + "push \"a\", \"s\"; getVariable; push 1, \"Array\"; newObject; setVariable\n",
          "push \"a\", \"a\"; getVariable; push 1, \"a\"; getVariable; push \"concat\"; callMethod; setVariable\n"},
+        {"sort 2,048 of one 1 MiB text", longItems, Call("a", "sort")},
+        {"sort 2,048 of one 1 MiB text, case ignored", longItems, Call("a", "sort", "push 1", 1)},
+        {"sortOn 1 Mi names", manyNames, Call("a", "sortOn", "push \"n\"; getVariable", 1)},
+        {"join nested 1 MiB texts", nested, Call("a", "join")},
+        {"sort 2,048 of two 1 MiB texts", twoLongTexts, Call("a", "sort")},
+        {"sort 2,048 of two 1 MiB texts, case ignored", twoLongTexts, Call("a", "sort", "push 1", 1)},
+        {"trace 1 MiB", Doubled("s", "x", 20), "push \"s\"; getVariable; trace\n"},
     };
 }
 
@@ -347,7 +377,7 @@ void SlowBuiltin(benchmark::State& state)
     RunSlowMovie(state, c.name, SlowMovie(c));
 }
 
-BENCHMARK(SlowBuiltin)->DenseRange(0, 25)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SlowBuiltin)->DenseRange(0, 32)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SeekingUnloadHandlers(benchmark::State& state)
 {

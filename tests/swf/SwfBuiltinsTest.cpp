@@ -33,6 +33,7 @@ TEST(SwfBuiltins, Array)
 {
     const std::string a = Var("a");
     const std::string setup = S("a") + List({N("1"), N("2"), N("3")}) + "setVariable\n";
+    const std::string longA(5000, 'a');
     const std::string people = S("p") +
                                List({Record({{"name", S("Bob")}, {"age", N("30")}}),
                                      Record({{"name", S("al")}, {"age", N("4")}}),
@@ -70,6 +71,10 @@ TEST(SwfBuiltins, Array)
         {CallOn(List({N("10"), N("9"), N("100")}), "sort", {N("18")}) + kTrace, "100,10,9"},
         {CallOn(List({S("b"), S("a"), S("c")}), "sort", {N("8")}) + kTrace, "1,0,2"},
         {CallOn(List({S("b"), S("a"), S("b")}), "sort", {N("4")}) + kTrace, "0"},
+        // Texts that differ only far in, by case or by length.
+        {CallOn(List({S(longA + "a"), S(longA + "B")}), "sort", {N("8")}) + kTrace, "1,0"},
+        {CallOn(List({S(longA + "B"), S(longA + "a")}), "sort", {N("9")}) + kTrace, "1,0"},
+        {CallOn(List({S(longA + "a"), S(longA)}), "sort", {N("8")}) + kTrace, "1,0"},
         {CallOn(List({N("3"), N("1"), N("2")}), "sort",
                 {"function (x, y) { push \"y\"; getVariable; push \"x\"; getVariable; subtract; return }\n"}) +
              kTrace,

@@ -1,8 +1,8 @@
-// Built-ins whose work grows with their data (sorting, joining, searching
-// and splitting text, converting and escaping it, calls with many
-// arguments, resizing and listing arrays, setting a field's text, seeking
-// a timeline) count
-// it against the time limit of a step: with no time at all, one call on
+// Built-ins whose work grows with their data (sorting and joining, by the
+// items and by the length of their texts, searching and splitting text,
+// converting and escaping it, calls with many arguments, resizing and
+// listing arrays, setting a field's text, seeking a timeline) count it
+// against the time limit of a step: with no time at all, one call on
 // enough data stops the scripts as an endless loop of actions would.
 // And the searches and splits give the same answers in linear time.
 #include <gtest/gtest.h>
@@ -85,7 +85,21 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
     const std::string broadcaster = items + make("o", "Object") +
                                     CallOn(Var("AsBroadcaster"), "initialize", {Var("o")}) + "pop\n" + Var("o") +
                                     S("_listeners") + Var("a") + "setMember\n";
+    // Two items holding 128 KiB of text each, alike but for the end ("a"
+    // alone is [h, h + "y"]): one comparison or one join goes through
+    // all of it.
+    const std::string longItems = text + S("a") + Var("h") + "push \"y\"\nadd2\n" + Var("h") + N("2") +
+                                  "initArray\nsetVariable\n";
+    const std::string longPair = text + S("a") + Var("h") + Var("h") + N("2") + "initArray\nsetVariable\n";
+    // Two items and a list of 600 names to sort them on: each name is
+    // looked up for the one comparison.
+    const std::string manyNames = S("n") + N("600") + N("1") + S("Array") + "newObject\nsetVariable\n" + S("a") +
+                                  N("2") + N("1") + N("2") + "initArray\nsetVariable\n";
     const DeadlineCase cases[] = {
+        {"sort of long texts", longItems, call("a", "sort")},
+        {"sort of long texts, case ignored", longItems, call("a", "sort", {N("1")})},
+        {"sortOn a long list of names", manyNames, call("a", "sortOn", {Var("n")})},
+        {"join of long texts", longPair, call("a", "join")},
         {"sort", items, call("a", "sort")},
         {"sort, numeric", items, call("a", "sort", {N("16")})},
         {"sort with a compare function", items, call("a", "sort", {compare})},

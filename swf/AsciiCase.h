@@ -1,0 +1,18 @@
+#pragma once
+// Comparing names and texts with ASCII letters taken alike in either case;
+// other bytes (the rest of UTF-8 included) compare as they are.
+
+#include <string_view>
+
+namespace swf {
+
+// Negative, 0 or positive as `a` sorts before, with or after `b`, byte by
+// byte with 'A'..'Z' read as 'a'..'z'.
+int CompareIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && CompareIgnoringAsciiCase(a, b) == 0;
+}
+
+} // namespace swf
