@@ -72,9 +72,9 @@ public:
     //   is left in its place; a missing one may have been lost in a crash.
     //   In each case the players whose state files are sound or out of reach
     //   are found again by their files' names (a side file names its player
-    //   too), with none current; a list
-    //   left in its place (or that could not be set aside) is not saved over
-    //   this run, any other is written at once when players were found.
+    //   too), with none current; a list left in its place (or that could not
+    //   be set aside) is not saved over this run, any other is written at
+    //   once when players were found.
     // - A player's side files ("Anna_state.xml.new-1") that continue the
     //   state file (see above) compete with it: the newest by the save
     //   counter is read, older ones are set aside with a row (a link never:

@@ -1282,7 +1282,8 @@ TEST_P(LinkedStateFileOutOfReach, StaysALinkAndItsFileGetsTheProgress)
         EXPECT_NE(std::string::npos, log.find(onDrive.string() + " could not be written, so the progress is saved to " +
                                               sideFile.string()))
             << log;
-        EXPECT_EQ(std::string::npos, log.find(link.string() + "</")) << log;
+        for (std::size_t at = log.find(link.string()); at != std::string::npos; at = log.find(link.string(), at + 1))
+            EXPECT_EQ(".new-1", log.substr(at + link.string().size(), 6)) << "a row names the link: " << log;
     }
     if (GetParam().trouble == DriveTrouble::Away)
         fs::rename(away, drive);
