@@ -1453,6 +1453,30 @@ TEST_F(PlayerProfilesTest, DeletingAPlayerTakesTheCopiesOfItsSideFiles)
     EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "users.xml"}), Files());
 }
 
+// A state file that is a link to a damaged file: the link is not set aside
+// (that would move the link alone), and the file it leads to is never
+// written over.
+TEST_F(PlayerProfilesTest, ALinkToADamagedStateFileStaysAndIsNotWritten)
+{
+    SaveTwoPlayers();
+    const fs::path elsewhere = fs::path(m_folder.Path()) / "elsewhere" / "Bob_state.xml";
+    fs::create_directories(elsewhere.parent_path());
+    std::string bytes = FileContents(StateFile("Bob"));
+    bytes.replace(bytes.find("key"), 3, "KEY");
+    Write(elsewhere, bytes);
+    fs::remove(StateFile("Bob"));
+    fs::create_symlink(elsewhere, StateFile("Bob"));
+
+    auto manager = Load();
+    EXPECT_EQ("profile corrupted:Bob", manager->last_players_load_result_);
+    EXPECT_NE(std::string::npos, m_log.Text().find("is a link; it is left as it is")) << m_log.Text();
+    manager->SavePlayers();
+    manager.reset();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(StateFile("Bob"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "Bob_state.xml.corrupt-1")));
+    EXPECT_EQ(bytes, FileContents(elsewhere));
+}
+
 // A link where a new player's state file would go may lead to anyone's
 // progress: the name is refused, and the link stays.
 TEST_F(PlayerProfilesTest, ANewPlayerNeverTakesTheNameOfALink)
