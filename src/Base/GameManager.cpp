@@ -39,6 +39,7 @@ const char* const kStateFileSuffix = "_state.xml";
 const char* const kProfilesCorrupted = "profiles list corrupted";
 const char* const kProfileCorrupted = "profile corrupted:";
 const char* const kGenerationAttribute = "Generation";
+const char* const kContinuesAttribute = "Continues";
 const char* const kDamagedTag = "corrupt";
 const char* const kReplacedTag = "old";
 const char* const kDeletedTag = "deleted";
@@ -136,24 +137,37 @@ int HexDigitValue(char c)
 // lower case) of the state file each stands beside, lowest number first.
 typedef std::unordered_map<std::string, std::vector<std::string>> SideFileIndex;
 
+bool AllDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where the side-file mark (".new-" and its number) starts in a file name,
+// or npos when the name is no side file's.
+std::size_t SideFileMarkAt(const std::string& fileName)
+{
+    const std::string mark = std::string(".") + kSideFileTag + "-";
+    const std::size_t at = Norvane::LowerCaseAscii(fileName).rfind(mark);
+    if (at == std::string::npos || at == 0)
+        return std::string::npos;
+    const std::string digits = fileName.substr(at + mark.size());
+    return digits.empty() || digits.size() > 6 || !AllDigits(digits) ? std::string::npos : at;
+}
+
 SideFileIndex IndexSideFiles(std::string folder, const std::vector<host::DirectoryEntry>& entries)
 {
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const std::string mark = std::string(".") + kSideFileTag + "-";
+    const std::size_t markSize = std::string(kSideFileTag).size() + 2;
     // (state file, number, path): sorted, each state file's side files come
     // together, lowest number first.
     std::vector<std::tuple<std::string, int, std::string>> found;
     for (const host::DirectoryEntry& entry : entries) {
-        const std::string lower = Norvane::LowerCaseAscii(entry.name);
-        const std::size_t at = lower.rfind(mark);
-        if (at == std::string::npos || at == 0)
+        const std::size_t at = SideFileMarkAt(entry.name);
+        if (at == std::string::npos)
             continue;
-        const std::string digits = lower.substr(at + mark.size());
-        if (digits.empty() || digits.size() > 6 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        found.emplace_back(lower.substr(0, at), std::stoi(digits), folder + "/" + entry.name);
+        found.emplace_back(Norvane::LowerCaseAscii(entry.name.substr(0, at)), std::stoi(entry.name.substr(at + markSize)),
+                           folder + "/" + entry.name);
     }
     std::sort(found.begin(), found.end());
     SideFileIndex index;
@@ -170,15 +184,54 @@ SideFileIndex SideFilesIn(const std::string& folder)
     return IndexSideFiles(folder, entries);
 }
 
+// A save counter of the root: decimal digits within 63 bits; none when
+// missing or not such a number.
+std::optional<std::int64_t> CounterOf(const XMLDocument& document, const char* attributeName)
+{
+    const XMLDocument::XMLAttribute* attribute = document.GetRootElement()->GetAttribute(attributeName);
+    if (!attribute || attribute->value.empty() || attribute->value.size() > 18 || !AllDigits(attribute->value))
+        return std::nullopt;
+    return std::stoll(attribute->value);
+}
+
 // The save that wrote the document (its root's "Generation"); 0 for a file
 // written before saves were counted.
-std::int32_t GenerationOf(const XMLDocument& document)
+std::int64_t GenerationOf(const XMLDocument& document)
 {
-    std::int32_t generation = 0;
-    const XMLDocument::XMLAttribute* attribute = document.GetRootElement()->GetAttribute(kGenerationAttribute);
-    if (!attribute || !ParsePlainDecimal(attribute->value, generation) || generation < 0)
-        return 0;
-    return generation;
+    return CounterOf(document, kGenerationAttribute).value_or(0);
+}
+
+// The player's progress as a state file holds it, without the settings:
+// what a run must not lose.
+std::string ProgressText(const Norvane::CGameState& gameState)
+{
+    XMLDocument::XMLElement root("GameState");
+    gameState.SaveToElement(root);
+    return root.GetElementList().back()->GetString("");
+}
+
+// Whether the state file's data names any state at all.
+bool HoldsProgress(const XMLDocument::XMLElement* data)
+{
+    if (!data)
+        return false;
+    Norvane::CGameState gameState("");
+    gameState.LoadFromElement(*data);
+    XMLDocument::XMLElement root("GameState");
+    gameState.SaveToElement(root);
+    for (const auto& tags : root.GetElementList().back()->GetElementList())
+        for (const auto& tag : tags->GetElementList())
+            if (!tag->GetElementList().empty())
+                return true;
+    return false;
+}
+
+// A working link: a write of the path lands on the file it leads to, and
+// renaming the path would move the link alone.
+bool IsWorkingLink(const std::string& path)
+{
+    const std::string target = host::UserFileWriteTarget(path);
+    return !target.empty() && target != host::ResolvePath(path);
 }
 
 // A player's name quoted for a log row.
@@ -474,52 +527,88 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
-    if (read == StateRead::Damaged && setDamagedStateFileAside)
-        stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
+    if (read == StateRead::Damaged && setDamagedStateFileAside) {
+        if (IsWorkingLink(path))
+            CLog::Instance().Error("The damaged state file of player " + Quoted(name) + ", " + LogPath(path) +
+                                   ", is a link; it is left as it is and not written this run");
+        else
+            stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
+    }
+    const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
+    // Progress in the state file is never traded for a side file that did
+    // not grow from it.
+    const bool stateHoldsProgress =
+        stateFileSound && HoldsProgress(LastChildNamed(*state.GetRootElement(), kDataName));
+    m_generation = std::max(m_generation, stateGeneration);
 
-    // Every sound file of the player, the state file first: the newest save
-    // wins, whatever the files' dates say.
-    struct Sound {
+    struct Side {
         std::string path;
         std::shared_ptr<XMLElement> root;
-        std::int32_t generation;
+        std::int64_t generation;
+        std::optional<std::int64_t> continues;
     };
-    std::vector<Sound> sound;
-    if (stateFileSound)
-        sound.push_back({path, state.GetRoot(), GenerationOf(state)});
+    // Side files that may take the state file's place, and those kept beside it.
+    std::vector<Side> contenders;
+    std::vector<std::string> keptBeside;
     for (const std::string& sidePath : sideFiles) {
         XMLDocument side("");
         const StateRead sideRead = ReadStateFile(sidePath, side);
-        if (sideRead == StateRead::Loaded)
-            sound.push_back({sidePath, side.GetRoot(), GenerationOf(side)});
-        else if (sideRead == StateRead::Damaged)
+        if (sideRead == StateRead::Loaded) {
+            Side found{sidePath, side.GetRoot(), GenerationOf(side), CounterOf(side, kContinuesAttribute)};
+            m_generation = std::max(m_generation, found.generation);
+            if (!stateHoldsProgress || found.continues == stateGeneration)
+                contenders.push_back(std::move(found));
+            else
+                keptBeside.push_back(sidePath);
+        } else if (sideRead == StateRead::Damaged) {
             Norvane::SetFileAside(sidePath, kDamagedTag);
-        else if (sideRead == StateRead::Unreadable)
+        } else if (sideRead == StateRead::Unreadable) {
             CLog::Instance().Error("Cannot read " + LogPath(sidePath) + ", saved beside the state file of player " +
                                    Quoted(name) + "; it is left as it is");
+        }
     }
+    // The newest save wins, whatever the files' dates say; on a tie the
+    // lowest number, and the other stays.
     std::size_t newest = 0;
-    for (std::size_t at = 1; at < sound.size(); ++at)
-        if (sound[at].generation > sound[newest].generation)
+    for (std::size_t at = 1; at < contenders.size(); ++at)
+        if (contenders[at].generation > contenders[newest].generation)
             newest = at;
 
     files = PlayerFiles();
-    for (std::size_t at = 0; at < sound.size(); ++at) {
+    for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
+        if (contenders[at].generation == contenders[newest].generation) {
+            CLog::Instance().Warning("Player " + Quoted(name) + ": " + LogPath(contenders[at].path) +
+                                     " is a save as new as " + LogPath(contenders[newest].path) +
+                                     ", which is read; both are kept");
+            continue;
+        }
         // Older progress: kept aside, never read again in place of the newer.
-        CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(sound[at].path) +
-                                 ", an older save than " + LogPath(sound[newest].path));
-        const bool setAside = !Norvane::SetFileAside(sound[at].path, kReplacedTag).empty();
-        if (at == 0 && stateFileSound)
-            stateFileFree = setAside;
+        CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(contenders[at].path) +
+                                 ", an older save than " + LogPath(contenders[newest].path));
+        Norvane::SetFileAside(contenders[at].path, kReplacedTag);
     }
-    if (!sound.empty()) {
-        files.root = sound[newest].root;
-        m_generation = std::max(m_generation, sound[newest].generation);
-        if (newest != 0 || !stateFileSound)
-            files.sideFile = sound[newest].path;
+    if (!contenders.empty()) {
+        const Side& winner = contenders[newest];
+        files.root = winner.root;
+        files.sideFile = winner.path;
+        files.continues = winner.continues;
+        if (stateFileSound) {
+            CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(path) +
+                                     ", an older save than " + LogPath(winner.path));
+            // A link stays: the next save writes the progress where it leads.
+            if (!IsWorkingLink(path))
+                stateFileFree = !Norvane::SetFileAside(path, kReplacedTag).empty();
+        }
+    } else if (stateFileSound) {
+        files.root = state.GetRoot();
+        files.continues = stateGeneration;
     }
+    for (const std::string& kept : keptBeside)
+        CLog::Instance().Warning("Player " + Quoted(name) + ": read the progress in " +
+                                 LogPath(files.sideFile.empty() ? path : files.sideFile) + "; " +
+                                 LogPath(kept) + ", saved beside it from other progress, is kept as it is");
     files.stateFileHeld = !stateFileFree;
     if (files.stateFileHeld && !files.sideFile.empty())
         CLog::Instance().Warning("Player " + Quoted(name) + ": " + LogPath(path) +
@@ -536,8 +625,11 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
             player->LoadPreferences(*data);
         }
     }
-    if (files.stateFileHeld || !files.sideFile.empty())
-        m_sideFiles[player] = {files.stateFileHeld, files.sideFile};
+    SavePlan& plan = m_saves[player];
+    plan.stateFileHeld = files.stateFileHeld;
+    plan.sideFile = files.sideFile;
+    plan.continues = files.continues;
+    plan.savedProgress = ProgressText(player->gameState);
     return player;
 }
 
@@ -567,7 +659,7 @@ SPlayer* CGameManager::ReadPlayer(const std::string& name, const SideFileIndex& 
 bool CGameManager::FindPlayersAgain(bool quietWhenNone)
 {
     m_players.clear();
-    m_sideFiles.clear();
+    m_saves.clear();
     m_currentPlayer = nullptr;
     // One listing serves every player: names and side files alike.
     const std::string folder = host::ResolvePath(m_playersFolder);
@@ -576,7 +668,9 @@ bool CGameManager::FindPlayersAgain(bool quietWhenNone)
     const SideFileIndex sideFiles = IndexSideFiles(folder, entries);
     std::unordered_set<std::string> foundNames;
     for (const host::DirectoryEntry& entry : entries) {
-        const std::string name = PlayerNameOfStateFile(entry.name);
+        // A side file names its player too: the state file may be gone.
+        const std::size_t mark = SideFileMarkAt(entry.name);
+        const std::string name = PlayerNameOfStateFile(entry.name.substr(0, mark));
         if (name.empty() || HoldsControlCharacter(name) || !foundNames.insert(Norvane::LowerCaseAscii(name)).second)
             continue;
         if (SPlayer* player = ReadPlayer(name, sideFiles, false))
@@ -585,14 +679,14 @@ bool CGameManager::FindPlayersAgain(bool quietWhenNone)
     if (m_players.empty() && quietWhenNone)
         return false;
     CLog::Instance().Warning(std::to_string(m_players.size()) + (m_players.size() == 1 ? " player" : " players") +
-                             " found again by their state files in " + LogPath(m_playersFolder) + "; none is current");
+                             " found again by their files in " + LogPath(m_playersFolder) + "; none is current");
     return !m_players.empty();
 }
 
 void CGameManager::LoadProfiles(const XMLElement& profiles)
 {
     m_players.clear();
-    m_sideFiles.clear();
+    m_saves.clear();
     m_currentPlayer = nullptr;
     const XMLDocument::XMLAttribute* current = profiles.GetAttribute(kCurrentPlayerAttribute);
     std::string currentName = current ? current->value : std::string();
@@ -622,28 +716,12 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
         SetCurrPlayer(currentName, true);
 }
 
-std::string CGameManager::StateTarget(const SPlayer* player)
-{
-    const auto plan = m_sideFiles.find(player);
-    if (plan == m_sideFiles.end() || !plan->second.stateFileHeld)
-        return player->gameState.GetPath();
-    std::string& sideFile = plan->second.sideFile;
-    if (sideFile.empty() && m_beenCurrent.count(player)) {
-        // Never over the unreadable file: beside it, under the first free
-        // number, kept for the rest of the run and read at the next start.
-        sideFile = host::FreeAsideName(player->gameState.GetPath(), kSideFileTag);
-        CLog::Instance().Warning("Player " + Quoted(player->name) + ": " + LogPath(player->gameState.GetPath()) +
-                                 " cannot be read, so the progress is saved to " + LogPath(sideFile));
-    }
-    return sideFile;
-}
-
 bool CGameManager::SaveList()
 {
     if (m_listHeld)
         return false;
     XMLDocument list("Players");
-    list.GetRootElement()->AddAttribute(kGenerationAttribute, m_generation);
+    list.GetRootElement()->AddAttribute(kGenerationAttribute, std::to_string(m_generation));
     auto profiles = std::make_shared<XMLElement>(kProfilesName);
     if (m_currentPlayer)
         profiles->AddAttribute(kCurrentPlayerAttribute, m_currentPlayer->name);
@@ -661,33 +739,66 @@ bool CGameManager::SaveList()
 
 bool CGameManager::SaveState(SPlayer* player)
 {
-    const std::string target = StateTarget(player);
-    if (target.empty())
-        return true;  // unreadable, and nothing of it to keep yet
-
+    SavePlan& plan = m_saves[player];
     XMLDocument state("GameState");
     XMLElement& root = *state.GetRootElement();
-    root.AddAttribute(kGenerationAttribute, m_generation);
+    root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
     player->gameState.SaveToElement(root);
+    const std::string progress = LastChildNamed(root, kDataName)->GetString("");
     player->SavePreferences(root);
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
     root.AddElement(checksum);
-    if (!state.Save(target))
-        return false;
-    // The progress read from a side file lives in the state file now.
-    const auto plan = m_sideFiles.find(player);
-    if (plan != m_sideFiles.end() && !plan->second.stateFileHeld) {
-        host::RemoveUserFile(plan->second.sideFile);
-        m_sideFiles.erase(plan);
+
+    const std::string& path = player->gameState.GetPath();
+    std::string why = LogPath(path) + " cannot be read";
+    if (!plan.stateFileHeld) {
+        // Through a working link to where it leads; rows name that file.
+        const std::string target = host::UserFileWriteTarget(path);
+        if (!target.empty() && state.Save(target)) {
+            // The progress read or saved beside it lives in the state file now.
+            if (!plan.sideFile.empty())
+                host::RemoveUserFile(plan.sideFile);
+            plan.sideFile.clear();
+            plan.continues = m_generation;
+            plan.savedProgress = progress;
+            return true;
+        }
+        why = LogPath(target.empty() ? path : target) + " could not be written";
     }
+    // Nothing new to keep: no side file.
+    if (plan.sideFile.empty() && progress == plan.savedProgress)
+        return true;
+    if (!SaveBeside(player, state, why))
+        return false;
+    plan.savedProgress = progress;
     return true;
+}
+
+bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::string& why)
+{
+    SavePlan& plan = m_saves[player];
+    if (plan.sideFile.empty()) {
+        // Beside the state file, under the first free number, kept for the
+        // rest of the run and read at the next start.
+        plan.sideFile = host::FreeAsideName(player->gameState.GetPath(), kSideFileTag);
+        if (plan.sideFile.empty()) {
+            CLog::Instance().Error("Player " + Quoted(player->name) + ": " + why +
+                                   ", and no name beside it is free for the progress; it is not saved");
+            return false;
+        }
+        CLog::Instance().Warning("Player " + Quoted(player->name) + ": " + why + ", so the progress is saved to " +
+                                 LogPath(plan.sideFile));
+    }
+    if (plan.continues)
+        state.GetRootElement()->AddAttribute(kContinuesAttribute, std::to_string(*plan.continues));
+    return state.Save(plan.sideFile);
 }
 
 bool CGameManager::SavePlayers()
 {
     // Each save is newer than every file read or written before it.
-    if (m_generation < std::numeric_limits<std::int32_t>::max())
+    if (m_generation < std::numeric_limits<std::int64_t>::max())
         ++m_generation;
     bool written = true;
     for (SPlayer* player : m_players)
@@ -700,8 +811,6 @@ bool CGameManager::SetCurrPlayer(const std::string& name, bool quiet)
 {
     m_currentPlayer = name.empty() ? nullptr : FindExactly(name);
     SPlayer* player = m_currentPlayer;
-    if (player)
-        m_beenCurrent.insert(player);
     if (!player) {
         if (!name.empty())
             CLog::Instance().Warning("SetCurrPlayer: there is no player named " + Quoted(name) +
@@ -744,6 +853,12 @@ bool CGameManager::AddPlayer(const std::string& name)
                                    " is there but cannot be read; it is left as it is");
             return false;
         }
+        // A link may lead to anyone's progress, and is never moved.
+        if (IsWorkingLink(path)) {
+            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
+                                   " is a link; it is left as it is");
+            return false;
+        }
         if (Norvane::SetFileAside(path, kReplacedTag).empty())
             return false;
     }
@@ -755,6 +870,12 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
+    m_saves[player].savedProgress = ProgressText(player->gameState);
+    // On disk at once: a player only in memory would be lost to a kill.
+    if (m_generation < std::numeric_limits<std::int64_t>::max())
+        ++m_generation;
+    SaveState(player);
+    SaveList();
     return true;
 }
 
@@ -770,20 +891,34 @@ bool CGameManager::DeletePlayer(const std::string& name)
     // written first, and the files stay when it could not be.
     if (SavePlayers())
         RemovePlayerFiles(*player);
-    m_sideFiles.erase(player);
+    m_saves.erase(player);
     return true;
 }
 
 void CGameManager::RemovePlayerFiles(const SPlayer& player)
 {
     // Everything of the player: the state file (a link itself, never what
-    // it leads to) and every side file; what cannot be removed is set
-    // aside, so that no later search finds the player again.
+    // it leads to), every side file and every copy of one set aside; what
+    // cannot be removed is set aside, so that no later search finds the
+    // player again.
     std::vector<std::string> files{player.gameState.GetPath()};
-    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
-    const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(player.name)));
-    if (side != sideFiles.end())
-        files.insert(files.end(), side->second.begin(), side->second.end());
+    std::string folder = host::ResolvePath(m_playersFolder);
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    const std::string stateFile = Norvane::LowerCaseAscii(StateFileName(player.name));
+    for (const host::DirectoryEntry& entry : entries) {
+        std::string name = entry.name;
+        // "<state file>.new-2.old-1" and the like: cut the later tags off.
+        for (std::size_t dot = name.rfind('.'); SideFileMarkAt(name) == std::string::npos && dot != std::string::npos &&
+                                                dot > stateFile.size();
+             dot = name.rfind('.'))
+            name.erase(dot);
+        const std::size_t mark = SideFileMarkAt(name);
+        if (mark != std::string::npos && Norvane::LowerCaseAscii(name.substr(0, mark)) == stateFile)
+            files.push_back(folder + "/" + entry.name);
+    }
     for (const std::string& file : files)
         if (!host::RemoveUserFile(file))
             Norvane::SetFileAside(file, kDeletedTag);

@@ -15,16 +15,21 @@
 //                               <Checksum Value="..."/>
 //                           </GameState>
 // Each checksum covers the element before it as the XML writer writes it.
-// "Generation" counts the saves (0 when missing, as in older files): of a
-// state file and the side files beside it, the highest is the newest.
+// "Generation" counts the saves (0 when missing, as in older files).
+// A save that cannot reach a state file goes to a side file beside it,
+//   data\<name>_state.xml.new-1   <GameState Generation="14" Continues="12">
+// whose "Continues" names the save of the state file its progress grew
+// from (none when that file could not be read): it takes the state file's
+// place only over that very save, or over a state file that is missing,
+// damaged or without progress. Both attributes lie outside the checksum.
 // A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
-// deleted or written over.
+// deleted or written over; a link is never renamed or replaced.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Norvane/AppKit/ScreenController.h"
@@ -66,23 +71,27 @@ public:
     // - A damaged list is set aside; a list that is there but cannot be read
     //   is left in its place; a missing one may have been lost in a crash.
     //   In each case the players whose state files are sound or out of reach
-    //   are found again by their files' names, with none current; a list
-    //   left in its place (or that could not be set aside) is not saved over
-    //   this run, any other is written at once when players were found.
-    // - A player's state file and its side files ("Anna_state.xml.new-1")
-    //   are one choice: the newest sound one by the save counter inside them
-    //   is read, the others are set aside with a row. A damaged state file
-    //   is set aside; a player with nothing sound is dropped, one whose
-    //   state file is missing with a Warning row.
+    //   are found again by their files' names (a side file names its player
+    //   too), with none current; a list left in its place (or that could not
+    //   be set aside) is not saved over this run, any other is written at
+    //   once when players were found.
+    // - A player's side files ("Anna_state.xml.new-1") that continue the
+    //   state file (see above) compete with it: the newest by the save
+    //   counter is read, older ones are set aside with a row (a link never:
+    //   the next save writes through it). A side file that does not continue
+    //   a state file holding progress is kept beside it with a row naming
+    //   both. A damaged state file is set aside; a player with nothing sound
+    //   is dropped, one whose state file is missing with a Warning row.
     // - A player whose state file is there but cannot be read stays listed;
-    //   that file is never written. Their progress goes to a side file
-    //   beside it once they have been current.
+    //   that file is never written. Progress made meanwhile goes to a side
+    //   file beside it.
     // Without a current player afterwards the default settings apply.
     // Always true.
     bool LoadPlayers();
-    // Writes every state file, then the list. False when any of them could
-    // not be written (each such file has its Error row) or the list is kept
-    // from saving.
+    // Writes every state file, then the list. A state file that cannot be
+    // read or written gets the player's changed progress in a side file
+    // beside it. False when any progress or the list could not be kept
+    // (each with its Error row) or the list is kept from saving.
     bool SavePlayers();
 
     // An empty name, or one no player has exactly, leaves no current player
@@ -93,11 +102,12 @@ public:
     // case, one holding a control character, and any while the list is not
     // saved this run (each with a row). A state file left at the new
     // player's path is set aside; one there that cannot be read refuses the
-    // name. Nothing is written.
+    // name, and so does a link there. The list and the new player's state
+    // file are written at once.
     bool AddPlayer(const std::string& name);
     // Removes the player with exactly this name and saves the list at once;
-    // then deletes its state file and side files (links themselves), which
-    // stay when the save failed.
+    // then deletes its state file, side files and their set-aside copies
+    // (links themselves), which stay when the save failed.
     bool DeletePlayer(const std::string& name);
 
     // The first player whose name equals name ignoring ASCII letter case.
@@ -166,31 +176,36 @@ private:
     bool FindPlayersAgain(bool quietWhenNone);
     enum class StateRead { Loaded, Missing, Unreadable, Damaged };
     static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state);
-    // What was read of a player: the newest sound file's root (null when
-    // none is sound), the side file it came from, and whether the state
-    // file must not be written (out of reach, or damaged and still there).
+    // What was read of a player: the chosen file's root (null when none is
+    // sound), the side file it came from, the state file's save its
+    // progress continues, and whether the state file must not be written
+    // (out of reach, or damaged and still there).
     struct PlayerFiles {
         std::shared_ptr<XMLElement> root;
         std::string sideFile;
+        std::optional<std::int64_t> continues;
         bool stateFileHeld = false;
     };
-    // Reads the state file and its side files and chooses the newest sound
-    // one by the save counter inside them; the others are set aside with a
-    // row, damaged side files too. Answers how the state file itself read.
+    // Reads the state file and its side files and chooses whose progress
+    // is read (see LoadPlayers); damaged side files are set aside. Answers
+    // how the state file itself read.
     StateRead ReadPlayerFiles(const std::string& name, const std::vector<std::string>& sideFiles,
                               bool setDamagedStateFileAside, PlayerFiles& files);
     // The player as read from its files, or null when it is left out (with
     // its rows; a listed one also sets last_players_load_result_).
     Norvane::SPlayer* ReadPlayer(const std::string& name, const SideFileIndex& sideFiles, bool listed);
     Norvane::SPlayer* PlayerOf(const std::string& name, const PlayerFiles& files);
-    // Where the player's state goes: its state file, or for one that must
-    // not be written the side file beside it (empty while nothing is to be
-    // written).
-    std::string StateTarget(const Norvane::SPlayer* player);
+    // Writes the player's state file, or when it is held or the write
+    // fails, the changed progress to a side file beside it. False when
+    // changed progress could not be kept.
     bool SaveState(Norvane::SPlayer* player);
+    // Writes the state document to the player's side file, choosing one
+    // first; false (with an Error row) when none could be written.
+    bool SaveBeside(Norvane::SPlayer* player, Norvane::XMLDocument& state, const std::string& why);
     // Writes the list alone; false when it is held or cannot be written.
     bool SaveList();
-    // Removes (or sets aside) the player's state file and side files.
+    // Removes (or sets aside) the player's state file, side files and the
+    // set-aside copies of those.
     void RemovePlayerFiles(const Norvane::SPlayer& player);
     // Sets the damaged list aside; when it cannot be, keeps the list from
     // being saved over it.
@@ -202,18 +217,23 @@ private:
     // stays valid after leaving the list.
     std::vector<std::unique_ptr<Norvane::SPlayer>> m_records;
     std::vector<Norvane::SPlayer*> m_players;
-    // Players with a side file: saves go there while the state file is
-    // held; otherwise it is removed once the state file is written.
-    struct SidePlan {
-        bool stateFileHeld;
+    // How each listed player's state is saved. With the state file held,
+    // saves go to the side file; otherwise the side file (read, or written
+    // after a failed write) is removed once the state file is written.
+    struct SavePlan {
+        bool stateFileHeld = false;
         std::string sideFile;
+        // The state file's save the progress grew from; none when it grew
+        // from nothing read there.
+        std::optional<std::int64_t> continues;
+        // The progress as last read or written: unchanged progress never
+        // needs a side file.
+        std::string savedProgress;
     };
-    std::unordered_map<const Norvane::SPlayer*, SidePlan> m_sideFiles;
+    std::unordered_map<const Norvane::SPlayer*, SavePlan> m_saves;
     // The highest save counter ("Generation") read or written: every save
-    // writes a higher one, so the newest of a player's files is known.
-    std::int32_t m_generation = 0;
-    // Players made current this run: their progress is worth saving.
-    std::unordered_set<const Norvane::SPlayer*> m_beenCurrent;
+    // writes a higher one.
+    std::int64_t m_generation = 0;
     // The damaged list is still in its place.
     bool m_listHeld = false;
     Norvane::SPlayer* m_currentPlayer = nullptr;

@@ -396,6 +396,31 @@ protected:
     }
 
     fs::path Players() const { return DataFolder() / "data"; }
+
+    // Runs the program with a script that does its work and then never
+    // ends, and kills the program there, before any save of its own.
+    void RunKilledAfter(const std::string& work)
+    {
+        const fs::path started = fs::path(m_root.Path()) / "started";
+        const fs::path script = fs::path(m_root.Path()) / "stall.lua";
+        fs::remove(started);
+        std::ofstream(script) << work << "\nio.open('" << started.string() << "', 'w'):close()\nwhile true do end\n";
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        variables["SAMPLE_EXTRA_SCRIPT"] = script.string();
+        const pid_t child = StartProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
+        ASSERT_GT(child, 0);
+        bool ended = false;
+        while (!fs::exists(started) && !ended) {
+            int status = 0;
+            ended = ::waitpid(child, &status, WNOHANG) == child;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(ended) << FileContents(Stderr());
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
 };
 
 TEST_F(PlayerRuns, ProgressIsSavedReadBackAndDamagedFilesAreSetAside)
@@ -444,26 +469,8 @@ TEST_F(PlayerRuns, AKillRightAfterADamagedListIsRecoveredLosesNoPlayer)
     )"));
     std::ofstream(Players() / "users.xml", std::ios::binary) << "<Players>";
 
-    // The run says when its scripts run, players loaded, and then never ends
-    // on its own: it is killed there.
-    const fs::path started = fs::path(m_root.Path()) / "started";
-    const fs::path script = fs::path(m_root.Path()) / "stall.lua";
-    std::ofstream(script) << "io.open('" << started.string() << "', 'w'):close()\nwhile true do end\n";
-    std::map<std::string, std::string> variables = Environment();
-    variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-    variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-    variables["SAMPLE_EXTRA_SCRIPT"] = script.string();
-    const pid_t child = StartProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
-    ASSERT_GT(child, 0);
-    bool ended = false;
-    while (!fs::exists(started) && !ended) {
-        int status = 0;
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(ended) << FileContents(Stderr());
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    // Killed once its scripts run, players loaded.
+    RunKilledAfter("");
     // Already on disk: a missing list would be recovered at the next start too.
     const std::string list = FileContents(Players() / "users.xml");
     EXPECT_NE(std::string::npos, list.find("<Player Name=\"Anna\"/>")) << list;
@@ -472,6 +479,17 @@ TEST_F(PlayerRuns, AKillRightAfterADamagedListIsRecoveredLosesNoPlayer)
     EXPECT_EQ("'';2;open;", RunScript(R"(
         Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount())
         Say(GM:GetPlayer("Anna").gameState:GetState("door"):Get(0))
+    )"));
+}
+
+// A player made and picked at the menu is on disk at once: a kill before
+// any level or exit loses it not.
+TEST_F(PlayerRuns, AKillAtTheMenuLosesNoNewPlayer)
+{
+    RunKilledAfter(R"(GM:AddPlayer("Anna") GM:SetCurrPlayer("Anna", true))");
+    EXPECT_TRUE(fs::exists(Players() / "Anna_state.xml"));
+    EXPECT_EQ("'';1;Anna;", RunScript(R"(
+        Say("'" .. GM.last_players_load_result_ .. "'") Say(GM:GetProfilesCount()) Say(GM:GetLastPlayer().name)
     )"));
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "src/Base/GameApp.h"
@@ -539,22 +540,19 @@ TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
         fs::permissions(StateFile("Bob"), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(bytes, FileContents(StateFile("Bob")));
     }
-    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.new-1", "users.xml"}),
-              Files());
+    // Bob made no progress: nothing was saved beside his file.
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
 
-    // Readable again: the progress saved beside it is the newer save and
-    // wins; the state file, passed over with a row, is kept aside.
+    // Readable again: his progress is there as it was.
     auto again = Load();
     EXPECT_EQ("", again->last_players_load_result_);
     EXPECT_EQ(2, again->GetProfilesCount());
     ASSERT_NE(nullptr, again->GetCurrPlayer());
     EXPECT_EQ("Bob", again->GetCurrPlayer()->name);
-    EXPECT_FALSE(again->GetCurrPlayer()->gameState.HasState("found", "Level1"));
-    EXPECT_NE(std::string::npos, m_log.Text().find("passed over " + StateFile("Bob").string())) << m_log.Text();
-    EXPECT_EQ(bytes, FileContents(PlayersFolder() / "Bob_state.xml.old-1"));
+    EXPECT_TRUE(again->GetCurrPlayer()->gameState.HasState("found", "Level1"));
+    EXPECT_EQ(std::string::npos, m_log.Text().find("passed over")) << m_log.Text();
     again->SavePlayers();
-    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "Bob_state.xml.old-1", "users.xml"}),
-              Files());
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStateFile,
@@ -836,14 +834,18 @@ INSTANTIATE_TEST_SUITE_P(Files, PlayerFileOutOfReach, ::testing::ValuesIn(kOutOf
                          [](const ::testing::TestParamInfo<OutOfReachCase>& info) { return std::string(info.param.name); });
 
 // Progress saved beside Bob's state file while it could not be read, and
-// the state file as it is found at a later start. The newer save by the
-// counter inside the files wins, whatever their dates; a sound file passed
-// over is named in a row and kept aside; one side file at most stays.
-enum class StateFileLater { AnOlderSave, ANewerSave, Missing, Damaged, OutOfReachAndDatedAhead };
+// the state file as it is found at a later start. A side file takes the
+// state file's place only over the very save it continues, or over a state
+// file that is missing, damaged or without progress; then the newer save
+// wins, whatever the files' dates, and the state file passed over is named
+// in a row and kept aside. A side file begun from nothing never costs the
+// progress in the state file: it is kept beside it, with a row naming both.
+enum class StateFileLater { AnOlderSave, ANewerSave, WithoutProgress, Missing, Damaged, OutOfReachAndDatedAhead };
 
 struct SideFileCase {
     const char* name;
     StateFileLater state;
+    bool continuesTheOlderSave;  // else begun from nothing
     bool sideFileWins;
     const char* passedOver;  // the file named as passed over, or empty
 };
@@ -853,16 +855,37 @@ void PrintTo(const SideFileCase& c, std::ostream* out) { *out << c.name; }
 class ProgressSavedBeside : public PlayerProfilesTest, public ::testing::WithParamInterface<SideFileCase>
 {
 protected:
-    // The state file's bytes with its root's save counter set to count.
-    static std::string WithCounter(std::string bytes, int count)
+    // The file's bytes with an attribute of its root set to count.
+    static std::string WithCounter(std::string bytes, const std::string& attribute, long long count)
     {
         const std::size_t root = bytes.find("<GameState");
-        bytes.replace(root, bytes.find('>', root) - root, "<GameState Generation=\"" + std::to_string(count) + "\"");
-        return bytes;
+        const std::size_t end = bytes.find('>', root);
+        const std::string text = attribute + "=\"" + std::to_string(count) + "\"";
+        const std::size_t at = bytes.find(attribute + "=\"", root);
+        if (at != std::string::npos && at < end)
+            return bytes.replace(at, bytes.find('"', at + attribute.size() + 2) + 1 - at, text);
+        return bytes.insert(root + std::string("<GameState").size(), " " + text);
+    }
+
+    static long long CounterIn(const std::string& bytes, const std::string& attribute)
+    {
+        std::smatch found;
+        if (!std::regex_search(bytes, found, std::regex(attribute + "=\"([0-9]+)\"")))
+            return -1;
+        return std::stoll(found[1]);
+    }
+
+    // A sound state file that names no state.
+    static std::string WithoutProgress()
+    {
+        CGameManager::XMLElement data("Data");
+        data.AddElement(std::make_shared<CGameManager::XMLElement>("Tags"));
+        return "<GameState Generation=\"1\">\r\n    <Data>\r\n        <Tags/>\r\n    </Data>\r\n    <Checksum Value=\"" +
+               std::to_string(CGameManager::ComputeChecksum(&data)) + "\"/>\r\n</GameState>";
     }
 };
 
-TEST_P(ProgressSavedBeside, TheNewerSaveWinsAndOneSideFileAtMostStays)
+TEST_P(ProgressSavedBeside, TheStateFileLosesOnlyToASaveThatContinuesIt)
 {
     SaveTwoPlayers();
     const std::string bytes = FileContents(StateFile("Bob"));
@@ -874,13 +897,19 @@ TEST_P(ProgressSavedBeside, TheNewerSaveWinsAndOneSideFileAtMostStays)
     }
     const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
     ASSERT_TRUE(fs::exists(sideFile));
+    EXPECT_EQ(-1, CounterIn(FileContents(sideFile), "Continues")) << "begun from nothing";
+    if (GetParam().continuesTheOlderSave)
+        PutBack(sideFile, WithCounter(FileContents(sideFile), "Continues", CounterIn(bytes, "Generation")));
     fs::remove(StateFile("Bob"));
     switch (GetParam().state) {
     case StateFileLater::AnOlderSave:
         PutBack(StateFile("Bob"), bytes);
         break;
     case StateFileLater::ANewerSave:
-        PutBack(StateFile("Bob"), WithCounter(bytes, 99));
+        PutBack(StateFile("Bob"), WithCounter(bytes, "Generation", 99));
+        break;
+    case StateFileLater::WithoutProgress:
+        PutBack(StateFile("Bob"), WithoutProgress());
         break;
     case StateFileLater::Missing:
         break;
@@ -899,7 +928,9 @@ TEST_P(ProgressSavedBeside, TheNewerSaveWinsAndOneSideFileAtMostStays)
         Norvane::SPlayer* bob = manager->GetPlayer("Bob");
         ASSERT_NE(nullptr, bob) << "run " << run;
         EXPECT_EQ(GetParam().sideFileWins, bob->gameState.HasState("level")) << "run " << run;
-        EXPECT_EQ(!GetParam().sideFileWins, bob->gameState.HasState("found", "Level1")) << "run " << run;
+        EXPECT_EQ(!GetParam().sideFileWins && GetParam().state != StateFileLater::WithoutProgress,
+                  bob->gameState.HasState("found", "Level1"))
+            << "run " << run;
         manager->SavePlayers();
     }
     const std::string log = m_log.Text();
@@ -910,21 +941,31 @@ TEST_P(ProgressSavedBeside, TheNewerSaveWinsAndOneSideFileAtMostStays)
     } else {
         EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
     }
+    const bool keptBeside = readable && !GetParam().sideFileWins;
+    EXPECT_EQ(keptBeside, log.find("Player \"Bob\": read the progress in " + StateFile("Bob").string() + "; " +
+                                   sideFile.string()) != std::string::npos)
+        << log;
     std::vector<std::string> sideFiles;
     for (const std::string& name : Files())
         if (std::regex_match(name, std::regex("Bob_state\\.xml\\.new-[0-9]+")))
             sideFiles.push_back(name);
-    EXPECT_EQ(readable ? std::vector<std::string>{} : std::vector<std::string>{"Bob_state.xml.new-1"}, sideFiles);
+    EXPECT_EQ(GetParam().sideFileWins && readable ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"Bob_state.xml.new-1"},
+              sideFiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProgressSavedBeside,
-    ::testing::Values(SideFileCase{"StateFileOfAnOlderSave", StateFileLater::AnOlderSave, true, "Bob_state.xml"},
-                      SideFileCase{"StateFileOfANewerSave", StateFileLater::ANewerSave, false, "Bob_state.xml.new-1"},
-                      SideFileCase{"StateFileMissing", StateFileLater::Missing, true, ""},
-                      SideFileCase{"StateFileDamaged", StateFileLater::Damaged, true, ""},
-                      SideFileCase{"StateFileOutOfReachAndDatedAhead", StateFileLater::OutOfReachAndDatedAhead, true,
-                                   ""}),
+    ::testing::Values(
+        SideFileCase{"FromNothingBesideAnOlderSave", StateFileLater::AnOlderSave, false, false, ""},
+        SideFileCase{"FromNothingBesideANewerSave", StateFileLater::ANewerSave, false, false, ""},
+        SideFileCase{"FromNothingBesideNoProgress", StateFileLater::WithoutProgress, false, true, "Bob_state.xml"},
+        SideFileCase{"FromNothingStateFileMissing", StateFileLater::Missing, false, true, ""},
+        SideFileCase{"FromNothingStateFileDamaged", StateFileLater::Damaged, false, true, ""},
+        SideFileCase{"FromNothingStateFileOutOfReachAndDatedAhead", StateFileLater::OutOfReachAndDatedAhead, false,
+                     true, ""},
+        SideFileCase{"ContinuingTheSaveFound", StateFileLater::AnOlderSave, true, true, "Bob_state.xml"},
+        SideFileCase{"ContinuingASaveSinceReplaced", StateFileLater::ANewerSave, true, false, ""}),
     [](const ::testing::TestParamInfo<SideFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerProfilesTest, AMissingStateFileDropsItsPlayerWithAWarningRow)
@@ -975,7 +1016,8 @@ class DamagedList : public PlayerProfilesTest, public ::testing::WithParamInterf
 TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
 {
     SaveTwoPlayers();
-    // Not a player's: a damaged state file, and a side file.
+    // Not a player's: a damaged state file. A player all the same: a side
+    // file with no state file beside it.
     Write(StateFile("Eve"), "<GameState>\r\n    <Data/>\r\n    <Checksum Value=\"5\"/>\r\n</GameState>");
     fs::copy_file(StateFile("Anna"), PlayersFolder() / "Cid_state.xml.new-1");
     GetParam().damage(UsersFile());
@@ -988,10 +1030,12 @@ TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
     const std::string recovered = FileContents(UsersFile());
     EXPECT_NE(std::string::npos, recovered.find("<Player Name=\"Anna\"/>")) << recovered;
     EXPECT_NE(std::string::npos, recovered.find("<Player Name=\"Bob\"/>")) << recovered;
-    EXPECT_NE(std::string::npos, m_log.Text().find("2 players found again")) << m_log.Text();
-    ASSERT_EQ(2, manager->GetProfilesCount());
+    EXPECT_NE(std::string::npos, recovered.find("<Player Name=\"Cid\"/>")) << recovered;
+    EXPECT_NE(std::string::npos, m_log.Text().find("3 players found again")) << m_log.Text();
+    ASSERT_EQ(3, manager->GetProfilesCount());
     EXPECT_EQ("Anna", manager->GetPlayers()[0]->name);
     EXPECT_EQ("Bob", manager->GetPlayers()[1]->name);
+    EXPECT_EQ("Cid", manager->GetPlayers()[2]->name);
     EXPECT_EQ(nullptr, manager->GetCurrPlayer());
     EXPECT_FLOAT_EQ(0.5f, manager->GetMusicVolume());
     EXPECT_EQ("open", manager->GetPlayer("Anna")->gameState.GetState("door").Get(0));
@@ -1003,7 +1047,8 @@ TEST_P(DamagedList, LosesNoPlayerWhoseStateFileIsSound)
     EXPECT_TRUE(manager->SavePlayers());
     auto again = Load();
     EXPECT_EQ("", again->last_players_load_result_);
-    EXPECT_EQ(2, again->GetProfilesCount());
+    EXPECT_EQ(3, again->GetProfilesCount());
+    EXPECT_EQ("open", again->GetPlayer("Cid")->gameState.GetState("door").Get(0));
     EXPECT_TRUE(fs::exists(StateFile("Eve"))) << "left as it was";
 }
 
@@ -1083,7 +1128,11 @@ TEST_P(PlayerFileOutOfReach, ADeletedPlayerLeavesNothingASearchFindsAgain)
 {
     SaveTwoPlayers();
     PutOutOfReach(StateFile("Bob"), GetParam().way);
-    Load()->SavePlayers();  // Bob is current: his progress goes beside
+    {
+        auto manager = Load();
+        manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        manager->SavePlayers();  // Bob's progress goes beside
+    }
     ASSERT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-1"));
 
     EXPECT_TRUE(Load()->DeletePlayer("Bob"));
@@ -1133,5 +1182,316 @@ TEST_P(LinkedPlayerFile, StaysALinkAndTheFileItLeadsToIsSaved)
 INSTANTIATE_TEST_SUITE_P(Files, LinkedPlayerFile,
                          ::testing::Values(LinkedFileCase{"TheList", true}, LinkedFileCase{"AStateFile", false}),
                          [](const ::testing::TestParamInfo<LinkedFileCase>& info) { return std::string(info.param.name); });
+
+// Bob's state file out of reach for one run, in which he plays or not.
+// Readable again at the next start, it gives his progress back: what he did
+// meanwhile is kept beside it, named with it in a row, and a run in which
+// he did nothing leaves nothing beside it.
+class StateFileOutOfReachForOneRun : public HeldToPermissionBits,
+                                     public ::testing::WithParamInterface<std::tuple<OutOfReachCase, bool>>
+{
+};
+
+TEST_P(StateFileOutOfReachForOneRun, GivesItsProgressBackOnceItReadsAgain)
+{
+    const bool played = std::get<1>(GetParam());
+    SaveTwoPlayers();
+    const std::string bytes = FileContents(StateFile("Bob"));
+    PutOutOfReach(StateFile("Bob"), std::get<0>(GetParam()).way);
+    {
+        auto manager = Load();
+        if (played)
+            manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        EXPECT_TRUE(manager->SavePlayers());
+    }
+    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+    EXPECT_EQ(played, fs::exists(sideFile));
+    PutBack(StateFile("Bob"), bytes);
+
+    for (int run = 0; run < 2; ++run) {
+        auto manager = Load();
+        EXPECT_EQ("", manager->last_players_load_result_);
+        Norvane::SPlayer* bob = manager->GetPlayer("Bob");
+        ASSERT_NE(nullptr, bob) << "run " << run;
+        EXPECT_TRUE(bob->gameState.HasState("found", "Level1")) << "run " << run;
+        EXPECT_FALSE(bob->gameState.HasState("level")) << "run " << run;
+        manager->SavePlayers();
+    }
+    const std::string log = m_log.Text();
+    EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.old-1"));
+    EXPECT_EQ(played, log.find("Player \"Bob\": read the progress in " + StateFile("Bob").string() + "; " +
+                               sideFile.string()) != std::string::npos)
+        << log;
+    EXPECT_EQ(played, fs::exists(sideFile)) << "kept beside it";
+    if (played)
+        EXPECT_NE(std::string::npos, FileContents(sideFile).find("\"level\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StateFileOutOfReachForOneRun,
+                         ::testing::Combine(::testing::ValuesIn(kOutOfReachCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<OutOfReachCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Played" : "NotPlayed");
+                         });
+
+// Bob's state file is a link to a file on a drive, which one run cannot
+// reach: the drive is away (the link leads nowhere), or its folder cannot
+// be written. The link stays a link, never set aside, and later saves reach
+// the file it leads to. A save that failed to be written continues that
+// file and wins over it; progress begun from nothing is kept beside it.
+enum class DriveTrouble { Away, CannotBeWritten };
+
+struct LinkedStateCase {
+    const char* name;
+    DriveTrouble trouble;
+    bool sideFileWins;
+};
+
+void PrintTo(const LinkedStateCase& c, std::ostream* out) { *out << c.name; }
+
+class LinkedStateFileOutOfReach : public HeldToPermissionBits, public ::testing::WithParamInterface<LinkedStateCase>
+{
+};
+
+TEST_P(LinkedStateFileOutOfReach, StaysALinkAndItsFileGetsTheProgress)
+{
+    SaveTwoPlayers();
+    const fs::path drive = fs::path(m_folder.Path()) / "drive";
+    const fs::path away = fs::path(m_folder.Path()) / "drive-away";
+    const fs::path onDrive = drive / "Bob_state.xml";
+    const fs::path link = StateFile("Bob");
+    const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+    fs::create_directories(drive);
+    fs::rename(link, onDrive);
+    fs::create_symlink(onDrive, link);
+
+    if (GetParam().trouble == DriveTrouble::Away)
+        fs::rename(drive, away);
+    else
+        fs::permissions(drive, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    {
+        auto manager = Load();
+        manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        EXPECT_TRUE(manager->SavePlayers()) << m_log.Text();
+    }
+    ASSERT_TRUE(fs::exists(sideFile));
+    if (GetParam().trouble == DriveTrouble::CannotBeWritten) {
+        // The rows name where the write was going, not the link.
+        const std::string log = m_log.Text();
+        EXPECT_NE(std::string::npos, log.find(onDrive.string() + " could not be written, so the progress is saved to " +
+                                              sideFile.string()))
+            << log;
+        for (std::size_t at = log.find(link.string()); at != std::string::npos; at = log.find(link.string(), at + 1))
+            EXPECT_EQ(".new-1", log.substr(at + link.string().size(), 6)) << "a row names the link: " << log;
+    }
+    if (GetParam().trouble == DriveTrouble::Away)
+        fs::rename(away, drive);
+    else
+        fs::permissions(drive, fs::perms::owner_all, fs::perm_options::replace);
+
+    {
+        auto manager = Load();
+        Norvane::SPlayer* bob = manager->GetPlayer("Bob");
+        ASSERT_NE(nullptr, bob);
+        EXPECT_TRUE(bob->gameState.HasState("found", "Level1"));
+        EXPECT_EQ(GetParam().sideFileWins, bob->gameState.HasState("level"));
+        bob->gameState.SetState("chapter", "3");
+        EXPECT_TRUE(manager->SavePlayers());
+    }
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(onDrive, fs::read_symlink(link));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "Bob_state.xml.old-1")));
+    const std::string written = FileContents(onDrive);
+    EXPECT_NE(std::string::npos, written.find("\"chapter\"")) << written;
+    EXPECT_EQ(GetParam().sideFileWins, written.find("\"level\"") != std::string::npos) << written;
+    EXPECT_EQ(!GetParam().sideFileWins, fs::exists(sideFile));
+    EXPECT_TRUE(Load()->GetPlayer("Bob")->gameState.HasState("chapter"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LinkedStateFileOutOfReach,
+                         ::testing::Values(LinkedStateCase{"DriveAway", DriveTrouble::Away, false},
+                                           LinkedStateCase{"DriveCannotBeWritten", DriveTrouble::CannotBeWritten, true}),
+                         [](const ::testing::TestParamInfo<LinkedStateCase>& info) { return std::string(info.param.name); });
+
+// Bob's state file gone (a link that led nowhere, removed by hand), his
+// progress only in the side file saved while it could not be read, and
+// the list lost or damaged: the side file names him, and he is found again.
+struct HeldInASideFileCase {
+    const char* name;
+    bool listDamaged;  // else missing
+};
+
+void PrintTo(const HeldInASideFileCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerHeldInASideFile : public PlayerProfilesTest, public ::testing::WithParamInterface<HeldInASideFileCase>
+{
+};
+
+TEST_P(PlayerHeldInASideFile, IsFoundAgainWithoutTheList)
+{
+    SaveTwoPlayers();
+    PutOutOfReach(StateFile("Bob"), OutOfReach::LinkToNowhere);
+    {
+        auto manager = Load();
+        manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        manager->SavePlayers();
+    }
+    ASSERT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-1"));
+    fs::remove(StateFile("Bob"));
+    if (GetParam().listDamaged)
+        Write(UsersFile(), "not xml at all");
+    else
+        fs::remove(UsersFile());
+
+    {
+        auto manager = Load();
+        EXPECT_NE(std::string::npos, m_log.Text().find("2 players found again")) << m_log.Text();
+        Norvane::SPlayer* bob = manager->GetPlayer("Bob");
+        ASSERT_NE(nullptr, bob);
+        EXPECT_TRUE(bob->gameState.HasState("level"));
+        EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("<Player Name=\"Bob\"/>"));
+        manager->SavePlayers();
+    }
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.new-1")) << "its progress lives in the state file";
+    EXPECT_TRUE(Load()->GetPlayer("Bob")->gameState.HasState("level"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PlayerHeldInASideFile,
+                         ::testing::Values(HeldInASideFileCase{"ListMissing", false},
+                                           HeldInASideFileCase{"ListDamaged", true}),
+                         [](const ::testing::TestParamInfo<HeldInASideFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every name a side file could take is taken: the progress cannot be kept,
+// and the save says so.
+TEST_F(PlayerProfilesTest, ASaveWithNoFreeSideFileNameFails)
+{
+    SaveTwoPlayers();
+    PutOutOfReach(StateFile("Bob"), OutOfReach::FolderInItsPlace);
+    for (int number = 1; number < 1000; ++number)
+        fs::create_symlink("nowhere", PlayersFolder() / ("Bob_state.xml.new-" + std::to_string(number)));
+
+    auto manager = Load();
+    manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+    EXPECT_FALSE(manager->SavePlayers());
+    const std::string log = m_log.Text();
+    EXPECT_NE(std::string::npos, log.find("Player \"Bob\": " + StateFile("Bob").string() +
+                                          " cannot be read, and no name beside it is free for the progress"))
+        << log.substr(log.size() - std::min<std::size_t>(log.size(), 3000));
+    EXPECT_EQ(std::string::npos, log.find("so the progress is saved to"));
+}
+
+// The save counter goes on past 32 bits; a later save is never taken for
+// an older one.
+TEST_F(PlayerProfilesTest, TheSaveCounterGoesPastThirtyTwoBits)
+{
+    SaveTwoPlayers();
+    std::string list = FileContents(UsersFile());
+    const std::size_t at = list.find("Generation=\"");
+    ASSERT_NE(std::string::npos, at) << list;
+    list.replace(at, list.find('"', at + 12) + 1 - at, "Generation=\"2147483647\"");
+    PutBack(UsersFile(), list);
+
+    auto manager = Load();
+    manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+    EXPECT_TRUE(manager->SavePlayers());
+    EXPECT_NE(std::string::npos, FileContents(StateFile("Bob")).find("Generation=\"2147483648\""))
+        << FileContents(StateFile("Bob"));
+    EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("Generation=\"2147483648\""));
+}
+
+// Two side files of one save counter: the first is read, and neither is
+// set aside for the tie.
+TEST_F(PlayerProfilesTest, SideFilesOfOneSaveAreBothKept)
+{
+    SaveTwoPlayers();  // both state files by one save
+    fs::rename(StateFile("Bob"), PlayersFolder() / "Bob_state.xml.new-1");
+    fs::copy_file(StateFile("Anna"), PlayersFolder() / "Bob_state.xml.new-2");
+
+    auto manager = Load();
+    ASSERT_NE(nullptr, manager->GetPlayer("Bob"));
+    EXPECT_TRUE(manager->GetPlayer("Bob")->gameState.HasState("found", "Level1"));
+    const std::string log = m_log.Text();
+    EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
+    EXPECT_NE(std::string::npos, log.find("Bob_state.xml.new-2 is a save as new as")) << log;
+    EXPECT_TRUE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2"));
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.new-2.old-1"));
+}
+
+// A player made at the menu is on disk at once: a kill before anything
+// else is saved loses it not.
+TEST_F(PlayerProfilesTest, ANewPlayerIsWrittenWhenMade)
+{
+    SaveTwoPlayers();
+    {
+        auto manager = Load();
+        ASSERT_TRUE(manager->AddPlayer("Cid"));
+        manager->SetCurrPlayer("Cid", true);
+    }  // gone without a save
+    EXPECT_TRUE(fs::exists(StateFile("Cid")));
+    auto again = Load();
+    EXPECT_EQ("", again->last_players_load_result_);
+    EXPECT_EQ(3, again->GetProfilesCount());
+    EXPECT_NE(nullptr, again->GetPlayer("Cid"));
+}
+
+TEST_F(PlayerProfilesTest, TheFirstPlayerIsWrittenWhenMade)
+{
+    Load()->AddPlayer("Anna");
+    EXPECT_EQ(1, Load()->GetProfilesCount());
+}
+
+// Copies of a player's side files set aside go with the player.
+TEST_F(PlayerProfilesTest, DeletingAPlayerTakesTheCopiesOfItsSideFiles)
+{
+    SaveTwoPlayers();
+    for (const char* copy : {"Bob_state.xml.new-1.old-1", "Bob_state.xml.new-2.corrupt-1", "Bob_state.xml.new-3"})
+        fs::copy_file(StateFile("Bob"), PlayersFolder() / copy);
+    ASSERT_TRUE(Load()->DeletePlayer("Bob"));
+    EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "users.xml"}), Files());
+}
+
+// A state file that is a link to a damaged file: the link is not set aside
+// (that would move the link alone), and the file it leads to is never
+// written over.
+TEST_F(PlayerProfilesTest, ALinkToADamagedStateFileStaysAndIsNotWritten)
+{
+    SaveTwoPlayers();
+    const fs::path elsewhere = fs::path(m_folder.Path()) / "elsewhere" / "Bob_state.xml";
+    fs::create_directories(elsewhere.parent_path());
+    std::string bytes = FileContents(StateFile("Bob"));
+    bytes.replace(bytes.find("key"), 3, "KEY");
+    Write(elsewhere, bytes);
+    fs::remove(StateFile("Bob"));
+    fs::create_symlink(elsewhere, StateFile("Bob"));
+
+    auto manager = Load();
+    EXPECT_EQ("profile corrupted:Bob", manager->last_players_load_result_);
+    EXPECT_NE(std::string::npos, m_log.Text().find("is a link; it is left as it is")) << m_log.Text();
+    manager->SavePlayers();
+    manager.reset();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(StateFile("Bob"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "Bob_state.xml.corrupt-1")));
+    EXPECT_EQ(bytes, FileContents(elsewhere));
+}
+
+// A link where a new player's state file would go may lead to anyone's
+// progress: the name is refused, and the link stays.
+TEST_F(PlayerProfilesTest, ANewPlayerNeverTakesTheNameOfALink)
+{
+    SaveTwoPlayers();
+    const fs::path elsewhere = fs::path(m_folder.Path()) / "elsewhere" / "Cid_state.xml";
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(StateFile("Anna"), elsewhere);
+    fs::create_symlink(elsewhere, StateFile("Cid"));
+
+    auto manager = Load();
+    EXPECT_FALSE(manager->AddPlayer("Cid"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("is a link; it is left as it is")) << m_log.Text();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(StateFile("Cid"))));
+    EXPECT_EQ(FileContents(StateFile("Anna")), FileContents(elsewhere));
+}
 
 }  // namespace
