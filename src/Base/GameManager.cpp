@@ -201,13 +201,14 @@ std::int64_t GenerationOf(const XMLDocument& document)
     return CounterOf(document, kGenerationAttribute).value_or(0);
 }
 
-// The player's progress as a state file holds it, without the settings:
-// what a run must not lose.
-std::string ProgressText(const Norvane::CGameState& gameState)
+// What a state file keeps of a player (progress and settings), without the
+// save counter: a run that changes none of it has nothing new to keep.
+std::string SavedContent(const Norvane::SPlayer& player)
 {
     XMLDocument::XMLElement root("GameState");
-    gameState.SaveToElement(root);
-    return root.GetElementList().back()->GetString("");
+    player.gameState.SaveToElement(root);
+    player.SavePreferences(root);
+    return root.GetString("");
 }
 
 // Whether the state file's data names any state at all.
@@ -629,7 +630,7 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
     plan.stateFileHeld = files.stateFileHeld;
     plan.sideFile = files.sideFile;
     plan.continues = files.continues;
-    plan.savedProgress = ProgressText(player->gameState);
+    plan.savedContent = SavedContent(*player);
     return player;
 }
 
@@ -744,7 +745,7 @@ bool CGameManager::SaveState(SPlayer* player)
     XMLElement& root = *state.GetRootElement();
     root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
     player->gameState.SaveToElement(root);
-    const std::string progress = LastChildNamed(root, kDataName)->GetString("");
+    const std::string content = SavedContent(*player);
     player->SavePreferences(root);
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
@@ -761,17 +762,17 @@ bool CGameManager::SaveState(SPlayer* player)
                 host::RemoveUserFile(plan.sideFile);
             plan.sideFile.clear();
             plan.continues = m_generation;
-            plan.savedProgress = progress;
+            plan.savedContent = content;
             return true;
         }
         why = LogPath(target.empty() ? path : target) + " could not be written";
     }
     // Nothing new to keep: no side file.
-    if (plan.sideFile.empty() && progress == plan.savedProgress)
+    if (plan.sideFile.empty() && content == plan.savedContent)
         return true;
     if (!SaveBeside(player, state, why))
         return false;
-    plan.savedProgress = progress;
+    plan.savedContent = content;
     return true;
 }
 
@@ -870,7 +871,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
-    m_saves[player].savedProgress = ProgressText(player->gameState);
+    m_saves[player].savedContent = SavedContent(*player);
     // On disk at once: a player only in memory would be lost to a kill.
     if (m_generation < std::numeric_limits<std::int64_t>::max())
         ++m_generation;

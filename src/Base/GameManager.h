@@ -226,9 +226,9 @@ private:
         // The state file's save the progress grew from; none when it grew
         // from nothing read there.
         std::optional<std::int64_t> continues;
-        // The progress as last read or written: unchanged progress never
-        // needs a side file.
-        std::string savedProgress;
+        // Progress and settings as last read or written: a player with
+        // nothing changed never needs a side file.
+        std::string savedContent;
     };
     std::unordered_map<const Norvane::SPlayer*, SavePlan> m_saves;
     // The highest save counter ("Generation") read or written: every save
