@@ -145,6 +145,11 @@ public:
     // data the collector fails to reach is freed (and caught) at once.
     void SetCollectAfterEveryRun(bool on);
 
+    // Bytes of data the movie's scripts may make in one run, and may hold
+    // (with the drawings and text fields they made) from run to run: past
+    // it they are stopped, with a log line. About 128 MB by default.
+    void SetDataLimit(size_t bytes);
+
 private:
     class ScriptHost;
     // A button, or a clip taking the mouse as one, by identity: once it
@@ -230,6 +235,7 @@ private:
     SoundSink* sounds_ = nullptr;
     double scriptTimeLimit_ = 1;
     bool collectAfterEveryRun_ = false;
+    size_t dataLimit_;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run

@@ -149,7 +149,7 @@ private:
     uint64_t stopAll_ = 0;
 };
 
-Player::Player(LogFunction log) : log_(std::move(log))
+Player::Player(LogFunction log) : log_(std::move(log)), dataLimit_(kDefaultDataLimit)
 {
     scriptHost_ = std::make_unique<ScriptHost>(*this);
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
@@ -159,6 +159,13 @@ void Player::ResetScripts()
 {
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
     interpreter_->SetCollectAfterEveryRun(collectAfterEveryRun_);
+    interpreter_->SetDataLimit(dataLimit_);
+}
+
+void Player::SetDataLimit(size_t bytes)
+{
+    dataLimit_ = bytes;
+    interpreter_->SetDataLimit(bytes);
 }
 
 void Player::SetCollectAfterEveryRun(bool on)
