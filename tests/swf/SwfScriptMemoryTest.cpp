@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/AllocationSeam.h"
 #include "tests/swf/SwfScriptSupport.h"
 
 using namespace swftest;
@@ -410,6 +411,43 @@ TEST(SwfScriptMemory, AFailedAllocationInAGetterThePlayerReadsStaysInTheStep)
         ASSERT_FALSE(r.traces.empty());
         EXPECT_EQ(r.traces.front(), "ready");
         EXPECT_EQ(r.traces.back(), "next");
+    }
+}
+
+// Memory that runs out outside the scripts' guard (while the player lists
+// the clips whose scripts a step runs, draws or loads) stops the movie with
+// one line: the call returns as usual, and the player plays a movie again.
+TEST(SwfScriptMemory, AFailedAllocationOutsideTheScriptsStopsTheMovie)
+{
+    const Bytes file = ThreeFrames("", "");
+    const struct {
+        const char* name;
+        swf::AllocationSite site;
+        std::function<void(swf::Player&)> call;
+    } cases[] = {
+        {"listing the clips whose scripts run", swf::AllocationSite::FrameScriptList,
+         [](swf::Player& p) { p.Advance(0.1); }},
+        {"rendering", swf::AllocationSite::Render,
+         [](swf::Player& p) {
+             std::vector<uint32_t> pixels(100 * 100);
+             EXPECT_FALSE(p.Render(pixels.data(), 100, 100, 400));
+         }},
+        {"loading", swf::AllocationSite::Load, [&](swf::Player& p) { EXPECT_FALSE(Load(p, file)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, file));
+        swf::FailNextAllocationAt(c.site);
+        EXPECT_NO_THROW(c.call(r.player));
+        EXPECT_EQ(CountLines(r.log, "the movie is stopped: memory ran out"), 1u);
+        EXPECT_FALSE(r.player.IsLoaded());
+        EXPECT_FALSE(r.player.IsPlaying());
+        r.traces.clear();
+        ASSERT_TRUE(Load(r.player, file));
+        r.player.Advance(0.1);
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
     }
 }
 
