@@ -30,8 +30,9 @@ bool SamePropertyName(std::string_view a, std::string_view b, bool fold)
 
 Property* Object::Find(std::string_view name)
 {
-    const auto range = index.equal_range(PropertyNameHash(name, foldsCase));
-    for (auto it = range.first; it != range.second; ++it)
+    // Names of one hash lie next to each other.
+    const size_t hash = PropertyNameHash(name, foldsCase);
+    for (auto it = index.find(hash); it != index.end() && it->first == hash; ++it)
         if (SamePropertyName(props[it->second].name, name, foldsCase))
             return &props[it->second];
     return nullptr;
