@@ -149,4 +149,13 @@ void Drawing::SetPen(const LineStyle& style, bool none)
 
 void Drawing::Clear() { *this = Drawing(); }
 
+size_t Drawing::HeldBytes() const
+{
+    // A point with its op and the room a growing list keeps; a style set
+    // with its outline and styles.
+    constexpr size_t kPointBytes = 2 * sizeof(Point);
+    constexpr size_t kSetBytes = sizeof(StyleSet) + sizeof(StyledOutline) + sizeof(FillStyle) + sizeof(LineStyle);
+    return sizeof(Drawing) + points_ * kPointBytes + shape.styles.size() * kSetBytes;
+}
+
 } // namespace swf

@@ -26,6 +26,8 @@ struct Drawing {
     // Set once the drawing reached its size limit; what comes after is dropped.
     bool Full() const { return points_ >= kMaxPoints; }
     static constexpr size_t kMaxPoints = 200000;
+    // About the bytes the drawing holds, for the scripts' data limits.
+    size_t HeldBytes() const;
 
 private:
     Outline* OpenLine();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 #include "swf/Actions.h"
+#include "swf/AllocationSeam.h"
 
 namespace swf {
 
@@ -13,10 +16,52 @@ constexpr int kMaxCatchUp = 4;
 constexpr double kDefaultRate = 12;
 } // namespace
 
+bool Player::Guarded(const std::function<void()>& body)
+{
+    // A call made from inside another leaves its failures to the outer one.
+    if (entries_ > 0) {
+        body();
+        return true;
+    }
+    ++entries_;
+    std::string failure;
+    try {
+        body();
+    } catch (const std::bad_alloc&) {
+        failure = "memory ran out";
+    } catch (const std::length_error&) {
+        failure = "memory ran out";
+    } catch (const std::exception& e) {
+        failure = std::string("it failed: ") + e.what();
+    } catch (...) {
+        failure = "it failed";
+    }
+    --entries_;
+    if (failure.empty() && failedQuietly_)
+        failure = "memory ran out";
+    failedQuietly_ = false;
+    if (failure.empty())
+        return true;
+    if (log_)
+        log_(name_ + ": the movie is stopped: " + failure);
+    try {
+        DropMovie();
+    } catch (...) {
+        // What could be freed is; no movie is left to play.
+    }
+    return false;
+}
 
 void Player::Unload()
 {
+    Guarded([&] { DropMovie(); });
+}
+
+void Player::DropMovie()
+{
     // The old movie's clips go without running their unload handlers.
+    // Everything is let go before anything is made, so that a failure to
+    // make it still leaves no movie.
     if (budget_) {
         budget_->removed = nullptr;
         budget_->leaving = nullptr;
@@ -25,7 +70,6 @@ void Player::Unload()
     leaving_.clear();
     renderer_.Reset();
     movie_.reset();
-    budget_ = std::make_unique<ObjectBudget>();
     playing_ = false;
     waitingForFrames_ = false;
     needsRedraw_ = true;
@@ -34,19 +78,29 @@ void Player::Unload()
     streamNext_.clear();
     soundLevels_.clear();
     soundClips_.clear();
-    // Nothing the old movie's scripts set up (intervals, listeners) and no
-    // hold on its clips (a drag, the button under the mouse) outlives it.
-    ResetScripts();
     initialised_.clear();
     constructed_.clear();
+    // No hold on the old movie's clips (a drag, the button under the
+    // mouse) outlives it, nor anything its scripts set up (intervals,
+    // listeners).
     drag_ = Drag();
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
+    budget_ = std::make_unique<ObjectBudget>();
+    ResetScripts();
 }
 
 bool Player::Load(const uint8_t* data, size_t size)
 {
-    Unload();
+    bool loaded = false;
+    Guarded([&] { loaded = LoadMovie(data, size); });
+    return loaded && IsLoaded();
+}
+
+bool Player::LoadMovie(const uint8_t* data, size_t size)
+{
+    DropMovie();
+    AllocationAt(AllocationSite::Load);
     movie_ = std::make_unique<Movie>();
     static const uint8_t kNothing = 0;
     if (!movie_->Load(data ? data : &kNothing, data ? size : 0, log_)) {
@@ -59,16 +113,28 @@ bool Player::Load(const uint8_t* data, size_t size)
     // Each movie starts with fresh script state of its own file version.
     ResetScripts();
     root_ = std::make_unique<TimelineState>(*movie_, movie_->Main(), *budget_, 0);
-    budget_->removed = [this](TimelineState& clip) { interpreter_->QueueUnload(clip); };
+    // Clips going tell the player from their destructors: a failure there
+    // is noted, and stops the movie once the call from outside returns.
+    budget_->removed = [this](TimelineState& clip) {
+        try {
+            interpreter_->QueueUnload(clip);
+        } catch (...) {
+            failedQuietly_ = true;
+        }
+    };
     budget_->leaving = [this](std::unique_ptr<TimelineState>& clip) {
         // A clip the frame replaces unloads once that frame's actions ran.
         const uint64_t heldFor = budget_->replacing && clip->parent ? clip->parent->id : 0;
-        if (interpreter_->QueueUnloads(*clip, heldFor) || HoldsLeaving(*clip)) {
-            clip->leaving = true;
-            if (clip->parent)
-                clip->parent->holdsLeaving = true;
-            leaving_.push_back(std::move(clip));
-            return;
+        try {
+            if (interpreter_->QueueUnloads(*clip, heldFor) || HoldsLeaving(*clip)) {
+                clip->leaving = true;
+                if (clip->parent)
+                    clip->parent->holdsLeaving = true;
+                leaving_.push_back(std::move(clip));
+                return;
+            }
+        } catch (...) {
+            failedQuietly_ = true;
         }
         // Nothing to tell: it goes now, with the clips it holds.
         const bool quiet = budget_->quiet;
@@ -101,12 +167,14 @@ bool Player::HoldsLeaving(TimelineState& clip)
 
 void Player::Seek(int frame)
 {
-    interpreter_->BeginStep();
-    waitingForFrames_ = false;
-    if (root_ && root_->GotoFrame(frame, tick_))
-        needsRedraw_ = true;
-    RunScripts(0);
-    TellLeftOutTraces();
+    Guarded([&] {
+        interpreter_->BeginStep();
+        waitingForFrames_ = false;
+        if (root_ && root_->GotoFrame(frame, tick_))
+            needsRedraw_ = true;
+        RunScripts(0);
+        TellLeftOutTraces();
+    });
 }
 
 void Player::Play()
@@ -179,30 +247,32 @@ void Player::Advance(double seconds)
 {
     if (!root_ || !(seconds > 0) || !std::isfinite(seconds))
         return;
-    interpreter_->BeginStep();
-    const double period = 1.0 / FrameRate();
-    const double end = elapsed_ + seconds;
-    clock_ += seconds;
-    int frames = 0;
-    // A little slack so a caller stepping by exactly one period never
-    // loses a frame to rounding.
-    while (clock_ + 1e-9 >= period) {
-        clock_ -= period;
-        if (++frames > kMaxCatchUp) {
-            clock_ = std::fmod(clock_, period);
-            break;
+    Guarded([&] {
+        interpreter_->BeginStep();
+        const double period = 1.0 / FrameRate();
+        const double end = elapsed_ + seconds;
+        clock_ += seconds;
+        int frames = 0;
+        // A little slack so a caller stepping by exactly one period never
+        // loses a frame to rounding.
+        while (clock_ + 1e-9 >= period) {
+            clock_ -= period;
+            if (++frames > kMaxCatchUp) {
+                clock_ = std::fmod(clock_, period);
+                break;
+            }
+            // The frame's scripts see the time it is due, so a sound they
+            // start is timed from its frame.
+            elapsed_ = std::max(elapsed_, end - std::max(0.0, clock_));
+            Tick();
         }
-        // The frame's scripts see the time it is due, so a sound they
-        // start is timed from its frame.
-        elapsed_ = std::max(elapsed_, end - std::max(0.0, clock_));
-        Tick();
-    }
-    if (clock_ < 0)
-        clock_ = 0;
-    elapsed_ = end;
-    interpreter_->RunTimers(elapsed_ * 1000);
-    RunScripts(0);
-    TellLeftOutTraces();
+        if (clock_ < 0)
+            clock_ = 0;
+        elapsed_ = end;
+        interpreter_->RunTimers(elapsed_ * 1000);
+        RunScripts(0);
+        TellLeftOutTraces();
+    });
 }
 
 void Player::Tick()
@@ -236,7 +306,12 @@ bool Player::Render(uint32_t* pixels, int width, int height, int pitch)
 {
     if (!root_)
         return false;
-    if (!renderer_.Render(*movie_, *root_, quality_, pixels, width, height, pitch))
+    bool drawn = false;
+    Guarded([&] {
+        AllocationAt(AllocationSite::Render);
+        drawn = renderer_.Render(*movie_, *root_, quality_, pixels, width, height, pitch);
+    });
+    if (!drawn)
         return false;
     drawnWidth_ = width;
     drawnHeight_ = height;

@@ -36,6 +36,9 @@ std::string FileUrl(const std::string& absolutePath);
 class Player {
 public:
     // `log` receives one line per problem kind (skipped tags, broken data).
+    // Whatever fails inside the player (memory that runs out while it loads,
+    // plays or draws the movie) stops the movie: it is dropped, with a log
+    // line, and the call returns as usual.
     explicit Player(LogFunction log = LogFunction());
     ~Player();
     Player(const Player&) = delete;
@@ -146,6 +149,11 @@ public:
     // data the collector fails to reach is freed (and caught) at once.
     void SetCollectAfterEveryRun(bool on);
 
+    // Bytes of data the movie's scripts may make in one run, and may hold
+    // (with the drawings and text fields they made) from run to run: past
+    // it they are stopped, with a log line. About 128 MB by default.
+    void SetDataLimit(size_t bytes);
+
 private:
     class ScriptHost;
     // A button, or a clip taking the mouse as one, by identity: once it
@@ -157,6 +165,11 @@ private:
         explicit operator bool() const { return owner != 0; }
     };
 
+    // Runs the body of a call from outside: a failure in it stops the
+    // movie and goes no further. False then.
+    bool Guarded(const std::function<void()>& body);
+    bool LoadMovie(const uint8_t* data, size_t size);
+    void DropMovie();
     void Tick();
     void ResetScripts();
     void Seek(int frame);
@@ -234,6 +247,11 @@ private:
     SoundSink* sounds_ = nullptr;
     double scriptTimeLimit_ = 1;
     bool collectAfterEveryRun_ = false;
+    int entries_ = 0; // guarded calls running (a handler may call the player again)
+    // An allocation failed where it could not be raised (while a clip went):
+    // the guarded call stops the movie once it returns.
+    bool failedQuietly_ = false;
+    size_t dataLimit_;
     int drawnWidth_ = 0, drawnHeight_ = 0;
     ButtonRef hovered_, pressed_;
     std::set<uint16_t> initialised_; // sprites whose DoInitAction has run

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "swf/Actions.h"
+#include "swf/AllocationSeam.h"
 #include "swf/Button.h"
 #include "swf/ClipGeometry.h"
 #include "swf/MouseHit.h"
@@ -150,7 +151,7 @@ private:
     uint64_t stopAll_ = 0;
 };
 
-Player::Player(LogFunction log) : log_(std::move(log))
+Player::Player(LogFunction log) : log_(std::move(log)), dataLimit_(kDefaultDataLimit)
 {
     scriptHost_ = std::make_unique<ScriptHost>(*this);
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
@@ -160,6 +161,13 @@ void Player::ResetScripts()
 {
     interpreter_ = std::make_unique<ActionInterpreter>(*scriptHost_);
     interpreter_->SetCollectAfterEveryRun(collectAfterEveryRun_);
+    interpreter_->SetDataLimit(dataLimit_);
+}
+
+void Player::SetDataLimit(size_t bytes)
+{
+    dataLimit_ = bytes;
+    interpreter_->SetDataLimit(bytes);
 }
 
 void Player::SetCollectAfterEveryRun(bool on)
@@ -218,17 +226,13 @@ void Player::RunFrameScripts(uint32_t clipEvent)
         return;
     // Fields bound to variables set the ones still unset before the
     // scripts run, and show what the scripts left in them after.
-    struct SyncFields {
-        Player& player;
-        explicit SyncFields(Player& p) : player(p) { Sync(); }
-        ~SyncFields() { Sync(); }
-        void Sync()
-        {
-            if (player.root_ && player.interpreter_->SyncTextFields())
-                player.needsRedraw_ = true;
-        }
-    } syncFields(*this);
+    const auto syncFields = [&] {
+        if (root_ && interpreter_->SyncTextFields())
+            needsRedraw_ = true;
+    };
+    syncFields();
     const auto collect = [&](auto&& want, TimelineState* from = nullptr) {
+        AllocationAt(AllocationSite::FrameScriptList);
         // Parents before their children, in depth order.
         std::vector<uint64_t> ids;
         std::vector<TimelineState*> todo{from ? from : root_.get()};
@@ -348,7 +352,7 @@ void Player::RunFrameScripts(uint32_t clipEvent)
         const std::vector<uint64_t> ids =
             newestFirst(collect([](const TimelineState& t) { return t.framePending || t.loadPending; }));
         if (ids.empty())
-            return;
+            break;
         for (uint64_t id : ids) {
             // A clip placed under a timeline that has work of its own runs
             // as part of that timeline's work.
@@ -358,6 +362,7 @@ void Player::RunFrameScripts(uint32_t clipEvent)
             process(id);
         }
     }
+    syncFields();
 }
 
 std::vector<uint64_t> Player::PlacedChildren(TimelineState& clip)
@@ -579,15 +584,17 @@ void Player::FollowMouse()
 
 void Player::MouseMove(int x, int y, bool buttonDown)
 {
-    interpreter_->BeginStep();
-    mouseX_ = x;
-    mouseY_ = y;
-    if (drag_.clip)
-        FollowMouse();
-    RunScripts(kClipMouseMove);
-    interpreter_->Broadcast("Mouse", "onMouseMove");
-    TrackMouse(x, y, buttonDown);
-    TellLeftOutTraces();
+    Guarded([&] {
+        interpreter_->BeginStep();
+        mouseX_ = x;
+        mouseY_ = y;
+        if (drag_.clip)
+            FollowMouse();
+        RunScripts(kClipMouseMove);
+        interpreter_->Broadcast("Mouse", "onMouseMove");
+        TrackMouse(x, y, buttonDown);
+        TellLeftOutTraces();
+    });
 }
 
 void Player::TrackMouse(int x, int y, bool buttonDown)
@@ -621,28 +628,32 @@ void Player::TrackMouse(int x, int y, bool buttonDown)
 
 void Player::MouseDown(int x, int y)
 {
-    interpreter_->BeginStep();
-    mouseX_ = x;
-    mouseY_ = y;
-    RunScripts(kClipMouseDown);
-    interpreter_->Broadcast("Mouse", "onMouseDown");
-    TrackMouse(x, y, false);
-    if (hovered_) {
-        pressed_ = hovered_;
-        ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
-    }
-    TellLeftOutTraces();
+    Guarded([&] {
+        interpreter_->BeginStep();
+        mouseX_ = x;
+        mouseY_ = y;
+        RunScripts(kClipMouseDown);
+        interpreter_->Broadcast("Mouse", "onMouseDown");
+        TrackMouse(x, y, false);
+        if (hovered_) {
+            pressed_ = hovered_;
+            ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
+        }
+        TellLeftOutTraces();
+    });
 }
 
 void Player::MouseUp(int x, int y)
 {
-    interpreter_->BeginStep();
-    mouseX_ = x;
-    mouseY_ = y;
-    RunScripts(kClipMouseUp);
-    interpreter_->Broadcast("Mouse", "onMouseUp");
-    ReleaseAt(x, y);
-    TellLeftOutTraces();
+    Guarded([&] {
+        interpreter_->BeginStep();
+        mouseX_ = x;
+        mouseY_ = y;
+        RunScripts(kClipMouseUp);
+        interpreter_->Broadcast("Mouse", "onMouseUp");
+        ReleaseAt(x, y);
+        TellLeftOutTraces();
+    });
 }
 
 void Player::ReleaseAt(int x, int y)

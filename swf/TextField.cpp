@@ -1,5 +1,6 @@
 #include "swf/TextField.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -26,6 +27,13 @@ TextFieldState::TextFieldState(const EditTextCharacter& character) : id(NextFiel
     background = character.border;
     if (character.autoSize)
         autoSize = AutoSize::Left;
+}
+
+size_t TextFieldState::HeldBytes() const
+{
+    constexpr size_t kGlyphBytes = std::max(sizeof(DeviceRun::Glyph), sizeof(GlyphEntry));
+    constexpr size_t kCharBytes = sizeof(char32_t) + sizeof(uint16_t) + kGlyphBytes;
+    return sizeof(TextFieldState) + text.chars.size() * kCharBytes + boundText.size() + variable.size();
 }
 
 void TextFieldState::SetText(const std::string& utf8)

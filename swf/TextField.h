@@ -44,6 +44,9 @@ struct TextFieldState {
     std::string PlainText() const; // UTF-8, paragraphs ended by "\r"
     std::string HtmlText() const;
     void Changed() { ++version_; }
+    // About the bytes its text holds, laid out (a glyph a character) and
+    // kept for its variable too, for the scripts' data limits.
+    size_t HeldBytes() const;
 
     // The layout for the current state; autosizing fields take the size
     // their text needs first.

@@ -75,7 +75,7 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
         return Value::Of(a);
     };
     const auto local = [&](const std::string& name, const Value& v) {
-        cx.activation->Add(Key(name), name).value = v;
+        cx.activation->Add(name).value = v;
     };
     if (f.v2) {
         size_t r = 1;

@@ -406,7 +406,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x41: { // DefineLocal2
             const std::string name = ToString(cx.Pop());
             if (cx.activation && !cx.activation->Find(Key(name)))
-                cx.activation->Add(Key(name), name);
+                AddProperty(*cx.activation, name);
             else if (!cx.activation)
                 if (TimelineState* t = target())
                     if (!Has(Value::Clip(t->id), name))

@@ -52,7 +52,7 @@ void InstallInputClasses(ActionInterpreter& in, Builtins& b)
     Object* width = in.NewFunction([](ActionInterpreter& in, CallInfo&) { return StageSize(in, true); });
     Object* height = in.NewFunction([](ActionInterpreter& in, CallInfo&) { return StageSize(in, false); });
     for (auto [name, getter] : {std::pair<const char*, Object*>{"width", width}, {"height", height}}) {
-        Property& p = stage->Add(in.Key(name), name);
+        Property& p = stage->Add(name);
         p.getter = getter;
         p.flags = kDontEnum;
     }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "swf/LogRow.h"
+#include "swf/Drawing.h"
 #include "swf/TextField.h"
 #include "swf/script/Context.h"
 #include "swf/script/Limits.h"
@@ -19,7 +20,7 @@ const char* const kFailed = "SWF: a script failed and was stopped: ";
 } // namespace
 
 ActionInterpreter::ActionInterpreter(ActionHost& host)
-    : host_(host), version_(host.MovieVersion()),
+    : host_(host), version_(host.MovieVersion()), heap_(version_ < 7),
       callDepthLimit_(std::max(1, std::min(host.CallDepthLimit(), kMaxCallDepth)))
 {
     InstallBuiltins();
@@ -126,9 +127,16 @@ void ActionInterpreter::Hidden(Object* target, const std::string& name, const Va
     const std::string key = Key(name);
     Property* p = target->Find(key);
     if (!p)
-        p = &target->Add(key, name);
+        p = &AddProperty(*target, name);
     p->value = v;
     p->flags |= kDontEnum;
+}
+
+Property& ActionInterpreter::AddProperty(Object& o, const std::string& name)
+{
+    Property& p = o.Add(name);
+    Made(PropertyUnits(p));
+    return p;
 }
 
 void ActionInterpreter::Run(const ActionCode& code, TimelineState& target)
@@ -147,7 +155,7 @@ void ActionInterpreter::Made(size_t units)
 {
     made_ += units;
     runMade_ += units;
-    if (runMade_ > kMaxRunWork && !aborted_) {
+    if (runMade_ > dataLimit_ && !aborted_) {
         Note(kTooMuchData);
         aborted_ = true;
     }
@@ -260,7 +268,7 @@ void ActionInterpreter::EndRun()
 
 void ActionInterpreter::MaybeCollect()
 {
-    if (made_ < kCollectEvery && heap_.Count() < kMaxObjects && !collectAfterEveryRun_)
+    if (made_ < std::min(kCollectEvery, dataLimit_ / 20) && heap_.Count() < kMaxObjects && !collectAfterEveryRun_)
         return;
     made_ = 0;
     std::vector<TimelineState*> clips;
@@ -268,6 +276,14 @@ void ActionInterpreter::MaybeCollect()
         clips.push_back(root);
     for (TimelineState* leaving : host_.Leaving())
         clips.push_back(leaving);
+    // What scripts made on the stage (drawings, fields' text) is held as
+    // long as its clip or field is: it counts with the heap's data.
+    size_t stageBytes = 0;
+    std::unordered_set<const void*> stageData; // shared by clips: counted once
+    const auto hold = [&](const void* data, size_t bytes) {
+        if (stageData.insert(data).second)
+            stageBytes += bytes;
+    };
     heap_.Collect([&](const std::function<void(const Value&)>& value, const std::function<void(Object*)>& object) {
         for (Object* o : {classes_.global, classes_.object, classes_.function, classes_.array, classes_.string,
                           classes_.number, classes_.boolean, classes_.date, classes_.movieClip, classes_.broadcaster,
@@ -291,17 +307,21 @@ void ActionInterpreter::MaybeCollect()
             TimelineState* t = clips.back();
             clips.pop_back();
             object(t->members);
+            if (t->drawing)
+                hold(t->drawing.get(), t->drawing->HeldBytes());
             t->ForEachShown([&](DisplayObject& o) {
                 object(o.script);
-                if (o.field)
+                if (o.field) {
                     object(o.field->members);
+                    hold(o.field.get(), o.field->HeldBytes());
+                }
                 if (TimelineState* clip = o.ScriptClip())
                     clips.push_back(clip);
             });
         }
     });
     // What is still held after a collection counts against the cap.
-    size_t retained = 0;
+    size_t retained = stageBytes / kUnitBytes;
     std::set<const ConstantPool*> pools; // shared by functions: counted once
     std::unordered_set<const void*> texts; // shared by values: counted once
     const auto text = [&](const Value& v) {
@@ -309,15 +329,17 @@ void ActionInterpreter::MaybeCollect()
             retained += v.string.size() / kUnitBytes;
     };
     heap_.ForEach([&](const Object& o) {
-        retained += kObjectUnits + o.props.size() * kPropertyUnits + o.items.size();
+        retained += kObjectUnits + o.items.size();
         if (o.script && o.script->constants && pools.insert(o.script->constants.get()).second)
             retained += 1 + o.script->constants->strings.size() / kConstantsPerUnit;
-        for (const Property& p : o.props)
+        for (const Property& p : o.props) {
+            retained += PropertyUnits(p);
             text(p.value);
+        }
         for (const Value& v : o.items)
             text(v);
     });
-    if (retained > kMaxRetained || heap_.Count() >= kMaxObjects) {
+    if (retained > dataLimit_ || heap_.Count() >= kMaxObjects) {
         Note("SWF: the movie's scripts hold too much memory; they are stopped");
         exhausted_ = true;
     }

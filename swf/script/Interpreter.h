@@ -5,6 +5,7 @@
 // stack size and call depth, and the objects and strings it makes are
 // capped; each limit writes one log line when it is hit.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -139,6 +140,8 @@ public:
 
     // Collects the heap at the end of every run (see Player).
     void SetCollectAfterEveryRun(bool on) { collectAfterEveryRun_ = on; }
+    // Bytes of data a run may make, and the scripts' data may hold.
+    void SetDataLimit(size_t bytes) { dataLimit_ = std::max<size_t>(1, bytes / kUnitBytes); }
 
     // Lookups by id; null once the clip is gone.
     TimelineState* FindClip(uint64_t id);
@@ -167,6 +170,8 @@ public:
     // A native method on `target`, hidden from enumeration.
     void Method(Object* target, const std::string& name, Native native);
     void Hidden(Object* target, const std::string& name, const Value& v);
+    // A new property of `o` (it has none of that name), counted as data.
+    Property& AddProperty(Object& o, const std::string& name);
     std::string Key(const std::string& name) const;
     std::string TargetPath(const TimelineState& clip) const;
     // Text cut to the length cap, with one log line when it is cut.
@@ -179,6 +184,9 @@ public:
     // it bounds the action loop. True once the scripts are stopped (out of
     // time, or for another limit): the built-in should give up then.
     bool Spend(size_t units);
+    // Data a built-in made outside the heap (a drawing, a field's text),
+    // bytes: it counts against the data limit of the run.
+    void MadeData(size_t bytes) { Made((bytes + kUnitBytes - 1) / kUnitBytes); }
     // The text of a value a built-in is about to go through, its length
     // spent; a text value's own, not copied.
     SharedText WalkedText(const Value& v);
@@ -272,6 +280,7 @@ private:
     long steps_ = 0;
     size_t made_ = 0;    // data made since the last collection (see Limits.h)
     size_t runMade_ = 0; // data made by the current run
+    size_t dataLimit_ = kDefaultDataLimit / kUnitBytes;
     bool exhausted_ = false;
     int callDepthLimit_;
     std::chrono::steady_clock::time_point stepStart_;

@@ -30,17 +30,18 @@ constexpr size_t kMaxArrayLength = 1u << 20;
 constexpr int kMaxProtoChain = 256;         // prototypes followed in a lookup
 constexpr size_t kMaxLogLines = 64;
 constexpr size_t kMaxTimers = 1024;
-// Data is counted in units of about 64 bytes: an object, a property, an
-// array element, 64 bytes of text.
+// Data is counted in units of about 64 bytes: an object, a property (and
+// 64 bytes of its name), an array element, 64 bytes of text.
 constexpr size_t kUnitBytes = 64;
 constexpr size_t kObjectUnits = 4;
 constexpr size_t kPropertyUnits = 2;
 constexpr size_t kConstantsPerUnit = 4; // strings of a constant pool
-// Data made before the heap is collected (between runs).
+// Bytes of data one run may make, and that the scripts' data may hold
+// after a collection before the movie's scripts are stopped for good (the
+// player's SetDataLimit changes it).
+constexpr size_t kDefaultDataLimit = 2000000 * kUnitBytes;
+// Data made before the heap is collected (between runs): this, or a
+// twentieth of the data limit when that is less.
 constexpr size_t kCollectEvery = 100000;
-// Data one run may make (about 128 MB), and the data the heap may hold
-// after a collection before the movie's scripts are stopped for good.
-constexpr size_t kMaxRunWork = 2000000;
-constexpr size_t kMaxRetained = 2000000;
 
 } // namespace swf

@@ -21,6 +21,17 @@ Drawing& DrawingOf(TimelineState& t)
     return *t.drawing;
 }
 
+// Runs `draw` on the clip's drawing: what the drawing grew by is data made.
+template <class F> void Draw(ActionInterpreter& in, TimelineState& t, F&& draw)
+{
+    Drawing& d = DrawingOf(t);
+    const size_t before = d.HeldBytes();
+    draw(d);
+    const size_t after = d.HeldBytes();
+    if (after > before)
+        in.MadeData(after - before);
+}
+
 bool PointArg(ActionInterpreter& in, const CallInfo& c, size_t i, Point& p)
 {
     const double x = in.ToNumber(c.Arg(i)), y = in.ToNumber(c.Arg(i + 1));
@@ -60,7 +71,7 @@ Value MoveTo(ActionInterpreter& in, CallInfo& c)
     Point p;
     if (SelfClip(in, c) && PointArg(in, c, 0, p))
         if (TimelineState* t = SelfClip(in, c))
-            DrawingOf(*t).MoveTo(p);
+            Draw(in, *t, [&](Drawing& d) { d.MoveTo(p); });
     return Value();
 }
 
@@ -72,7 +83,7 @@ Value LineTo(ActionInterpreter& in, CallInfo& c)
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
-    DrawingOf(*t).LineTo(p);
+    Draw(in, *t, [&](Drawing& d) { d.LineTo(p); });
     return Changed(in, *t);
 }
 
@@ -84,7 +95,7 @@ Value CurveTo(ActionInterpreter& in, CallInfo& c)
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
-    DrawingOf(*t).CurveTo(control, anchor);
+    Draw(in, *t, [&](Drawing& d) { d.CurveTo(control, anchor); });
     return Changed(in, *t);
 }
 
@@ -125,11 +136,12 @@ Value BeginFill(ActionInterpreter& in, CallInfo& c)
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
-    Drawing& d = DrawingOf(*t);
-    if (end)
-        d.EndFill();
-    else
-        d.BeginFill(fill);
+    Draw(in, *t, [&](Drawing& d) {
+        if (end)
+            d.EndFill();
+        else
+            d.BeginFill(fill);
+    });
     return Changed(in, *t);
 }
 
@@ -213,7 +225,7 @@ Value BeginGradientFill(ActionInterpreter& in, CallInfo& c)
     TimelineState* t = SelfClip(in, c);
     if (!t)
         return Value();
-    DrawingOf(*t).BeginFill(fill);
+    Draw(in, *t, [&](Drawing& d) { d.BeginFill(fill); });
     return Changed(in, *t);
 }
 
@@ -221,7 +233,7 @@ Value EndFill(ActionInterpreter& in, CallInfo& c)
 {
     if (TimelineState* t = SelfClip(in, c))
         if (t->drawing) {
-            t->drawing->EndFill();
+            Draw(in, *t, [](Drawing& d) { d.EndFill(); });
             return Changed(in, *t);
         }
     return Value();

@@ -466,8 +466,7 @@ void ActionInterpreter::Set(const Value& object, const std::string& name, const 
             Note("SWF: an object has too many properties; a new one is dropped");
             return;
         }
-        p = &o->Add(key, name);
-        Made(kPropertyUnits);
+        p = &AddProperty(*o, name);
     }
     if (p->setter) {
         Call(Value::Of(p->setter), object, {v}, nullptr, 0);
@@ -633,7 +632,7 @@ std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v, size
     for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto) {
         std::vector<std::string> level;
         for (const Property& p : o->props)
-            if (seen.insert(p.key).second && !(p.flags & kDontEnum))
+            if (seen.insert(Key(p.name)).second && !(p.flags & kDontEnum))
                 level.push_back(p.name);
         own.insert(own.begin(), level.begin(), level.end());
     }

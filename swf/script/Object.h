@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/ActionCode.h"
+#include "swf/script/Limits.h"
 #include "swf/script/Value.h"
 
 namespace swf {
@@ -22,8 +23,7 @@ class ActionInterpreter;
 enum PropertyFlag : uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
 
 struct Property {
-    std::string key;  // what it is found by
-    std::string name; // as first written
+    std::string name; // as first written; found by it (see Object::Find)
     Value value;
     uint8_t flags = 0;
     Object* getter = nullptr; // addProperty
@@ -66,8 +66,12 @@ struct Object {
     enum class Kind : uint8_t { Plain, Function, Array, Boolean, Number, String, Date, Super, Activation };
     Kind kind = Kind::Plain;
     Object* proto = nullptr;
+    // Names are found whatever their case (movies before version 7).
+    bool foldsCase = false;
     std::vector<Property> props;
-    std::unordered_map<std::string, size_t> index; // by key: the name, folded when names ignore case
+    // Places in `props` by the hash of a name (of its lower case when names
+    // ignore case): a name is kept once, in its property.
+    std::unordered_multimap<size_t, size_t> index;
 
     std::unique_ptr<ScriptFunction> script; // a function of the movie
     Native native = nullptr;                 // or one of ours
@@ -80,22 +84,19 @@ struct Object {
     bool marked = false;
 
     bool Callable() const { return script || native; }
-    Property* Find(const std::string& key)
-    {
-        auto it = index.find(key);
-        return it == index.end() ? nullptr : &props[it->second];
-    }
-    Property& Add(const std::string& key, const std::string& name)
-    {
-        index.emplace(key, props.size());
-        props.push_back(Property{key, name, Value(), 0, nullptr, nullptr});
-        return props.back();
-    }
-    bool Remove(const std::string& key);
+    Property* Find(std::string_view name);
+    // A new property; the caller has made sure there is none of that name.
+    Property& Add(const std::string& name);
+    bool Remove(std::string_view name);
 };
+
+// The data a property holds, in the units of the data limits: its name's
+// bytes count with it.
+inline size_t PropertyUnits(const Property& p) { return kPropertyUnits + p.name.size() / kUnitBytes; }
 
 class Heap {
 public:
+    explicit Heap(bool foldsCase = false) : foldsCase_(foldsCase) {}
     Object* Make(Object::Kind kind, Object* proto);
     size_t Count() const { return objects_.size(); }
     // Frees every object not reached from `roots` (and what they reach).
@@ -108,6 +109,7 @@ public:
     }
 
 private:
+    bool foldsCase_;
     std::vector<std::unique_ptr<Object>> objects_;
 };
 

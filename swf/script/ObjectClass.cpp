@@ -67,7 +67,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
             return Value::Bool(false);
         Property* p = o->Find(in.Key(name));
         if (!p)
-            p = &o->Add(in.Key(name), name);
+            p = &in.AddProperty(*o, name);
         p->getter = getter.object;
         p->setter = setter.IsObject() ? setter.object : nullptr;
         p->value = Value();
@@ -103,7 +103,7 @@ void InstallObjectClass(ActionInterpreter& in, Builtins& b)
         in.Hidden(setter, "watch", Value::Bool(true));
         Property* p = o->Find(in.Key(name));
         if (!p)
-            p = &o->Add(in.Key(name), name);
+            p = &in.AddProperty(*o, name);
         p->getter = getter;
         p->setter = setter;
         return Value::Bool(true);

@@ -66,10 +66,19 @@ Rgba ColorOf(ActionInterpreter& in, const Value& v)
 // What a field's variable holds: its markup when it is an HTML field.
 std::string BoundText(const TextFieldState& s) { return s.def.html ? s.HtmlText() : s.PlainText(); }
 
+// What a field's text grew by since it held `before` bytes is data made.
+void CountFieldGrowth(ActionInterpreter& in, const TextFieldState& s, size_t before)
+{
+    const size_t after = s.HeldBytes();
+    if (after > before)
+        in.MadeData(after - before);
+}
+
 // New text, plain or markup; a bound variable follows it.
 void SetFieldText(ActionInterpreter& in, FieldRef& r, const std::string& text, bool html)
 {
     TextFieldState& s = *r.state;
+    const size_t before = s.HeldBytes();
     if (html)
         s.SetHtmlText(text);
     else
@@ -77,8 +86,10 @@ void SetFieldText(ActionInterpreter& in, FieldRef& r, const std::string& text, b
     if (!s.variable.empty()) {
         s.bound = true;
         s.boundText = BoundText(s);
-        in.SetVariableAt(*r.owner, s.variable, Value::String(s.boundText));
     }
+    CountFieldGrowth(in, s, before);
+    if (!s.variable.empty())
+        in.SetVariableAt(*r.owner, s.variable, Value::String(s.boundText));
 }
 
 void Restyle(ActionInterpreter& in, FieldRef& r, size_t begin, size_t end, const FormatChange& change)
@@ -356,7 +367,7 @@ template <size_t... I> void AddProperties(ActionInterpreter& in, Object* proto, 
         const std::string key = in.Key(name);
         Property* p = proto->Find(key);
         if (!p)
-            p = &proto->Add(key, name);
+            p = &proto->Add(name);
         p->getter = getter;
         p->setter = setter;
         p->flags |= kDontEnum;
@@ -432,6 +443,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
         if (!(r = FieldOf(in, c.self)).state)
             return Value();
         StyledText& t = r.state->text;
+        const size_t before = r.state->HeldBytes();
         end = std::min(end, t.chars.size());
         begin = std::min(begin, end);
         const TextStyle style = begin < t.chars.size() ? t.StyleAt(begin)
@@ -448,6 +460,7 @@ void InstallMethods(ActionInterpreter& in, Object* proto)
                         t.styleOf.begin() + static_cast<std::ptrdiff_t>(end));
         t.styleOf.insert(t.styleOf.begin() + static_cast<std::ptrdiff_t>(begin), insert.chars.size(), index);
         in.Spend((text.size() + t.chars.size()) / kTextBytesPerStep);
+        CountFieldGrowth(in, *r.state, before);
         r.state->Changed();
         in.Host().Changed();
         return Value();
@@ -564,11 +577,13 @@ bool ActionInterpreter::SyncTextFields()
             const std::string text = ToString(v);
             if (text == state->boundText)
                 continue;
+            const size_t before = state->HeldBytes();
             state->boundText = text;
             if (state->def.html)
                 state->SetHtmlText(text);
             else
                 state->SetText(text);
+            CountFieldGrowth(*this, *state, before);
             changed = true;
         }
     });

@@ -213,6 +213,18 @@ TEST(SwfLanguage, ConversionsFollowTheFileVersion)
         {"names ignore case, 6", "push \"Foo\", 1; setVariable; push \"foo\"; getVariable; trace", 6, "1"},
         {"names keep case, 7", "push \"Foo\", 1; setVariable; push \"foo\"; getVariable; typeof; trace", 7,
          "undefined"},
+        {"members ignore case, 6", R"(push "o", 0, "Object"; newObject; setVariable
+             push "o"; getVariable; push "Foo", 1; setMember
+             push "o"; getVariable; push "FOO", 2; setMember
+             push "o"; getVariable; push "foo"; getMember; trace)", 6, "2"},
+        {"a member deleted in another case, 6", R"(push "o", 0, "Object"; newObject; setVariable
+             push "o"; getVariable; push "Foo", 1; setMember
+             push "o"; getVariable; push "FOO"; delete; pop
+             push "o"; getVariable; push "foo"; getMember; typeof; trace)", 6, "undefined"},
+        {"members keep case, 7", R"(push "o", 0, "Object"; newObject; setVariable
+             push "o"; getVariable; push "Foo", 1; setMember
+             push "o"; getVariable; push "FOO", 2; setMember
+             push "o"; getVariable; push "Foo"; getMember; trace)", 7, "1"},
         {"text as a condition, 6", "push \"abc\"; not; trace", 6, "true"},
         {"text as a condition, 7", "push \"abc\"; not; trace", 7, "false"},
         {"boolean results, 4", "push 1, 2; less; trace", 4, "1"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "swf/AllocationSeam.h"
 #include "tests/swf/SwfScriptSupport.h"
 
 using namespace swftest;
@@ -237,6 +238,104 @@ std::string FailingGetter(const std::string& object, const std::string& name)
            "callMethod\npop\n";
 }
 
+// A movie whose first frame runs `setup` and stops; from then on every
+// frame runs `each` and traces "frame".
+Bytes EveryFrame(const std::string& setup, const std::string& each)
+{
+    const std::string handler =
+        Var("_root") + S("onEnterFrame") + "function () {\n" + each + S("frame") + "trace\n}\nsetMember\n";
+    return ScriptFile(setup + handler + "stop", 8);
+}
+
+// Assembler text running `body` `times` times (register 3 counts them).
+std::string Loop(const std::string& body, int times)
+{
+    return "push 0\nstore 3\npop\nloop: " + body + "push r:3\nincrement\nstore 3\npush " + std::to_string(times) +
+           "\nless2\nif loop\n";
+}
+
+// n = n + 1
+const std::string kNextN = S("n") + Var("n") + "increment\nsetVariable\n";
+// A text of 4 KiB in `t`, an object in `o`, and n = 1.
+const std::string kStageSetup = LongText(12) + S("t") + "push r:1\nsetVariable\n" + S("o") + N("0") + S("Object") +
+                                "newObject\nsetVariable\n" + S("n") + N("1") + "setVariable\n";
+
+// clip.lineStyle(1), clip.beginFill(red), then 500 curves: 64 KB of drawing.
+std::string Drawn(const std::string& clip)
+{
+    return CallOn(clip, "lineStyle", {N("1")}) + "pop\n" + CallOn(clip, "beginFill", {N("16711680")}) + "pop\n" +
+           Loop(CallOn(clip, "curveTo", {"push r:3\n", N("0"), "push r:3\n", N("10")}) + "pop\n", 500);
+}
+// c = a new clip at depth n, drawn on.
+const std::string kNewDrawing = S("c") +
+                                CallOn(Var("_root"), "createEmptyMovieClip", {S("c") + Var("n") + "add2\n", Var("n")}) +
+                                "setVariable\n" + Drawn(Var("c")) + kNextN;
+// f = a new field at depth n holding t: 4,096 characters, about 90 KB laid out.
+const std::string kNewField = S("f") +
+                              CallOn(Var("_root"), "createTextField",
+                                     {S("f") + Var("n") + "add2\n", Var("n"), N("0"), N("0"), N("100"), N("20")}) +
+                              "setVariable\n" + Var("f") + S("text") + Var("t") + "setMember\n" + kNextN;
+// Twenty properties of o named by distinct 4 KiB texts.
+const std::string kLongNames = Loop(Var("o") + Var("t") + Var("n") + "add2\n" + N("1") + "setMember\n" + kNextN, 20);
+const std::string kNewObject = S("o") + N("0") + S("Object") + "newObject\nsetVariable\n";
+
+constexpr size_t kSmallDataLimit = 1u << 20;
+constexpr int kFramesPlayed = 40;
+
+// What scripts keep on the stage (drawings, text fields) and in long
+// property names counts against the data the scripts may hold: a movie
+// that makes more of it every frame is stopped with one line.
+TEST(SwfScriptMemory, DataKeptOnTheStageAndInNamesCountsAgainstTheHeldDataCap)
+{
+    const struct {
+        const char* name;
+        std::string each;
+    } cases[] = {
+        {"a drawn clip a frame", kNewDrawing},
+        {"two fields a frame", kNewField + kNewField},
+        {"twenty properties named by long texts a frame", kLongNames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetDataLimit(kSmallDataLimit);
+        ASSERT_TRUE(Load(r.player, EveryFrame(kStageSetup, c.each)));
+        for (int i = 0; i < kFramesPlayed; ++i)
+            r.player.Advance(0.1);
+        EXPECT_EQ(CountLines(r.log, "hold too much memory"), 1u);
+        EXPECT_GT(r.traces.size(), 2u);
+        EXPECT_LT(r.traces.size(), static_cast<size_t>(kFramesPlayed) / 2);
+    }
+}
+
+// Such data counts only while it is kept: a movie that makes as much
+// every frame and drops it again plays on.
+TEST(SwfScriptMemory, DataDroppedAgainIsNoLongerCounted)
+{
+    const struct {
+        const char* name;
+        std::string each;
+    } cases[] = {
+        {"a drawn clip a frame, the last one removed", CallOn(Var("c"), "removeMovieClip") + "pop\n" + kNewDrawing},
+        {"one clip cleared and drawn again",
+         CallOn(Var("_root"), "clear") + "pop\n" + Drawn(Var("_root"))},
+        {"two fields a frame, the last ones removed",
+         CallOn(Var("f"), "removeTextField") + "pop\n" + CallOn(Var("g"), "removeTextField") + "pop\n" + kNewField +
+             S("g") + Var("f") + "setVariable\n" + kNewField},
+        {"twenty properties named by long texts a frame, on a new object", kNewObject + kLongNames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        r.player.SetDataLimit(kSmallDataLimit);
+        ASSERT_TRUE(Load(r.player, EveryFrame(kStageSetup, c.each)));
+        for (int i = 0; i < kFramesPlayed; ++i)
+            r.player.Advance(0.1);
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+        EXPECT_EQ(r.traces.size(), static_cast<size_t>(kFramesPlayed));
+    }
+}
+
 // A button "btn" over (20..60) pixels; frame 1 runs `setup`, frame 2
 // places a sprite, frame 3 traces "next".
 Bytes EntriesMovie(const std::string& setup)
@@ -312,6 +411,43 @@ TEST(SwfScriptMemory, AFailedAllocationInAGetterThePlayerReadsStaysInTheStep)
         ASSERT_FALSE(r.traces.empty());
         EXPECT_EQ(r.traces.front(), "ready");
         EXPECT_EQ(r.traces.back(), "next");
+    }
+}
+
+// Memory that runs out outside the scripts' guard (while the player lists
+// the clips whose scripts a step runs, draws or loads) stops the movie with
+// one line: the call returns as usual, and the player plays a movie again.
+TEST(SwfScriptMemory, AFailedAllocationOutsideTheScriptsStopsTheMovie)
+{
+    const Bytes file = ThreeFrames("", "");
+    const struct {
+        const char* name;
+        swf::AllocationSite site;
+        std::function<void(swf::Player&)> call;
+    } cases[] = {
+        {"listing the clips whose scripts run", swf::AllocationSite::FrameScriptList,
+         [](swf::Player& p) { p.Advance(0.1); }},
+        {"rendering", swf::AllocationSite::Render,
+         [](swf::Player& p) {
+             std::vector<uint32_t> pixels(100 * 100);
+             EXPECT_FALSE(p.Render(pixels.data(), 100, 100, 400));
+         }},
+        {"loading", swf::AllocationSite::Load, [&](swf::Player& p) { EXPECT_FALSE(Load(p, file)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TraceRecorder r;
+        ASSERT_TRUE(Load(r.player, file));
+        swf::FailNextAllocationAt(c.site);
+        EXPECT_NO_THROW(c.call(r.player));
+        EXPECT_EQ(CountLines(r.log, "the movie is stopped: memory ran out"), 1u);
+        EXPECT_FALSE(r.player.IsLoaded());
+        EXPECT_FALSE(r.player.IsPlaying());
+        r.traces.clear();
+        ASSERT_TRUE(Load(r.player, file));
+        r.player.Advance(0.1);
+        r.player.Advance(0.1);
+        EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
     }
 }
 
