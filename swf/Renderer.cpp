@@ -569,7 +569,7 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
                     cairo_set_fill_rule(cx.cr, CAIRO_FILL_RULE_EVEN_ODD);
                     for (const StyledOutline& f : glyph.fills) {
                         AppendOutline(cx, f.outline, true);
-                        if (!cx.budget->Fill(PathPixels(cx.cr)))
+                        if (!cx.budget->Fill(PathPixels(cx.cr) + EdgePixels(cx.cr, f.outline, gm, 0)))
                             break;
                         if (mask)
                             cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
@@ -806,7 +806,7 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             const StyledOutline& f = shape.fills[fill];
             // The path first: gradients are painted over its extents.
             AppendOutline(cx, f.outline, cache);
-            if (!cx.budget->Fill(PathPixels(cr)))
+            if (!cx.budget->Fill(PathPixels(cr) + EdgePixels(cr, f.outline, m, 0)))
                 break;
             if (mask)
                 cairo_set_source_rgba(cr, 0, 0, 0, 1);
@@ -847,7 +847,8 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             // length over the width, twice that.
             cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
             AppendOutline(cx, l.outline, cache, !style.noClose);
-            if (!cx.budget->Fill(PathPixels(cr)))
+            const double pen = fixedWidth ? deviceWidth : width * pixelsPerTwip;
+            if (!cx.budget->Fill(PathPixels(cr) + EdgePixels(cr, l.outline, m, pen)))
                 break;
             if (!style.hasFill)
                 SetColor(cr, color.Apply(style.color));
