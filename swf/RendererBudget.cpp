@@ -80,7 +80,11 @@ double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip
         return to > from ? to - from : 0;
     };
     const auto edge = [&](const Point& a, const Point& b) {
-        steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
+        // A level edge of a fill bounds no row: the rasteriser drops it.
+        if (pen == 0 && a.y == b.y)
+            steps += 1;
+        else
+            steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
     };
     const auto device = [&](const Point& p) { return Point{m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty}; };
     size_t p = 0;

@@ -64,8 +64,9 @@ struct DeviceBox {
 };
 // The work of scan-converting `outline` drawn through `m` (to device
 // pixels) inside `clip`, in pixels: each edge costs kEdgeStepPixels for
-// each row and column it spans and for one more. A stroke `pen` device
-// pixels wide has two sides, each reaching past its ends.
+// each row and column it spans and for one more, a level edge of a fill
+// only the one. A stroke `pen` device pixels wide has two sides, each
+// reaching past its ends.
 double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip, double pen);
 // The same inside the current clip of `cr`.
 double EdgePixels(cairo_t* cr, const Outline& outline, const Matrix& m, double pen);

@@ -119,9 +119,9 @@ TEST(SwfDrawBudget, AFramePastItsFillBudgetKeepsTheLastPicture)
 
 TEST(SwfDrawBudget, AFirstFramePastItsBudgetShowsWhatFitted)
 {
-    // A red box over the whole stage (10,000 pixels, and 4 edges each
-    // spanning 100 rows or columns), then a green one over its left half
-    // (5,000 pixels and edges): only the first fits.
+    // A red box over the whole stage (10,000 pixels, and two upright edges
+    // each spanning 100 rows), then a green one over its left half (5,000
+    // pixels and edges): only the first fits.
     MovieWriter w(100, 100);
     ShapeBuilder red, green;
     red.Box(0, 0, 2000, 2000, red.Solid({255, 0, 0}));
@@ -133,7 +133,7 @@ TEST(SwfDrawBudget, AFirstFramePastItsBudgetShowsWhatFitted)
     w.ShowFrame();
     Logged r;
     swf::DrawBudget budget;
-    budget.filledPixels = static_cast<uint64_t>(10000 + 4 * 101 * swf::kEdgeStepPixels + 2000);
+    budget.filledPixels = static_cast<uint64_t>(10000 + 2 * 101 * swf::kEdgeStepPixels + 2000);
     r.player.SetDrawBudget(budget);
     ASSERT_TRUE(Load(r.player, w.File()));
     const Frame f = Draw(r.player);
