@@ -86,7 +86,9 @@ double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip
         else
             steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
     };
-    const auto device = [&](const Point& p) { return Point{m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty}; };
+    const auto device = [&](const Point& p) {
+        return Point{m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
+    };
     size_t p = 0;
     Point cur;
     for (Outline::Op op : outline.ops) {

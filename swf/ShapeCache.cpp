@@ -37,7 +37,8 @@ void MixKeyHash(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6)
 bool ShapeImageKey::operator==(const ShapeImageKey& o) const
 {
     return shape == o.shape && a == o.a && b == o.b && c == o.c && d == o.d && phaseX == o.phaseX &&
-           phaseY == o.phaseY && quality == o.quality && coverage == o.coverage && std::memcmp(&color, &o.color, sizeof color) == 0;
+           phaseY == o.phaseY && quality == o.quality && coverage == o.coverage &&
+           std::memcmp(&color, &o.color, sizeof color) == 0;
 }
 
 size_t ShapeImageKeyHash::operator()(const ShapeImageKey& k) const

@@ -150,7 +150,10 @@ Bytes ZigzagOnSecondFrame(int edges, int pen)
     MovieWriter w(100, 100);
     ShapeBuilder red, zigzag;
     red.Box(0, 0, 2000, 2000, red.Solid({255, 0, 0}));
-    zigzag.Style(0, pen ? 0 : zigzag.Solid({0, 255, 0}), pen ? zigzag.Line(static_cast<uint16_t>(pen), {0, 0, 255}) : 0);
+    if (pen)
+        zigzag.Style(0, 0, zigzag.Line(static_cast<uint16_t>(pen), {0, 0, 255}));
+    else
+        zigzag.Style(0, zigzag.Solid({0, 255, 0}), 0);
     zigzag.MoveTo(0, 0);
     const int segments = pen ? edges : edges - 1; // a fill closes with one edge more
     for (int i = 1; i <= segments; ++i)

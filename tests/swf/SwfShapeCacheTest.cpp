@@ -178,9 +178,9 @@ Bytes FadingStarsMovie(int frames)
     MovieWriter w(320, 240, 30);
     ShapeBuilder solid, gradient;
     StarOutline(solid, solid.Solid({40, 40, 200}), solid.Line(60, {0, 0, 0, 200}));
-    StarOutline(gradient,
-                gradient.Gradient(0x10, Mat::ScaleMove(0.06, 0.06, 1000, 1000), {{0, {255, 0, 0}}, {255, {0, 0, 255, 160}}}),
-                gradient.Line(30, {0, 120, 0}));
+    const int ramp = gradient.Gradient(0x10, Mat::ScaleMove(0.06, 0.06, 1000, 1000),
+                                       {{0, {255, 0, 0}}, {255, {0, 0, 255, 160}}});
+    StarOutline(gradient, ramp, gradient.Line(30, {0, 120, 0}));
     w.Shape(1, solid);
     w.Shape(2, gradient);
     for (int f = 0; f < frames; ++f) {
