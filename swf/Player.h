@@ -90,6 +90,7 @@ public:
     // Shapes kept as images between frames (on by default); off for comparison.
     void SetShapeImages(bool on) { renderer_.SetShapeImages(on); }
     const ShapeCache& ShapeImages() const { return renderer_.ShapeImages(); }
+    size_t OutlinesRasterised() const { return renderer_.OutlinesRasterised(); }
     // How much one Render may fill and filter (see DrawBudget); past it a
     // frame's filters go without blur, then the last picture is kept. A new
     // budget asks for the picture again.

@@ -26,6 +26,11 @@ constexpr size_t kMaxMorphCache = 512;
 
 constexpr size_t kMaxBitmapVariants = 4;
 
+// A shape whose rasterising is charged more than this many pixels (a
+// sixteenth of a default frame's budget) keeps its coverage the first time
+// it is drawn.
+constexpr double kCostlyShapePixels = double(uint64_t(1) << 24);
+
 // Each filter goes over its layer's pixels in floating point, blur aside:
 // as long as filling them about 24 times.
 constexpr double kFilterCost = 24;
@@ -107,6 +112,7 @@ struct Renderer::Context {
     const TimelineState* root = nullptr;
     Matrix base; // stage twips to device pixels
     FrameBudget* budget = nullptr;
+    bool coverage = false; // drawing a shape's coverage layer by layer
 };
 
 Renderer::Renderer()
@@ -569,7 +575,7 @@ void Renderer::DrawRuns(Context& cx, const std::vector<TextRun>& runs, const Mat
                     cairo_set_fill_rule(cx.cr, CAIRO_FILL_RULE_EVEN_ODD);
                     for (const StyledOutline& f : glyph.fills) {
                         AppendOutline(cx, f.outline, true);
-                        if (!cx.budget->Fill(PathPixels(cx.cr)))
+                        if (!cx.budget->Fill(PathPixels(cx.cr) + EdgePixels(cx.cr, f.outline, gm, 0)))
                             break;
                         if (mask)
                             cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
@@ -709,6 +715,17 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     key.phaseX = m.tx - ix, key.phaseY = m.ty - iy;
     key.color = color;
     key.quality = static_cast<int>(cx.quality);
+    ShapeImageKey anyColor = key;
+    anyColor.color = ColorTransform();
+    anyColor.coverage = true;
+    const ShapeImage* image = shapeImages_.Find(key);
+    if (!image && !shapeImages_.SeenBefore(key)) {
+        // A colour transform not seen before: once the shape has been seen
+        // under another, its coverage serves them all. A shape that takes a
+        // good part of a frame's budget to rasterise keeps it at first sight.
+        const bool costly = ShapePixels(shape, m, static_cast<double>(width_) * height_) > kCostlyShapePixels;
+        return (shapeImages_.SeenBefore(anyColor) || costly) && DrawCoverage(cx, shape, m, color, anyColor);
+    }
     // Nearest-texel sampling breaks ties by where on the surface it is:
     // such an image would differ once moved.
     const BitmapSampling sampling = SamplesBitmaps(shape, cx.quality == Quality::High);
@@ -718,10 +735,7 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
         return ix + r.left >= cx.imageLeft && iy + r.top >= cx.imageTop && ix + r.left + r.width <= cx.imageRight &&
                iy + r.top + r.height <= cx.imageBottom;
     };
-    const ShapeImage* image = shapeImages_.Find(key);
     if (!image) {
-        if (!shapeImages_.SeenBefore(key))
-            return false;
         Matrix local = m;
         local.tx = key.phaseX, local.ty = key.phaseY;
         ShapeImage made;
@@ -743,7 +757,10 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
         if (!own.cr)
             return false;
         own.shapeImages = false;
-        DrawShape(own, shape, m, color, false, true);
+        if (const ShapeCoverage* coverage = shapeImages_.FindCoverage(anyColor))
+            PaintCoverage(own, shape, m, color, *coverage, ix, iy);
+        else
+            DrawShape(own, shape, m, color, false, true);
         cx.budget->Fill(making.Filled());
         image = shapeImages_.EndImage(key, made);
         if (!image)
@@ -759,6 +776,96 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     cairo_set_source_surface(cx.cr, image->surface, ix + image->left, iy + image->top);
     cairo_paint(cx.cr);
     return true;
+}
+
+bool Renderer::DrawCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
+                            const ShapeImageKey& key)
+{
+    const double ix = std::floor(m.tx), iy = std::floor(m.ty);
+    const auto inside = [&](const ShapeImage& r) {
+        return ix + r.left >= cx.imageLeft && iy + r.top >= cx.imageTop && ix + r.left + r.width <= cx.imageRight &&
+               iy + r.top + r.height <= cx.imageBottom;
+    };
+    const ShapeCoverage* coverage = shapeImages_.FindCoverage(key);
+    if (!coverage) {
+        Matrix local = m;
+        local.tx = key.phaseX, local.ty = key.phaseY;
+        ShapeImage made;
+        if (!ShapeImageRect(shape, local, cx.pixelScale, made) ||
+            !shapeImages_.CoverageFits(made.width, made.height, shape.fills.size() + 2 * shape.lines.size()) ||
+            !inside(made))
+            return false;
+        // Made whole or not at all, as an image is.
+        if (!cx.budget->Fits(ShapePixels(shape, m, static_cast<double>(made.width) * made.height)))
+            return false;
+        ShapeImage place = made;
+        place.left += static_cast<int>(ix), place.top += static_cast<int>(iy);
+        DrawBudget unlimited;
+        unlimited.filledPixels = UINT64_MAX;
+        FrameBudget making(unlimited);
+        Context own = cx;
+        own.budget = &making;
+        own.cr = shapeImages_.BeginCoverage(cx.cr, place);
+        if (!own.cr)
+            return false;
+        own.shapeImages = false;
+        own.coverage = true;
+        DrawShape(own, shape, m, color, false, true);
+        cx.budget->Fill(making.Filled());
+        coverage = shapeImages_.EndCoverage(key, made);
+        if (!coverage)
+            return false;
+    } else if (!inside(coverage->rect)) {
+        return false;
+    }
+    PaintCoverage(cx, shape, m, color, *coverage, ix, iy);
+    return true;
+}
+
+void Renderer::PaintCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
+                             const ShapeCoverage& coverage, double x, double y)
+{
+    const cairo_matrix_t cm = ToCairo(m);
+    for (const CoverageLayer& layer : coverage.layers) {
+        if (!cx.budget->Fill(static_cast<double>(layer.mask.width) * layer.mask.height))
+            break;
+        // Sources are laid out in the shape's space, masks on the device;
+        // a gradient is painted over the current path, here the mask.
+        const double left = x + layer.mask.left, top = y + layer.mask.top;
+        cairo_identity_matrix(cx.cr);
+        cairo_new_path(cx.cr);
+        cairo_rectangle(cx.cr, left, top, layer.mask.width, layer.mask.height);
+        cairo_set_matrix(cx.cr, &cm);
+        const bool painted = SetPaintSource(cx, shape, layer.paint, layer.set, layer.style, color, false);
+        cairo_identity_matrix(cx.cr);
+        cairo_new_path(cx.cr);
+        if (painted)
+            cairo_mask_surface(cx.cr, layer.mask.surface, left, top);
+    }
+}
+
+bool Renderer::SetPaintSource(Context& cx, const CompiledShape& shape, LayerPaint paint, size_t set, size_t style,
+                              const ColorTransform& color, bool mask)
+{
+    if (mask || cx.coverage) {
+        cairo_set_source_rgba(cx.cr, 0, 0, 0, 1);
+        return true;
+    }
+    if (paint == LayerPaint::Fill)
+        return SetSource(cx, shape.styles[set].fills[style], color, false);
+    const LineStyle& line = shape.styles[set].lines[style];
+    if (!line.hasFill) {
+        SetColor(cx.cr, color.Apply(line.color));
+        return true;
+    }
+    return SetSource(cx, line.fill, color, paint == LayerPaint::Stroke);
+}
+
+void Renderer::Rasterised(Context& cx, LayerPaint paint, size_t set, size_t style)
+{
+    ++outlinesRasterised_;
+    if (cx.coverage)
+        shapeImages_.TakeLayer(paint, set, style);
 }
 
 cairo_surface_t* Renderer::BitmapSurface(const BitmapCharacter& bitmap, const ColorTransform& color)
@@ -806,13 +913,12 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             const StyledOutline& f = shape.fills[fill];
             // The path first: gradients are painted over its extents.
             AppendOutline(cx, f.outline, cache);
-            if (!cx.budget->Fill(PathPixels(cr)))
+            if (!cx.budget->Fill(PathPixels(cr) + EdgePixels(cr, f.outline, m, 0)))
                 break;
-            if (mask)
-                cairo_set_source_rgba(cr, 0, 0, 0, 1);
-            else if (!SetSource(cx, shape.styles[set].fills[f.index], color, false))
+            if (!SetPaintSource(cx, shape, LayerPaint::Fill, set, f.index, color, mask))
                 continue;
             cairo_fill(cr);
+            Rasterised(cx, LayerPaint::Fill, set, f.index);
         }
         for (; line < shape.lines.size() && shape.lines[line].set == set; ++line) {
             if (mask)
@@ -847,24 +953,26 @@ void Renderer::DrawShape(Context& cx, const CompiledShape& shape, const Matrix& 
             // length over the width, twice that.
             cairo_set_miter_limit(cr, std::max(1.0, 2 * style.miterLimit));
             AppendOutline(cx, l.outline, cache, !style.noClose);
-            if (!cx.budget->Fill(PathPixels(cr)))
+            const double pen = fixedWidth ? deviceWidth : width * pixelsPerTwip;
+            if (!cx.budget->Fill(PathPixels(cr) + EdgePixels(cr, l.outline, m, pen)))
                 break;
-            if (!style.hasFill)
-                SetColor(cr, color.Apply(style.color));
-            else if (!SetSource(cx, style.fill, color, true))
+            if (!SetPaintSource(cx, shape, LayerPaint::Stroke, set, l.index, color, false))
                 continue;
             if (fixedWidth) {
                 cairo_identity_matrix(cr);
                 cairo_set_line_width(cr, deviceWidth);
             }
             cairo_stroke(cr);
+            Rasterised(cx, LayerPaint::Stroke, set, l.index);
             cairo_set_matrix(cr, &cm);
             if (ownCaps) {
                 cairo_new_path(cr);
                 AppendCaps(cr, l.outline, style.cap, style.endCap, width / 2, !style.noClose);
                 cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-                if (!style.hasFill || SetSource(cx, style.fill, color, false))
+                if (SetPaintSource(cx, shape, LayerPaint::Caps, set, l.index, color, false)) {
                     cairo_fill(cr);
+                    Rasterised(cx, LayerPaint::Caps, set, l.index);
+                }
                 cairo_set_fill_rule(cr, shape.nonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
             }
         }

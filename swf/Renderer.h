@@ -46,6 +46,8 @@ public:
     ShapeCache& ShapeImages() { return shapeImages_; }
     void SetBudget(const DrawBudget& budget) { budget_ = budget; }
     const ShapeCache& ShapeImages() const { return shapeImages_; }
+    // Fills and strokes of shapes rasterised so far, directly or into kept images.
+    size_t OutlinesRasterised() const { return outlinesRasterised_; }
 
 private:
     struct Context;
@@ -73,6 +75,18 @@ private:
                           const ColorTransform& color, bool mask);
     // False when the shape is to be drawn directly instead.
     bool DrawShapeImage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color);
+    // Paints the shape through its kept coverage, made first if need be;
+    // false when it is to be drawn directly instead.
+    bool DrawCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
+                      const ShapeImageKey& key);
+    void PaintCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
+                       const ShapeCoverage& coverage, double x, double y);
+    // Sets the source a fill, stroke or caps of the shape is painted with:
+    // black for a mask or a coverage being made.
+    bool SetPaintSource(Context& cx, const CompiledShape& shape, LayerPaint paint, size_t set, size_t style,
+                        const ColorTransform& color, bool mask);
+    // Counts a fill or stroke done; while a coverage is made it becomes a layer.
+    void Rasterised(Context& cx, LayerPaint paint, size_t set, size_t style);
     bool SetSource(Context& cx, const FillStyle& fill, const ColorTransform& color, bool stroke);
     // Subpaths whose ends meet are closed unless `closeLoops` is false.
     void AppendOutline(Context& cx, const Outline& outline, bool cache, bool closeLoops = true);
@@ -97,6 +111,7 @@ private:
     std::unordered_map<const EditTextCharacter*, std::shared_ptr<TextFieldState>> fields_;
     ShapeCache shapeImages_;
     bool shapeImagesOn_ = true;
+    size_t outlinesRasterised_ = 0;
     std::set<uint16_t> videoReported_; // video streams whose problem was logged
 };
 

@@ -30,6 +30,10 @@ double DevicePixels(cairo_t* cr, double x0, double y0, double x1, double y1)
     return std::isfinite(area) ? area : 0;
 }
 
+// The rasteriser flattens curves to within this many device pixels at the
+// finest quality.
+constexpr double kFinestTolerance = 0.15;
+
 } // namespace
 
 bool FrameBudget::Fill(double pixels)
@@ -68,6 +72,65 @@ double ClipPixels(cairo_t* cr)
     return DevicePixels(cr, x0, y0, x1, y1);
 }
 
+double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip, double pen)
+{
+    double steps = 0;
+    const auto span = [&](double a, double b, double low, double high) {
+        const double from = std::max(std::min(a, b) - pen / 2, low), to = std::min(std::max(a, b) + pen / 2, high);
+        return to > from ? to - from : 0;
+    };
+    const auto edge = [&](const Point& a, const Point& b) {
+        // A level edge of a fill bounds no row: the rasteriser drops it.
+        if (pen == 0 && a.y == b.y)
+            steps += 1;
+        else
+            steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
+    };
+    const auto device = [&](const Point& p) {
+        return Point{m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
+    };
+    size_t p = 0;
+    Point cur;
+    for (Outline::Op op : outline.ops) {
+        switch (op) {
+        case Outline::Op::Move:
+            cur = device(outline.points[p++]);
+            break;
+        case Outline::Op::Line: {
+            const Point next = device(outline.points[p++]);
+            edge(cur, next);
+            cur = next;
+            break;
+        }
+        case Outline::Op::Quad: {
+            const Point c = device(outline.points[p]), e = device(outline.points[p + 1]);
+            p += 2;
+            // A curve becomes pieces that together span at most what its
+            // two control legs span; how many follows from how far it bends.
+            edge(cur, c);
+            edge(c, e);
+            const double bend = std::hypot(cur.x - 2 * c.x + e.x, cur.y - 2 * c.y + e.y);
+            steps += std::max(0.0, std::ceil(std::sqrt(bend / (8 * kFinestTolerance))) - 2);
+            cur = e;
+            break;
+        }
+        }
+    }
+    const double work = (pen > 0 ? 2 : 1) * steps * kEdgeStepPixels;
+    return std::isfinite(work) ? work : HUGE_VAL;
+}
+
+double EdgePixels(cairo_t* cr, const Outline& outline, const Matrix& m, double pen)
+{
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    DeviceBox clip;
+    cairo_clip_extents(cr, &clip.left, &clip.top, &clip.right, &clip.bottom);
+    cairo_set_matrix(cr, &user);
+    return EdgePixels(outline, m, clip, pen);
+}
+
 double ShapePixels(const CompiledShape& shape, const Matrix& m, double most)
 {
     double pixels = 0;
@@ -82,11 +145,14 @@ double ShapePixels(const CompiledShape& shape, const Matrix& m, double most)
             }
             if (!(right >= left && bottom >= top))
                 continue;
-            double pen = 1;
-            if (list == &shape.lines && s.set < shape.styles.size() && s.index < shape.styles[s.set].lines.size())
+            double pen = 1, stroke = 0;
+            if (list == &shape.lines && s.set < shape.styles.size() && s.index < shape.styles[s.set].lines.size()) {
+                stroke = std::max(1.0, shape.styles[s.set].lines[s.index].width * scale);
                 pen += shape.styles[s.set].lines[s.index].width * scale;
+            }
             const double area = (right - left + 2 * pen) * (bottom - top + 2 * pen);
             pixels += std::isfinite(area) ? std::min(area, most) : most;
+            pixels += EdgePixels(s.outline, m, DeviceBox(), stroke);
         }
     return pixels;
 }

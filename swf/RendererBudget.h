@@ -2,6 +2,7 @@
 // How much drawing one frame may do, counted in pixels rather than time so
 // that a frame gets the same picture on a busy machine as on an idle one.
 
+#include <cmath>
 #include <cstdint>
 
 #include "swf/Shape.h"
@@ -50,8 +51,28 @@ private:
 double PathPixels(cairo_t* cr);
 // The pixels of the bitmap inside the current clip.
 double ClipPixels(cairo_t* cr);
+// Scan conversion walks every edge of an outline across each row and each
+// column of pixels it spans, and where edges cross it sorts them again at
+// every step. Measured at high quality, one such step of a stroke's or a
+// fill's edges takes as long as filling 50 to 370 pixels: the most for
+// edges that cross many others.
+constexpr double kEdgeStepPixels = 128;
+
+// Where drawing lands, in device pixels.
+struct DeviceBox {
+    double left = -HUGE_VAL, top = -HUGE_VAL, right = HUGE_VAL, bottom = HUGE_VAL;
+};
+// The work of scan-converting `outline` drawn through `m` (to device
+// pixels) inside `clip`, in pixels: each edge costs kEdgeStepPixels for
+// each row and column it spans and for one more, a level edge of a fill
+// only the one. A stroke `pen` device pixels wide has two sides, each
+// reaching past its ends.
+double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip, double pen);
+// The same inside the current clip of `cr`.
+double EdgePixels(cairo_t* cr, const Outline& outline, const Matrix& m, double pen);
 // The pixels the bounding boxes of a shape's fills and lines cover drawn
-// through `m` (to device pixels), each at most `most`.
+// through `m` (to device pixels), each at most `most`, and the work of
+// their edges.
 double ShapePixels(const CompiledShape& shape, const Matrix& m, double most);
 
 } // namespace swf

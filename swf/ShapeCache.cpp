@@ -17,6 +17,19 @@ size_t ShapeImageBytes(int width, int height)
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4 + 256;
 }
 
+// The bytes a coverage's masks take, one per pixel.
+size_t CoverageBytes(const ShapeCoverage& coverage)
+{
+    size_t bytes = 0;
+    for (const CoverageLayer& layer : coverage.layers)
+        bytes += static_cast<size_t>(layer.mask.width) * static_cast<size_t>(layer.mask.height) + 256;
+    return bytes;
+}
+
+// Each layer of a coverage being made is looked for over the whole rect:
+// this many pixels at most.
+constexpr size_t kCoverageScan = size_t(1) << 26;
+
 void MixKeyHash(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
 } // namespace
@@ -24,7 +37,8 @@ void MixKeyHash(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6)
 bool ShapeImageKey::operator==(const ShapeImageKey& o) const
 {
     return shape == o.shape && a == o.a && b == o.b && c == o.c && d == o.d && phaseX == o.phaseX &&
-           phaseY == o.phaseY && quality == o.quality && std::memcmp(&color, &o.color, sizeof color) == 0;
+           phaseY == o.phaseY && quality == o.quality && coverage == o.coverage &&
+           std::memcmp(&color, &o.color, sizeof color) == 0;
 }
 
 size_t ShapeImageKeyHash::operator()(const ShapeImageKey& k) const
@@ -35,7 +49,7 @@ size_t ShapeImageKeyHash::operator()(const ShapeImageKey& k) const
     for (int32_t v : {k.color.rMult, k.color.gMult, k.color.bMult, k.color.aMult, k.color.rAdd, k.color.gAdd,
                       k.color.bAdd, k.color.aAdd})
         MixKeyHash(h, std::hash<int32_t>()(v));
-    MixKeyHash(h, static_cast<size_t>(k.quality));
+    MixKeyHash(h, static_cast<size_t>(k.quality) * 2 + k.coverage);
     return h;
 }
 
@@ -115,6 +129,10 @@ ShapeCache::~ShapeCache()
         cairo_destroy(scratchCr_);
     if (scratch_)
         cairo_surface_destroy(scratch_);
+    if (coverageCr_)
+        cairo_destroy(coverageCr_);
+    if (coverageScratch_)
+        cairo_surface_destroy(coverageScratch_);
 }
 
 cairo_t* ShapeCache::BeginImage(cairo_t* target, const ShapeImage& rect, bool samplesBitmaps)
@@ -231,19 +249,150 @@ const ShapeImage* ShapeCache::Find(const ShapeImageKey& key)
 
 const ShapeImage* ShapeCache::Insert(const ShapeImageKey& key, const ShapeImage& image)
 {
+    Entry entry;
+    entry.key = key;
+    entry.image = image;
+    Keep(key, std::move(entry));
+    return index_.count(key) ? &entries_.front().image : nullptr;
+}
+
+void ShapeCache::Keep(const ShapeImageKey& key, Entry entry)
+{
     auto old = index_.find(key);
     if (old != index_.end()) {
-        bytes_ -= ShapeImageBytes(old->second->image.width, old->second->image.height);
-        if (old->second->image.surface)
-            cairo_surface_destroy(old->second->image.surface);
+        Drop(*old->second);
         entries_.erase(old->second);
         index_.erase(old);
     }
-    entries_.push_front(Entry{key, image});
+    bytes_ += ShapeImageBytes(entry.image.width, entry.image.height) + CoverageBytes(entry.coverage);
+    entries_.push_front(std::move(entry));
     index_.emplace(key, entries_.begin());
-    bytes_ += ShapeImageBytes(image.width, image.height);
     EvictOverBudget();
-    return index_.count(key) ? &entries_.front().image : nullptr;
+}
+
+void ShapeCache::Drop(Entry& entry)
+{
+    bytes_ -= ShapeImageBytes(entry.image.width, entry.image.height) + CoverageBytes(entry.coverage);
+    if (entry.image.surface)
+        cairo_surface_destroy(entry.image.surface);
+    for (CoverageLayer& layer : entry.coverage.layers)
+        cairo_surface_destroy(layer.mask.surface);
+}
+
+const ShapeCoverage* ShapeCache::FindCoverage(const ShapeImageKey& key)
+{
+    auto it = index_.find(key);
+    if (it == index_.end())
+        return nullptr;
+    entries_.splice(entries_.begin(), entries_, it->second);
+    return &it->second->coverage;
+}
+
+bool ShapeCache::CoverageFits(int width, int height, size_t layers) const
+{
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384 && layers > 0 &&
+           pixels * layers <= kCoverageScan && pixels <= budget_ / 8;
+}
+
+cairo_t* ShapeCache::BeginCoverage(cairo_t* target, const ShapeImage& rect)
+{
+    if (!coverageScratch_ || cairo_image_surface_get_width(coverageScratch_) < rect.width ||
+        cairo_image_surface_get_height(coverageScratch_) < rect.height) {
+        const int w = std::max(rect.width, coverageScratch_ ? cairo_image_surface_get_width(coverageScratch_) : 0);
+        const int h = std::max(rect.height, coverageScratch_ ? cairo_image_surface_get_height(coverageScratch_) : 0);
+        if (coverageScratch_)
+            cairo_surface_destroy(coverageScratch_);
+        coverageScratch_ = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        if (cairo_surface_status(coverageScratch_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(coverageScratch_);
+            coverageScratch_ = nullptr;
+            return nullptr;
+        }
+    }
+    coverageRect_ = rect;
+    cairo_surface_flush(coverageScratch_);
+    auto* data = cairo_image_surface_get_data(coverageScratch_);
+    const int stride = cairo_image_surface_get_stride(coverageScratch_);
+    for (int row = 0; row < rect.height; ++row)
+        std::memset(data + static_cast<size_t>(row) * stride, 0, static_cast<size_t>(rect.width));
+    cairo_surface_mark_dirty(coverageScratch_);
+    cairo_surface_set_device_offset(coverageScratch_, -rect.left, -rect.top);
+    coverageCr_ = cairo_create(coverageScratch_);
+    cairo_rectangle(coverageCr_, rect.left, rect.top, rect.width, rect.height);
+    cairo_clip(coverageCr_);
+    cairo_set_antialias(coverageCr_, cairo_get_antialias(target));
+    cairo_set_tolerance(coverageCr_, cairo_get_tolerance(target));
+    taken_.clear();
+    return coverageCr_;
+}
+
+void ShapeCache::TakeLayer(LayerPaint paint, size_t set, size_t style)
+{
+    cairo_surface_flush(coverageScratch_);
+    auto* data = cairo_image_surface_get_data(coverageScratch_);
+    const int stride = cairo_image_surface_get_stride(coverageScratch_);
+    const int w = coverageRect_.width, h = coverageRect_.height;
+    static const std::vector<unsigned char> kBlankRow(16384, 0);
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* p = data + static_cast<size_t>(y) * stride;
+        if (std::memcmp(p, kBlankRow.data(), static_cast<size_t>(w)) == 0)
+            continue;
+        int first = 0, last = w - 1;
+        while (p[first] == 0)
+            ++first;
+        while (p[last] == 0)
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (x1 <= x0)
+        return;
+    CoverageLayer layer;
+    layer.paint = paint;
+    layer.set = set;
+    layer.style = style;
+    layer.mask.left = x0;
+    layer.mask.top = y0;
+    layer.mask.width = x1 - x0;
+    layer.mask.height = y1 - y0;
+    layer.mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, layer.mask.width, layer.mask.height);
+    if (cairo_surface_status(layer.mask.surface) == CAIRO_STATUS_SUCCESS) {
+        auto* out = cairo_image_surface_get_data(layer.mask.surface);
+        const int outStride = cairo_image_surface_get_stride(layer.mask.surface);
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(out + static_cast<size_t>(y - y0) * outStride, data + static_cast<size_t>(y) * stride + x0,
+                        static_cast<size_t>(layer.mask.width));
+        cairo_surface_mark_dirty(layer.mask.surface);
+        taken_.push_back(layer);
+    } else {
+        cairo_surface_destroy(layer.mask.surface);
+    }
+    // The next layer starts from nothing.
+    for (int y = y0; y < y1; ++y)
+        std::memset(data + static_cast<size_t>(y) * stride + x0, 0, static_cast<size_t>(layer.mask.width));
+    cairo_surface_mark_dirty(coverageScratch_);
+}
+
+const ShapeCoverage* ShapeCache::EndCoverage(const ShapeImageKey& key, const ShapeImage& rect)
+{
+    cairo_destroy(coverageCr_);
+    coverageCr_ = nullptr;
+    Entry entry;
+    entry.key = key;
+    entry.coverage.rect = rect;
+    entry.coverage.rect.surface = nullptr;
+    for (CoverageLayer& layer : taken_) {
+        layer.mask.left += rect.left;
+        layer.mask.top += rect.top;
+    }
+    entry.coverage.layers = std::move(taken_);
+    taken_.clear();
+    Keep(key, std::move(entry));
+    return index_.count(key) ? &entries_.front().coverage : nullptr;
 }
 
 bool ShapeCache::SeenBefore(const ShapeImageKey& key)
@@ -264,8 +413,7 @@ bool ShapeCache::Fits(int width, int height) const
 void ShapeCache::Clear()
 {
     for (Entry& e : entries_)
-        if (e.image.surface)
-            cairo_surface_destroy(e.image.surface);
+        Drop(e);
     entries_.clear();
     index_.clear();
     seen_.clear();
@@ -282,9 +430,7 @@ void ShapeCache::EvictOverBudget()
 {
     while (bytes_ > budget_ && !entries_.empty()) {
         Entry& last = entries_.back();
-        bytes_ -= ShapeImageBytes(last.image.width, last.image.height);
-        if (last.image.surface)
-            cairo_surface_destroy(last.image.surface);
+        Drop(last);
         index_.erase(last.key);
         entries_.pop_back();
     }

@@ -11,6 +11,12 @@
 // such boxes each with a 255-pixel, 15-pass blur or glow. Each iteration
 // draws twice with a fresh player; worst_cpu_ms is the most CPU time one
 // Render took.
+//
+// RenderOutlines draws outlines of many edges each going across the whole
+// stage: a script's line zigzagging 10,000 and 20,000 times, fills of
+// 20,000 and 45,000 edges and of 10,000 curves, each drawn twice with a
+// fresh player; and a movie's own 5,000-segment stroke fading in over 30
+// frames, where after_first_cpu_ms is the worst Render after the first.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -22,6 +28,7 @@
 
 #include "swf/Player.h"
 #include "tests/swf/SwfFixtures.h"
+#include "tools/swfwriter/SwfAssembler.h"
 
 namespace {
 
@@ -123,9 +130,130 @@ void RenderPiled(benchmark::State& state)
     state.counters["worst_cpu_ms"] = worst * 1000;
 }
 
+// Point i of a zigzag across the stage, in pixels: steps of 389 and 613
+// pixels wrapping at the stage's edges, so its segments cross one another
+// everywhere. With `square` the zigzag keeps to a square that many pixels
+// wide mid-stage.
+int ZigzagX(int i, int square = kWidth)
+{
+    return (kWidth - square) / 2 + static_cast<int>((static_cast<int64_t>(i) * 389) % square);
+}
+int ZigzagY(int i, int square = kHeight)
+{
+    return (kHeight - square) / 2 + static_cast<int>((static_cast<int64_t>(i) * 613) % square);
+}
+
+// A script that draws a 4-pixel line zigzagging across the stage.
+swftest::Bytes ZigzagScriptLine(int segments)
+{
+    swftest::MovieWriter w(kWidth, kHeight, 30);
+    const std::string n = std::to_string(segments), wide = std::to_string(kWidth), high = std::to_string(kHeight);
+    swftest::DoAction(w, swftest::Assembler::Build(R"(
+        push 1, "d", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; store 1; pop
+        push 100, 0x2040C0, 4, 3; push r:1; push "lineStyle"; callMethod; pop
+        push 0, 0, 2; push r:1; push "moveTo"; callMethod; pop
+        push 1; store 2; pop
+        top:
+        push r:2, 613; multiply; push )" + high + R"(; modulo
+        push r:2, 389; multiply; push )" + wide + R"(; modulo
+        push 2; push r:1; push "lineTo"; callMethod; pop
+        push r:2, 1; add2; store 2; pop
+        push r:2, )" + n + R"(; greater; not; if top
+        stop)"));
+    w.ShowFrame();
+    return w.File(swftest::Container::Zlib);
+}
+
+// A shape of one fill whose edges (or curves) zigzag across the stage.
+swftest::Bytes ZigzagFill(int edges, bool curves)
+{
+    swftest::MovieWriter w(kWidth, kHeight, 30);
+    swftest::ShapeBuilder s;
+    s.Style(0, s.Solid({40, 160, 60, 200}), 0);
+    s.MoveTo(0, 0);
+    for (int i = 1; i < edges; ++i) {
+        if (curves)
+            s.CurveTo(ZigzagX(2 * i + 7) * 20, ZigzagY(3 * i + 5) * 20, ZigzagX(i) * 20, ZigzagY(i) * 20);
+        else
+            s.LineTo(ZigzagX(i) * 20, ZigzagY(i) * 20);
+    }
+    s.LineTo(0, 0);
+    w.Shape(1, s);
+    w.PlaceNew(1, 1);
+    w.ShowFrame();
+    return w.File(swftest::Container::Zlib);
+}
+
+// A 5,000-segment 2-pixel stroke of the movie's own zigzagging across a
+// square of 96 pixels, its alpha going from 0 to full over 30 frames.
+swftest::Bytes FadingStroke()
+{
+    constexpr int kSegments = 5000, kFrames = 30;
+    swftest::MovieWriter w(kWidth, kHeight, 30);
+    swftest::ShapeBuilder s;
+    s.Style(0, 0, s.Line(40, {200, 30, 30}));
+    s.MoveTo(ZigzagX(0, 96) * 20, ZigzagY(0, 96) * 20);
+    for (int i = 1; i <= kSegments; ++i)
+        s.LineTo(ZigzagX(i, 96) * 20, ZigzagY(i, 96) * 20);
+    w.Shape(1, s);
+    for (int f = 0; f < kFrames; ++f) {
+        swftest::Place p;
+        p.character = f == 0 ? 1 : -1;
+        p.move = f > 0;
+        p.hasCx = true;
+        p.cx.ma = 256 * (f + 1) / kFrames;
+        w.PlaceObject2(p);
+        w.ShowFrame();
+    }
+    return w.File(swftest::Container::Zlib);
+}
+
+void RenderOutlines(benchmark::State& state)
+{
+    const struct {
+        const char* label;
+        swftest::Bytes file;
+        int frames;
+    } kinds[] = {
+        {"script line of 10,000 segments", ZigzagScriptLine(10000), 2},
+        {"script line of 20,000 segments", ZigzagScriptLine(20000), 2},
+        {"fill of 20,000 edges", ZigzagFill(20000, false), 2},
+        {"fill of 45,000 edges", ZigzagFill(45000, false), 2},
+        {"fill of 10,000 curves", ZigzagFill(10000, true), 2},
+        {"5,000-segment stroke fading in", FadingStroke(), 30},
+    };
+    const auto& kind = kinds[state.range(0)];
+    state.SetLabel(kind.label);
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    double worst = 0, worstAfterFirst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto player = std::make_unique<swf::Player>();
+        if (!player->Load(kind.file.data(), kind.file.size())) {
+            state.SkipWithError("fixture did not load");
+            return;
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kind.frames; ++i) {
+            if (i > 0 && kind.frames > 2)
+                player->Advance(1.0 / player->FrameRate());
+            const double start = CpuSeconds();
+            player->Render(pixels.data(), kWidth, kHeight, kWidth * 4);
+            const double spent = CpuSeconds() - start;
+            worst = std::max(worst, spent);
+            if (i > 0)
+                worstAfterFirst = std::max(worstAfterFirst, spent);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+    }
+    state.counters["worst_cpu_ms"] = worst * 1000;
+    state.counters["after_first_cpu_ms"] = worstAfterFirst * 1000;
+}
+
 BENCHMARK(RenderBusy)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderBusyCold)->ArgsProduct({{2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderPiled)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderOutlines)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

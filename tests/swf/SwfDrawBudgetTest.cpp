@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/swf/SwfFixtures.h"
+#include "tests/swf/SwfScriptSupport.h"
 #include "tests/swf/SwfTestSupport.h"
 
 using namespace swftest;
@@ -118,8 +119,9 @@ TEST(SwfDrawBudget, AFramePastItsFillBudgetKeepsTheLastPicture)
 
 TEST(SwfDrawBudget, AFirstFramePastItsBudgetShowsWhatFitted)
 {
-    // A red box over the whole stage (10,000 pixels), then a green one over
-    // its left half: only the first fits in 15,000 pixels.
+    // A red box over the whole stage (10,000 pixels, and two upright edges
+    // each spanning 100 rows), then a green one over its left half (5,000
+    // pixels and edges): only the first fits.
     MovieWriter w(100, 100);
     ShapeBuilder red, green;
     red.Box(0, 0, 2000, 2000, red.Solid({255, 0, 0}));
@@ -131,13 +133,93 @@ TEST(SwfDrawBudget, AFirstFramePastItsBudgetShowsWhatFitted)
     w.ShowFrame();
     Logged r;
     swf::DrawBudget budget;
-    budget.filledPixels = 15000;
+    budget.filledPixels = static_cast<uint64_t>(10000 + 2 * 101 * swf::kEdgeStepPixels + 2000);
     r.player.SetDrawBudget(budget);
     ASSERT_TRUE(Load(r.player, w.File()));
     const Frame f = Draw(r.player);
     EXPECT_EQ(f.At(25, 50), kRed);
     EXPECT_EQ(f.At(75, 50), kRed);
     EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u);
+}
+
+// A red box over the stage; on the second frame, over it, a shape whose
+// `edges` edges zigzag from the stage's top to its bottom and back, left
+// to right: a fill, or a line `pen` twips wide.
+Bytes ZigzagOnSecondFrame(int edges, int pen)
+{
+    MovieWriter w(100, 100);
+    ShapeBuilder red, zigzag;
+    red.Box(0, 0, 2000, 2000, red.Solid({255, 0, 0}));
+    if (pen)
+        zigzag.Style(0, 0, zigzag.Line(static_cast<uint16_t>(pen), {0, 0, 255}));
+    else
+        zigzag.Style(0, zigzag.Solid({0, 255, 0}), 0);
+    zigzag.MoveTo(0, 0);
+    const int segments = pen ? edges : edges - 1; // a fill closes with one edge more
+    for (int i = 1; i <= segments; ++i)
+        zigzag.LineTo(2000 * i / segments, (i % 2) * 2000);
+    w.Shape(1, red);
+    w.Shape(2, zigzag);
+    w.PlaceNew(1, 1);
+    w.ShowFrame();
+    w.PlaceNew(2, 2);
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfDrawBudget, OutlinesAreChargedForTheirEdges)
+{
+    // The zigzags' boxes are the stage (10,000 pixels); what each edge
+    // crossing the stage's 100 rows costs is what fills or keeps them.
+    const struct {
+        const char* name;
+        int edges, pen;
+        bool drawn;
+    } cases[] = {
+        {"a fill of 4 edges", 4, 0, true},
+        {"a fill of 400 edges", 400, 0, false},
+        {"a stroke of 4 segments", 4, 20, true},
+        {"a stroke of 400 segments", 400, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logged r;
+        swf::DrawBudget budget;
+        budget.filledPixels = 1000000;
+        r.player.SetDrawBudget(budget);
+        ASSERT_TRUE(Load(r.player, ZigzagOnSecondFrame(c.edges, c.pen)));
+        const Frame first = Draw(r.player);
+        EXPECT_EQ(first.At(50, 50), kRed);
+        r.player.Advance(1 / r.player.FrameRate());
+        ASSERT_EQ(r.player.CurrentFrame(), 1);
+        EXPECT_EQ(Draw(r.player) == first, !c.drawn);
+        EXPECT_EQ(CountLines(r.log, kLastPictureKept), c.drawn ? 0u : 1u);
+    }
+}
+
+TEST(SwfDrawBudget, AScriptLineOfManySegmentsIsChargedForThem)
+{
+    const auto drawn = [](int segments) {
+        // A line of `segments` segments zigzagging down and up the stage.
+        Logged r;
+        swf::DrawBudget budget;
+        budget.filledPixels = 1000000;
+        r.player.SetDrawBudget(budget);
+        EXPECT_TRUE(Load(r.player, ScriptFile(R"(
+            push 1, "d", 2, "_root"; getVariable; push "createEmptyMovieClip"; callMethod; store 1; pop
+            push 100, 0x0000FF, 1, 3; push r:1; push "lineStyle"; callMethod; pop
+            push 1; store 2; pop
+            top:
+            push r:2, 2; modulo; push 100; multiply
+            push r:2, )" + std::to_string(segments) + R"(; divide; push 100; multiply
+            push 2; push r:1; push "lineTo"; callMethod; pop
+            push r:2, 1; add2; store 2; pop
+            push r:2, )" + std::to_string(segments) + R"(; greater; not; if top)")));
+        Draw(r.player);
+        return CountLines(r.log, kLastPictureKept) == 0;
+    };
+    EXPECT_TRUE(drawn(4));
+    EXPECT_FALSE(drawn(400));
 }
 
 } // namespace

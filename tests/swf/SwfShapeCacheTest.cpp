@@ -171,6 +171,62 @@ TEST_P(ShapeImagesFrames, DrawWhatFillingDrawsFrameByFrame)
 
 INSTANTIATE_TEST_SUITE_P(ShapeImages, ShapeImagesFrames, ::testing::ValuesIn(kShapeImagesCases), ShapeImagesCaseName);
 
+// A solid and a gradient star with outlines, in place, their colour
+// transforms changing every frame: fading in, and reddening.
+Bytes FadingStarsMovie(int frames)
+{
+    MovieWriter w(320, 240, 30);
+    ShapeBuilder solid, gradient;
+    StarOutline(solid, solid.Solid({40, 40, 200}), solid.Line(60, {0, 0, 0, 200}));
+    const int ramp = gradient.Gradient(0x10, Mat::ScaleMove(0.06, 0.06, 1000, 1000),
+                                       {{0, {255, 0, 0}}, {255, {0, 0, 255, 160}}});
+    StarOutline(gradient, ramp, gradient.Line(30, {0, 120, 0}));
+    w.Shape(1, solid);
+    w.Shape(2, gradient);
+    for (int f = 0; f < frames; ++f) {
+        for (uint16_t depth : {1, 2}) {
+            Place p;
+            p.depth = depth;
+            p.character = f == 0 ? depth : -1;
+            p.move = f > 0;
+            p.hasMatrix = true;
+            p.matrix = Mat::ScaleMove(1, 1, depth == 1 ? 300 : 2900, 500);
+            p.hasCx = true;
+            p.cx.ma = 256 * (f + 1) / frames;
+            p.cx.ar = depth == 2 ? 12 * f : 0;
+            w.PlaceObject2(p);
+        }
+        w.ShowFrame();
+    }
+    return w.File();
+}
+
+TEST(ShapeImages, AShapeUnderAChangingColourTransformIsRasterisedOnce)
+{
+    constexpr int kFrames = 10;
+    const Bytes file = FadingStarsMovie(kFrames);
+    TestPlayer kept, filled;
+    ASSERT_TRUE(Load(kept, file));
+    ASSERT_TRUE(Load(filled, file));
+    filled.SetShapeImages(false);
+    size_t afterSecond = 0;
+    int worst = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const Frame a = Draw(kept, 320, 240);
+        const Frame b = Draw(filled, 320, 240);
+        for (size_t i = 0; i < a.pixels.size(); ++i)
+            worst = std::max(worst, PremultipliedDifference(a.pixels[i], b.pixels[i]));
+        // The first sighting is drawn directly, the second keeps the coverage.
+        if (frame == 1)
+            afterSecond = kept.OutlinesRasterised();
+        kept.Advance(1.0 / 30);
+        filled.Advance(1.0 / 30);
+    }
+    EXPECT_EQ(kept.OutlinesRasterised(), afterSecond) << "later colours are painted through the kept coverage";
+    EXPECT_EQ(filled.OutlinesRasterised(), 4u * kFrames) << "a fill and an outline of each star every frame";
+    EXPECT_LE(worst, 2);
+}
+
 swf::ShapeImage BlankImage(int width, int height)
 {
     swf::ShapeImage image;
