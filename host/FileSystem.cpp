@@ -539,16 +539,17 @@ void RemoveStaleTemporaries(const std::string& target)
         RemoveWhenStale(Join(folder, left.name), left.writer);
 }
 
-// Makes a new temporary for target and takes its lock, which the writer
-// holds until the file is in place; -1 when none can be made. A sweep may
-// remove the file between its creation and the lock: then the name no
-// longer leads to the file, and another name is tried.
-int CreateLockedTemporary(const std::string& target, std::string& temporary)
+// Makes a new temporary for target with the permission bits mode (less the
+// process's mask) and takes its lock, which the writer holds until the file
+// is in place; -1 when none can be made. A sweep may remove the file between
+// its creation and the lock: then the name no longer leads to the file, and
+// another name is tried.
+int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryName(target, counter++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno != EEXIST)
                 return -1;
@@ -565,6 +566,22 @@ int CreateLockedTemporary(const std::string& target, std::string& temporary)
         ::close(fd);
     }
     return -1;
+}
+
+// Gives the new file open as fd the owner, group and permission bits of the
+// file it replaces, as far as this account may: an owner only root may
+// give, a group only one of its members. What cannot be given is left.
+void TakeOwnershipOf(int fd, const struct stat& replaced)
+{
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Not one of the group's members: the file keeps the writer's group.
+    }
+    // After the owner, as a change of owner clears the set-id bits; and
+    // whole, as the bits asked at creation lost the process's mask.
+    if (::fchmod(fd, replaced.st_mode & 07777) != 0) {
+        // The bits asked at creation stay, no more open than the file's.
+    }
 }
 
 // Gives the file temporary the name target unless that name is taken; the
@@ -590,10 +607,17 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
     RemoveStaleTemporaries(target);
 
+    // A file that is replaced keeps who may read it: a private file stays
+    // private. Its temporary is made no more open than the file, before a
+    // byte of it is written.
+    struct stat replaced;
+    const bool keepsOwnership = replace && ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     std::string temporary;
-    const int fd = CreateLockedTemporary(target, temporary);
+    const int fd = CreateLockedTemporary(target, keepsOwnership ? replaced.st_mode & 07777 : 0666, temporary);
     if (fd < 0)
         return false;
+    if (keepsOwnership)
+        TakeOwnershipOf(fd, replaced);
 
     // The lock goes with the descriptor, so it is closed only once the
     // temporary is in place or gone.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +243,36 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     std::vector<host::DirectoryEntry> entries;
     ASSERT_TRUE(host::ListDirectory(root + "/Save", entries));
     EXPECT_EQ(2u, entries.size()) << "a temporary file was left behind";
+}
+
+// A private file stays private however often it is saved: the file that
+// replaces it has its permission bits, whatever the process's mask lets a
+// new file have, and (where the account may give them) its owner and group.
+TEST_F(FileSystemTest, AtomicWriteKeepsTheReplacedFilesModeOwnerAndGroup)
+{
+    const mode_t previousMask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0604, 0666, 0400, 0750}) {
+        SCOPED_TRACE(mode);
+        const std::string target = root + "/kept.xml";
+        Put("kept.xml", "old");
+        ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        const bool anotherOwner = ::geteuid() == 0 && ::chown(target.c_str(), 65534, 65534) == 0;
+
+        ASSERT_TRUE(host::WriteFileAtomic(target, "new"));
+        struct stat written;
+        ASSERT_EQ(0, ::stat(target.c_str(), &written));
+        EXPECT_EQ(mode, written.st_mode & 07777);
+        if (anotherOwner) {
+            EXPECT_EQ(65534u, written.st_uid);
+            EXPECT_EQ(65534u, written.st_gid);
+        }
+        fs::remove(target);
+    }
+    ASSERT_TRUE(host::WriteFileAtomic(root + "/new.xml", "new"));
+    struct stat made;
+    ASSERT_EQ(0, ::stat((root + "/new.xml").c_str(), &made));
+    EXPECT_EQ(0644u, made.st_mode & 07777) << "a new file takes the process's mask";
+    ::umask(previousMask);
 }
 
 TEST_F(FileSystemTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary)

@@ -234,6 +234,24 @@ TEST_F(UserFileTest, ALinkIsSetAsideAndRemovedAsItselfNeverWhatItLeadsTo)
     EXPECT_FALSE(host::RemoveUserFile(root + "/folder"));
 }
 
+// A save through a link writes where it leads, and what it leads to stays
+// as private as it was.
+TEST_F(UserFileTest, AWriteThroughALinkKeepsTheModeOfWhatItLeadsTo)
+{
+    const std::string target = temp.Put("elsewhere/users.xml", "old");
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    fs::create_symlink(target, root + "/users.xml");
+    const mode_t previousMask = ::umask(022);
+    const bool written = host::WriteUserFile(root + "/users.xml", "new");
+    ::umask(previousMask);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(fs::is_symlink(root + "/users.xml"));
+    EXPECT_EQ("new", FileContents(target));
+    struct stat info;
+    ASSERT_EQ(0, ::stat(target.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
 TEST_F(UserFileTest, WriteMakesTheMissingFoldersOfANewFile)
 {
     EXPECT_TRUE(host::WriteUserFile(root + "\\data\\Anna_state.xml", "saved"));
