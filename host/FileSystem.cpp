@@ -245,9 +245,7 @@ std::string CanonicalPath(const std::string& path)
     return error ? std::string() : canonical.string();
 }
 
-namespace {
-
-ReadProblem ProblemOfError(int error)
+ReadProblem ReadProblemOfError(int error)
 {
     switch (error) {
     case ENOENT:
@@ -262,6 +260,8 @@ ReadProblem ProblemOfError(int error)
         return ReadProblem::ReadError;
     }
 }
+
+namespace {
 
 ReadProblem ProblemOfType(mode_t mode)
 {
@@ -278,7 +278,7 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
     // What is plainly no file is not opened at all: opening some devices
     // does something.
     if (::stat(resolved.c_str(), &info) != 0) {
-        problem = ProblemOfError(errno);
+        problem = ReadProblemOfError(errno);
         return -1;
     }
     problem = ProblemOfType(info.st_mode);
@@ -286,7 +286,7 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
         return -1;
     const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        problem = ProblemOfError(errno);
+        problem = ReadProblemOfError(errno);
         return -1;
     }
     if (::fstat(fd, &info) != 0) {
@@ -584,18 +584,6 @@ void TakeOwnershipOf(int fd, const struct stat& replaced)
     }
 }
 
-// Gives the file temporary the name target unless that name is taken; the
-// temporary name may stay. A hard link where the file system has them, else
-// a rename that refuses to replace (FAT, for one, has no links).
-bool PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
-{
-    if (::link(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP)
-        return false;
-    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
-}
-
 // Writes contents to a temporary file beside the target, then puts it in
 // place: renamed over the target, or, when an existing file must be kept,
 // placed without replacing anything.
@@ -623,7 +611,8 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     // temporary is in place or gone.
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     if (ok)
-        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : PlaceWithoutReplacing(temporary, target);
+        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0
+                     : RenameWithoutReplacing(temporary, target) == RenameOutcome::Renamed;
     if (!ok || !replace)
         ::unlink(temporary.c_str());
     ok = (::close(fd) == 0) && ok;
@@ -672,23 +661,20 @@ bool RemoveFile(const std::string& path)
     return ::unlink(resolved.c_str()) == 0;
 }
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to)
 {
-    const std::string source = ResolvePath(from);
-    const std::string target = ResolvePath(to);
-    struct stat info;
-    struct stat taken;
-    if (!StatResolved(source, info) || StatResolved(target, taken))
-        return false;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return RenameOutcome::Renamed;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the no-replace rename: a hard link refuses an
-    // existing target just the same.
-    if (S_ISDIR(info.st_mode) || ::link(source.c_str(), target.c_str()) != 0)
-        return false;
-    return ::unlink(source.c_str()) == 0;
+        return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
+    // A hard link refuses a name that is taken just the same; folders have
+    // none, and stay where they are.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
+    if (::unlink(from.c_str()) == 0)
+        return RenameOutcome::Renamed;
+    ::unlink(to.c_str());
+    return RenameOutcome::Failed;
 }
 
 bool RenameReplacing(const std::string& from, const std::string& to)

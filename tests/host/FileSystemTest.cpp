@@ -498,19 +498,32 @@ TEST_F(FileSystemTest, RemoveFileDeletesFilesInAnyCaseButNoFolder)
     EXPECT_TRUE(fs::is_directory(root + "/Data/sub"));
 }
 
+// The one rename that never replaces: whatever is at the new name (a link
+// that leads nowhere too) stays, and a link is renamed as itself.
 TEST_F(FileSystemTest, RenameWithoutReplacingKeepsWhatIsAlreadyThere)
 {
+    using host::RenameOutcome;
+    const std::string data = root + "/Data";
     Put("Data/users.xml", "damaged");
-    Put("Data/USERS.XML.corrupt-1", "set aside earlier");
-    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/users.xml.corrupt-1"))
-        << "a name taken in another letter case counts as taken";
-    EXPECT_EQ("set aside earlier", Read(root + "/Data/USERS.XML.corrupt-1"));
-    EXPECT_EQ("damaged", Read(root + "/Data/users.xml"));
+    Put("Data/users.xml.corrupt-1", "set aside earlier");
+    fs::create_symlink(root + "/unmounted/file", data + "/users.xml.corrupt-2");
+    EXPECT_EQ(RenameOutcome::Taken, host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-1"));
+    EXPECT_EQ(RenameOutcome::Taken, host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-2"));
+    EXPECT_EQ("set aside earlier", Read(data + "/users.xml.corrupt-1"));
+    EXPECT_TRUE(fs::is_symlink(data + "/users.xml.corrupt-2"));
+    EXPECT_EQ("damaged", Read(data + "/users.xml"));
 
-    ASSERT_TRUE(host::RenameWithoutReplacing(root + "\\data\\Users.xml", root + "/Data/users.xml.corrupt-2"));
-    EXPECT_EQ("damaged", Read(root + "/Data/users.xml.corrupt-2"));
-    EXPECT_FALSE(fs::exists(root + "/Data/users.xml"));
-    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/other.xml")) << "missing source";
+    ASSERT_EQ(RenameOutcome::Renamed,
+              host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-3"));
+    EXPECT_EQ("damaged", Read(data + "/users.xml.corrupt-3"));
+    EXPECT_FALSE(fs::exists(data + "/users.xml"));
+    EXPECT_EQ(RenameOutcome::Failed, host::RenameWithoutReplacing(data + "/users.xml", data + "/other.xml"))
+        << "missing source";
+
+    ASSERT_EQ(RenameOutcome::Renamed,
+              host::RenameWithoutReplacing(data + "/users.xml.corrupt-2", data + "/link.old-1"));
+    EXPECT_TRUE(fs::is_symlink(data + "/link.old-1"));
+    EXPECT_EQ(root + "/unmounted/file", fs::read_symlink(data + "/link.old-1").string());
 }
 
 TEST(CrLf, RoundTripAndMixedInput)
