@@ -63,8 +63,8 @@ void CopyIniFile(const std::string& fileName, const std::string& target)
     if (read == host::UserFileState::Read)
         host::WriteUserFile(target, contents);
     else if (read == host::UserFileState::TooLarge)
-        host::ReportDamage(fileName, "larger than " + std::to_string(host::kUserFileBound >> 20) +
-                                         " MB; not copied, the settings start from their defaults");
+        host::ReportDamage(fileName, host::LargerThan(host::kUserFileBound) +
+                                         "; not copied, the settings start from their defaults");
 }
 
 }  // namespace

@@ -46,7 +46,13 @@ std::string BoundText(std::uint64_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-// What stands in the way of reading a file, as a report says it.
+}  // namespace
+
+std::string LargerThan(std::uint64_t bound)
+{
+    return "larger than " + BoundText(bound);
+}
+
 std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)
 {
     switch (problem) {
@@ -60,15 +66,15 @@ std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound)
         return "cannot be read: a folder stands in its place";
     case ReadProblem::NotAFile:
         return "cannot be read: it is a named pipe, a device or a socket, not a file";
+    case ReadProblem::LinkToNowhere:
+        return "cannot be read: it is a link that leads nowhere or loops";
     case ReadProblem::TooLarge:
-        return "cannot be read: larger than " + BoundText(bound) + ", more than a file of its kind holds";
+        return "cannot be read: " + LargerThan(bound) + ", more than a file of its kind holds";
     case ReadProblem::ReadError:
         break;
     }
     return "cannot be read: the system failed to read it";
 }
-
-}  // namespace
 
 void SetDamageReceiver(DamageReceiver r)
 {

@@ -35,9 +35,16 @@ void ReportDamage(const std::string& file, const std::string& problem, DamageLev
 // while no receiver is installed.
 bool FirstReportOf(const std::string& file);
 
+// What stood in the way of reading a file, as every report and row says it:
+// "cannot be read: a folder stands in its place"; empty for None. bound is
+// the reader's, for TooLarge.
+std::string DescribeReadProblem(ReadProblem problem, std::uint64_t bound);
+
+// How a file past its reader's bound is said to be: "larger than 16 MB".
+std::string LargerThan(std::uint64_t bound);
+
 // Reports a file that the game needs and cannot read (problem not None),
-// saying what stood in the way: "cannot be read: a folder stands in its
-// place". bound is the reader's, for TooLarge.
+// saying what stood in the way (DescribeReadProblem).
 void ReportUnreadable(const std::string& file, ReadProblem problem, std::uint64_t bound);
 
 // The first ten items joined by separator, then " and <n> more" when there

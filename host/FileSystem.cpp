@@ -245,9 +245,7 @@ std::string CanonicalPath(const std::string& path)
     return error ? std::string() : canonical.string();
 }
 
-namespace {
-
-ReadProblem ProblemOfError(int error)
+ReadProblem ReadProblemOfError(int error)
 {
     switch (error) {
     case ENOENT:
@@ -262,6 +260,8 @@ ReadProblem ProblemOfError(int error)
         return ReadProblem::ReadError;
     }
 }
+
+namespace {
 
 ReadProblem ProblemOfType(mode_t mode)
 {
@@ -278,7 +278,7 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
     // What is plainly no file is not opened at all: opening some devices
     // does something.
     if (::stat(resolved.c_str(), &info) != 0) {
-        problem = ProblemOfError(errno);
+        problem = ReadProblemOfError(errno);
         return -1;
     }
     problem = ProblemOfType(info.st_mode);
@@ -286,7 +286,7 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
         return -1;
     const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        problem = ProblemOfError(errno);
+        problem = ReadProblemOfError(errno);
         return -1;
     }
     if (::fstat(fd, &info) != 0) {
@@ -539,16 +539,17 @@ void RemoveStaleTemporaries(const std::string& target)
         RemoveWhenStale(Join(folder, left.name), left.writer);
 }
 
-// Makes a new temporary for target and takes its lock, which the writer
-// holds until the file is in place; -1 when none can be made. A sweep may
-// remove the file between its creation and the lock: then the name no
-// longer leads to the file, and another name is tried.
-int CreateLockedTemporary(const std::string& target, std::string& temporary)
+// Makes a new temporary for target with the permission bits mode (less the
+// process's mask) and takes its lock, which the writer holds until the file
+// is in place; -1 when none can be made. A sweep may remove the file between
+// its creation and the lock: then the name no longer leads to the file, and
+// another name is tried.
+int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryName(target, counter++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno != EEXIST)
                 return -1;
@@ -567,16 +568,20 @@ int CreateLockedTemporary(const std::string& target, std::string& temporary)
     return -1;
 }
 
-// Gives the file temporary the name target unless that name is taken; the
-// temporary name may stay. A hard link where the file system has them, else
-// a rename that refuses to replace (FAT, for one, has no links).
-bool PlaceWithoutReplacing(const std::string& temporary, const std::string& target)
+// Gives the new file open as fd the owner, group and permission bits of the
+// file it replaces, as far as this account may: an owner only root may
+// give, a group only one of its members. What cannot be given is left.
+void TakeOwnershipOf(int fd, const struct stat& replaced)
 {
-    if (::link(temporary.c_str(), target.c_str()) == 0)
-        return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOTSUP)
-        return false;
-    return ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Not one of the group's members: the file keeps the writer's group.
+    }
+    // After the owner, as a change of owner clears the set-id bits; and
+    // whole, as the bits asked at creation lost the process's mask.
+    if (::fchmod(fd, replaced.st_mode & 07777) != 0) {
+        // The bits asked at creation stay, no more open than the file's.
+    }
 }
 
 // Writes contents to a temporary file beside the target, then puts it in
@@ -590,16 +595,24 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
     RemoveStaleTemporaries(target);
 
+    // A file that is replaced keeps who may read it: a private file stays
+    // private. Its temporary is made no more open than the file, before a
+    // byte of it is written.
+    struct stat replaced;
+    const bool keepsOwnership = replace && ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     std::string temporary;
-    const int fd = CreateLockedTemporary(target, temporary);
+    const int fd = CreateLockedTemporary(target, keepsOwnership ? replaced.st_mode & 07777 : 0666, temporary);
     if (fd < 0)
         return false;
+    if (keepsOwnership)
+        TakeOwnershipOf(fd, replaced);
 
     // The lock goes with the descriptor, so it is closed only once the
     // temporary is in place or gone.
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     if (ok)
-        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0 : PlaceWithoutReplacing(temporary, target);
+        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0
+                     : RenameWithoutReplacing(temporary, target) == RenameOutcome::Renamed;
     if (!ok || !replace)
         ::unlink(temporary.c_str());
     ok = (::close(fd) == 0) && ok;
@@ -648,23 +661,20 @@ bool RemoveFile(const std::string& path)
     return ::unlink(resolved.c_str()) == 0;
 }
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to)
 {
-    const std::string source = ResolvePath(from);
-    const std::string target = ResolvePath(to);
-    struct stat info;
-    struct stat taken;
-    if (!StatResolved(source, info) || StatResolved(target, taken))
-        return false;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return RenameOutcome::Renamed;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the no-replace rename: a hard link refuses an
-    // existing target just the same.
-    if (S_ISDIR(info.st_mode) || ::link(source.c_str(), target.c_str()) != 0)
-        return false;
-    return ::unlink(source.c_str()) == 0;
+        return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
+    // A hard link refuses a name that is taken just the same; folders have
+    // none, and stay where they are.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
+    if (::unlink(from.c_str()) == 0)
+        return RenameOutcome::Renamed;
+    ::unlink(to.c_str());
+    return RenameOutcome::Failed;
 }
 
 bool RenameReplacing(const std::string& from, const std::string& to)

@@ -76,9 +76,13 @@ enum class ReadProblem {
     NoPermission,  // the file may not be read
     Folder,        // a folder stands in the file's place
     NotAFile,      // a named pipe, a device or a socket
+    LinkToNowhere, // a link that leads nowhere or loops (readers that tell it from Missing)
     TooLarge,      // more bytes than the reader takes of its kind
     ReadError,     // the system failed to open or read it
 };
+
+// What an error of the system (an errno value) that stopped a read says.
+ReadProblem ReadProblemOfError(int error);
 
 // A descriptor open for reading the regular file at path, or -1 with the
 // problem. size gets the file's size when given. The caller closes it.
@@ -113,6 +117,9 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
+// The new file keeps the permission bits of the one it replaces (what a
+// link leads to, for a link), and its owner and group as far as this
+// account may give them; a file made new gets 0666 less the process's mask.
 // The first write of a file also removes the temporaries of that same file
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its
@@ -135,10 +142,18 @@ bool AppendToFile(const std::string& path, const std::string& bytes);
 // path is missing, names a folder, or cannot be unlinked.
 bool RemoveFile(const std::string& path);
 
-// Gives the file or folder at from the name to, unless something already
-// exists at to (in any letter case): then false and nothing changes.
-// False too when from is missing or the rename fails.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+// What a rename that must not replace anything came to.
+enum class RenameOutcome {
+    Renamed,
+    Taken,   // something is at the new name (a link that leads nowhere too); nothing changed
+    Failed,  // nothing at from, or the system refused; nothing changed
+};
+
+// Gives what is at from (a link as itself, never what it leads to) the name
+// to, unless something is there already. Both are names as they are on this
+// file system: no other letter case is looked for. File systems without a
+// rename that refuses to replace get a hard link and the old name's removal.
+RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Gives the file at from the name to, replacing a file already there.
 // False when from is missing or a folder, to is a folder, or the rename

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/FileSystem.h"
@@ -13,20 +12,13 @@ namespace host {
 
 namespace {
 
-// The lock file opened as a regular file, never through a link and never
-// blocking on a pipe in its place; -1 when that cannot be done. Reading is
-// enough to lock, so a lock file another user made (a run under another
-// account) still locks.
-int OpenLockFile(const std::string& folder, const std::string& fileName, int create)
+// The folder itself, opened for reading (enough to lock it); -1 when it
+// cannot be. A lock file in it could be swapped for a folder, a link or a
+// pipe, which no lock holds; the folder cannot be, while it is in use.
+int OpenLockedFolder(const std::string& folder)
 {
-    const int fd =
-        ::open(ResolvePath(folder + fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | create, 0644);
-    struct stat info;
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const std::string resolved = ResolvePath(folder.empty() ? std::string(".") : folder);
+    return ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // 0 when locked, else the error.
@@ -40,10 +32,10 @@ int LockNow(int fd)
 
 }  // namespace
 
-FolderLock::Outcome FolderLock::Take(const std::string& folder, const std::string& fileName)
+FolderLock::Outcome FolderLock::Take(const std::string& folder)
 {
     Release();
-    const int fd = OpenLockFile(folder, fileName, O_CREAT);
+    const int fd = OpenLockedFolder(folder);
     if (fd < 0)
         return Outcome::Failed;
     const int error = LockNow(fd);
@@ -55,9 +47,9 @@ FolderLock::Outcome FolderLock::Take(const std::string& folder, const std::strin
     return Outcome::Held;
 }
 
-bool FolderLock::HeldNow(const std::string& folder, const std::string& fileName)
+bool FolderLock::HeldNow(const std::string& folder)
 {
-    const int fd = OpenLockFile(folder, fileName, 0);
+    const int fd = OpenLockedFolder(folder);
     if (fd < 0)
         return false;
     const bool held = LockNow(fd) == EWOULDBLOCK;

@@ -1,7 +1,8 @@
 #pragma once
-// One program at a time in a folder: an advisory lock on a file in it, held
-// until released. The lock belongs to the open file, so it ends with the
-// process however that ends: a killed holder never blocks the next one.
+// One program at a time in a folder: an advisory lock on the folder itself,
+// held until released. The lock belongs to the folder's open descriptor, so
+// it ends with the process however that ends (a killed holder never blocks
+// the next one), and nothing put in the folder can turn it off.
 
 #include <string>
 
@@ -13,7 +14,7 @@ public:
     enum class Outcome {
         Held,           // this object holds the lock now
         HeldElsewhere,  // another holder has it (another program, or another object)
-        Failed,         // the lock file cannot be made or opened as a regular file
+        Failed,         // the folder cannot be opened, or its file system has no locks
     };
 
     FolderLock() = default;
@@ -21,18 +22,16 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // Takes the lock on the file named fileName in folder (a Windows-style
-    // folder ending with its separator; empty for the current folder),
-    // creating it empty when missing. Never waits for another holder.
-    Outcome Take(const std::string& folder, const std::string& fileName);
-    // Lets the lock go; the file stays, so that no later holder locks a
-    // file of the same name that another holder no longer sees.
+    // Takes the lock on folder (Windows-style, ending with its separator;
+    // empty for the current folder). Nothing is made in it. Never waits for
+    // another holder.
+    Outcome Take(const std::string& folder);
     void Release();
     bool Held() const { return fd_ >= 0; }
 
-    // Whether some holder has the lock on that file now. Nothing is made or
-    // changed: a missing file is held by nobody.
-    static bool HeldNow(const std::string& folder, const std::string& fileName);
+    // Whether some holder has the lock on the folder now. Nothing is made
+    // or changed.
+    static bool HeldNow(const std::string& folder);
 
 private:
     int fd_ = -1;

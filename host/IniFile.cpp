@@ -276,7 +276,8 @@ std::string CachedIniFile::ReadText(bool& setAside)
 {
     held_ = false;
     std::string text;
-    switch (ReadUserFile(path_, text)) {
+    ReadProblem problem = ReadProblem::None;
+    switch (ReadUserFile(path_, text, kUserFileBound, &problem)) {
     case UserFileState::Read:
         return text;
     case UserFileState::Missing:
@@ -286,12 +287,12 @@ std::string CachedIniFile::ReadText(bool& setAside)
         // replace it.
         held_ = true;
         ReportDamage(path_,
-                     "cannot be read as a file (no permission, a folder, a pipe or a link that leads nowhere); the "
-                     "settings keep their defaults and it is left as it is, not written over",
+                     DescribeReadProblem(problem, kUserFileBound) +
+                         "; the settings keep their defaults and it is left as it is, not written over",
                      DamageLevel::Error);
         break;
     case UserFileState::TooLarge:
-        setAside = SetAside("larger than " + std::to_string(kUserFileBound >> 20) + " MB");
+        setAside = SetAside(LargerThan(kUserFileBound));
         held_ = !setAside;
         break;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>  // renameat2
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -38,37 +37,48 @@ std::string Locate(const std::string& path)
 }
 
 // Opens the file at the resolved path for reading when it is a regular
-// file that can be read; fd is -1 otherwise. Something at the exact name
-// that is no file (a link that leads nowhere included) is out of reach,
-// never looked for in another letter case.
-UserFileState OpenUserFile(const std::string& resolved, int& fd, std::uint64_t& size)
+// file that can be read; fd is -1 otherwise, and problem says why.
+// Something at the exact name that is no file (a link that leads nowhere
+// included) is out of reach, never looked for in another letter case.
+UserFileState OpenUserFile(const std::string& resolved, int& fd, std::uint64_t& size, ReadProblem& problem)
 {
     fd = -1;
+    problem = ReadProblem::Missing;
     struct stat info;
-    if (resolved.empty() || ::lstat(resolved.c_str(), &info) != 0)
-        return resolved.empty() || NothingThere(errno) ? UserFileState::Missing : UserFileState::Unreadable;
-    if (::stat(resolved.c_str(), &info) != 0)
+    if (resolved.empty())
+        return UserFileState::Missing;
+    if (::lstat(resolved.c_str(), &info) != 0) {
+        if (NothingThere(errno))
+            return UserFileState::Missing;
+        problem = ReadProblemOfError(errno);
         return UserFileState::Unreadable;
-    ReadProblem problem = ReadProblem::None;
+    }
+    if (::stat(resolved.c_str(), &info) != 0) {
+        problem = NothingThere(errno) || errno == ELOOP ? ReadProblem::LinkToNowhere : ReadProblemOfError(errno);
+        return UserFileState::Unreadable;
+    }
     fd = OpenFileToRead(resolved, problem, &size);
     return fd < 0 ? UserFileState::Unreadable : UserFileState::Read;
 }
 
-UserFileState ReadBounded(const std::string& path, std::string& contents, std::size_t bound, bool tail)
+UserFileState ReadBounded(const std::string& path, std::string& contents, std::size_t bound, bool tail,
+                          ReadProblem& problem)
 {
     contents.clear();
     int fd = -1;
     std::uint64_t size = 0;
-    const UserFileState state = OpenUserFile(Locate(path), fd, size);
+    const UserFileState state = OpenUserFile(Locate(path), fd, size, problem);
     if (state != UserFileState::Read)
         return state;
     const bool larger = size > bound;
     if (larger && !tail) {
         ::close(fd);
+        problem = ReadProblem::TooLarge;
         return UserFileState::TooLarge;
     }
     if (larger && ::lseek(fd, static_cast<off_t>(size - bound), SEEK_SET) < 0) {
         ::close(fd);
+        problem = ReadProblem::ReadError;
         return UserFileState::Unreadable;
     }
     // One byte past the bound tells a file that grew since its size was taken.
@@ -76,6 +86,7 @@ UserFileState ReadBounded(const std::string& path, std::string& contents, std::s
     ::close(fd);
     if (!ok) {
         contents.clear();
+        problem = ReadProblem::ReadError;
         return UserFileState::Unreadable;
     }
     if (contents.size() <= bound && !larger)
@@ -84,31 +95,13 @@ UserFileState ReadBounded(const std::string& path, std::string& contents, std::s
         contents.erase(0, contents.size() - std::min(contents.size(), bound));
     else
         contents.clear();
+    problem = ReadProblem::TooLarge;
     return UserFileState::TooLarge;
 }
 
 std::string AsideName(const std::string& path, const std::string& tag, unsigned number)
 {
     return path + "." + tag + "-" + std::to_string(number);
-}
-
-// Renames without replacing anything, a link as itself.
-bool RenameNoReplace(const std::string& from, const std::string& to, bool& taken)
-{
-    taken = false;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) {
-        taken = errno == EEXIST;
-        return false;
-    }
-    // File systems without the no-replace rename: a hard link refuses an
-    // existing name just the same.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        taken = errno == EEXIST;
-        return false;
-    }
-    return ::unlink(from.c_str()) == 0;
 }
 
 // Creates the missing folders above the file, outermost first. Failures
@@ -121,14 +114,23 @@ void CreateFoldersAbove(const std::string& file)
 
 }  // namespace
 
-UserFileState ReadUserFile(const std::string& path, std::string& contents, std::size_t bound)
+UserFileState ReadUserFile(const std::string& path, std::string& contents, std::size_t bound, ReadProblem* problem)
 {
-    return ReadBounded(path, contents, bound, false);
+    ReadProblem why = ReadProblem::None;
+    const UserFileState state = ReadBounded(path, contents, bound, false, why);
+    if (problem)
+        *problem = why;
+    return state;
 }
 
-UserFileState ReadUserFileTail(const std::string& path, std::string& contents, std::size_t bound)
+UserFileState ReadUserFileTail(const std::string& path, std::string& contents, std::size_t bound,
+                               ReadProblem* problem)
 {
-    return ReadBounded(path, contents, bound, true);
+    ReadProblem why = ReadProblem::None;
+    const UserFileState state = ReadBounded(path, contents, bound, true, why);
+    if (problem)
+        *problem = why;
+    return state;
 }
 
 std::string SetUserFileAside(const std::string& path, const std::string& tag)
@@ -139,10 +141,10 @@ std::string SetUserFileAside(const std::string& path, const std::string& tag)
         return std::string();
     for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
         const std::string aside = AsideName(source, tag, number);
-        bool taken = false;
-        if (RenameNoReplace(source, aside, taken))
+        const RenameOutcome renamed = RenameWithoutReplacing(source, aside);
+        if (renamed == RenameOutcome::Renamed)
             return aside;
-        if (!taken)
+        if (renamed == RenameOutcome::Failed)
             break;
     }
     return std::string();

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+#include "host/FileSystem.h"
+
 namespace host {
 
 // No real file of the person's nears it; a larger one counts as damaged.
@@ -30,12 +32,16 @@ enum class UserFileState {
 };
 
 // The whole file when it holds at most bound bytes; contents stay empty
-// otherwise. A huge file costs nothing, a pipe never blocks.
-UserFileState ReadUserFile(const std::string& path, std::string& contents, std::size_t bound = kUserFileBound);
+// otherwise. A huge file costs nothing, a pipe never blocks. problem, when
+// given, gets why the file was not read (None when it was), for the row
+// that names it (DescribeReadProblem, DamageReport.h).
+UserFileState ReadUserFile(const std::string& path, std::string& contents, std::size_t bound = kUserFileBound,
+                           ReadProblem* problem = nullptr);
 
 // As ReadUserFile, but a larger file gives its last bound bytes (a log's
 // history keeps its latest runs) and the answer TooLarge.
-UserFileState ReadUserFileTail(const std::string& path, std::string& contents, std::size_t bound = kUserFileBound);
+UserFileState ReadUserFileTail(const std::string& path, std::string& contents, std::size_t bound = kUserFileBound,
+                               ReadProblem* problem = nullptr);
 
 // Renames what is at the path (a link itself, not what it leads to) to
 // "<path>.<tag>-<n>" with the first free n (tag "corrupt", "new", ...).

@@ -29,6 +29,7 @@ int main()
         SaveSnapshotWhenAsked(app);
     }
     // A platform layer that cannot start ends the run quietly; scripts that
-    // cannot start the game are a failure.
-    return app.StartFunctionMissing() ? 1 : 0;
+    // cannot start the game, and a start refused because another game uses
+    // the data folder, are a failure.
+    return app.StartFunctionMissing() || app.DataFolderHeldElsewhere() ? 1 : 0;
 }

@@ -47,6 +47,9 @@ public:
     // returned: Initiate then ends the start before anything is written
     // into the folder.
     bool HoldDataFolder();
+    // Whether this start was refused because another game holds the data
+    // folder: the run has failed.
+    bool DataFolderHeldElsewhere() const { return m_dataFolderInUse; }
 
     bool IsFullScreen() const;
     // Asks for full screen or a window; a refused window is told unless quiet.

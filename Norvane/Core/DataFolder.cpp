@@ -1,5 +1,8 @@
 #include "Norvane/Core/DataFolder.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
@@ -50,6 +53,18 @@ bool FolderOutOfReach(std::string folder)
     return !folder.empty() && !host::NothingAt(folder) && !host::IsDirectory(folder);
 }
 
+// Whether the kept file in folder is there and newer than the one in
+// chosen (or chosen has none).
+bool HoldsNewerKeptFile(const std::string& folder, const std::string& chosen, const std::string& keptFile)
+{
+    std::int64_t there = 0, here = 0;
+    if (!host::IsRegularFile(folder + keptFile) || !host::ModifiedAt(folder + keptFile, false, there))
+        return false;
+    if (host::CanonicalPath(folder.empty() ? "." : folder) == host::CanonicalPath(chosen.empty() ? "." : chosen))
+        return false;
+    return !host::ModifiedAt(chosen + keptFile, false, here) || there > here;
+}
+
 }  // namespace
 
 std::string FolderInWords(const std::string& folder)
@@ -91,14 +106,26 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
     SaveFolderChoice choice;
     choice.folder = fallback;
     bool found = false;
-    for (const std::string& folder : folders) {
+    std::size_t next = 0;
+    for (; next < folders.size(); ++next) {
+        const std::string& folder = folders[next];
         if (writable(folder)) {
             choice.folder = folder;
             found = true;
+            ++next;
             break;
         }
         if (!choice.passedOver && !keptFile.empty() && (host::Exists(folder + keptFile) || FolderOutOfReach(folder)))
             choice.passedOver = folder;
+    }
+    // A run that passed over the chosen folder saved its games further on;
+    // now that the chosen folder is written again they would never be seen.
+    if (found && !keptFile.empty()) {
+        std::vector<std::string> later(folders.begin() + static_cast<std::ptrdiff_t>(next), folders.end());
+        later.push_back(fallback);
+        for (const std::string& folder : later)
+            if (!choice.leftBehind && HoldsNewerKeptFile(folder, choice.folder, keptFile))
+                choice.leftBehind = folder;
     }
     if (!found)
         CLog::Instance().Warning("Unable to find suitable folder to save data.");
@@ -106,6 +133,11 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
         CLog::Instance().Warning("The folder " + LogPath(*choice.passedOver) +
                                  " holds the saved games but cannot be written; the game uses " +
                                  LogPath(FolderInWords(choice.folder)) + " instead.");
+    if (choice.leftBehind)
+        CLog::Instance().Warning("The folder " + LogPath(FolderInWords(*choice.leftBehind)) +
+                                 " holds saved games newer than those in " + LogPath(FolderInWords(choice.folder)) +
+                                 ", left there by a run that could not write it; the game uses " +
+                                 LogPath(FolderInWords(choice.folder)) + ".");
     return choice;
 }
 
@@ -115,6 +147,15 @@ std::string PassedOverMessage(const SaveFolderChoice& choice)
            "\ncannot be written (the disk may be full or the folder read-only).\n\nThe game keeps its files in\n" +
            FolderInWords(choice.folder) +
            "\ninstead, where your players are not. Free the folder and start the game again to play on with them.";
+}
+
+std::string LeftBehindMessage(const SaveFolderChoice& choice)
+{
+    return "Newer saved games are in\n" + FolderInWords(choice.leftBehind.value_or(std::string())) +
+           "\nwhere an earlier run kept them while\n" + FolderInWords(choice.folder) +
+           "\ncould not be written.\n\nThe game uses the players in\n" + FolderInWords(choice.folder) +
+           "\nagain. To play on with the newer ones, copy the \"data\" folder from the first folder into the second "
+           "while the game is closed.";
 }
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)

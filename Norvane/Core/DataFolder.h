@@ -32,12 +32,18 @@ struct SaveFolderChoice {
     // A folder passed over although it holds the kept file (the person's
     // saved games); none when no such folder was.
     std::optional<std::string> passedOver;
+    // A folder after the one chosen (the fallback included) whose kept file
+    // is newer than the chosen folder's, or there while the chosen folder
+    // has none: saved games a run wrote there while the chosen folder could
+    // not be written. None when no such folder is.
+    std::optional<std::string> leftBehind;
 };
 
 // FindSaveFolder's choice, telling also whether a folder holding keptFile
-// (relative to a folder, such as "data\users.xml") was passed over; each
-// folder is probed once. The caller tells the person of such a folder
-// (PassedOverMessage).
+// (relative to a folder, such as "data\users.xml") was passed over, or
+// newer saved games were left in the fallback; each folder is probed once.
+// The caller tells the person of such a folder (PassedOverMessage,
+// LeftBehindMessage).
 SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::string& fallback,
                                        const std::string& keptFile);
 
@@ -45,7 +51,9 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
 // (asked once per folder, up to the first that is writable). A folder
 // passed over that holds keptFile, or in whose place stands a link that
 // leads nowhere or anything else but a folder, is named, with the folder
-// used instead, in a Warning row of the game log and in the result.
+// used instead, in a Warning row of the game log and in the result; so is
+// a later folder (the fallback included) whose keptFile is newer than the
+// chosen one's (leftBehind).
 SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
                                   const std::function<bool(const std::string&)>& writable,
                                   const std::string& fallback, const std::string& keptFile);
@@ -53,6 +61,10 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
 // The text of the message box that tells the person their saved games were
 // passed over; only for a choice whose passedOver is set.
 std::string PassedOverMessage(const SaveFolderChoice& choice);
+
+// The text of the message box that tells the person of newer saved games
+// left in another folder; only for a choice whose leftBehind is set.
+std::string LeftBehindMessage(const SaveFolderChoice& choice);
 
 // The shell folder joined with subPath, every missing level created; empty
 // when the shell folder cannot be had.

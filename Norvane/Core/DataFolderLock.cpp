@@ -5,8 +5,6 @@
 #include "host/FileSystem.h"
 #include "host/FolderLock.h"
 
-const char* const DATA_FOLDER_LOCK_FILE = "game.lock";
-
 namespace {
 
 // The process's hold; never destroyed, so the lock lasts to the process's
@@ -36,7 +34,7 @@ DataFolderHold HoldDataFolder(const std::string& folder)
     if (hold.lock.Held() && !canonical.empty() && canonical == hold.folder)
         return DataFolderHold::Held;
     hold.folder.clear();
-    switch (hold.lock.Take(folder, DATA_FOLDER_LOCK_FILE)) {
+    switch (hold.lock.Take(folder)) {
     case host::FolderLock::Outcome::Held:
         hold.folder = canonical;
         return DataFolderHold::Held;
@@ -50,7 +48,7 @@ DataFolderHold HoldDataFolder(const std::string& folder)
 
 bool DataFolderInUse(const std::string& folder)
 {
-    return host::FolderLock::HeldNow(folder, DATA_FOLDER_LOCK_FILE);
+    return host::FolderLock::HeldNow(folder);
 }
 
 std::string DataFolderInUseMessage(const std::string& folder)

@@ -9,20 +9,18 @@
 enum class DataFolderHold {
     Held,      // this process holds the folder
     InUse,     // another game holds it
-    Unlocked,  // it cannot be locked (no lock file can be made there); nothing stops a second game
+    Unlocked,  // it cannot be locked (it cannot be opened, or its file system has no locks)
 };
 
 // Holds the folder (Windows-style, ending with its separator; empty for the
-// current folder) through the file DATA_FOLDER_LOCK_FILE in it. Holding
-// another folder lets the one held before go; asking again for the folder
-// held is answered Held.
+// current folder) by a lock on the folder itself, which no file in it can
+// turn off. Holding another folder lets the one held before go; asking
+// again for the folder held is answered Held.
 DataFolderHold HoldDataFolder(const std::string& folder);
 
 // Whether a game holds the folder now (this process included); asking
 // makes and changes nothing there.
 bool DataFolderInUse(const std::string& folder);
-
-extern const char* const DATA_FOLDER_LOCK_FILE;
 
 // What the person is told when the folder is in use.
 std::string DataFolderInUseMessage(const std::string& folder);

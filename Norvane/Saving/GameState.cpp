@@ -6,6 +6,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Saving/SavedFile.h"
+#include "host/DamageReport.h"
 
 namespace Norvane {
 
@@ -25,13 +26,14 @@ const char* const kValueAttribute = "Value";
 // cannot be read or is too large; Read leaves the parse in document.
 host::UserFileState ReadReported(const std::string& path, XMLDocument& document)
 {
-    const host::UserFileState state = LoadSavedXml(path, document);
+    host::ReadProblem problem = host::ReadProblem::None;
+    const host::UserFileState state = LoadSavedXml(path, document, host::kUserFileBound, &problem);
     if (state == host::UserFileState::Unreadable)
-        CLog::Instance().Error("Game state file cannot be read: " + LogPath(path) +
+        CLog::Instance().Error("Game state file " + LogPath(path) + " " +
+                               host::DescribeReadProblem(problem, host::kUserFileBound) +
                                "; it is left as it is and not written");
     else if (state == host::UserFileState::TooLarge)
-        CLog::Instance().Warning("Game state file cannot be read: " + LogPath(path) + " is larger than " +
-                                 std::to_string(host::kUserFileBound >> 20) + " MB");
+        CLog::Instance().Warning("Game state file cannot be read: " + TooLargeRow(path));
     return state;
 }
 

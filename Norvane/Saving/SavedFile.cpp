@@ -1,14 +1,16 @@
 #include "Norvane/Saving/SavedFile.h"
 
 #include "Norvane/Core/Log/LogPath.h"
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 
 namespace Norvane {
 
-host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document, std::size_t bound)
+host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document, std::size_t bound,
+                                 host::ReadProblem* problem)
 {
     std::string bytes;
-    const host::UserFileState state = host::ReadUserFile(path, bytes, bound);
+    const host::UserFileState state = host::ReadUserFile(path, bytes, bound, problem);
     if (state == host::UserFileState::Read)
         document.Parse(bytes);
     return state;
@@ -16,8 +18,8 @@ host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document,
 
 std::string TooLargeRow(const std::string& path)
 {
-    return LogPath(path) + " is larger than " + std::to_string(host::kUserFileBound >> 20) +
-           " MB, which no saved file of the game comes near: it counts as damaged";
+    return LogPath(path) + " is " + host::LargerThan(host::kUserFileBound) +
+           ", which no saved file of the game comes near: it counts as damaged";
 }
 
 }  // namespace Norvane

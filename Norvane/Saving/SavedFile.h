@@ -15,9 +15,9 @@ namespace Norvane {
 
 // Reads at most bound bytes of the file at path (a game path, any letter
 // case) and parses them into document (Read: the document holds the
-// parse's outcome).
+// parse's outcome). problem, when given, gets why it was not read.
 host::UserFileState LoadSavedXml(const std::string& path, XMLDocument& document,
-                                 std::size_t bound = host::kUserFileBound);
+                                 std::size_t bound = host::kUserFileBound, host::ReadProblem* problem = nullptr);
 
 // The Warning row's text for a file past the bound.
 std::string TooLargeRow(const std::string& path);

@@ -133,6 +133,8 @@ GameApp::GameApp()
     m_dataFolder = saveFolder.folder;
     if (HoldDataFolder() && saveFolder.passedOver)
         host::ShowMessageBox("Warning!", PassedOverMessage(saveFolder), host::MessageBoxKind::Warning);
+    else if (saveFolder.leftBehind && !DataFolderHeldElsewhere())
+        host::ShowMessageBox("Warning!", LeftBehindMessage(saveFolder), host::MessageBoxKind::Warning);
 
     SetScriptGlobal("SCR_W", m_screenWidth);
     SetScriptGlobal("SCR_H", m_screenHeight);

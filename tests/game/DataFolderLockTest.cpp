@@ -18,6 +18,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/ScopedEnv.h"
 #include "tests/game/SampleRunFixture.h"
 
@@ -166,7 +167,7 @@ TEST_F(DataFolderLock, ASecondStartOnTheSameFolderSaysSoAndWritesNothing)
     const std::map<std::string, std::string> before = FilesBelow(DataFolder());
     ASSERT_FALSE(before.empty());
 
-    EXPECT_EQ(0, RunSecondGame()) << "the code of a start that fails";
+    EXPECT_NE(0, RunSecondGame()) << "a refused start ends as a failed one";
     EXPECT_NE(std::string::npos, FileContents(m_secondStderr).find("Error: The game is already running"))
         << FileContents(m_secondStderr);
     EXPECT_EQ(before, FilesBelow(DataFolder())) << "the second game wrote into the data folder";
@@ -175,6 +176,31 @@ TEST_F(DataFolderLock, ASecondStartOnTheSameFolderSaysSoAndWritesNothing)
     const std::string page = FileContents(DataFolder() / "Log.html");
     EXPECT_NE(std::string::npos, page.find("PAL is destroyed.")) << "the first game ran to its end";
     EXPECT_EQ(std::string::npos, page.find("in use")) << "the second game wrote into the first one's log";
+}
+
+// Whatever stands in the data folder under the lock file's old name (a
+// folder, a link that leads nowhere or a working one, a pipe) neither lets
+// a second game play beside the first nor is touched.
+TEST_F(DataFolderLock, NothingAtTheOldLockFilesNameLetsASecondStartPlay)
+{
+    using testsupport::InPlace;
+    const std::string lockFile = (DataFolder() / "game.lock").string();
+    const std::string linkedTo = m_root.Path() + "/elsewhere/lock";
+    for (InPlace kind : {InPlace::Folder, InPlace::LinkToNowhere, InPlace::WorkingLink, InPlace::Pipe}) {
+        SCOPED_TRACE(testsupport::InPlaceName(kind));
+        fs::create_directories(DataFolder());
+        fs::remove_all(fs::path(linkedTo).parent_path());
+        testsupport::PutInPlace(kind, lockFile, "", linkedTo);
+
+        std::unique_ptr<HeldRun> first = StartHoldingGame();
+        EXPECT_NE(0, RunSecondGame());
+        EXPECT_NE(std::string::npos, FileContents(m_secondStderr).find("Error: The game is already running"))
+            << FileContents(m_secondStderr);
+        EXPECT_EQ(0, first->Finish()) << FileContents(Stderr());
+        EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "Log.html").find("cannot be locked"));
+        EXPECT_TRUE(testsupport::StillInPlace(kind, lockFile, "", linkedTo));
+        fs::remove_all(lockFile);
+    }
 }
 
 TEST_F(DataFolderLock, AKilledGameLeavesTheFolderFree)

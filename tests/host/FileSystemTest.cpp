@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -244,6 +245,36 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(2u, entries.size()) << "a temporary file was left behind";
 }
 
+// A private file stays private however often it is saved: the file that
+// replaces it has its permission bits, whatever the process's mask lets a
+// new file have, and (where the account may give them) its owner and group.
+TEST_F(FileSystemTest, AtomicWriteKeepsTheReplacedFilesModeOwnerAndGroup)
+{
+    const mode_t previousMask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0604, 0666, 0400, 0750}) {
+        SCOPED_TRACE(mode);
+        const std::string target = root + "/kept.xml";
+        Put("kept.xml", "old");
+        ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        const bool anotherOwner = ::geteuid() == 0 && ::chown(target.c_str(), 65534, 65534) == 0;
+
+        ASSERT_TRUE(host::WriteFileAtomic(target, "new"));
+        struct stat written;
+        ASSERT_EQ(0, ::stat(target.c_str(), &written));
+        EXPECT_EQ(mode, written.st_mode & 07777);
+        if (anotherOwner) {
+            EXPECT_EQ(65534u, written.st_uid);
+            EXPECT_EQ(65534u, written.st_gid);
+        }
+        fs::remove(target);
+    }
+    ASSERT_TRUE(host::WriteFileAtomic(root + "/new.xml", "new"));
+    struct stat made;
+    ASSERT_EQ(0, ::stat((root + "/new.xml").c_str(), &made));
+    EXPECT_EQ(0644u, made.st_mode & 07777) << "a new file takes the process's mask";
+    ::umask(previousMask);
+}
+
 TEST_F(FileSystemTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary)
 {
     Put("prefs/game.ini", "keep me");
@@ -467,19 +498,32 @@ TEST_F(FileSystemTest, RemoveFileDeletesFilesInAnyCaseButNoFolder)
     EXPECT_TRUE(fs::is_directory(root + "/Data/sub"));
 }
 
+// The one rename that never replaces: whatever is at the new name (a link
+// that leads nowhere too) stays, and a link is renamed as itself.
 TEST_F(FileSystemTest, RenameWithoutReplacingKeepsWhatIsAlreadyThere)
 {
+    using host::RenameOutcome;
+    const std::string data = root + "/Data";
     Put("Data/users.xml", "damaged");
-    Put("Data/USERS.XML.corrupt-1", "set aside earlier");
-    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/users.xml.corrupt-1"))
-        << "a name taken in another letter case counts as taken";
-    EXPECT_EQ("set aside earlier", Read(root + "/Data/USERS.XML.corrupt-1"));
-    EXPECT_EQ("damaged", Read(root + "/Data/users.xml"));
+    Put("Data/users.xml.corrupt-1", "set aside earlier");
+    fs::create_symlink(root + "/unmounted/file", data + "/users.xml.corrupt-2");
+    EXPECT_EQ(RenameOutcome::Taken, host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-1"));
+    EXPECT_EQ(RenameOutcome::Taken, host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-2"));
+    EXPECT_EQ("set aside earlier", Read(data + "/users.xml.corrupt-1"));
+    EXPECT_TRUE(fs::is_symlink(data + "/users.xml.corrupt-2"));
+    EXPECT_EQ("damaged", Read(data + "/users.xml"));
 
-    ASSERT_TRUE(host::RenameWithoutReplacing(root + "\\data\\Users.xml", root + "/Data/users.xml.corrupt-2"));
-    EXPECT_EQ("damaged", Read(root + "/Data/users.xml.corrupt-2"));
-    EXPECT_FALSE(fs::exists(root + "/Data/users.xml"));
-    EXPECT_FALSE(host::RenameWithoutReplacing(root + "/Data/users.xml", root + "/Data/other.xml")) << "missing source";
+    ASSERT_EQ(RenameOutcome::Renamed,
+              host::RenameWithoutReplacing(data + "/users.xml", data + "/users.xml.corrupt-3"));
+    EXPECT_EQ("damaged", Read(data + "/users.xml.corrupt-3"));
+    EXPECT_FALSE(fs::exists(data + "/users.xml"));
+    EXPECT_EQ(RenameOutcome::Failed, host::RenameWithoutReplacing(data + "/users.xml", data + "/other.xml"))
+        << "missing source";
+
+    ASSERT_EQ(RenameOutcome::Renamed,
+              host::RenameWithoutReplacing(data + "/users.xml.corrupt-2", data + "/link.old-1"));
+    EXPECT_TRUE(fs::is_symlink(data + "/link.old-1"));
+    EXPECT_EQ(root + "/unmounted/file", fs::read_symlink(data + "/link.old-1").string());
 }
 
 TEST(CrLf, RoundTripAndMixedInput)

@@ -1,4 +1,4 @@
-// One holder at a time of a folder's lock file, and what cannot be locked.
+// One holder at a time of a folder's lock, and what cannot turn it off.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/FolderLock.h"
+#include "support/FileInPlace.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -17,66 +18,62 @@ TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
 {
     TempDir folder;
     host::FolderLock first, second;
-    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/game.lock")) << "asking made the file";
-    EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "\\", "game.lock"));
-    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
-    EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/", "game.lock"));
+    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/"));
+    EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "\\"));
+    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/"));
+    EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/"));
     EXPECT_FALSE(second.Held());
     first.Release();
-    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock"));
-    EXPECT_EQ(Outcome::Held, second.Take(folder.Path() + "/", "game.lock"));
-    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/", "game.lock")) << "asking let go of the lock";
-    EXPECT_TRUE(fs::is_regular_file(folder.Path() + "/game.lock"));
-    EXPECT_EQ(0u, fs::file_size(folder.Path() + "/game.lock")) << "the lock file holds nothing";
+    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/"));
+    EXPECT_EQ(Outcome::Held, second.Take(folder.Path() + "/"));
+    EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/")) << "asking let go of the lock";
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "locking made something in the folder";
 }
 
-// A run under another account left its lock file behind, which this user
-// may only read: it locks all the same.
-TEST(FolderLock, ALockFileAnotherUserMadeStillLocks)
+// Another account's folder that this user may only read and enter (a run
+// under another account made it): it locks all the same.
+TEST(FolderLock, AFolderThisUserMayOnlyReadStillLocks)
 {
-    TempDir folder;
-    const std::string lockFile = folder.Put("game.lock");
-    fs::permissions(lockFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read);
-    testsupport::Unprivileged::OwnedByAnotherUser(lockFile);
+    TempDir root;
+    const std::string folder = root.Path() + "/shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    testsupport::Unprivileged::OwnedByAnotherUser(folder);
     testsupport::Unprivileged unprivileged;
     if (!unprivileged.Holds()) {
         std::cout << "skipped: " << unprivileged.WhyNot() << "\n";
         return;
     }
     host::FolderLock first, second;
-    EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "/", "game.lock"));
-    EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/", "game.lock"));
+    EXPECT_EQ(Outcome::Held, first.Take(folder + "/"));
+    EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder + "/"));
 }
 
-// Whatever stands in the lock file's place is left as it is, and taking the
-// lock neither waits nor follows a link out of the folder.
-TEST(FolderLock, SomethingElseInTheLockFilesPlaceIsNotLocked)
+// What stands in the folder under the name an earlier lock file had (or any
+// other) neither turns the lock off nor is touched; a folder that is not
+// there cannot be locked.
+TEST(FolderLock, NothingInTheFolderTurnsTheLockOff)
 {
-    enum Kind { FOLDER, FIFO, LINK, MISSING_FOLDER };
-    const struct {
-        const char* name;
-        Kind kind;
-    } cases[] = {{"a folder", FOLDER}, {"a pipe", FIFO}, {"a link", LINK}, {"no such folder", MISSING_FOLDER}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    using testsupport::InPlace;
+    for (InPlace kind : {InPlace::Folder, InPlace::LinkToNowhere, InPlace::WorkingLink, InPlace::Pipe}) {
+        SCOPED_TRACE(testsupport::InPlaceName(kind));
         TempDir folder;
         const std::string lockFile = folder.Path() + "/game.lock";
-        std::string where = folder.Path() + "/";
-        if (c.kind == FOLDER)
-            fs::create_directory(lockFile);
-        else if (c.kind == FIFO)
-            ASSERT_EQ(0, ::mkfifo(lockFile.c_str(), 0644));
-        else if (c.kind == LINK)
-            fs::create_symlink(folder.Path() + "/elsewhere", lockFile);
-        else
-            where += "missing/";
+        const std::string linkedTo = folder.Path() + "/elsewhere/file";
+        testsupport::PutInPlace(kind, lockFile, "", linkedTo);
 
-        host::FolderLock lock;
-        EXPECT_EQ(Outcome::Failed, lock.Take(where, "game.lock"));
-        EXPECT_FALSE(lock.Held());
-        EXPECT_FALSE(fs::exists(folder.Path() + "/elsewhere"));
-        EXPECT_FALSE(fs::exists(folder.Path() + "/missing"));
+        host::FolderLock first, second;
+        EXPECT_EQ(Outcome::Held, first.Take(folder.Path() + "/"));
+        EXPECT_EQ(Outcome::HeldElsewhere, second.Take(folder.Path() + "/"));
+        EXPECT_TRUE(host::FolderLock::HeldNow(folder.Path() + "/"));
+        EXPECT_TRUE(testsupport::StillInPlace(kind, lockFile, "", linkedTo));
     }
+
+    TempDir folder;
+    host::FolderLock lock;
+    EXPECT_EQ(Outcome::Failed, lock.Take(folder.Path() + "/missing/"));
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/missing/"));
+    EXPECT_FALSE(fs::exists(folder.Path() + "/missing"));
 }

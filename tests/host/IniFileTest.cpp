@@ -195,12 +195,17 @@ TEST(CachedIniFile, ATooLargeFileIsSetAsideAndOneThatCannotBeReadIsNeverWrittenO
          "larger than 16 MB; set aside as \"app.ini.corrupt-1\""},
         {"past the bound, in a folder that cannot be written", InPlace::File, pastBound, true, std::nullopt, false,
          "cannot be set aside"},
-        {"a folder in its place", InPlace::Folder, settings, false, std::nullopt, false, "cannot be read"},
-        {"no read permission", InPlace::NoPermission, settings, false, std::nullopt, false, "cannot be read"},
-        {"a link that leads nowhere", InPlace::LinkToNowhere, settings, false, std::nullopt, false, "cannot be read"},
-        {"a link that loops", InPlace::LinkLoop, settings, false, std::nullopt, false, "cannot be read"},
+        {"a folder in its place", InPlace::Folder, settings, false, std::nullopt, false,
+         "cannot be read: a folder stands in its place"},
+        {"no read permission", InPlace::NoPermission, settings, false, std::nullopt, false,
+         "cannot be read: permission denied"},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, settings, false, std::nullopt, false,
+         "cannot be read: it is a link that leads nowhere or loops"},
+        {"a link that loops", InPlace::LinkLoop, settings, false, std::nullopt, false,
+         "cannot be read: it is a link that leads nowhere or loops"},
         {"a working link", InPlace::WorkingLink, settings, false, "1", true, nullptr},
-        {"a pipe in its place", InPlace::Pipe, settings, false, std::nullopt, false, "cannot be read"},
+        {"a pipe in its place", InPlace::Pipe, settings, false, std::nullopt, false,
+         "cannot be read: it is a named pipe, a device or a socket, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

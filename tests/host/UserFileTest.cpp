@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using host::ReadProblem;
 using host::UserFileState;
 
 namespace {
@@ -38,6 +39,7 @@ struct UserFileCase {
     const char* name;
     Thing thing;
     UserFileState read;
+    ReadProblem why;  // what the read says stood in its way
     bool writable;
 };
 
@@ -135,7 +137,9 @@ TEST_P(UserFileStateTest, ReadsWhatIsThereAndWritesOnlyWhatCanBeRead)
         if (unprivileged && !unprivileged->Holds())
             GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
         std::string contents = "stale";
-        EXPECT_EQ(c.read, host::ReadUserFile(path, contents, kTestBound));
+        ReadProblem why = ReadProblem::ReadError;
+        EXPECT_EQ(c.read, host::ReadUserFile(path, contents, kTestBound, &why));
+        EXPECT_EQ(c.why, why);
         if (c.read == UserFileState::Read)
             EXPECT_EQ(c.thing == Thing::AtBound ? std::string(kTestBound, 'a') : std::string("old"), contents);
         else
@@ -162,19 +166,24 @@ TEST_P(UserFileStateTest, ReadsWhatIsThereAndWritesOnlyWhatCanBeRead)
 
 INSTANTIATE_TEST_SUITE_P(
     Things, UserFileStateTest,
-    ::testing::Values(UserFileCase{"Missing", Thing::Missing, UserFileState::Missing, true},
-                      UserFileCase{"FileWhereFolder", Thing::FileWhereFolder, UserFileState::Missing, false},
-                      UserFileCase{"Regular", Thing::Regular, UserFileState::Read, true},
-                      UserFileCase{"AtBound", Thing::AtBound, UserFileState::Read, true},
-                      UserFileCase{"PastBound", Thing::PastBound, UserFileState::TooLarge, true},
-                      UserFileCase{"Folder", Thing::Folder, UserFileState::Unreadable, false},
-                      UserFileCase{"DanglingLink", Thing::DanglingLink, UserFileState::Unreadable, false},
-                      UserFileCase{"LoopingLink", Thing::LoopingLink, UserFileState::Unreadable, false},
-                      UserFileCase{"WorkingLink", Thing::WorkingLink, UserFileState::Read, true},
-                      UserFileCase{"Pipe", Thing::Pipe, UserFileState::Unreadable, false},
-                      UserFileCase{"Device", Thing::Device, UserFileState::Unreadable, false},
-                      UserFileCase{"NoPermission", Thing::NoPermission, UserFileState::Unreadable, false},
-                      UserFileCase{"ClosedFolder", Thing::ClosedFolder, UserFileState::Unreadable, false}),
+    ::testing::Values(UserFileCase{"Missing", Thing::Missing, UserFileState::Missing, ReadProblem::Missing, true},
+                      UserFileCase{"FileWhereFolder", Thing::FileWhereFolder, UserFileState::Missing,
+                                   ReadProblem::Missing, false},
+                      UserFileCase{"Regular", Thing::Regular, UserFileState::Read, ReadProblem::None, true},
+                      UserFileCase{"AtBound", Thing::AtBound, UserFileState::Read, ReadProblem::None, true},
+                      UserFileCase{"PastBound", Thing::PastBound, UserFileState::TooLarge, ReadProblem::TooLarge, true},
+                      UserFileCase{"Folder", Thing::Folder, UserFileState::Unreadable, ReadProblem::Folder, false},
+                      UserFileCase{"DanglingLink", Thing::DanglingLink, UserFileState::Unreadable,
+                                   ReadProblem::LinkToNowhere, false},
+                      UserFileCase{"LoopingLink", Thing::LoopingLink, UserFileState::Unreadable,
+                                   ReadProblem::LinkToNowhere, false},
+                      UserFileCase{"WorkingLink", Thing::WorkingLink, UserFileState::Read, ReadProblem::None, true},
+                      UserFileCase{"Pipe", Thing::Pipe, UserFileState::Unreadable, ReadProblem::NotAFile, false},
+                      UserFileCase{"Device", Thing::Device, UserFileState::Unreadable, ReadProblem::NotAFile, false},
+                      UserFileCase{"NoPermission", Thing::NoPermission, UserFileState::Unreadable,
+                                   ReadProblem::NoPermission, false},
+                      UserFileCase{"ClosedFolder", Thing::ClosedFolder, UserFileState::Unreadable,
+                                   ReadProblem::NoPermission, false}),
     [](const ::testing::TestParamInfo<UserFileCase>& info) { return std::string(info.param.name); });
 
 class UserFileTest : public ::testing::Test {
@@ -232,6 +241,24 @@ TEST_F(UserFileTest, ALinkIsSetAsideAndRemovedAsItselfNeverWhatItLeadsTo)
     EXPECT_TRUE(host::RemoveUserFile(working)) << "nothing there is what was asked";
     fs::create_directory(root + "/folder");
     EXPECT_FALSE(host::RemoveUserFile(root + "/folder"));
+}
+
+// A save through a link writes where it leads, and what it leads to stays
+// as private as it was.
+TEST_F(UserFileTest, AWriteThroughALinkKeepsTheModeOfWhatItLeadsTo)
+{
+    const std::string target = temp.Put("elsewhere/users.xml", "old");
+    ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
+    fs::create_symlink(target, root + "/users.xml");
+    const mode_t previousMask = ::umask(022);
+    const bool written = host::WriteUserFile(root + "/users.xml", "new");
+    ::umask(previousMask);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(fs::is_symlink(root + "/users.xml"));
+    EXPECT_EQ("new", FileContents(target));
+    struct stat info;
+    ASSERT_EQ(0, ::stat(target.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
 }
 
 TEST_F(UserFileTest, WriteMakesTheMissingFoldersOfANewFile)

@@ -410,7 +410,7 @@ TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
 {
     const std::string saved = "1\r\nfirst\r\nsecond\r\n";
     const std::string pastBound = saved + std::string(host::kUserFileBound, 'x');
-    const char* const unreadable = "cannot be read as a file";
+    const char* const leadsNowhere = "cannot be read: it is a link that leads nowhere or loops; the console starts";
     const struct {
         const char* name;
         InPlace kind;
@@ -418,11 +418,12 @@ TEST_F(ConsoleTest, TheHistoryFileIsReadOnlyAsAFileAndNeverLostOrWrittenOver)
         const char* row;  // the row's text after the file's name; nullptr: no row
     } cases[] = {
         {"a working link", InPlace::WorkingLink, saved, nullptr},
-        {"a link that leads nowhere", InPlace::LinkToNowhere, saved, unreadable},
-        {"a link that loops", InPlace::LinkLoop, saved, unreadable},
-        {"a folder", InPlace::Folder, saved, unreadable},
-        {"a pipe", InPlace::Pipe, saved, unreadable},
-        {"no read permission", InPlace::NoPermission, saved, unreadable},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, saved, leadsNowhere},
+        {"a link that loops", InPlace::LinkLoop, saved, leadsNowhere},
+        {"a folder", InPlace::Folder, saved, "cannot be read: a folder stands in its place; the console starts"},
+        {"a pipe", InPlace::Pipe, saved,
+         "cannot be read: it is a named pipe, a device or a socket, not a file; the console starts"},
+        {"no read permission", InPlace::NoPermission, saved, "cannot be read: permission denied; the console starts"},
         {"past the bound", InPlace::File, pastBound, "is larger than 16 MB; set aside as "},
     };
     for (const auto& c : cases) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -219,6 +220,58 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
         const bool reported = log.find("The folder " + Temp("full") + "/ holds the saved games but cannot be written; "
                                        "the game uses " + LogPath(c.chosen) + " instead.") != std::string::npos;
         EXPECT_EQ(c.reported, reported) << log;
+    }
+}
+
+// A run that could not write the first folder kept its players further on
+// (a later folder, or the fallback); once the first folder is chosen again,
+// those newer saved games are named with both folders, never left unseen.
+// Older ones, or the chosen folder itself named twice, are not.
+TEST_F(DataFolderTest, NewerSavedGamesLeftInALaterFolderAreNamed)
+{
+    const std::string first = Temp("first") + "\\", later = Temp("later") + "\\", fallback = Temp("fallback") + "\\";
+    for (const char* folder : {"first", "later", "fallback"})
+        fs::create_directories(Temp(folder));
+    const auto onlyFirst = [&](const std::string& folder) { return folder == first; };
+    const auto put = [&](const char* folder, int ageSeconds) {
+        const std::string file = temp.Put(std::string(folder) + "/data/users.xml", "<Players/>");
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> kept;  // folders holding the list, and its age
+        std::vector<std::string> folders;
+        std::string leftBehind;  // empty: none
+    };
+    const Case cases[] = {
+        {"newer in the fallback", {{"first", 600}, {"fallback", 60}}, {first}, fallback},
+        {"newer in a later folder", {{"first", 600}, {"later", 60}}, {first, later}, later},
+        {"only in the fallback", {{"fallback", 60}}, {first}, fallback},
+        {"older in the fallback", {{"first", 60}, {"fallback", 600}}, {first}, ""},
+        {"the chosen folder named again", {{"first", 60}}, {first, Temp("first") + "/"}, ""},
+        {"nowhere else", {{"first", 60}}, {first, later}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"first", "later", "fallback"})
+            fs::remove_all(Temp(folder) + "/data");
+        for (const auto& kept : c.kept)
+            put(kept.first, kept.second);
+        const std::string page = Temp(std::string(c.what) + ".html");
+        CLog::Instance().Open(page);
+        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlyFirst, fallback, "data\\users.xml");
+        EXPECT_EQ(first, choice.folder);
+        EXPECT_FALSE(choice.passedOver.has_value());
+        EXPECT_EQ(c.leftBehind, choice.leftBehind.value_or(""));
+        std::string log;
+        host::ReadFile(page, log);
+        const std::string row = "The folder " + LogPath(c.leftBehind) + " holds saved games newer than those in " +
+                                LogPath(first) + ", left there by a run that could not write it; the game uses " +
+                                LogPath(first) + ".";
+        EXPECT_EQ(!c.leftBehind.empty(), log.find(row) != std::string::npos) << log;
+        if (!c.leftBehind.empty())
+            EXPECT_NE(std::string::npos, LeftBehindMessage(choice).find("Newer saved games are in\n" +
+                                                                        host::MapWindowsPath(c.leftBehind) + "\n"));
     }
 }
 

@@ -154,11 +154,13 @@ TEST_F(GameStateTest, FileOutOfReachIsLeftAsItIsAndAHugeOneIsSetAside)
     const struct {
         const char* name;
         InPlace way;
+        const char* row;  // after the file's name
     } cases[] = {
-        {"no-permission.xml", InPlace::NoPermission},
-        {"dangling.xml", InPlace::LinkToNowhere},
-        {"loop.xml", InPlace::LinkLoop},
-        {"huge.xml", InPlace::PastBound},
+        {"no-permission.xml", InPlace::NoPermission, " cannot be read: permission denied; it is left as it is"},
+        {"dangling.xml", InPlace::LinkToNowhere,
+         " cannot be read: it is a link that leads nowhere or loops; it is left as it is and not written"},
+        {"loop.xml", InPlace::LinkLoop, " cannot be read: it is a link that leads nowhere or loops; it is left"},
+        {"huge.xml", InPlace::PastBound, " is larger than 16 MB, which no saved file of the game comes near"},
     };
     for (const auto& c : cases) {
         const fs::path file = File(c.name);
@@ -184,10 +186,9 @@ TEST_F(GameStateTest, FileOutOfReachIsLeftAsItIsAndAHugeOneIsSetAside)
             reread.SetPath("");
             EXPECT_EQ("2", Values(reread, "b"));
         }
+        const std::string log = FileContents(LogPath());
+        EXPECT_NE(std::string::npos, log.find(std::string(c.name) + c.row)) << c.name << "\n" << log;
     }
-    const std::string log = FileContents(LogPath());
-    EXPECT_NE(std::string::npos, log.find("dangling.xml; it is left as it is and not written")) << log;
-    EXPECT_NE(std::string::npos, log.find("huge.xml is larger than 16 MB")) << log;
 }
 
 // A damaged file that cannot be set aside (every aside name is taken) stays

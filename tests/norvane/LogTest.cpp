@@ -472,7 +472,7 @@ TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
     const std::string pastBound = earlier.substr(0, row) + std::string(host::kUserFileBound, 'x') +
                                   earlier.substr(row, earlier.size() - row - FOOTER.size()) + laterRun + FOOTER;
 
-    const char* const unreadable = " cannot be read; it is kept as it is";
+    const char* const leadsNowhere = " cannot be read: it is a link that leads nowhere or loops; it is kept as it is";
     const struct {
         const char* name;
         InPlace kind;
@@ -481,13 +481,15 @@ TEST_F(LogTest, APageThatCannotBeReadOrMovedAsideIsKeptAndTheRunWritesBesideIt)
         const char* carried;  // the row of an earlier run carried over; nullptr: none
     } cases[] = {
         {"a working link", InPlace::WorkingLink, earlier, nullptr, "earlier run"},
-        {"a link that leads nowhere", InPlace::LinkToNowhere, earlier, unreadable, nullptr},
-        {"a link that loops", InPlace::LinkLoop, earlier, unreadable, nullptr},
-        {"a folder", InPlace::Folder, earlier, unreadable, nullptr},
-        {"a pipe", InPlace::Pipe, earlier, unreadable, nullptr},
-        {"no read permission", InPlace::NoPermission, earlier, unreadable, nullptr},
+        {"a link that leads nowhere", InPlace::LinkToNowhere, earlier, leadsNowhere, nullptr},
+        {"a link that loops", InPlace::LinkLoop, earlier, leadsNowhere, nullptr},
+        {"a folder", InPlace::Folder, earlier, " cannot be read: a folder stands in its place; it is kept", nullptr},
+        {"a pipe", InPlace::Pipe, earlier,
+         " cannot be read: it is a named pipe, a device or a socket, not a file; it is kept", nullptr},
+        {"no read permission", InPlace::NoPermission, earlier, " cannot be read: permission denied; it is kept",
+         nullptr},
         {"past the bound, the old history's place a folder", InPlace::File, pastBound,
-         " passed 16 MB and cannot be moved to ", "later run"},
+         " is larger than 16 MB and cannot be moved to ", "later run"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

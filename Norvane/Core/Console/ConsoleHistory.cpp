@@ -3,6 +3,7 @@
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
+#include "host/DamageReport.h"
 #include "host/UserFile.h"
 
 #include <sstream>
@@ -31,28 +32,27 @@ ConsoleHistory LoadConsoleHistory(const std::string& path)
 {
     ConsoleHistory history;
     std::string text;
-    switch (host::ReadUserFile(path, text)) {
+    host::ReadProblem problem = host::ReadProblem::None;
+    switch (host::ReadUserFile(path, text, host::kUserFileBound, &problem)) {
     case host::UserFileState::Read:
         return ParseConsoleHistory(text);
     case host::UserFileState::Missing:
         break;
     case host::UserFileState::Unreadable:
         history.keepFile = true;
-        CLog::Instance().Error(LogPath(path) +
-                               " cannot be read as a file (no permission, a folder, a pipe or a link that leads "
-                               "nowhere); the console starts with an empty history and the file is left as it "
-                               "is, not written over");
+        CLog::Instance().Error(LogPath(path) + " " + host::DescribeReadProblem(problem, host::kUserFileBound) +
+                               "; the console starts with an empty history and the file is left as it is, not "
+                               "written over");
         break;
     case host::UserFileState::TooLarge: {
-        const std::string problem = LogPath(path) + " is larger than " + std::to_string(host::kUserFileBound >> 20) +
-                                    " MB";
+        const std::string tooLarge = LogPath(path) + " is " + host::LargerThan(host::kUserFileBound);
         const std::string aside = host::SetUserFileAside(path, "corrupt");
         history.keepFile = aside.empty();
         if (aside.empty())
-            CLog::Instance().Error(problem + " and cannot be set aside; the console starts with an empty history "
-                                             "and the file is left as it is, not written over");
+            CLog::Instance().Error(tooLarge + " and cannot be set aside; the console starts with an empty history "
+                                              "and the file is left as it is, not written over");
         else
-            CLog::Instance().Warning(problem + "; set aside as " + LogPath(aside) +
+            CLog::Instance().Warning(tooLarge + "; set aside as " + LogPath(aside) +
                                      " and the console starts with an empty history");
         break;
     }

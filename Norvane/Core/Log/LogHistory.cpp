@@ -2,6 +2,7 @@
 
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogPath.h"
+#include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "host/UserFile.h"
 
@@ -45,7 +46,8 @@ LogHistoryStart StartPageBeside(const std::string& path, const std::string& kept
 LogHistoryStart StartLogHistory(const std::string& path)
 {
     std::string bytes;
-    switch (host::ReadUserFileTail(path, bytes)) {
+    host::ReadProblem problem = host::ReadProblem::None;
+    switch (host::ReadUserFileTail(path, bytes, host::kUserFileBound, &problem)) {
     case host::UserFileState::Missing:
         break;
     case host::UserFileState::Read:
@@ -55,11 +57,11 @@ LogHistoryStart StartLogHistory(const std::string& path)
         if (MoveLogHistoryAside(path))
             return {path, kept, LOG_LEVEL_INFO + LogHistoryMovedText(path)};
         return StartPageBeside(path, kept,
-                               "passed " + std::to_string(host::kUserFileBound >> 20) + " MB and cannot be moved to " +
+                               "is " + host::LargerThan(host::kUserFileBound) + " and cannot be moved to " +
                                    LogPath(OldLogHistoryPath(path)));
     }
     case host::UserFileState::Unreadable:
-        return StartPageBeside(path, "", "cannot be read");
+        return StartPageBeside(path, "", host::DescribeReadProblem(problem, host::kUserFileBound));
     }
     return {path, "", ""};
 }
@@ -81,6 +83,6 @@ bool MoveLogHistoryAside(const std::string& path)
 
 std::string LogHistoryMovedText(const std::string& path)
 {
-    return "The log's history passed " + std::to_string(host::kUserFileBound >> 20) +
-           " MB; it is kept in " + LogPath(OldLogHistoryPath(path)) + " and a new history starts here";
+    return "The log's history grew " + host::LargerThan(host::kUserFileBound) + "; it is kept in " +
+           LogPath(OldLogHistoryPath(path)) + " and a new history starts here";
 }
