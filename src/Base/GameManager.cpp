@@ -18,6 +18,7 @@
 #include "Norvane/Core/Script/ScriptManager.h"
 #include "Norvane/Engine/Audio/AudioManager.h"
 #include "Norvane/Saving/SavedFile.h"
+#include "host/DamageReport.h"
 #include "host/UserFile.h"
 #include "framework/Engine.h"
 #include "host/FileSystem.h"
@@ -446,7 +447,8 @@ bool CGameManager::LoadPlayers()
     m_generation = 0;
 
     bool recovered = false;
-    switch (Norvane::LoadSavedXml(m_usersFile, list)) {
+    host::ReadProblem listProblem = host::ReadProblem::None;
+    switch (Norvane::LoadSavedXml(m_usersFile, list, host::kUserFileBound, &listProblem)) {
     case host::UserFileState::Missing:
         // The first run, or a list lost after a crash: state files found
         // there are players all the same.
@@ -457,7 +459,8 @@ bool CGameManager::LoadPlayers()
         // and the next save must not replace it.
         last_players_load_result_ = kProfilesCorrupted;
         m_listHeld = true;
-        CLog::Instance().Error("Cannot read the player list " + LogPath(m_usersFile) +
+        CLog::Instance().Error("The player list " + LogPath(m_usersFile) + " " +
+                               host::DescribeReadProblem(listProblem, host::kUserFileBound) +
                                "; it is left as it is and not saved this run");
         FindPlayersAgain(false);
         break;
@@ -502,9 +505,10 @@ void CGameManager::SetDamagedListAside()
                            " stays as it is");
 }
 
-CGameManager::StateRead CGameManager::ReadStateFile(const std::string& path, XMLDocument& state)
+CGameManager::StateRead CGameManager::ReadStateFile(const std::string& path, XMLDocument& state,
+                                                   host::ReadProblem* problem)
 {
-    switch (Norvane::LoadSavedXml(path, state)) {
+    switch (Norvane::LoadSavedXml(path, state, host::kUserFileBound, problem)) {
     case host::UserFileState::Missing:
         return StateRead::Missing;
     case host::UserFileState::Unreadable:
@@ -524,7 +528,8 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
 {
     const std::string path = StateFilePath(name);
     XMLDocument state("");
-    const StateRead read = ReadStateFile(path, state);
+    host::ReadProblem stateProblem = host::ReadProblem::None;
+    const StateRead read = ReadStateFile(path, state, &stateProblem);
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
@@ -553,7 +558,8 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     std::vector<std::string> keptBeside;
     for (const std::string& sidePath : sideFiles) {
         XMLDocument side("");
-        const StateRead sideRead = ReadStateFile(sidePath, side);
+        host::ReadProblem sideProblem = host::ReadProblem::None;
+        const StateRead sideRead = ReadStateFile(sidePath, side, &sideProblem);
         if (sideRead == StateRead::Loaded) {
             Side found{sidePath, side.GetRoot(), GenerationOf(side), CounterOf(side, kContinuesAttribute)};
             m_generation = std::max(m_generation, found.generation);
@@ -564,8 +570,9 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         } else if (sideRead == StateRead::Damaged) {
             Norvane::SetFileAside(sidePath, kDamagedTag);
         } else if (sideRead == StateRead::Unreadable) {
-            CLog::Instance().Error("Cannot read " + LogPath(sidePath) + ", saved beside the state file of player " +
-                                   Quoted(name) + "; it is left as it is");
+            CLog::Instance().Error(LogPath(sidePath) + ", saved beside the state file of player " + Quoted(name) +
+                                   ", " + host::DescribeReadProblem(sideProblem, host::kUserFileBound) +
+                                   "; it is left as it is");
         }
     }
     // The newest save wins, whatever the files' dates say; on a tie the
@@ -576,6 +583,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
             newest = at;
 
     files = PlayerFiles();
+    files.stateProblem = stateProblem;
     for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
@@ -645,8 +653,10 @@ SPlayer* CGameManager::ReadPlayer(const std::string& name, const SideFileIndex& 
     if (read == StateRead::Unreadable) {
         // Not missing, only out of reach for now: the player stays, and the
         // file is neither set aside nor written over.
-        CLog::Instance().Error("Cannot read the state file of player " + Quoted(name) + " (" +
-                               LogPath(StateFilePath(name)) + "); it is left as it is and not written this run");
+        CLog::Instance().Error("The state file of player " + Quoted(name) + " (" + LogPath(StateFilePath(name)) +
+                               ") " +
+                               host::DescribeReadProblem(files.stateProblem, host::kUserFileBound) +
+                               "; it is left as it is and not written this run");
         return PlayerOf(name, files);
     }
     if (files.root)

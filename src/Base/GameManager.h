@@ -36,6 +36,7 @@
 #include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "Norvane/Saving/Player.h"
+#include "host/FileSystem.h"
 
 class CGameManager : public Norvane::CScreenController
 {
@@ -175,7 +176,9 @@ private:
     // True when anybody was found.
     bool FindPlayersAgain(bool quietWhenNone);
     enum class StateRead { Loaded, Missing, Unreadable, Damaged };
-    static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state);
+    // problem, when given, says what kept an unreadable file out of reach.
+    static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state,
+                                   host::ReadProblem* problem = nullptr);
     // What was read of a player: the chosen file's root (null when none is
     // sound), the side file it came from, the state file's save its
     // progress continues, and whether the state file must not be written
@@ -185,6 +188,8 @@ private:
         std::string sideFile;
         std::optional<std::int64_t> continues;
         bool stateFileHeld = false;
+        // What kept an unreadable state file out of reach.
+        host::ReadProblem stateProblem = host::ReadProblem::None;
     };
     // Reads the state file and its side files and chooses whose progress
     // is read (see LoadPlayers); damaged side files are set aside. Answers

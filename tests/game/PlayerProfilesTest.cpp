@@ -528,7 +528,7 @@ TEST_P(UnreadableStateFile, KeepsItsPlayerAndIsLeftAsItIs)
     EXPECT_EQ(2, manager->GetProfilesCount());
     ASSERT_NE(nullptr, manager->GetCurrPlayer());
     EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
-    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\"")) << m_log.Text();
+    EXPECT_NE(std::string::npos, m_log.Text().find("The state file of player \"Bob\"")) << m_log.Text();
     manager->SavePlayers();
     manager.reset();
 
@@ -710,15 +710,16 @@ enum class OutOfReach { FolderInItsPlace, NoReadPermission, LinkToNowhere, LinkT
 struct OutOfReachCase {
     const char* name;
     OutOfReach way;
+    const char* reason;  // what the row says stood in the way
 };
 
 void PrintTo(const OutOfReachCase& c, std::ostream* out) { *out << c.name; }
 
 const OutOfReachCase kOutOfReachCases[] = {
-    {"AFolderInItsPlace", OutOfReach::FolderInItsPlace},
-    {"NoReadPermission", OutOfReach::NoReadPermission},
-    {"ALinkThatLeadsNowhere", OutOfReach::LinkToNowhere},
-    {"ALinkThatLoops", OutOfReach::LinkToItself},
+    {"AFolderInItsPlace", OutOfReach::FolderInItsPlace, "cannot be read: a folder stands in its place"},
+    {"NoReadPermission", OutOfReach::NoReadPermission, "cannot be read: permission denied"},
+    {"ALinkThatLeadsNowhere", OutOfReach::LinkToNowhere, "cannot be read: it is a link that leads nowhere or loops"},
+    {"ALinkThatLoops", OutOfReach::LinkToItself, "cannot be read: it is a link that leads nowhere or loops"},
 };
 
 testsupport::InPlace InPlaceOf(OutOfReach way)
@@ -769,8 +770,9 @@ TEST_P(PlayerFileOutOfReach, TheListStaysAndNoPlayerIsLost)
 
     auto manager = Load();
     EXPECT_EQ("profiles list corrupted", manager->last_players_load_result_);
-    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the player list")) << m_log.Text();
-    EXPECT_NE(std::string::npos, m_log.Text().find("users.xml; it is left as it is")) << m_log.Text();
+    EXPECT_NE(std::string::npos,
+              m_log.Text().find(std::string("users.xml ") + GetParam().reason + "; it is left as it is"))
+        << m_log.Text();
     EXPECT_EQ(2, manager->GetProfilesCount());
     EXPECT_EQ(nullptr, manager->GetCurrPlayer());
     EXPECT_FALSE(manager->AddPlayer("Cid")) << "a player the list could not name";
@@ -803,7 +805,9 @@ TEST_P(PlayerFileOutOfReach, AStateFileStaysAndTheProgressMadeMeanwhileIsSavedBe
         ASSERT_EQ(2, manager->GetProfilesCount());
         ASSERT_NE(nullptr, manager->GetCurrPlayer());
         EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
-        EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\""));
+        EXPECT_NE(std::string::npos, m_log.Text().find("The state file of player \"Bob\""));
+        EXPECT_NE(std::string::npos, m_log.Text().find(std::string("Bob_state.xml) ") + GetParam().reason))
+            << m_log.Text();
         manager->GetCurrPlayer()->gameState.SetState("level", "2");
         manager->SetMusicVolume(0.75f);
         manager->SavePlayers();
@@ -1097,7 +1101,7 @@ TEST_P(PlayerFileOutOfReach, AStateFileOutOfReachIsFoundAgainWithADamagedList)
     auto manager = Load();
     EXPECT_EQ(2, manager->GetProfilesCount());
     EXPECT_NE(nullptr, manager->GetPlayer("Bob"));
-    EXPECT_NE(std::string::npos, m_log.Text().find("Cannot read the state file of player \"Bob\"")) << m_log.Text();
+    EXPECT_NE(std::string::npos, m_log.Text().find("The state file of player \"Bob\"")) << m_log.Text();
     manager->SavePlayers();
     manager.reset();
     EXPECT_TRUE(LeftOutOfReach(StateFile("Bob"), GetParam().way, bytes));
