@@ -697,13 +697,16 @@ std::string ToCrLf(const std::string& text)
 
 std::string FromCrLf(const std::string& text)
 {
+    // Copied a line at a time: a log page read at start may be many
+    // megabytes.
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
+    size_t from = 0;
+    for (size_t cr = text.find("\r\n"); cr != std::string::npos; cr = text.find("\r\n", cr + 2)) {
+        out.append(text, from, cr - from);
+        from = cr + 1;  // the line feed stays
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 
