@@ -40,7 +40,8 @@ std::size_t ThreadLocalBlockOnStack(const pthread_attr_t& attr)
     if (!query)
         return 0;
     const std::size_t least = query(&attr);
-    return least > PTHREAD_STACK_MIN ? least - PTHREAD_STACK_MIN : 0;
+    const std::size_t threadMinimum = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    return least > threadMinimum ? least - threadMinimum : 0;
 }
 
 // Sets the stack of threads made with attr so that `bytes` of it are left
