@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>  // renameat2
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -705,16 +706,21 @@ std::string ToCrLf(const std::string& text)
     return out;
 }
 
-std::string FromCrLf(const std::string& text)
+std::string FromCrLf(std::string text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i];
+    // Turned in place, a line at a time: a log page read at start may be
+    // many megabytes. What is written never reaches what is yet to be read.
+    char* const chars = text.data();
+    size_t to = 0;
+    size_t from = 0;
+    for (size_t cr = text.find("\r\n"); cr != std::string::npos; cr = text.find("\r\n", cr + 2)) {
+        std::memmove(chars + to, chars + from, cr - from);
+        to += cr - from;
+        from = cr + 1;  // the line feed stays
     }
-    return out;
+    std::memmove(chars + to, chars + from, text.size() - from);
+    text.resize(to + text.size() - from);
+    return text;
 }
 
 }  // namespace host

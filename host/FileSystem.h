@@ -167,7 +167,8 @@ std::string ExecutablePath();
 // or "\r\n") becomes "\r\n".
 std::string ToCrLf(const std::string& text);
 
-// Line ends for readers: every "\r\n" becomes "\n"; lone "\r" stays.
-std::string FromCrLf(const std::string& text);
+// Line ends for readers: every "\r\n" becomes "\n"; lone "\r" stays. Text
+// moved in is turned where it lies.
+std::string FromCrLf(std::string text);
 
 }  // namespace host

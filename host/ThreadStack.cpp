@@ -1,8 +1,11 @@
 #include "host/ThreadStack.h"
 
+#include <dlfcn.h>
+#include <limits.h>  // PTHREAD_STACK_MIN
 #include <pthread.h>
 
 #include <exception>
+#include <limits>
 
 namespace host {
 
@@ -22,6 +25,37 @@ void* RunStackJob(void* context)
         job.thrown = std::current_exception();
     }
     return nullptr;
+}
+
+// The C library takes a new thread's thread-local block (and, under a
+// sanitizer, the sanitizer's own per-thread state) out of the top of its
+// stack. The library's private query of the least stack a thread needs is
+// that block plus PTHREAD_STACK_MIN; looked up by name so the program
+// carries no dependency on the library's private symbols. 0 when unknown.
+std::size_t ThreadLocalBlockOnStack(const pthread_attr_t& attr)
+{
+    using MinStackQuery = std::size_t (*)(const pthread_attr_t*);
+    static const MinStackQuery query =
+        reinterpret_cast<MinStackQuery>(::dlsym(RTLD_DEFAULT, "__pthread_get_minstack"));
+    if (!query)
+        return 0;
+    const std::size_t least = query(&attr);
+    const std::size_t threadMinimum = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    return least > threadMinimum ? least - threadMinimum : 0;
+}
+
+// Sets the stack of threads made with attr so that `bytes` of it are left
+// for the thread's own frames; false when the system refuses that size.
+bool SetUsableStackSize(pthread_attr_t& attr, std::size_t bytes)
+{
+    // The size asked is checked as it is, so that a size too small for any
+    // thread is refused however large the thread-local block.
+    if (pthread_attr_setstacksize(&attr, bytes) != 0)
+        return false;
+    const std::size_t block = ThreadLocalBlockOnStack(attr);
+    if (block > std::numeric_limits<std::size_t>::max() - bytes)
+        return false;
+    return pthread_attr_setstacksize(&attr, bytes + block) == 0;
 }
 
 }  // namespace
@@ -47,8 +81,7 @@ bool RunOnNewStack(std::size_t bytes, const std::function<void()>& work)
         return false;
     StackJob job{work, nullptr};
     pthread_t thread;
-    const bool made =
-        pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, RunStackJob, &job) == 0;
+    const bool made = SetUsableStackSize(attr, bytes) && pthread_create(&thread, &attr, RunStackJob, &job) == 0;
     pthread_attr_destroy(&attr);
     if (!made)
         return false;

@@ -10,8 +10,9 @@ namespace host {
 // The lowest address of the calling thread's stack; null when not known.
 char* ThreadStackBottom();
 
-// Runs `work` on a new thread with a stack of `bytes` while the calling
-// thread waits, and passes on what it throws; false (work not run) when no
+// Runs `work` on a new thread with `bytes` of stack for its frames (the
+// thread-local block the system puts on a thread's stack comes on top)
+// while the calling thread waits, and passes on what it throws; false (work not run) when no
 // such thread could be made.
 bool RunOnNewStack(std::size_t bytes, const std::function<void()>& work);
 

@@ -82,6 +82,8 @@ UserFileState ReadBounded(const std::string& path, std::string& contents, std::s
         return UserFileState::Unreadable;
     }
     // One byte past the bound tells a file that grew since its size was taken.
+    // Room for what the size says, so a large file is not copied as it grows.
+    contents.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, bound)) + 1);
     const bool ok = ReadUpTo(fd, bound + 1, contents);
     ::close(fd);
     if (!ok) {

@@ -544,6 +544,8 @@ TEST(CrLf, RoundTripAndMixedInput)
     // Text already in CR LF is not doubled; readers take both forms.
     EXPECT_EQ("a\r\nb\r\n", host::ToCrLf("a\r\nb\n"));
     EXPECT_EQ("a\nb\n", host::FromCrLf("a\r\nb\n"));
+    // Only the CR right before a LF goes, wherever the pair lies.
+    EXPECT_EQ("\r\na\r\nb\r", host::FromCrLf("\r\r\na\r\r\nb\r"));
 }
 
 TEST(MapWindowsPath, TurnsBackslashesOnly)

@@ -16,19 +16,28 @@ std::size_t StackBelowHere()
     return bottom && here > bottom ? static_cast<std::size_t>(here - bottom) : 0;
 }
 
+// A thread-local block larger than the frames that lead to the work: the
+// system carves every thread's copy out of the top of its stack.
+thread_local char threadStackTestBlock[64 << 10];
+
 TEST(ThreadStack, TheBottomLiesBelowTheCallersFrame)
 {
     EXPECT_GT(StackBelowHere(), 0u);
 }
 
 // The new thread's stack is the size asked for (the system may round it up
-// to whole pages), and what the work throws reaches the caller.
+// to whole pages), whatever the thread-local block takes of it, and what
+// the work throws reaches the caller.
 TEST(ThreadStack, WorkRunsOnAStackOfTheSizeAskedAndPassesOnWhatItThrows)
 {
     const std::size_t bytes = 1 << 20;
     std::size_t below = 0;
-    ASSERT_TRUE(host::RunOnNewStack(bytes, [&below] { below = StackBelowHere(); }));
-    EXPECT_GT(below, bytes / 2);
+    ASSERT_TRUE(host::RunOnNewStack(bytes, [&below] {
+        threadStackTestBlock[0] = 1;  // the block is in use on this thread
+        below = StackBelowHere();
+    }));
+    // Only the frames that lead to the work lie above it.
+    EXPECT_GT(below, bytes - 16384);
     EXPECT_LE(below, bytes + 65536);
 
     EXPECT_THROW(host::RunOnNewStack(bytes, [] { throw std::runtime_error("from the work"); }), std::runtime_error);

@@ -420,37 +420,59 @@ TEST_F(LogTest, AHistoryPastItsBoundMovesAsideAndANewOneStarts)
 }
 
 // A page past its bound keeps its last runs: those that start in its last
-// bound bytes, up to the runs kept, whatever the rows quote.
+// bound bytes, up to the runs kept, whatever the rows quote. A run killed
+// while it wrote a row leaves the page without its closing tags (a partial
+// row, maybe followed by what is left of the old closing tags): its whole
+// rows are kept all the same.
 TEST_F(LogTest, AHistoryPastItsBoundKeepsTheLastRunsThatStartInItsLastBoundBytes)
 {
     SLogSystemInfo info{"HOST", "OSNAME", "LANG", "CPU", "VIDEO", "MEMORY"};
     const std::size_t half = host::kUserFileBound / 2 + 4096;
     // Runs 1 and 2 hold half a bound each, so run 1 starts before the last
     // bound bytes and run 2 in them; run 1's big row ends quoting a block.
-    std::string text = HEAD;
+    std::string runs = HEAD;
     for (int run = 1; run <= 6; ++run) {
         const std::string tag = "run " + std::to_string(run) + " ";
-        text += LogRunBlock("01.01.2020, 00:0" + std::to_string(run), info);
+        runs += LogRunBlock("01.01.2020, 00:0" + std::to_string(run), info);
         std::string message = tag + "row";
         if (run <= 2)
             message += std::string(half, 'x');
         if (run == 1)
             message += LogRunBlock("01.01.2020, 00:00", info) + "quoted";
-        text += LogRow("00:00:00", std::string(LOG_LEVEL_INFO) + message);
+        runs += LogRow("00:00:00", std::string(LOG_LEVEL_INFO) + message);
     }
-    text += FOOTER;
-    const std::string bytes = host::ToCrLf(text);
-    ASSERT_GT(bytes.size(), host::kUserFileBound);
-    folder.Put("Log.html", bytes);
+    // The last row, which a kill may cut while it is written over the
+    // closing tags; it quotes a block of its own.
+    const std::string lastRow =
+        LogRow("00:00:01", std::string(LOG_LEVEL_INFO) + "run 6 last row " + LogRunBlock("01.01.2020, 00:00", info));
+    ASSERT_GT(lastRow.size(), FOOTER.size());
+    const std::size_t inQuote = lastRow.find("Computername:");
+    const struct {
+        const char* name;
+        std::string ending;
+        bool lastRowKept;
+    } cases[] = {
+        {"closed", lastRow + FOOTER, true},
+        {"cut in its last row's start, the old closing tags partly left", lastRow.substr(0, 30) + FOOTER.substr(30), false},
+        {"cut in the block its last row quotes", lastRow.substr(0, inQuote), false},
+        {"cut in the closing tags after its last row", lastRow + FOOTER.substr(0, 20), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = host::ToCrLf(runs + c.ending);
+        ASSERT_GT(bytes.size(), host::kUserFileBound);
+        folder.Put("Log.html", bytes);
 
-    log.Open(path);
-    const std::string page = Page();
-    EXPECT_TRUE(IsWellFormedPage(page));
-    EXPECT_EQ(LOG_RUNS_KEPT + 1, CountOf(page, "Computername: "));
-    EXPECT_TRUE(InOrder(page, {"run 3 row", "run 4 row", "run 5 row", "run 6 row", "it is kept in "}));
-    EXPECT_EQ(0, CountOf(page, "run 1 row"));
-    EXPECT_EQ(0, CountOf(page, "run 2 row"));
-    EXPECT_TRUE(FileContents(folder.Path() + "/Log.old.html") == bytes) << "the old history changed";
+        log.Open(path);
+        const std::string page = Page();
+        EXPECT_TRUE(IsWellFormedPage(page));
+        EXPECT_EQ(LOG_RUNS_KEPT + 1, CountOf(page, "Computername: ") - (c.lastRowKept ? 1 : 0));
+        EXPECT_TRUE(InOrder(page, {"run 3 row", "run 4 row", "run 5 row", "run 6 row", "it is kept in "}));
+        EXPECT_EQ(0, CountOf(page, "run 1 row"));
+        EXPECT_EQ(0, CountOf(page, "run 2 row"));
+        EXPECT_EQ(c.lastRowKept ? 1 : 0, CountOf(page, "run 6 last row"));
+        EXPECT_TRUE(FileContents(folder.Path() + "/Log.old.html") == bytes) << "the old history changed";
+    }
 }
 
 // A page that cannot be read, or is past its bound and cannot be moved

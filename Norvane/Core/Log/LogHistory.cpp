@@ -7,6 +7,7 @@
 #include "host/UserFile.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -53,7 +54,7 @@ LogHistoryStart StartLogHistory(const std::string& path)
     case host::UserFileState::Read:
         return {path, KeptLogRuns(PageText(bytes)), ""};
     case host::UserFileState::TooLarge: {
-        const std::string kept = KeptLogRunsOfTail(host::FromCrLf(bytes));
+        const std::string kept = KeptLogRunsOfTail(host::FromCrLf(std::move(bytes)));
         if (MoveLogHistoryAside(path))
             return {path, kept, LOG_LEVEL_INFO + LogHistoryMovedText(path)};
         return StartPageBeside(path, kept,

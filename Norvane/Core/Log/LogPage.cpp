@@ -1,5 +1,6 @@
 #include "Norvane/Core/Log/LogPage.h"
 
+#include <string_view>
 #include <vector>
 
 const char* const LOG_PAGE_FOOTER =
@@ -60,7 +61,9 @@ struct PagePieces {
     const std::string rowEnd = ROW_END;
 
     // The end of the whole piece that starts at `at`: npos when none starts
-    // there or it has no end (the text was cut in it).
+    // there or it has no end (the text was cut in it). A block holds no
+    // row's end: an opening that a row quotes without the rest of the block
+    // is no block.
     std::string::size_type End(const std::string& text, std::string::size_type at, bool& isBlock) const
     {
         isBlock = StartsWithAt(text, at, blockOpening);
@@ -72,7 +75,11 @@ struct PagePieces {
         else
             return std::string::npos;
         const std::string::size_type found = text.find(*end, at);
-        return found == std::string::npos ? found : found + end->size();
+        if (found == std::string::npos)
+            return found;
+        if (isBlock && std::string_view(text).substr(at, found - at).find(rowEnd) != std::string_view::npos)
+            return std::string::npos;
+        return found + end->size();
     }
 };
 
@@ -118,13 +125,12 @@ std::string LogRow(const std::string& time, const std::string& text)
 namespace {
 
 // The whole pieces of a page from `at` on: where its run blocks start and
-// where the walk stopped; closed tells whether it stopped at the closing
-// tags. Only the blocks the logger wrote count as runs, whatever the rows'
-// messages say.
+// where the walk stopped (at the closing tags, or where no whole piece
+// follows). Only the blocks the logger wrote count as runs, whatever the
+// rows' messages say.
 struct PageWalk {
     std::vector<std::string::size_type> blocks;
     std::string::size_type end = 0;
-    bool closed = false;
 };
 
 PageWalk WalkPieces(const std::string& text, std::string::size_type at)
@@ -132,7 +138,7 @@ PageWalk WalkPieces(const std::string& text, std::string::size_type at)
     const PagePieces pieces;
     const std::string footer = LOG_PAGE_FOOTER;
     PageWalk walk;
-    while (!(walk.closed = StartsWithAt(text, at, footer))) {
+    while (!StartsWithAt(text, at, footer)) {
         bool isBlock = false;
         const std::string::size_type end = pieces.End(text, at, isBlock);
         if (end == std::string::npos)
@@ -170,13 +176,22 @@ std::string KeptLogRuns(const std::string& oldText)
 std::string KeptLogRunsOfTail(const std::string& tail)
 {
     // The tail may start anywhere, even inside a row that quotes a run
-    // block: the pieces start at the first block from which the walk
-    // reaches the closing tags.
-    const std::string opening = PagePieces().blockOpening;
-    for (std::string::size_type at = tail.find(opening); at != std::string::npos; at = tail.find(opening, at + 1)) {
-        const PageWalk walk = WalkPieces(tail, at);
-        if (walk.closed)
+    // block. No piece but a row holds a row's end, and a row ends at the
+    // first one after its start, so the text right after the first row end
+    // is the start of a piece. A block before it counts when the walk from
+    // it passes there: one that a row quotes stops inside that row.
+    const PagePieces pieces;
+    const std::string::size_type rowEnd = tail.find(pieces.rowEnd);
+    const std::string::size_type boundary = rowEnd == std::string::npos ? rowEnd : rowEnd + pieces.rowEnd.size();
+    const std::string::size_type opening = tail.find(pieces.blockOpening);
+    if (opening < boundary) {
+        const PageWalk walk = WalkPieces(tail, opening);
+        if (boundary == std::string::npos || walk.end >= boundary)
             return LastRuns(tail, walk);
     }
-    return "";
+    if (boundary == std::string::npos)
+        return "";
+    // A page cut while a row was written ends after its last whole piece,
+    // as a whole page does.
+    return LastRuns(tail, WalkPieces(tail, boundary));
 }

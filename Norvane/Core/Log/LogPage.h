@@ -43,7 +43,8 @@ const int LOG_RUNS_KEPT = 4;
 // pages, so that the new page starts fresh.
 std::string KeptLogRuns(const std::string& oldText);
 
-// The same for the last part of a page too large to read whole: the last
-// LOG_RUNS_KEPT runs that start in it. Empty when no whole run of ours
+// The same for the last part of a page too large to read whole, which may
+// start anywhere in the page: the last LOG_RUNS_KEPT runs that start in
+// it, a cut page's up to its last whole row. Empty when no run of ours
 // starts there.
 std::string KeptLogRunsOfTail(const std::string& tail);
