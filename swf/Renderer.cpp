@@ -113,6 +113,14 @@ struct Renderer::Context {
     Matrix base; // stage twips to device pixels
     FrameBudget* budget = nullptr;
     bool coverage = false; // drawing a shape's coverage layer by layer
+
+    // Whether a kept picture r, placed at (x, y), lies inside the rectangle
+    // where kept pictures are used.
+    bool InImageArea(const ShapeImage& r, double x, double y) const
+    {
+        return x + r.left >= imageLeft && y + r.top >= imageTop && x + r.left + r.width <= imageRight &&
+               y + r.top + r.height <= imageBottom;
+    }
 };
 
 Renderer::Renderer()
@@ -731,10 +739,7 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     const BitmapSampling sampling = SamplesBitmaps(shape, cx.quality == Quality::High);
     if (sampling == BitmapSampling::Nearest)
         return false;
-    const auto inside = [&](const ShapeImage& r) {
-        return ix + r.left >= cx.imageLeft && iy + r.top >= cx.imageTop && ix + r.left + r.width <= cx.imageRight &&
-               iy + r.top + r.height <= cx.imageBottom;
-    };
+    const auto inside = [&](const ShapeImage& r) { return cx.InImageArea(r, ix, iy); };
     if (!image) {
         Matrix local = m;
         local.tx = key.phaseX, local.ty = key.phaseY;
@@ -782,10 +787,7 @@ bool Renderer::DrawCoverage(Context& cx, const CompiledShape& shape, const Matri
                             const ShapeImageKey& key)
 {
     const double ix = std::floor(m.tx), iy = std::floor(m.ty);
-    const auto inside = [&](const ShapeImage& r) {
-        return ix + r.left >= cx.imageLeft && iy + r.top >= cx.imageTop && ix + r.left + r.width <= cx.imageRight &&
-               iy + r.top + r.height <= cx.imageBottom;
-    };
+    const auto inside = [&](const ShapeImage& r) { return cx.InImageArea(r, ix, iy); };
     const ShapeCoverage* coverage = shapeImages_.FindCoverage(key);
     if (!coverage) {
         Matrix local = m;

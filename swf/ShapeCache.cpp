@@ -11,6 +11,25 @@ namespace swf {
 
 namespace {
 
+// A scratch surface at least width x height, grown when smaller (its old
+// contents are not kept); false when the surface cannot be made.
+bool GrowScratchSurface(cairo_surface_t*& surface, cairo_format_t format, int width, int height)
+{
+    if (surface && cairo_image_surface_get_width(surface) >= width &&
+        cairo_image_surface_get_height(surface) >= height)
+        return true;
+    const int w = std::max(width, surface ? cairo_image_surface_get_width(surface) : 0);
+    const int h = std::max(height, surface ? cairo_image_surface_get_height(surface) : 0);
+    if (surface)
+        cairo_surface_destroy(surface);
+    surface = cairo_image_surface_create(format, w, h);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        return true;
+    cairo_surface_destroy(surface);
+    surface = nullptr;
+    return false;
+}
+
 // Pixels plus what an entry costs besides them.
 size_t ShapeImageBytes(int width, int height)
 {
@@ -158,19 +177,8 @@ cairo_t* ShapeCache::BeginImage(cairo_t* target, const ShapeImage& rect, bool sa
     const double left = rect.left + offsetX, top = rect.top + offsetY;
     if (left < 0 || top < 0 || left + rect.width > width || top + rect.height > height)
         return nullptr;
-    if (!scratch_ || cairo_image_surface_get_width(scratch_) < width ||
-        cairo_image_surface_get_height(scratch_) < height) {
-        const int w = std::max(width, scratch_ ? cairo_image_surface_get_width(scratch_) : 0);
-        const int h = std::max(height, scratch_ ? cairo_image_surface_get_height(scratch_) : 0);
-        if (scratch_)
-            cairo_surface_destroy(scratch_);
-        scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        if (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(scratch_);
-            scratch_ = nullptr;
-            return nullptr;
-        }
-    }
+    if (!GrowScratchSurface(scratch_, CAIRO_FORMAT_ARGB32, width, height))
+        return nullptr;
     drawn_ = rect;
     drawn_.left = static_cast<int>(left);
     drawn_.top = static_cast<int>(top);
@@ -297,19 +305,8 @@ bool ShapeCache::CoverageFits(int width, int height, size_t layers) const
 
 cairo_t* ShapeCache::BeginCoverage(cairo_t* target, const ShapeImage& rect)
 {
-    if (!coverageScratch_ || cairo_image_surface_get_width(coverageScratch_) < rect.width ||
-        cairo_image_surface_get_height(coverageScratch_) < rect.height) {
-        const int w = std::max(rect.width, coverageScratch_ ? cairo_image_surface_get_width(coverageScratch_) : 0);
-        const int h = std::max(rect.height, coverageScratch_ ? cairo_image_surface_get_height(coverageScratch_) : 0);
-        if (coverageScratch_)
-            cairo_surface_destroy(coverageScratch_);
-        coverageScratch_ = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-        if (cairo_surface_status(coverageScratch_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(coverageScratch_);
-            coverageScratch_ = nullptr;
-            return nullptr;
-        }
-    }
+    if (!GrowScratchSurface(coverageScratch_, CAIRO_FORMAT_A8, rect.width, rect.height))
+        return nullptr;
     coverageRect_ = rect;
     cairo_surface_flush(coverageScratch_);
     auto* data = cairo_image_surface_get_data(coverageScratch_);
