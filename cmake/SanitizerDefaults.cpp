@@ -21,7 +21,11 @@ extern "C" const char* __asan_default_options() {
 // - libvorbisfile keeps a small block (8 bytes) when it fails to open a
 //   chained Ogg file whose later part is damaged; a bare open of such a
 //   file leaks the same.
+// - libdbus keeps a buffer of the session connection SDL opens while a
+//   video driver starts; when the start fails (no display answers) SDL
+//   never closes it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libvorbisfile.so\n";
+           "leak:libvorbisfile.so\n"
+           "leak:libdbus-1.so\n";
 }
