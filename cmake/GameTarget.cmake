@@ -38,7 +38,7 @@ set(GAME_TEST_TIMEOUT 600 CACHE STRING "Seconds a test shard may run before it f
 # drivers, so no display or sound card is needed; its first output line
 # reruns it alone.
 function(game_test name dir)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARD_FACTOR" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SHARD_FACTOR;APART" "")
   set(libs ${arg_UNPARSED_ARGUMENTS})
   set(shards ${game_test_shards})
   if(arg_SHARD_FACTOR)
@@ -60,11 +60,22 @@ function(game_test name dir)
     set(shard_dir "${CMAKE_CURRENT_BINARY_DIR}/shards/${name}/${shard}")
     file(MAKE_DIRECTORY "${shard_dir}")
     add_test(NAME ${name}.shard.${shard}
-      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${shards}
+      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> ${shard} ${shards} "${arg_APART}"
       WORKING_DIRECTORY "${shard_dir}")
     set_tests_properties(${name}.shard.${shard} PROPERTIES COST ${cost} TIMEOUT ${GAME_TEST_TIMEOUT}
       ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
   endforeach()
+  # The cases run apart start first: they run longest.
+  if(arg_APART)
+    set(shard_dir "${CMAKE_CURRENT_BINARY_DIR}/shards/${name}/apart")
+    file(MAKE_DIRECTORY "${shard_dir}")
+    add_test(NAME ${name}.apart
+      COMMAND "${CMAKE_SOURCE_DIR}/cmake/run-test-shard" $<TARGET_FILE:${name}> apart 1 "${arg_APART}"
+      WORKING_DIRECTORY "${shard_dir}")
+    math(EXPR apart_cost "${cost} * 10")
+    set_tests_properties(${name}.apart PROPERTIES COST ${apart_cost} TIMEOUT ${GAME_TEST_TIMEOUT}
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LIBGL_ALWAYS_SOFTWARE=1")
+  endif()
 endfunction()
 
 # game_add_to_every_program(SOURCE): compile SOURCE into every executable

@@ -23,8 +23,12 @@ extern "C" const char* __asan_default_options() {
 //   file leaks the same.
 // - libvorbisenc's setup for six channels keeps one block that
 //   vorbis_info_clear does not free; tests write 5.1 files with it.
+// - libdbus keeps a buffer of the session connection SDL opens while a
+//   video driver starts; when the start fails (no display answers) SDL
+//   never closes it.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libvorbisfile.so\n"
-           "leak:libvorbisenc.so\n";
+           "leak:libvorbisenc.so\n"
+           "leak:libdbus-1.so\n";
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/Window.h"
 
@@ -29,7 +30,41 @@ int StoredBitsPerPixel(Uint32 format) {
     return static_cast<int>(SDL_BYTESPERPIXEL(format)) * 8;
 }
 
+// The display variables as they stand, for the user to compare.
+std::string DisplayVariables() {
+    std::string text;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        text += std::string(text.empty() ? "" : ", ") + name + (value ? "=\"" + std::string(value) + "\"" : " not set");
+    }
+    return text;
+}
+
+// SDL_VIDEODRIVER names the driver (it may list several, comma-separated).
+bool VideoDriverAskedFor(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked)
+        return false;
+    const std::string list = std::string(",") + asked + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
 }  // namespace
+
+std::string UnusableDisplayReason() {
+    int width = 0, height = 0;
+    if (OverriddenSize(width, height))
+        return "";
+    if (!Window::InitVideo())
+        return std::string("no video driver could start (") + SDL_GetError() + "; " + DisplayVariables() + ")";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                                       std::strcmp(driver, "evdev") == 0);
+    if (windowless && !VideoDriverAskedFor(driver))
+        return "no display answers (" + DisplayVariables() + "), and only SDL's window-less \"" + driver +
+               "\" video driver started";
+    return "";
+}
 
 bool ScreenSize(int& width, int& height) {
     if (OverriddenSize(width, height))

@@ -8,7 +8,16 @@
 // whose work area is the whole screen and whose modes are every size up to
 // it (at 32 bits).
 
+#include <string>
+
 namespace host {
+
+// Why the game's window could not be seen, as a sentence part; empty when a
+// display answers. SDL falls back to its window-less "offscreen" driver
+// when no display answers (none set, or a stale one as over ssh): that
+// counts as unusable unless SDL_VIDEODRIVER asked for it (tests and the
+// tour do). A display described by GAME_DISPLAY_OVERRIDE counts as usable.
+std::string UnusableDisplayReason();
 
 // The primary screen's size in pixels; false when no video driver answers.
 bool ScreenSize(int& width, int& height);

@@ -1,9 +1,14 @@
-// The program: checks the display, then builds, starts and runs the game.
+// The program: checks the data folder and the display, then builds, starts
+// and runs the game. Exit code: 0 after a run (or a platform layer that
+// could not start), 1 when the game cannot start (no data folder, scripts
+// without a start function, a display too small or in portrait), 2 when no
+// display can show the game's window.
 
 #include <cstdlib>
 
 #include "Norvane/AppKit/DisplayCheck.h"
 #include "platform/PAL.h"
+#include "src/Base/DataFolderCheck.h"
 #include "src/Base/GameApp.h"
 
 namespace {
@@ -20,6 +25,10 @@ void SaveSnapshotWhenAsked(GameApp& app)
 
 int main()
 {
+    if (!CheckDataFolder())
+        return 1;
+    if (!CheckDisplayUsable())
+        return 2;
     if (!CheckDisplay(1024, 768))
         return 1;
 

@@ -5,6 +5,18 @@
 #include "host/Display.h"
 #include "host/MessageBox.h"
 
+bool CheckDisplayUsable()
+{
+    const std::string reason = host::UnusableDisplayReason();
+    if (reason.empty())
+        return true;
+    host::ShowMessageBox("No display",
+                         "The game cannot show its window: " + reason +
+                             ".\nIt needs a display to run on and ends here rather than run unseen.",
+                         host::MessageBoxKind::Error);
+    return false;
+}
+
 bool CheckDisplay(unsigned int width, unsigned int height)
 {
     if (IsPortrait()) {

@@ -2,6 +2,11 @@
 // Whether the desktop can show the game, and other facts of the display and
 // the processor.
 
+// A display that can show the game's window; otherwise shows why (on
+// standard error, as there is no display) and gives false. Without one the
+// game would run unseen until it was stopped.
+bool CheckDisplayUsable();
+
 // Landscape orientation and a width x height mode at 32 bits per pixel; the
 // first check that fails shows its message box and gives false.
 bool CheckDisplay(unsigned int width, unsigned int height);

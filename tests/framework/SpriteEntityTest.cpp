@@ -3,6 +3,7 @@
 
 #include "Norvane/Graphics/SpriteExEntity.h"
 #include "platform/Animation.h"
+#include "tests/support/FolderBesideProgram.h"
 #include "support/PictureFixture.h"
 
 #include <cmath>
@@ -183,7 +184,13 @@ TEST_F(SpriteEntityTest, SpriteOfAnEmptyNameIsOneUntexturedPixelForABackdrop)
 
 TEST_F(SpriteEntityTest, SpriteOfATextureNameCoversTheImageAroundItsCentre)
 {
-    const std::string path = PutPng("sprite.png", 6, 4, [](int, int) { return 0xFF00FF00; });
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("sprite-entity-pictures");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "sprite.png").string(), 6, 4,
+                                      Picture(6, 4, [](int, int) { return 0xFF00FF00u; }).pixels));
+    const std::string path = pictures.Name() + "/sprite.png";
     engine.UseResourceScript(temp.Put("main.res", "Texture named { filename = \"" + path + "\" }\n"));
     for (const std::string& name : {std::string("named"), path}) {
         CSpriteEntity entity;

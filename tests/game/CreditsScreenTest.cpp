@@ -19,6 +19,7 @@
 #include "platform/Sprite.h"
 #include "src/Screens/CreditsScreen.h"
 #include "support/AudioFixtures.h"
+#include "tests/support/FolderBesideProgram.h"
 
 namespace {
 
@@ -157,9 +158,14 @@ TEST_F(CreditsScreenTest, DrawingStaysInsideTheRectangleAndLeavesTheSharedLogoAs
     // A 16 x 16 red logo centred on its anchor, 64 pixels below the top of
     // the roll: with the roll's top at y -48 it spans y 8 to 24, across the
     // top edge of a rectangle from y 16 to 32.
-    const std::string picture = PutPng("logo.png", 16, 16, [](int, int) { return 0xFFFF0000u; });
-    engine.UseResourceScript(temp.Put("main.res", "Texture logo { filename = \"" + picture +
-                                                      "\" }\n"
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("credits-screen-pictures");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "logo.png").string(), 16, 16,
+                                      Picture(16, 16, [](int, int) { return 0xFFFF0000u; }).pixels));
+    engine.UseResourceScript(temp.Put("main.res", "Texture logo { filename = \"" + pictures.Name() +
+                                                      "/logo.png\" }\n"
                                                       "Sprite TaldorLogoMini { texture = logo rect = 0, 0, 16, 16 "
                                                       "hotspot = 8, 8 color = 80FFFFFF }\n"));
     palSprite* logo = engine.GetResourceManager()->GetSprite("TaldorLogoMini");

@@ -17,6 +17,7 @@
 #include "support/ScopedEnv.h"
 #include "support/SharedPal.h"
 #include "support/TempDir.h"
+#include "tests/support/FolderBesideProgram.h"
 
 namespace {
 
@@ -105,9 +106,14 @@ public:
 TEST_F(GameAppTest, ACursorKeepsItsAnimationWhenTheGroupIsPurged)
 {
     ASSERT_NE(nullptr, testsupport::SharedStartedPal());
-    const std::string image = m_folder.Path() + "/cursor.png";
-    ASSERT_TRUE(image_files::WritePng(image, 16, 8, std::vector<uint32_t>(16 * 8, 0xFFFFFFFF)));
-    AppWithResources app(m_folder.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("game-app-cursor");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "cursor.png").string(), 16, 8,
+                                      std::vector<uint32_t>(16 * 8, 0xFFFFFFFF)));
+    AppWithResources app(m_folder.Put("main.res", "Texture t { filename = \"" + pictures.Name() +
+                                                      "/cursor.png\" resgroup = 1 }\n"
                                                   "Animation CursorGlass { texture = t rect = 0, 0, 8, 8 frames = 2 "
                                                   "fps = 4 resgroup = 1 }\n"));
     app.SetCustomCursor("CursorGlass");

@@ -19,6 +19,7 @@
 #include "src/Screens/MovieScreen.h"
 #include "support/LogInTempFolder.h"
 #include "support/MovieFiles.h"
+#include "tests/support/FolderBesideProgram.h"
 
 namespace {
 
@@ -209,8 +210,14 @@ TEST_F(MovieScreenTest, FadingOutTheScreenFinishesAFixedTimeAfterTheCountUnlessA
 // or precache builds it again.
 TEST_F(MovieScreenTest, PurgeLeavesWhatIsShownAndPrecacheBuildsTheRestAgain)
 {
-    const std::string image = PutPng("green.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
-    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("movie-screen-pictures");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "green.png").string(), 8, 8,
+                                      Picture(8, 8, [](int, int) { return 0xFF00FF00u; }).pixels));
+    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + pictures.Name() +
+                                                      "/green.png\" resgroup = 1 }\n"
                                                   "Animation walk { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"
                                                   "Sprite spark { texture = t rect = 0, 0, 4, 4 resgroup = 1 }\n"
                                                   "Sprite other { texture = t rect = 0, 0, 2, 2 resgroup = 1 }\n"));
@@ -256,8 +263,14 @@ TEST_F(MovieScreenTest, PurgeLeavesWhatIsShownAndPrecacheBuildsTheRestAgain)
 // same texture, and once the holder is gone the next purge frees it.
 TEST_F(MovieScreenTest, PurgeLeavesTheTextureOfEveryCopyShown)
 {
-    const std::string image = PutPng("green.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
-    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + image + "\" resgroup = 1 }\n"
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("movie-screen-pictures");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "green.png").string(), 8, 8,
+                                      Picture(8, 8, [](int, int) { return 0xFF00FF00u; }).pixels));
+    engine.UseResourceScript(temp.Put("main.res", "Texture t { filename = \"" + pictures.Name() +
+                                                      "/green.png\" resgroup = 1 }\n"
                                                   "Animation walk { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"
                                                   "Sprite up { texture = t rect = 0, 0, 8, 8 resgroup = 1 }\n"));
     palResourceManager* resources = engine.GetResourceManager();

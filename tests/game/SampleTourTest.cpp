@@ -421,6 +421,49 @@ TEST_F(SampleTour, StopsOnAnExpressionThatDoesNotCompileNamingItsLine)
     EXPECT_TRUE(ReadTourLog(log).steps.empty()) << log;
 }
 
+// A tour passes only when every step ran and the game log holds no Error
+// row; otherwise the player says which step did not run or which row it
+// was, and ends with a code that is not 0. The signals come from the tour
+// itself (a shell whose parent is the player, started through a pipe, as
+// os.execute would have the player ignore an interrupt while it waits), so
+// they arrive at a known step.
+struct CutShortCase {
+    const char* name;
+    const char* tour;
+    int code;
+    const char* row;  // the player's row that names the cause
+};
+
+void PrintTo(const CutShortCase& c, std::ostream* out) { *out << c.name; }
+
+class SampleTourCutShort : public SampleTour, public ::testing::WithParamInterface<CutShortCase>
+{
+};
+
+TEST_P(SampleTourCutShort, FailsNamingTheCause)
+{
+    std::string log;
+    EXPECT_EQ(GetParam().code, PlayText(GetParam().tour, log)) << FileContents(Stderr()) << log;
+    EXPECT_NE(std::string::npos, log.find(GetParam().row)) << log;
+    const TourLog tour = ReadTourLog(log);
+    EXPECT_TRUE(tour.failed) << log;
+    EXPECT_FALSE(tour.ended) << "no \"Tour ended.\" row: " << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, SampleTourCutShort,
+    ::testing::Values(
+        CutShortCase{"Interrupted", "wait 2\nlua io.popen('kill -INT $PPID'):close()\nwait 30\nwhen true\nsnapshot first\nend\n",
+                     3, "Tour failed: the game ended before step 4 (line 4) ran: when true"},
+        CutShortCase{"Terminated", "wait 2\nlua io.popen('kill -TERM $PPID'):close()\nwait 30\nsnapshot first\nwait 1\n", 3,
+                     "Tour failed: the game ended before step 4 (line 4) ran: snapshot first"},
+        // Every step runs, while the game reports an error in every frame.
+        CutShortCase{"ScriptRaisesEveryFrame",
+                     "wait 2\nlua subtitles_timer = { Update = function() error('broken on purpose') end }\n"
+                     "wait 3\nlua subtitles_timer = nil\nwait 1\n",
+                     4, "Tour failed: the game log holds an Error row: Lua error"}),
+    [](const ::testing::TestParamInfo<CutShortCase>& info) { return std::string(info.param.name); });
+
 // Every script global that the program calls by name is defined once the
 // game has started (the panel's and the inventory's included, which their
 // screens call later).

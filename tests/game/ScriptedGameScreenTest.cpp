@@ -366,8 +366,13 @@ TEST(ScriptedGameScreenErrors, AScreenMadeByItsOwnClassStopsAtTheCallLimit)
 {
     TempDir folder(TempDir::sharedWithDeathTest);
     const std::string log = folder.Path() + "/Log.html";
-    const std::string script = folder.Path() + "/recursive.lua";
-    folder.Put("recursive.lua", "made = made or 0\n"
+    // A long name of the script (it is read again at every level) moves
+    // the collector's steps to other points of the recursion: with it one
+    // falls within a few C call levels of the limit, whatever the temporary
+    // folder's own length, and the finalizers it runs there must not fail.
+    const std::string relative = std::string(120, 'n') + "/recursive.lua";
+    const std::string script = folder.Path() + "/" + relative;
+    folder.Put(relative, "made = made or 0\n"
                                 "class 'Recursive'\n"
                                 "function Recursive:__init(name, screen)\n"
                                 "  made = made + 1\n"

@@ -12,6 +12,7 @@
 #include "Norvane/AppKit/TextField.h"
 #include "host/VirtualKeys.h"
 #include "platform/Sprite.h"
+#include "tests/support/FolderBesideProgram.h"
 #include "support/ControlFixture.h"
 
 #include <gtest/gtest.h>
@@ -218,8 +219,15 @@ TEST_F(ControlInputTest, DisableIfHiddenStopsTheKeyEquivalentOfAButtonNotShown)
 
 TEST_F(ControlInputTest, ButtonTakesCopiesOfTheResourceScriptsSprites)
 {
-    const std::string red = PutPng("red.png", 16, 16, [](int, int) { return Red; });
-    const std::string green = PutPng("green.png", 16, 16, [](int, int) { return Green; });
+    // Named relative to the program's folder, as the game names its
+    // pictures: a name by absolute path would grow past the resource
+    // script's bound of a name in a long temporary folder.
+    const FolderBesideProgram pictures("control-input-pictures");
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "red.png").string(), 16, 16,
+                                      Picture(16, 16, [](int, int) { return Red; }).pixels));
+    ASSERT_TRUE(image_files::WritePng((pictures.Path() / "green.png").string(), 16, 16,
+                                      Picture(16, 16, [](int, int) { return Green; }).pixels));
+    const std::string red = pictures.Name() + "/red.png", green = pictures.Name() + "/green.png";
     engine.UseResourceScript(temp.Put("main.res", "Texture r { filename = \"" + red + "\" }\n"
                                                   "Texture g { filename = \"" + green + "\" }\n"
                                                   "Sprite up { texture = r rect = 0, 0, 16, 16 hotspot = 8, 8 }\n"

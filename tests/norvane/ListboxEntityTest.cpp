@@ -5,11 +5,13 @@
 #include "framework/ListboxEntity.h"
 #include "platform/Font.h"
 #include "platform/ResourceManager.h"
+#include "tests/support/FolderBesideProgram.h"
 #include "support/ControlFixture.h"
 #include "support/EngineFrameFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,7 +175,14 @@ class ListboxFontTest : public testsupport::ControlFixture
 
 TEST_F(ListboxFontTest, RowsAreDrawnWithTheResourceScriptsFont)
 {
-    engine.UseResourceScript(temp.Put("main.res", "Font Main { filename = \"" + PutFont("main.fnt") + "\" }\n"));
+    // Named relative to the program's folder, as the game names its fonts:
+    // a name by absolute path would grow past the resource script's bound
+    // of a name in a long temporary folder.
+    const FolderBesideProgram fonts("listbox-font");
+    const std::filesystem::path written = PutFont("main.fnt");
+    for (const char* file : {"main.fnt", "cell.png"})
+        std::filesystem::copy_file(written.parent_path() / file, fonts.Path() / file);
+    engine.UseResourceScript(temp.Put("main.res", "Font Main { filename = \"" + fonts.Name() + "/main.fnt\" }\n"));
     RecordingListboxListener listener;
     auto* list = new CListboxEntity("fonts", &listener);
     EXPECT_EQ(list->GetItemHeight(), GlyphH * 0.5f + 15.0f);  // 19

@@ -1,20 +1,25 @@
 // Building on first request, by group, purging and on-the-fly additions.
 #include <cstring>
+#include <filesystem>
 
 #include "FontFixture.h"
 #include "platform/ParticlePreset.h"
 #include "platform/ResourceManager.h"
 #include "support/DamageReports.h"
+#include "tests/support/FolderBesideProgram.h"
 
 namespace {
 
+// The scripts name their files relative to the program's folder, as the
+// game names its own: names by absolute path would grow past the bound of a
+// resource name in a long temporary folder.
 class ResourceManagerTest : public FontFixture {
 protected:
     void SetUp() override {
         FontFixture::SetUp();
-        image = WriteImage("img.bmp", 8, 8, 8);
-        other = WriteImage("other.bmp", 8, 8, 8);
-        fontPath = dir.Put("f.fnt", "[PALFONT]\nBitmap = img.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n");
+        image = Beside(WriteImage("img.bmp", 8, 8, 8));
+        other = Beside(WriteImage("other.bmp", 8, 8, 8));
+        fontPath = Beside(dir.Put("f.fnt", "[PALFONT]\nBitmap = img.bmp\nChar = \"A\", 0, 0, 4, 6, 0, 0\n"));
         script = dir.Put("main.res",
                          "Texture t1 { filename = \"" + image + "\" resgroup = 1 }\n"
                          "Texture t2 { filename = \"" + other + "\" resgroup = 2 }\n"
@@ -37,7 +42,14 @@ protected:
         RTexture* d = static_cast<RTexture*>(rm.FindRes(RES_TEXTURE, name));
         return d ? d->handle : 0;
     }
+    // A copy of the written file beside the program; its name there.
+    std::string Beside(const std::string& written) {
+        const std::filesystem::path name = std::filesystem::path(written).filename();
+        std::filesystem::copy_file(written, beside.Path() / name, std::filesystem::copy_options::overwrite_existing);
+        return beside.Name() + "/" + name.string();
+    }
     std::string image, other, fontPath, script;
+    const FolderBesideProgram beside{"resource-manager-test"};
 };
 
 }  // namespace
@@ -81,10 +93,11 @@ TEST_F(ResourceManagerTest, UnnamedFilesAreLoadedOnceAndAdded) {
     EXPECT_FALSE(added->mipmap);
 
     // A failed load adds nothing, so a later call tries again.
-    EXPECT_EQ(rm.GetTexture((dir.Path() + "/later.bmp").c_str()), 0u);
-    EXPECT_EQ(rm.FindRes(RES_TEXTURE, (dir.Path() + "/later.bmp").c_str()), nullptr);
-    WriteImage("later.bmp", 4, 4, 4);
-    EXPECT_NE(rm.GetTexture((dir.Path() + "/later.bmp").c_str()), 0u);
+    const std::string later = beside.Name() + "/later.bmp";
+    EXPECT_EQ(rm.GetTexture(later.c_str()), 0u);
+    EXPECT_EQ(rm.FindRes(RES_TEXTURE, later.c_str()), nullptr);
+    Beside(WriteImage("later.bmp", 4, 4, 4));
+    EXPECT_NE(rm.GetTexture(later.c_str()), 0u);
 
     // String tables always exist, and are read once.
     palStringTable* table = rm.GetStringTable("missing.txt");
@@ -167,7 +180,7 @@ TEST_F(ResourceManagerTest, AFailedBuildEndsThePrecache) {
 TEST_F(ResourceManagerTest, ADamagedImageIsNamedInOneReport) {
     std::string bmp;
     {
-        std::ifstream in(image, std::ios::binary);
+        std::ifstream in(beside.Path() / "img.bmp", std::ios::binary);
         bmp.assign(std::istreambuf_iterator<char>(in), {});
     }
     std::string scrambled = bmp;
@@ -187,10 +200,12 @@ TEST_F(ResourceManagerTest, ADamagedImageIsNamedInOneReport) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::DamageReports reports;
+        // A name of its own for each case: the platform keeps what it
+        // learnt of a file by its name.
         TempDir folder;
-        const std::string cursor = folder.Path() + "/cursor.bmp";
-        if (c.bytes != "missing")
-            folder.Put("cursor.bmp", c.bytes);
+        const std::string file = "cursor-" + std::to_string(&c - cases) + ".bmp";
+        const std::string cursor =
+            c.bytes == "missing" ? beside.Name() + "/" + file : Beside(folder.Put(file, c.bytes));
         const std::string path = folder.Put("main.res",
                                             "Texture cursor_frames { filename = \"" + cursor + "\" resgroup = 1 }\n"
                                             "Animation CursorDefault { texture = cursor_frames rect = 0, 0, 4, 4 "
@@ -254,7 +269,8 @@ TEST_F(ResourceManagerTest, AParticleSystemKeepsDrawingAfterItsSpritesGroupIsPur
     info.colColorStart = info.colColorEnd = palColorRGB(1, 1, 1, 1);
     uint8_t preset[PARTICLE_PRESET_SIZE];
     palWriteParticlePreset(info, preset);
-    const std::string presetPath = dir.Put("spark.psi", std::string(reinterpret_cast<char*>(preset), sizeof preset));
+    const std::string presetPath =
+        Beside(dir.Put("spark.psi", std::string(reinterpret_cast<char*>(preset), sizeof preset)));
     const std::string path = dir.Put("particles.res",
                                      "Texture pt { filename = \"" + image + "\" resgroup = 2 }\n"
                                      "Sprite spark { texture = pt rect = 0, 0, 4, 4 hotspot = 2, 2 resgroup = 1 }\n"

@@ -3,6 +3,7 @@
 // environment plus some variables and the given arguments, its standard
 // error kept in a file.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,7 +18,9 @@ extern char** environ;
 
 // Starts program with words as its argument list (words[0] its name), the
 // environment envp and the file actions given (which it destroys). The
-// child's id; -1 when it could not be started.
+// child's id; -1 when it could not be started. The child takes interrupt
+// and termination signals as a program started from a terminal does, also
+// when the tests themselves run with them ignored (in the background).
 inline pid_t Spawn(const std::string& program, std::vector<std::string> words, char* const envp[],
                    posix_spawn_file_actions_t& actions)
 {
@@ -25,8 +28,17 @@ inline pid_t Spawn(const std::string& program, std::vector<std::string> words, c
     for (std::string& word : words)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp);
+    const int started = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), envp);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return started == 0 ? child : -1;
 }

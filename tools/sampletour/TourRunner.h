@@ -79,18 +79,23 @@ public:
         m_pal->UseClock(nullptr);
     }
 
-    // Runs the steps; false when one failed.
+    // Runs the steps; false when one failed, or when the game ended (a
+    // quit request, a signal) before every step had run: a tour cut short
+    // has not shown what it was written to show.
     bool Run(const std::vector<tour::Step>& steps)
     {
         for (size_t i = 0; i < steps.size(); ++i) {
             const tour::Step& step = steps[i];
             const std::string number = std::to_string(i + 1);
-            if (g_hooks.quit) {
-                Report("Tour step " + number + ": " + step.text + " (not run: the game has ended)");
-                continue;
-            }
+            // An "end" only closes its section: nothing of it is left to run.
             if (step.verb == tour::Verb::End)
                 continue;
+            if (g_hooks.quit) {
+                Report("Tour step " + number + ": " + step.text + " (not run: the game has ended)");
+                Report("Tour failed: the game ended before step " + number + " (line " + std::to_string(step.line) +
+                       ") ran: " + step.text);
+                return false;
+            }
             if (step.verb == tour::Verb::When) {
                 const bool holds = Holds(step.argument);
                 Report("Tour step " + number + ": " + step.text + (holds ? " (yes)" : " (no: skipping to line " +

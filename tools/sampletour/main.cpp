@@ -7,8 +7,10 @@
 //
 // Usage (from a folder holding the game's app.ini and data):
 //   sample_tour <tour file> <snapshot folder> [frame milliseconds, default 16]
-// Exit code: 0 when the tour ran to its end, 1 when the game did not start,
-// 2 for a tour that cannot be read, 3 when a step failed.
+// Exit code: 0 when every step ran and the game log holds no Error row,
+// 1 when the game did not start, 2 for a tour that cannot be read, 3 when a
+// step failed or the game ended before every step had run, 4 when the game
+// log holds an Error row (the first one is named).
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +18,41 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "Norvane/Core/Log/Log.h"
 #include "src/Base/GameApp.h"
+#include "src/Base/DataFolderCheck.h"
+#include "host/FileSystem.h"
 #include "tools/sampletour/TourRunner.h"
 
 namespace fs = std::filesystem;
 using tour::TourRunner;
+
+namespace {
+
+// A row of the game log as plain text: its mark-up left out and the
+// entities HtmlEscape made turned back.
+std::string PlainLogText(const std::string& html)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<' || c == '>')
+            inTag = c == '<';
+        else if (!inTag)
+            text += c == '\n' || c == '\t' ? ' ' : c;
+    }
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto& entity : entities)
+        for (std::string::size_type at = text.find(entity.first); at != std::string::npos;
+             at = text.find(entity.first, at + 1))
+            text.replace(at, std::string(entity.first).size(), entity.second);
+    return text;
+}
+
+}  // namespace
 
 
 int main(int argc, char** argv)
@@ -49,6 +80,8 @@ int main(int argc, char** argv)
     }
     const fs::path shots = fs::absolute(argv[2]);
 
+    if (!CheckDataFolder())
+        return 1;
     GameApp app;
     if (!app.GameApp::Initiate() || app.StartFunctionMissing())
         return 1;
@@ -61,7 +94,20 @@ int main(int argc, char** argv)
             app.PerformExit();
             runner.Frame();
         }
-        TourRunner::Report(played ? "Tour ended." : "Tour ended with a failed step.");
+        if (!played) {
+            TourRunner::Report("Tour ended with a failed step.");
+            return 3;
+        }
+        // A script that fails every frame still lets every step run; the
+        // tour has not passed while its log reports an error.
+        std::string error;
+        if (CLog::Instance().FirstError(error)) {
+            TourRunner::Report("Tour failed: the game log holds an Error row: " + PlainLogText(error));
+            TourRunner::Report("Tour ended with an error in the game log: " +
+                               host::MapWindowsPath(CLog::Instance().PagePath()));
+            return 4;
+        }
+        TourRunner::Report("Tour ended.");
     }
-    return played ? 0 : 3;
+    return 0;
 }

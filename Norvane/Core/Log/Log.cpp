@@ -29,6 +29,10 @@ struct RunPage {
     // before the data folder is known), kept for the page once it opens.
     std::string earlyRows;
     std::size_t earlyRowCount = 0;
+    // The message of this run's first Error row, for programs that judge
+    // a run by its log.
+    bool hasError = false;
+    std::string firstError;
 };
 
 // Enough for every row of a start-up; a program that never opens its log
@@ -179,7 +183,23 @@ void CLog::Debug(const std::string& message)
 
 void CLog::Error(const std::string& message)
 {
+    {
+        RunPage& run = ThisRunPage();
+        std::lock_guard<std::mutex> guard(run.lock);
+        if (!run.hasError) {
+            run.hasError = true;
+            run.firstError = message;
+        }
+    }
     Write(LOG_LEVEL_ERROR + message);
+}
+
+bool CLog::FirstError(std::string& message) const
+{
+    RunPage& run = ThisRunPage();
+    std::lock_guard<std::mutex> guard(run.lock);
+    message = run.firstError;
+    return run.hasError;
 }
 
 void CLog::Warning(const std::string& message)

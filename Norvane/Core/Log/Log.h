@@ -38,6 +38,10 @@ public:
     void Error(const std::string& message);
     void Warning(const std::string& message);
 
+    // Whether this process has written an Error row; message gets the
+    // first one's text as it went into the page (mark-up included).
+    bool FirstError(std::string& message) const;
+
     // Appends one row holding the given cell text. A row written before
     // the log was opened opens it in the data folder first; before the
     // data folder is known, the row is kept and written behind this run's

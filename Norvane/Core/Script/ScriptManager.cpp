@@ -167,9 +167,23 @@ struct ProtectedJob {
 // The function RunProtectedCall calls: its first argument is the job, the
 // others are the body's. C++ exceptions stop here; they must not cross
 // Lua's frames.
-// Called only to see whether one more C call level can be entered.
-int EnterNextCallLevel(lua_State*)
+// The nested C calls a finalizer of a bound object takes: its own, the
+// lookup of its "__finalize" through the class's index function, the call
+// of "__finalize", and one to spare.
+const int FINALIZER_CALL_LEVELS = 4;
+
+// Called only to see whether more C call levels can be entered: enters
+// itself (its second argument) inside itself until the first argument,
+// the levels still to enter, is down to 1.
+int EnterNextCallLevel(lua_State* L)
 {
+    const lua_Integer levels = lua_tointeger(L, 1);
+    if (levels > 1) {
+        lua_pushvalue(L, 2);
+        lua_pushinteger(L, levels - 1);
+        lua_pushvalue(L, 2);
+        lua_call(L, 2, 0);
+    }
     return 0;
 }
 
@@ -178,11 +192,14 @@ int RunProtectedJob(lua_State* L)
     auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
     lua_remove(L, 1);
     // Lua refuses a C call at exactly its limit of nested C calls, a
-    // finalizer's too: one that an allocation here ran at that level would
-    // be lost, and with it what it frees. Here the body fails instead, as a
-    // call one level deeper does.
+    // finalizer's too: one that an allocation here ran within a few levels
+    // of the limit would stop half-way and never run again, and what it
+    // frees would be lost. Here the body fails instead, as a call deeper
+    // down does, while a finalizer still has room.
     PushHostFunction(L, &EnterNextCallLevel);
-    if (lua_pcall(L, 0, 0, 0) != 0)
+    lua_pushinteger(L, FINALIZER_CALL_LEVELS);
+    lua_pushvalue(L, -2);
+    if (lua_pcall(L, 2, 0, 0) != 0)
         return lua_error(L);
     try {
         job->run(L, job->context);

@@ -1,0 +1,92 @@
+// The program `game` started where it cannot work: from a folder without
+// its data, or with no display to show its window. Each run says why on
+// standard error, ends with a code that is not 0 and writes nothing into
+// the user's folders.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "support/FileContents.h"
+#include "tests/game/SampleRunFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GameStartChecks : public sample_run::Fixture
+{
+protected:
+    GameStartChecks() : Fixture(GAME_PROGRAM, "game") {}
+
+    // The program started from folder with these variables, ending itself
+    // soon should it start after all, and stopped after a generous while
+    // should it hang.
+    int RunFrom(const fs::path& folder, const fs::path& program, const std::map<std::string, std::string>& extra)
+    {
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        for (const auto& variable : extra)
+            variables[variable.first] = variable.second;
+        return RunProgram("/usr/bin/timeout", folder.string(), variables, Stderr().string(),
+                          {"--kill-after=10", "120", program.string()});
+    }
+};
+
+// The game reads its data from the folder it is started in, not from beside
+// the program.
+TEST_F(GameStartChecks, WithoutADataFolderNamesTheFolderItLookedIn)
+{
+    const fs::path elsewhere = fs::path(m_root.Path()) / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path bare = fs::path(m_root.Path()) / "bare";
+    fs::create_directories(bare);
+    fs::copy_file(m_run / "game", bare / "game");
+    const struct {
+        const char* name;
+        fs::path folder;
+    } cases[] = {
+        {"another folder, the data beside the program", elsewhere},
+        {"the program's own folder without data", bare},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = c.folder == bare ? bare / "game" : m_run / "game";
+        EXPECT_EQ(1, RunFrom(c.folder, program, {{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}));
+        const std::string message = FileContents(Stderr());
+        EXPECT_NE(std::string::npos,
+                  message.find("no folder \"data\" was found in the current folder, " +
+                               fs::canonical(c.folder).string() + "."))
+            << message;
+        EXPECT_EQ(std::string::npos, message.find("StartApplication")) << message;
+        EXPECT_FALSE(fs::exists(DataFolder())) << "nothing is written for a game that cannot start";
+    }
+}
+
+// Without a display SDL would fall back to a window-less driver and the
+// game would run unseen until killed.
+TEST_F(GameStartChecks, WithoutAUsableDisplaySaysSoAndEndsWithCodeTwo)
+{
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> variables;
+    } cases[] = {
+        {"an X display that is not there, its driver asked for",
+         {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}}},
+        {"an X display that is not there, no driver asked for",
+         {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(2, RunFrom(m_run, m_run / "game", c.variables));
+        const std::string message = FileContents(Stderr());
+        EXPECT_NE(std::string::npos, message.find("No display: The game cannot show its window: ")) << message;
+        EXPECT_NE(std::string::npos, message.find("DISPLAY=\":987\"")) << message;
+        EXPECT_FALSE(fs::exists(DataFolder())) << "nothing is written for a game that cannot be seen";
+    }
+}
+
+}  // namespace
