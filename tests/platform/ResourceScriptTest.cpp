@@ -7,6 +7,7 @@
 #include "platform/ResourceManager.h"
 #include "platform/ResourceScriptParser.h"
 #include "support/DamageReports.h"
+#include "tests/support/FolderBesideProgram.h"
 
 namespace {
 
@@ -37,13 +38,21 @@ protected:
             throw std::runtime_error(std::string("no description named ") + name);
         return static_cast<Desc&>(*found);
     }
+    // A script written beside the program and its name relative to the
+    // program's folder, where the platform reads relative names: rows that
+    // quote it stay short whatever the temporary folder's length.
+    std::string PutBeside(const std::string& name, const std::string& text = "") {
+        std::ofstream(beside.Path() / name, std::ios::binary) << text;
+        return beside.Name() + "/" + name;
+    }
     std::string log;
+    const FolderBesideProgram beside{"resource-script-test"};
 };
 
 }  // namespace
 
 TEST_F(ResourceScriptTest, ReportsEachFaultWithItsExactTextAndGoesOn) {
-    const std::string self = dir.Path() + "/self.res";
+    const std::string self = beside.Name() + "/self.res";
     struct Case {
         const char* name;
         std::string script;
@@ -63,23 +72,23 @@ TEST_F(ResourceScriptTest, ReportsEachFaultWithItsExactTextAndGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dir.Put("app.log");
-        dir.Put("self.res", c.script);
+        PutBeside("self.res", c.script);
         palResourceManager rm(self.c_str());
         EXPECT_EQ(LastLine(), self + ", line " + c.line);
     }
 
-    palResourceManager missing((dir.Path() + "/none.res").c_str());
-    EXPECT_EQ(LastLine(), "Script '" + dir.Path() + "/none.res' not found.");
+    palResourceManager missing((beside.Name() + "/none.res").c_str());
+    EXPECT_EQ(LastLine(), "Script '" + beside.Name() + "/none.res' not found.");
 }
 
 TEST_F(ResourceScriptTest, FaultsLeaveTheRestOfTheScriptRead) {
-    const std::string path = dir.Put("main.res",
+    const std::string path = PutBeside("main.res",
                                      "Sprite a { rect = 0, 0, 1, 1\n"
                                      "Sprite b { mipmap = true, false color = FF00FF00 }\n"
                                      "Sprite b { }\n"
                                      "junk junk\n"
                                      "Texture b { filename = b.png }\n"
-                                     "Include \"" + dir.Put("inc.res", "Sprite c {}") + "\"\n"
+                                     "Include \"" + PutBeside("inc.res", "Sprite c {}") + "\"\n"
                                      "Animation d x { }\n"
                                      "Sprite e {}\n");
     palResourceManager rm(path.c_str());
@@ -188,7 +197,7 @@ TEST_F(ResourceScriptTest, ABaseGivesEveryFieldAndTheBlockOnlyItsOwn) {
 }
 
 TEST_F(ResourceScriptTest, ValuesThatSizeAllocationsAreCappedWithALogRow) {
-    const std::string path = dir.Put("big.res",
+    const std::string path = PutBeside("big.res",
                                      "Distortion d { mesh = 100000, 100000 }\n"
                                      "Distortion e { mesh = 512, 3 }\n"
                                      "Target t { size = 2000000000,\n 2000000000 }\n");
@@ -309,11 +318,12 @@ TEST_F(ResourceScriptTest, DamagedScriptGivesOneReportNamingItAndClampsItsValues
 
 TEST_F(ResourceScriptTest, DamageInAnIncludedScriptIsReportedForThatScript) {
     testsupport::DamageReports reports;
-    const std::string inner = dir.Put("inner.res", "Animation a { frames = -4 }");
-    const std::string path = dir.Put("main.res", "Include \"" + inner + "\"\nInclude \"" + dir.Put("empty.res") + "\"");
+    const std::string inner = PutBeside("inner.res", "Animation a { frames = -4 }");
+    const std::string empty = PutBeside("empty.res");
+    const std::string path = PutBeside("main.res", "Include \"" + inner + "\"\nInclude \"" + empty + "\"");
     palResourceManager rm(path.c_str());
     const auto taken = reports.Taken();
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0].file, inner);
-    EXPECT_EQ(taken[1].file, dir.Path() + "/empty.res");
+    EXPECT_EQ(taken[1].file, empty);
 }
