@@ -6,30 +6,13 @@ namespace host {
 
 namespace {
 
-enum class Speaker { Left, Right, Centre, LeftSurround, RightSurround, RearCentre, Lfe, Unused };
-
-// The speaker of each channel, in the stream's order.
-std::vector<Speaker> VorbisSpeakers(int channels)
+// Past 8 channels only the first two have a known place: the sides.
+std::vector<Speaker> FrontPairOnly(int channels)
 {
-    using S = Speaker;
-    switch (channels) {
-    case 1: return {S::Centre};
-    case 2: return {S::Left, S::Right};
-    case 3: return {S::Left, S::Centre, S::Right};
-    case 4: return {S::Left, S::Right, S::LeftSurround, S::RightSurround};
-    case 5: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround};
-    case 6: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::Lfe};
-    case 7: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::RearCentre, S::Lfe};
-    case 8:
-        return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::LeftSurround, S::RightSurround,
-                S::Lfe};
-    default: {
-        std::vector<S> speakers(static_cast<std::size_t>(channels), S::Unused);
-        speakers[0] = S::Left;
-        speakers[1] = S::Right;
-        return speakers;
-    }
-    }
+    std::vector<Speaker> speakers(static_cast<std::size_t>(channels), Speaker::Unused);
+    speakers[0] = Speaker::Left;
+    speakers[1] = Speaker::Right;
+    return speakers;
 }
 
 constexpr float kMinus3dB = 0.70710678f;
@@ -51,20 +34,56 @@ void StereoShare(Speaker speaker, float& left, float& right)
 
 }  // namespace
 
+std::vector<Speaker> VorbisSpeakers(int channels)
+{
+    using S = Speaker;
+    switch (channels) {
+    case 1: return {S::Centre};
+    case 2: return {S::Left, S::Right};
+    case 3: return {S::Left, S::Centre, S::Right};
+    case 4: return {S::Left, S::Right, S::LeftSurround, S::RightSurround};
+    case 5: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround};
+    case 6: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::Lfe};
+    case 7: return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::RearCentre, S::Lfe};
+    case 8:
+        return {S::Left, S::Centre, S::Right, S::LeftSurround, S::RightSurround, S::LeftSurround, S::RightSurround,
+                S::Lfe};
+    default: return FrontPairOnly(channels);
+    }
+}
+
+std::vector<Speaker> WaveSpeakers(int channels)
+{
+    using S = Speaker;
+    switch (channels) {
+    case 1: return {S::Centre};
+    case 2: return {S::Left, S::Right};
+    case 3: return {S::Left, S::Right, S::Centre};
+    case 4: return {S::Left, S::Right, S::LeftSurround, S::RightSurround};
+    case 5: return {S::Left, S::Right, S::Centre, S::LeftSurround, S::RightSurround};
+    case 6: return {S::Left, S::Right, S::Centre, S::Lfe, S::LeftSurround, S::RightSurround};
+    case 7: return {S::Left, S::Right, S::Centre, S::Lfe, S::RearCentre, S::LeftSurround, S::RightSurround};
+    case 8:
+        return {S::Left, S::Right, S::Centre, S::Lfe, S::LeftSurround, S::RightSurround, S::LeftSurround,
+                S::RightSurround};
+    default: return FrontPairOnly(channels);
+    }
+}
+
 int PlayedChannelCount(int channels)
 {
     return std::min(channels, 2);
 }
 
-std::vector<float> VorbisDownMixWeights(int inputChannels, int outputChannels)
+std::vector<float> DownMixWeights(const std::vector<Speaker>& speakers, int outputChannels)
 {
+    const int inputChannels = static_cast<int>(speakers.size());
     std::vector<float> weights(static_cast<std::size_t>(inputChannels * outputChannels), 0.0f);
     if (inputChannels == 1) {
         // Mono plays whole on every output channel.
         std::fill(weights.begin(), weights.end(), 1.0f);
         return weights;
     }
-    const std::vector<Speaker> speakers = VorbisSpeakers(inputChannels);
     for (int in = 0; in < inputChannels; ++in) {
         float left = 0.0f;
         float right = 0.0f;
@@ -77,6 +96,11 @@ std::vector<float> VorbisDownMixWeights(int inputChannels, int outputChannels)
         }
     }
     return weights;
+}
+
+std::vector<float> VorbisDownMixWeights(int inputChannels, int outputChannels)
+{
+    return DownMixWeights(VorbisSpeakers(inputChannels), outputChannels);
 }
 
 }  // namespace host

@@ -454,3 +454,54 @@ TEST(AudioSampleSourceTest, APartOfMoreThanTwoChannelsPlaysEachOnItsSide)
         }
     }
 }
+
+// A WAVE or FLAC file of more than two channels plays in stereo by its
+// speakers, in the order such files use (FL FR C LFE RL RR). One channel
+// carries a tone, the others silence.
+TEST(AudioSampleSourceTest, AFileOfMoreThanTwoChannelsPlaysEachOnItsSide)
+{
+    const float a = 0.5f;
+    const float h = a * 0.7071f;
+    struct Case {
+        const char* what;
+        bool flac;
+        int channels;
+        int channel;
+        float left;
+        float right;
+    };
+    const Case cases[] = {
+        {"5.1 WAVE, front left", false, 6, 0, a, 0.0f},  {"5.1 WAVE, front right", false, 6, 1, 0.0f, a},
+        {"5.1 WAVE, centre", false, 6, 2, h, h},         {"5.1 WAVE, LFE", false, 6, 3, 0.0f, 0.0f},
+        {"5.1 WAVE, rear left", false, 6, 4, h, 0.0f},   {"5.1 WAVE, rear right", false, 6, 5, 0.0f, h},
+        {"5.1 FLAC, centre", true, 6, 2, h, h},          {"5.1 FLAC, rear right", true, 6, 5, 0.0f, h},
+        {"3 channels WAVE, centre", false, 3, 2, h, h},  {"quad WAVE, rear right", false, 4, 3, 0.0f, h},
+    };
+    const ToneSpec tone{SoundFileType::Wav16, 1, 44100, 0.5, 440.0, a};
+    const long frames = ToneFrames(tone);
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path() + (c.flac ? "/surround.flac" : "/surround.wav");
+        SF_INFO info{};
+        info.channels = c.channels;
+        info.samplerate = tone.sampleRate;
+        info.format = (c.flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        std::vector<float> samples(static_cast<std::size_t>(frames * c.channels), 0.0f);
+        for (long i = 0; i < frames; ++i)
+            samples[static_cast<std::size_t>(i * c.channels + c.channel)] = ToneSample(tone, i);
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
+        const sf_count_t written = sf_writef_float(file, samples.data(), frames);
+        ASSERT_EQ(0, sf_close(file));
+        ASSERT_EQ(frames, written);
+
+        SampleSourcePtr source = OpenSampleSource(path);
+        ASSERT_TRUE(source);
+        ASSERT_EQ(2, source->GetFormat().channelCount);
+        const std::vector<float> played = ReadAll(*source);
+        ASSERT_EQ(static_cast<std::size_t>(frames * 2), played.size());
+        EXPECT_NEAR(c.left / std::sqrt(2.0), ChannelRms(played, 2, 0, 2000, frames - 2000), 0.03) << "left";
+        EXPECT_NEAR(c.right / std::sqrt(2.0), ChannelRms(played, 2, 1, 2000, frames - 2000), 0.03) << "right";
+    }
+}
