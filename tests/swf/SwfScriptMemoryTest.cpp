@@ -282,6 +282,17 @@ const std::string kNewObject = S("o") + N("0") + S("Object") + "newObject\nsetVa
 constexpr size_t kSmallDataLimit = 1u << 20;
 constexpr int kFramesPlayed = 40;
 
+// Plays a movie that runs `each` every frame, under the small data bound.
+::testing::AssertionResult PlayAtASmallDataLimit(TraceRecorder& r, const std::string& each)
+{
+    r.player.SetDataLimit(kSmallDataLimit);
+    if (!Load(r.player, EveryFrame(kStageSetup, each)))
+        return ::testing::AssertionFailure() << "the movie did not load";
+    for (int i = 0; i < kFramesPlayed; ++i)
+        r.player.Advance(0.1);
+    return ::testing::AssertionSuccess();
+}
+
 // What scripts keep on the stage (drawings, text fields) and in long
 // property names counts against the data the scripts may hold: a movie
 // that makes more of it every frame is stopped with one line.
@@ -298,10 +309,7 @@ TEST(SwfScriptMemory, DataKeptOnTheStageAndInNamesCountsAgainstTheHeldDataCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
-        r.player.SetDataLimit(kSmallDataLimit);
-        ASSERT_TRUE(Load(r.player, EveryFrame(kStageSetup, c.each)));
-        for (int i = 0; i < kFramesPlayed; ++i)
-            r.player.Advance(0.1);
+        ASSERT_TRUE(PlayAtASmallDataLimit(r, c.each));
         EXPECT_EQ(CountLines(r.log, "hold too much memory"), 1u);
         EXPECT_GT(r.traces.size(), 2u);
         EXPECT_LT(r.traces.size(), static_cast<size_t>(kFramesPlayed) / 2);
@@ -327,10 +335,7 @@ TEST(SwfScriptMemory, DataDroppedAgainIsNoLongerCounted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TraceRecorder r;
-        r.player.SetDataLimit(kSmallDataLimit);
-        ASSERT_TRUE(Load(r.player, EveryFrame(kStageSetup, c.each)));
-        for (int i = 0; i < kFramesPlayed; ++i)
-            r.player.Advance(0.1);
+        ASSERT_TRUE(PlayAtASmallDataLimit(r, c.each));
         EXPECT_TRUE(r.log.empty()) << r.log.front();
         EXPECT_EQ(r.traces.size(), static_cast<size_t>(kFramesPlayed));
     }
