@@ -246,13 +246,20 @@ const ShapeImage* ShapeCache::EndImage(const ShapeImageKey& key, const ShapeImag
     return Insert(key, kept);
 }
 
-const ShapeImage* ShapeCache::Find(const ShapeImageKey& key)
+ShapeCache::Entry* ShapeCache::FindEntry(const ShapeImageKey& key)
 {
     auto it = index_.find(key);
     if (it == index_.end())
         return nullptr;
+    // Most recently used first: eviction takes from the back.
     entries_.splice(entries_.begin(), entries_, it->second);
-    return &it->second->image;
+    return &*it->second;
+}
+
+const ShapeImage* ShapeCache::Find(const ShapeImageKey& key)
+{
+    Entry* entry = FindEntry(key);
+    return entry ? &entry->image : nullptr;
 }
 
 const ShapeImage* ShapeCache::Insert(const ShapeImageKey& key, const ShapeImage& image)
@@ -289,11 +296,8 @@ void ShapeCache::Drop(Entry& entry)
 
 const ShapeCoverage* ShapeCache::FindCoverage(const ShapeImageKey& key)
 {
-    auto it = index_.find(key);
-    if (it == index_.end())
-        return nullptr;
-    entries_.splice(entries_.begin(), entries_, it->second);
-    return &it->second->coverage;
+    Entry* entry = FindEntry(key);
+    return entry ? &entry->coverage : nullptr;
 }
 
 bool ShapeCache::CoverageFits(int width, int height, size_t layers) const

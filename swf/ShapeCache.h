@@ -126,6 +126,8 @@ private:
         ShapeCoverage coverage;
     };
     void EvictOverBudget();
+    // The entry under key, now the most recently used; null when none.
+    Entry* FindEntry(const ShapeImageKey& key);
     void Keep(const ShapeImageKey& key, Entry entry);
     void Drop(Entry& entry);
 
