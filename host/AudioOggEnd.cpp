@@ -1,12 +1,11 @@
 #include "host/AudioOggEnd.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "host/FileSystem.h"
 
 namespace host {
 
@@ -58,21 +57,6 @@ std::size_t WholeOggPageLength(const unsigned char* page, std::size_t size)
     return crc == stored ? length : 0;
 }
 
-bool ReadOggBytesAt(int fd, unsigned char* to, std::size_t count, std::int64_t at)
-{
-    while (count > 0) {
-        const ssize_t read = ::pread(fd, to, count, at);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return false;
-        to += read;
-        count -= static_cast<std::size_t>(read);
-        at += read;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::int64_t FindOggDataEnd(int fd, std::int64_t fileSize)
@@ -90,7 +74,7 @@ std::int64_t FindOggDataEnd(int fd, std::int64_t fileSize)
         const std::size_t chunk = static_cast<std::size_t>(windowStart - chunkStart);
         const std::size_t kept = std::min(window.size(), kOggLargestPage);
         next.resize(chunk + kept);
-        if (!ReadOggBytesAt(fd, next.data(), chunk, chunkStart))
+        if (ReadAt(fd, static_cast<std::uint64_t>(chunkStart), next.data(), chunk) != chunk)
             return 0;
         if (kept > 0)
             std::memcpy(next.data() + chunk, window.data(), kept);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "host/AudioFormatConverter.h"
 #include "host/AudioOggEnd.h"
 #include "host/DamageReport.h"
+#include "host/FileSystem.h"
 
 namespace host {
 
@@ -181,18 +181,10 @@ std::size_t ReadOggByteRange(void* to, std::size_t size, std::size_t count, void
     auto* range = static_cast<OggByteRange*>(source);
     if (size == 0)
         return 0;
-    std::size_t wanted = static_cast<std::size_t>(
+    const std::size_t wanted = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(size * count), range->end - range->at));
-    std::size_t done = 0;
-    while (done < wanted) {
-        const ssize_t read = ::pread(range->fd, static_cast<char*>(to) + done, wanted - done, range->at);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        done += static_cast<std::size_t>(read);
-        range->at += read;
-    }
+    const std::size_t done = ReadAt(range->fd, static_cast<std::uint64_t>(range->at), to, wanted);
+    range->at += static_cast<std::int64_t>(done);
     return done / size;
 }
 

@@ -326,6 +326,20 @@ bool ReadUpTo(int fd, std::size_t limit, std::string& out)
     return true;
 }
 
+std::size_t ReadAt(int fd, std::uint64_t offset, void* out, std::size_t count)
+{
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(out) + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t* size)
 {
     struct stat info;

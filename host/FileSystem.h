@@ -92,6 +92,10 @@ int OpenFileToRead(const std::string& path, ReadProblem& problem, std::uint64_t*
 // false on a read error.
 bool ReadUpTo(int fd, std::size_t limit, std::string& out);
 
+// Up to count bytes at offset, without moving the descriptor's position;
+// fewer only at the file's end or on a read error.
+std::size_t ReadAt(int fd, std::uint64_t offset, void* out, std::size_t count);
+
 // Whether the file at path could be read now within bound bytes, for
 // readers whose library opens the file itself: the file is opened and
 // closed again the way the reads below open it.

@@ -1,10 +1,10 @@
 #include "host/WavDataCheck.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include <unistd.h>
+
 
 #include "host/ByteOrder.h"
 #include "host/FileSystem.h"
@@ -16,16 +16,7 @@ namespace {
 // Exactly count bytes at offset; false when the file holds fewer.
 bool WavReadAt(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count)
 {
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(fd, out + got, count - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
+    return ReadAt(fd, offset, out, count) == count;
 }
 
 std::string DataChunkDamage(int fd, std::uint64_t fileSize)
