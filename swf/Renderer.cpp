@@ -712,6 +712,37 @@ bool Renderer::SetSource(Context& cx, const FillStyle& fill, const ColorTransfor
     return ok;
 }
 
+template <typename Fits>
+bool Renderer::PlanKept(Context& cx, const CompiledShape& shape, const Matrix& m, const ShapeImageKey& key, Fits fits,
+                        ShapeImage& made, ShapeImage& place)
+{
+    const double ix = std::floor(m.tx), iy = std::floor(m.ty);
+    Matrix local = m;
+    local.tx = key.phaseX, local.ty = key.phaseY;
+    if (!ShapeImageRect(shape, local, cx.pixelScale, made) || !fits(made) || !cx.InImageArea(made, ix, iy))
+        return false;
+    if (!cx.budget->Fits(ShapePixels(shape, m, static_cast<double>(made.width) * made.height)))
+        return false;
+    place = made;
+    place.left += static_cast<int>(ix), place.top += static_cast<int>(iy);
+    return true;
+}
+
+template <typename Draw>
+void Renderer::DrawUnbudgeted(Context& cx, cairo_t* cr, bool coverage, Draw draw)
+{
+    DrawBudget unlimited;
+    unlimited.filledPixels = UINT64_MAX;
+    FrameBudget making(unlimited);
+    Context own = cx;
+    own.budget = &making;
+    own.cr = cr;
+    own.shapeImages = false;
+    own.coverage = coverage;
+    draw(own);
+    cx.budget->Fill(making.Filled());
+}
+
 bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color)
 {
     const double ix = std::floor(m.tx), iy = std::floor(m.ty);
@@ -739,38 +770,24 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
     const BitmapSampling sampling = SamplesBitmaps(shape, cx.quality == Quality::High);
     if (sampling == BitmapSampling::Nearest)
         return false;
-    const auto inside = [&](const ShapeImage& r) { return cx.InImageArea(r, ix, iy); };
     if (!image) {
-        Matrix local = m;
-        local.tx = key.phaseX, local.ty = key.phaseY;
-        ShapeImage made;
-        if (!ShapeImageRect(shape, local, cx.pixelScale, made) || !shapeImages_.Fits(made.width, made.height) ||
-            !inside(made))
+        ShapeImage made, place;
+        if (!PlanKept(cx, shape, m, key, [&](const ShapeImage& r) { return shapeImages_.Fits(r.width, r.height); },
+                      made, place))
             return false;
-        // An image is made whole or not at all: one cut short by the budget
-        // would be kept.
-        if (!cx.budget->Fits(ShapePixels(shape, m, static_cast<double>(made.width) * made.height)))
+        cairo_t* cr = shapeImages_.BeginImage(cx.cr, place, sampling != BitmapSampling::None);
+        if (!cr)
             return false;
-        ShapeImage place = made;
-        place.left += static_cast<int>(ix), place.top += static_cast<int>(iy);
-        DrawBudget unlimited;
-        unlimited.filledPixels = UINT64_MAX;
-        FrameBudget making(unlimited);
-        Context own = cx;
-        own.budget = &making;
-        own.cr = shapeImages_.BeginImage(cx.cr, place, sampling != BitmapSampling::None);
-        if (!own.cr)
-            return false;
-        own.shapeImages = false;
-        if (const ShapeCoverage* coverage = shapeImages_.FindCoverage(anyColor))
-            PaintCoverage(own, shape, m, color, *coverage, ix, iy);
-        else
-            DrawShape(own, shape, m, color, false, true);
-        cx.budget->Fill(making.Filled());
+        DrawUnbudgeted(cx, cr, false, [&](Context& own) {
+            if (const ShapeCoverage* coverage = shapeImages_.FindCoverage(anyColor))
+                PaintCoverage(own, shape, m, color, *coverage, ix, iy);
+            else
+                DrawShape(own, shape, m, color, false, true);
+        });
         image = shapeImages_.EndImage(key, made);
         if (!image)
             return false;
-    } else if (!inside(*image)) {
+    } else if (!cx.InImageArea(*image, ix, iy)) {
         return false;
     }
     if (!image->surface)
@@ -787,37 +804,23 @@ bool Renderer::DrawCoverage(Context& cx, const CompiledShape& shape, const Matri
                             const ShapeImageKey& key)
 {
     const double ix = std::floor(m.tx), iy = std::floor(m.ty);
-    const auto inside = [&](const ShapeImage& r) { return cx.InImageArea(r, ix, iy); };
     const ShapeCoverage* coverage = shapeImages_.FindCoverage(key);
     if (!coverage) {
-        Matrix local = m;
-        local.tx = key.phaseX, local.ty = key.phaseY;
-        ShapeImage made;
-        if (!ShapeImageRect(shape, local, cx.pixelScale, made) ||
-            !shapeImages_.CoverageFits(made.width, made.height, shape.fills.size() + 2 * shape.lines.size()) ||
-            !inside(made))
+        const size_t layers = shape.fills.size() + 2 * shape.lines.size();
+        ShapeImage made, place;
+        if (!PlanKept(
+                cx, shape, m, key,
+                [&](const ShapeImage& r) { return shapeImages_.CoverageFits(r.width, r.height, layers); }, made,
+                place))
             return false;
-        // Made whole or not at all, as an image is.
-        if (!cx.budget->Fits(ShapePixels(shape, m, static_cast<double>(made.width) * made.height)))
+        cairo_t* cr = shapeImages_.BeginCoverage(cx.cr, place);
+        if (!cr)
             return false;
-        ShapeImage place = made;
-        place.left += static_cast<int>(ix), place.top += static_cast<int>(iy);
-        DrawBudget unlimited;
-        unlimited.filledPixels = UINT64_MAX;
-        FrameBudget making(unlimited);
-        Context own = cx;
-        own.budget = &making;
-        own.cr = shapeImages_.BeginCoverage(cx.cr, place);
-        if (!own.cr)
-            return false;
-        own.shapeImages = false;
-        own.coverage = true;
-        DrawShape(own, shape, m, color, false, true);
-        cx.budget->Fill(making.Filled());
+        DrawUnbudgeted(cx, cr, true, [&](Context& own) { DrawShape(own, shape, m, color, false, true); });
         coverage = shapeImages_.EndCoverage(key, made);
         if (!coverage)
             return false;
-    } else if (!inside(coverage->rect)) {
+    } else if (!cx.InImageArea(coverage->rect, ix, iy)) {
         return false;
     }
     PaintCoverage(cx, shape, m, color, *coverage, ix, iy);

@@ -77,6 +77,17 @@ private:
     bool DrawShapeImage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color);
     // Paints the shape through its kept coverage, made first if need be;
     // false when it is to be drawn directly instead.
+    // Where a kept picture of the shape is made (made: at its phase; place:
+    // on the device), when fits(made) holds, it lies in the image area and
+    // the frame's budget can pay for rasterising it whole: a picture cut
+    // short by the budget would be kept.
+    template <typename Fits>
+    bool PlanKept(Context& cx, const CompiledShape& shape, const Matrix& m, const ShapeImageKey& key, Fits fits,
+                  ShapeImage& made, ShapeImage& place);
+    // Runs draw(own) in a copy of cx drawing into cr with no budget of its
+    // own, then charges cx's budget what it filled.
+    template <typename Draw>
+    void DrawUnbudgeted(Context& cx, cairo_t* cr, bool coverage, Draw draw);
     bool DrawCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,
                       const ShapeImageKey& key);
     void PaintCoverage(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color,

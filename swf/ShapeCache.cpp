@@ -30,6 +30,35 @@ bool GrowScratchSurface(cairo_surface_t*& surface, cairo_format_t format, int wi
     return false;
 }
 
+// The smallest rectangle [x0, x1) x [y0, y1) holding every pixel that is not
+// zero in a w x h picture (w at most 16384) whose row y starts at row(y);
+// x1 <= x0 when there is none.
+struct DrawnBounds {
+    int x0, x1, y0, y1;
+};
+
+template <typename Pixel, typename Row>
+DrawnBounds NonZeroBounds(int w, int h, Row row)
+{
+    static const std::vector<unsigned char> kBlankRow(16384 * sizeof(Pixel), 0);
+    DrawnBounds b{w, 0, h, 0};
+    for (int y = 0; y < h; ++y) {
+        const Pixel* p = row(y);
+        if (std::memcmp(p, kBlankRow.data(), static_cast<size_t>(w) * sizeof(Pixel)) == 0)
+            continue;
+        int first = 0, last = w - 1;
+        while (p[first] == 0)
+            ++first;
+        while (p[last] == 0)
+            --last;
+        b.x0 = std::min(b.x0, first);
+        b.x1 = std::max(b.x1, last + 1);
+        b.y0 = std::min(b.y0, y);
+        b.y1 = y + 1;
+    }
+    return b;
+}
+
 // Pixels plus what an entry costs besides them.
 size_t ShapeImageBytes(int width, int height)
 {
@@ -209,23 +238,8 @@ const ShapeImage* ShapeCache::EndImage(const ShapeImageKey& key, const ShapeImag
         return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(drawn_.top + y) * stride) + drawn_.left;
     };
     // The smallest rectangle holding every pixel drawn on.
-    const int w = drawn_.width, h = drawn_.height;
-    int x0 = w, x1 = 0, y0 = h, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* p = row(y);
-        int first = 0;
-        while (first < w && p[first] == 0)
-            ++first;
-        if (first == w)
-            continue;
-        int last = w - 1;
-        while (p[last] == 0)
-            --last;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last + 1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
+    const DrawnBounds drawn = NonZeroBounds<uint32_t>(drawn_.width, drawn_.height, row);
+    const int x0 = drawn.x0, x1 = drawn.x1, y0 = drawn.y0, y1 = drawn.y1;
     ShapeImage kept;
     if (x1 > x0) {
         kept.left = rect.left + x0;
@@ -333,23 +347,9 @@ void ShapeCache::TakeLayer(LayerPaint paint, size_t set, size_t style)
     cairo_surface_flush(coverageScratch_);
     auto* data = cairo_image_surface_get_data(coverageScratch_);
     const int stride = cairo_image_surface_get_stride(coverageScratch_);
-    const int w = coverageRect_.width, h = coverageRect_.height;
-    static const std::vector<unsigned char> kBlankRow(16384, 0);
-    int x0 = w, x1 = 0, y0 = h, y1 = 0;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* p = data + static_cast<size_t>(y) * stride;
-        if (std::memcmp(p, kBlankRow.data(), static_cast<size_t>(w)) == 0)
-            continue;
-        int first = 0, last = w - 1;
-        while (p[first] == 0)
-            ++first;
-        while (p[last] == 0)
-            --last;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last + 1);
-        y0 = std::min(y0, y);
-        y1 = y + 1;
-    }
+    const DrawnBounds drawn = NonZeroBounds<unsigned char>(
+        coverageRect_.width, coverageRect_.height, [&](int y) { return data + static_cast<size_t>(y) * stride; });
+    const int x0 = drawn.x0, x1 = drawn.x1, y0 = drawn.y0, y1 = drawn.y1;
     if (x1 <= x0)
         return;
     CoverageLayer layer;
