@@ -614,7 +614,9 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     // private. Its temporary is made no more open than the file, before a
     // byte of it is written.
     struct stat replaced;
-    const bool keepsOwnership = replace && ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    // Only a file at that very name passes on its owner: the new file takes
+    // a link's place, not its target's.
+    const bool keepsOwnership = replace && ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     std::string temporary;
     const int fd = CreateLockedTemporary(target, keepsOwnership ? replaced.st_mode & 07777 : 0666, temporary);
     if (fd < 0)

@@ -121,9 +121,10 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
-// The new file keeps the permission bits of the one it replaces (what a
-// link leads to, for a link), and its owner and group as far as this
-// account may give them; a file made new gets 0666 less the process's mask.
+// The new file keeps the permission bits of the regular file it replaces,
+// and its owner and group as far as this account may give them; a file made
+// new, or one put in a link's place, gets 0666 less the process's mask
+// (writers that keep links write to what the link leads to instead).
 // The first write of a file also removes the temporaries of that same file
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its

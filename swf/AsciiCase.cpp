@@ -4,19 +4,12 @@
 
 namespace swf {
 
-namespace {
-unsigned char FoldedAsciiByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b - 'A' + 'a') : b;
-}
-} // namespace
-
 int CompareIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        const unsigned char x = FoldedAsciiByte(a[i]), y = FoldedAsciiByte(b[i]);
+        const auto x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiLower(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }

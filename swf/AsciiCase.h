@@ -6,6 +6,12 @@
 
 namespace swf {
 
+// 'A'..'Z' as 'a'..'z'; every other byte as it is.
+inline char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Negative, 0 or positive as `a` sorts before, with or after `b`, byte by
 // byte with 'A'..'Z' read as 'a'..'z'.
 int CompareIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -16,17 +16,17 @@ constexpr int kMaxCatchUp = 4;
 constexpr double kDefaultRate = 12;
 } // namespace
 
-bool Player::Guarded(const std::function<void()>& body)
+bool Player::RunGuarded(void (*call)(void*), void* body)
 {
     // A call made from inside another leaves its failures to the outer one.
     if (entries_ > 0) {
-        body();
+        call(body);
         return true;
     }
     ++entries_;
     std::string failure;
     try {
-        body();
+        call(body);
     } catch (const std::bad_alloc&) {
         failure = "memory ran out";
     } catch (const std::length_error&) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "swf/Movie.h"
@@ -167,8 +168,14 @@ private:
     };
 
     // Runs the body of a call from outside: a failure in it stops the
-    // movie and goes no further. False then.
-    bool Guarded(const std::function<void()>& body);
+    // movie and goes no further. False then. The body is passed by address,
+    // so nothing is allocated before the guard stands.
+    template <typename Body>
+    bool Guarded(Body&& body)
+    {
+        return RunGuarded([](void* b) { (*static_cast<std::remove_reference_t<Body>*>(b))(); }, &body);
+    }
+    bool RunGuarded(void (*call)(void*), void* body);
     bool LoadMovie(const uint8_t* data, size_t size);
     void DropMovie();
     void Tick();

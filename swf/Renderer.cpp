@@ -762,8 +762,9 @@ bool Renderer::DrawShapeImage(Context& cx, const CompiledShape& shape, const Mat
         // A colour transform not seen before: once the shape has been seen
         // under another, its coverage serves them all. A shape that takes a
         // good part of a frame's budget to rasterise keeps it at first sight.
-        const bool costly = ShapePixels(shape, m, static_cast<double>(width_) * height_) > kCostlyShapePixels;
-        return (shapeImages_.SeenBefore(anyColor) || costly) && DrawCoverage(cx, shape, m, color, anyColor);
+        return (shapeImages_.SeenBefore(anyColor) ||
+                ShapePixels(shape, m, static_cast<double>(width_) * height_) > kCostlyShapePixels) &&
+               DrawCoverage(cx, shape, m, color, anyColor);
     }
     // Nearest-texel sampling breaks ties by where on the surface it is:
     // such an image would differ once moved.

@@ -339,6 +339,7 @@ cairo_t* ShapeCache::BeginCoverage(cairo_t* target, const ShapeImage& rect)
     cairo_set_antialias(coverageCr_, cairo_get_antialias(target));
     cairo_set_tolerance(coverageCr_, cairo_get_tolerance(target));
     taken_.clear();
+    takenWhole_ = true;
     return coverageCr_;
 }
 
@@ -371,6 +372,7 @@ void ShapeCache::TakeLayer(LayerPaint paint, size_t set, size_t style)
         taken_.push_back(layer);
     } else {
         cairo_surface_destroy(layer.mask.surface);
+        takenWhole_ = false;
     }
     // The next layer starts from nothing.
     for (int y = y0; y < y1; ++y)
@@ -382,6 +384,13 @@ const ShapeCoverage* ShapeCache::EndCoverage(const ShapeImageKey& key, const Sha
 {
     cairo_destroy(coverageCr_);
     coverageCr_ = nullptr;
+    if (!takenWhole_) {
+        // A coverage missing a layer would paint the shape without it.
+        for (CoverageLayer& layer : taken_)
+            cairo_surface_destroy(layer.mask.surface);
+        taken_.clear();
+        return nullptr;
+    }
     Entry entry;
     entry.key = key;
     entry.coverage.rect = rect;

@@ -139,6 +139,7 @@ private:
     cairo_t* coverageCr_ = nullptr;
     ShapeImage coverageRect_; // where the coverage being made lies on its scratch surface
     std::vector<CoverageLayer> taken_; // the layers of the coverage being made
+    bool takenWhole_ = true;           // false once a layer could not be kept
 
     static constexpr size_t kSeenKeys = 8192;
     std::unordered_set<ShapeImageKey, ShapeImageKeyHash> seen_;

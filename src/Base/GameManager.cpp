@@ -542,9 +542,9 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
     // Progress in the state file is never traded for a side file that did
-    // not grow from it.
-    const bool stateHoldsProgress =
-        stateFileSound && HoldsProgress(LastChildNamed(*state.GetRootElement(), kDataName));
+    // not grow from it (asked only when there are side files).
+    const bool stateHoldsProgress = stateFileSound && !sideFiles.empty() &&
+                                    HoldsProgress(LastChildNamed(*state.GetRootElement(), kDataName));
     m_generation = std::max(m_generation, stateGeneration);
 
     struct Side {
@@ -748,15 +748,23 @@ bool CGameManager::SaveList()
     return list.Save(m_usersFile);
 }
 
+void CGameManager::NextGeneration()
+{
+    if (m_generation < std::numeric_limits<std::int64_t>::max())
+        ++m_generation;
+}
+
 bool CGameManager::SaveState(SPlayer* player)
 {
     SavePlan& plan = m_saves[player];
     XMLDocument state("GameState");
     XMLElement& root = *state.GetRootElement();
-    root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
     player->gameState.SaveToElement(root);
-    const std::string content = SavedContent(*player);
     player->SavePreferences(root);
+    // What is compared with the last save: the same text SavedContent gives,
+    // taken before the save counter and the checksum are added.
+    const std::string content = root.GetString("");
+    root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
     root.AddElement(checksum);
@@ -809,8 +817,7 @@ bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::st
 bool CGameManager::SavePlayers()
 {
     // Each save is newer than every file read or written before it.
-    if (m_generation < std::numeric_limits<std::int64_t>::max())
-        ++m_generation;
+    NextGeneration();
     bool written = true;
     for (SPlayer* player : m_players)
         if (!SaveState(player))
@@ -883,8 +890,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     m_players.push_back(player);
     m_saves[player].savedContent = SavedContent(*player);
     // On disk at once: a player only in memory would be lost to a kill.
-    if (m_generation < std::numeric_limits<std::int64_t>::max())
-        ++m_generation;
+    NextGeneration();
     SaveState(player);
     SaveList();
     return true;

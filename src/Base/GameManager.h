@@ -204,6 +204,9 @@ private:
     // fails, the changed progress to a side file beside it. False when
     // changed progress could not be kept.
     bool SaveState(Norvane::SPlayer* player);
+    // Moves the save counter on: the next file written is newer than every
+    // one read or written before.
+    void NextGeneration();
     // Writes the state document to the player's side file, choosing one
     // first; false (with an Error row) when none could be written.
     bool SaveBeside(Norvane::SPlayer* player, Norvane::XMLDocument& state, const std::string& why);

@@ -1,5 +1,7 @@
 #include "swf/script/Convert.h"
 
+#include "swf/AsciiCase.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,8 +84,7 @@ double ParseNumber(const std::string& text)
 std::string Lower(std::string s)
 {
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiLower(c);
     return s;
 }
 

@@ -250,7 +250,12 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
 // new file have, and (where the account may give them) its owner and group.
 TEST_F(FileSystemTest, AtomicWriteKeepsTheReplacedFilesModeOwnerAndGroup)
 {
-    const mode_t previousMask = ::umask(022);
+    // The process's mask is put back however the case ends.
+    struct MaskFor {
+        mode_t previous;
+        explicit MaskFor(mode_t mask) : previous(::umask(mask)) {}
+        ~MaskFor() { ::umask(previous); }
+    } mask(022);
     for (const mode_t mode : {0600, 0640, 0604, 0666, 0400, 0750}) {
         SCOPED_TRACE(mode);
         const std::string target = root + "/kept.xml";
@@ -272,7 +277,6 @@ TEST_F(FileSystemTest, AtomicWriteKeepsTheReplacedFilesModeOwnerAndGroup)
     struct stat made;
     ASSERT_EQ(0, ::stat((root + "/new.xml").c_str(), &made));
     EXPECT_EQ(0644u, made.st_mode & 07777) << "a new file takes the process's mask";
-    ::umask(previousMask);
 }
 
 TEST_F(FileSystemTest, FailedAtomicWriteKeepsOldFileAndLeavesNoTemporary)

@@ -164,9 +164,6 @@ struct ProtectedJob {
     std::exception_ptr failure;
 };
 
-// The function RunProtectedCall calls: its first argument is the job, the
-// others are the body's. C++ exceptions stop here; they must not cross
-// Lua's frames.
 // The nested C calls a finalizer of a bound object takes: its own, the
 // lookup of its "__finalize" through the class's index function, the call
 // of "__finalize", and one to spare.
@@ -187,6 +184,9 @@ int EnterNextCallLevel(lua_State* L)
     return 0;
 }
 
+// The function RunProtectedCall calls: its first argument is the job, the
+// others are the body's. C++ exceptions stop here; they must not cross
+// Lua's frames.
 int RunProtectedJob(lua_State* L)
 {
     auto* job = static_cast<ProtectedJob*>(lua_touserdata(L, 1));
