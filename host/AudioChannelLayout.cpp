@@ -84,6 +84,7 @@ std::vector<float> DownMixWeights(const std::vector<Speaker>& speakers, int outp
         std::fill(weights.begin(), weights.end(), 1.0f);
         return weights;
     }
+    std::vector<float> sums(static_cast<std::size_t>(outputChannels), 0.0f);
     for (int in = 0; in < inputChannels; ++in) {
         float left = 0.0f;
         float right = 0.0f;
@@ -94,7 +95,15 @@ std::vector<float> DownMixWeights(const std::vector<Speaker>& speakers, int outp
             weights[static_cast<std::size_t>(in)] = left;
             weights[static_cast<std::size_t>(inputChannels + in)] = right;
         }
+        for (int out = 0; out < outputChannels; ++out)
+            sums[static_cast<std::size_t>(out)] += weights[static_cast<std::size_t>(out * inputChannels + in)];
     }
+    // The same full-scale sample on every channel must stay within full
+    // scale: the heavier side weighs 1, the other keeps its balance to it.
+    const float heaviest = *std::max_element(sums.begin(), sums.end());
+    if (heaviest > 1.0f)
+        for (float& weight : weights)
+            weight /= heaviest;
     return weights;
 }
 

@@ -24,6 +24,8 @@ int PlayedChannelCount(int channels);
 // own channels whole and the centre and the surrounds at -3 dB, as a
 // listener between two speakers hears them; LFE is left out. Mono is the
 // mean of the two sides. Beyond 8 channels the first two are the sides.
+// Where one output's weights add up to more than 1, all are scaled down
+// alike, so a sound within full scale stays within it.
 std::vector<float> DownMixWeights(const std::vector<Speaker>& speakers, int outputChannels);
 std::vector<float> VorbisDownMixWeights(int inputChannels, int outputChannels);
 

@@ -17,34 +17,43 @@ Speaker SpeakerOfMapEntry(int entry)
     switch (entry) {
     case SF_CHANNEL_MAP_MONO:
     case SF_CHANNEL_MAP_CENTER:
-    case SF_CHANNEL_MAP_FRONT_CENTER: return Speaker::Centre;
+    case SF_CHANNEL_MAP_FRONT_CENTER:
+    case SF_CHANNEL_MAP_TOP_CENTER:
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER: return Speaker::Centre;
     case SF_CHANNEL_MAP_LEFT:
     case SF_CHANNEL_MAP_FRONT_LEFT:
-    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return Speaker::Left;
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER:
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT: return Speaker::Left;
     case SF_CHANNEL_MAP_RIGHT:
     case SF_CHANNEL_MAP_FRONT_RIGHT:
-    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return Speaker::Right;
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER:
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: return Speaker::Right;
     case SF_CHANNEL_MAP_REAR_LEFT:
-    case SF_CHANNEL_MAP_SIDE_LEFT: return Speaker::LeftSurround;
+    case SF_CHANNEL_MAP_SIDE_LEFT:
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT: return Speaker::LeftSurround;
     case SF_CHANNEL_MAP_REAR_RIGHT:
-    case SF_CHANNEL_MAP_SIDE_RIGHT: return Speaker::RightSurround;
-    case SF_CHANNEL_MAP_REAR_CENTER: return Speaker::RearCentre;
+    case SF_CHANNEL_MAP_SIDE_RIGHT:
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT: return Speaker::RightSurround;
+    case SF_CHANNEL_MAP_REAR_CENTER:
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER: return Speaker::RearCentre;
     case SF_CHANNEL_MAP_LFE: return Speaker::Lfe;
     default: return Speaker::Unused;
     }
 }
 
 // The speaker of each channel: the file's own channel map where it has one,
-// else the order WAVE files use.
+// else the order WAVE files use. A channel the map leaves unnamed (past
+// the channels a WAVE mask names) takes its place in that order too.
 std::vector<Speaker> SpeakersOf(SNDFILE* file, int channels)
 {
+    std::vector<Speaker> speakers = WaveSpeakers(channels);
     std::vector<int> map(static_cast<std::size_t>(channels), SF_CHANNEL_MAP_INVALID);
     if (sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) !=
         SF_TRUE)
-        return WaveSpeakers(channels);
-    std::vector<Speaker> speakers;
-    for (const int entry : map)
-        speakers.push_back(SpeakerOfMapEntry(entry));
+        return speakers;
+    for (std::size_t channel = 0; channel < map.size(); ++channel)
+        if (map[channel] != SF_CHANNEL_MAP_INVALID)
+            speakers[channel] = SpeakerOfMapEntry(map[channel]);
     return speakers;
 }
 

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -408,25 +410,30 @@ TEST(AudioSampleSourceTest, ALaterPartTurnedDownInRateKeepsItsPitchOrIsLeftOut)
 // A part of more than two channels plays in stereo by the Vorbis layout:
 // each channel in turn carries a tone, the others silence, and its level
 // on each side is the speaker's place between the two (5.1 is FL C FR RL
-// RR LFE). The same holds for such a part first in the file and for one
-// after a stereo first part.
+// RR LFE), each side's channels together weighing 1, so that a tone on
+// every channel keeps its level. The same holds for such a part first in
+// the file and for one after a stereo first part.
 TEST(AudioSampleSourceTest, APartOfMoreThanTwoChannelsPlaysEachOnItsSide)
 {
-    const float a = 0.5f;
-    const float h = a * 0.7071f;
+    const float a = 0.8f;
+    const float h = 0.70710678f;
+    const float n3 = 1 + h;       // one side's weight with three channels, or four
+    const float n51 = 1 + 2 * h;  // with 5.1: front, centre, surround
+    const float n71 = 1 + 3 * h;  // with 7.1: front, centre, side, rear
     struct Case {
         const char* speaker;
         int channels;
-        int channel;
-        float left;
+        int channel;  // -1: every channel
+        float left;   // each side's level, as a share of the tone's
         float right;
     };
     const Case cases[] = {
-        {"5.1 front left", 6, 0, a, 0.0f},      {"5.1 centre", 6, 1, h, h},
-        {"5.1 front right", 6, 2, 0.0f, a},     {"5.1 rear left", 6, 3, h, 0.0f},
-        {"5.1 rear right", 6, 4, 0.0f, h},      {"5.1 LFE", 6, 5, 0.0f, 0.0f},
-        {"3 channels, right", 3, 2, 0.0f, a},   {"quad, rear right", 4, 3, 0.0f, h},
-        {"7.1 side right", 8, 4, 0.0f, h},      {"7.1 rear left", 8, 5, h, 0.0f},
+        {"5.1 front left", 6, 0, 1 / n51, 0.0f},   {"5.1 centre", 6, 1, h / n51, h / n51},
+        {"5.1 front right", 6, 2, 0.0f, 1 / n51},  {"5.1 rear left", 6, 3, h / n51, 0.0f},
+        {"5.1 rear right", 6, 4, 0.0f, h / n51},   {"5.1 LFE", 6, 5, 0.0f, 0.0f},
+        {"5.1 every channel", 6, -1, 1.0f, 1.0f},  {"3 channels, right", 3, 2, 0.0f, 1 / n3},
+        {"quad, rear right", 4, 3, 0.0f, h / n3},  {"7.1 side right", 8, 4, 0.0f, h / n71},
+        {"7.1 rear left", 8, 5, h / n71, 0.0f},    {"7.1 every channel", 8, -1, 1.0f, 1.0f},
     };
     const ToneSpec stereo{SoundFileType::OggVorbis, 2, 44100, 0.3, 440.0, 0.5};
     const long partFrames = 22050;
@@ -438,9 +445,12 @@ TEST(AudioSampleSourceTest, APartOfMoreThanTwoChannelsPlaysEachOnItsSide)
             if (afterStereo)
                 ASSERT_TRUE(testsupport::AppendVorbisStream(bytes, stereo, 1));
             const ToneSpec tone{SoundFileType::OggVorbis, c.channels, 44100, 0.5, 440.0, a};
-            ASSERT_TRUE(sampledata::AppendVorbisStream(
-                bytes, c.channels, 44100, 0.4f, 2, partFrames,
-                [&](long frame, int channel) { return channel == c.channel ? ToneSample(tone, frame) : 0.0f; }));
+            ASSERT_TRUE(sampledata::AppendVorbisStream(bytes, c.channels, 44100, 0.4f, 2, partFrames,
+                                                       [&](long frame, int channel) {
+                                                           return c.channel < 0 || channel == c.channel
+                                                                      ? ToneSample(tone, frame)
+                                                                      : 0.0f;
+                                                       }));
             SampleSourcePtr source = OpenSampleSource(dir.Put("surround.ogg", bytes));
             ASSERT_TRUE(source);
             ASSERT_EQ(2, source->GetFormat().channelCount);
@@ -449,59 +459,130 @@ TEST(AudioSampleSourceTest, APartOfMoreThanTwoChannelsPlaysEachOnItsSide)
             ASSERT_EQ(static_cast<std::size_t>((start + partFrames) * 2), samples.size());
             const long from = start + 2000;
             const long to = start + partFrames - 2000;
-            EXPECT_NEAR(c.left / std::sqrt(2.0), ChannelRms(samples, 2, 0, from, to), 0.03) << "left";
-            EXPECT_NEAR(c.right / std::sqrt(2.0), ChannelRms(samples, 2, 1, from, to), 0.03) << "right";
+            EXPECT_NEAR(a * c.left / std::sqrt(2.0), ChannelRms(samples, 2, 0, from, to), 0.015) << "left";
+            EXPECT_NEAR(a * c.right / std::sqrt(2.0), ChannelRms(samples, 2, 1, from, to), 0.015) << "right";
         }
     }
 }
 
+namespace {
+
+// Writes `channels` channels of 16-bit PCM in `format` (WAV, WAVEX or
+// FLAC), the tone on channel `toned` (-1: on all of them), silence on the
+// others; with a channel map when `map` is not empty.
+bool WriteLayout(const std::string& path, int format, const std::vector<int>& map, int channels, int toned,
+                 const ToneSpec& tone)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = tone.sampleRate;
+    info.format = format | SF_FORMAT_PCM_16;
+    const long frames = ToneFrames(tone);
+    std::vector<float> samples(static_cast<std::size_t>(frames * channels), 0.0f);
+    for (long i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            if (toned < 0 || c == toned)
+                samples[static_cast<std::size_t>(i * channels + c)] = ToneSample(tone, i);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    std::vector<int> written = map;
+    const bool mapped = map.empty() || sf_command(file, SFC_SET_CHANNEL_MAP_INFO, written.data(),
+                                                  static_cast<int>(written.size() * sizeof(int))) == SF_TRUE;
+    const bool whole = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && mapped && whole;
+}
+
+// Puts `mask` in place of the channel mask of an extensible WAVE header.
+bool OverwriteChannelMask(const std::string& path, std::uint32_t mask)
+{
+    std::string bytes = FileContents(path);
+    const std::size_t fmt = bytes.find("fmt ");
+    if (fmt == std::string::npos || bytes.size() < fmt + 32)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bytes[fmt + 28 + i] = static_cast<char>(mask >> (8 * i));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+}
+
+}  // namespace
+
 // A WAVE or FLAC file of more than two channels plays in stereo by its
-// speakers, in the order such files use (FL FR C LFE RL RR). One channel
-// carries a tone, the others silence.
+// speakers: the file's channel map where it has one (speakers above the
+// listener go to their sides, centres to both), the order such files use
+// (FL FR C LFE RL RR) where it has none or past the channels its mask names.
+// The fold keeps a file within full scale: each side's channels together
+// weigh 1, so a tone at full scale on every channel plays at full scale.
 TEST(AudioSampleSourceTest, AFileOfMoreThanTwoChannelsPlaysEachOnItsSide)
 {
-    const float a = 0.5f;
-    const float h = a * 0.7071f;
+    const float h = 0.70710678f;  // centres and surrounds at -3 dB
+    const float n51 = 1 + 2 * h;  // one side's weight in 5.1: front, centre, surround
+    const float n3 = 1 + h;       // front and centre, or front and surround
+    enum { FL = SF_CHANNEL_MAP_LEFT, FR = SF_CHANNEL_MAP_RIGHT, FC = SF_CHANNEL_MAP_CENTER };
     struct Case {
         const char* what;
-        bool flac;
+        int format;
+        std::vector<int> map;  // empty: the file's own default
+        std::uint32_t mask;    // written over the header's channel mask when not 0
         int channels;
-        int channel;
-        float left;
+        int toned;             // -1: every channel
+        float left;            // each side's level, as a share of the tone's
         float right;
     };
+    const int wav = SF_FORMAT_WAV;
+    const int wavex = SF_FORMAT_WAVEX;
+    const int flac = SF_FORMAT_FLAC;
     const Case cases[] = {
-        {"5.1 WAVE, front left", false, 6, 0, a, 0.0f},  {"5.1 WAVE, front right", false, 6, 1, 0.0f, a},
-        {"5.1 WAVE, centre", false, 6, 2, h, h},         {"5.1 WAVE, LFE", false, 6, 3, 0.0f, 0.0f},
-        {"5.1 WAVE, rear left", false, 6, 4, h, 0.0f},   {"5.1 WAVE, rear right", false, 6, 5, 0.0f, h},
-        {"5.1 FLAC, centre", true, 6, 2, h, h},          {"5.1 FLAC, rear right", true, 6, 5, 0.0f, h},
-        {"3 channels WAVE, centre", false, 3, 2, h, h},  {"quad WAVE, rear right", false, 4, 3, 0.0f, h},
+        {"5.1 WAVE, front left", wav, {}, 0, 6, 0, 1 / n51, 0.0f},
+        {"5.1 WAVE, front right", wav, {}, 0, 6, 1, 0.0f, 1 / n51},
+        {"5.1 WAVE, centre", wav, {}, 0, 6, 2, h / n51, h / n51},
+        {"5.1 WAVE, LFE", wav, {}, 0, 6, 3, 0.0f, 0.0f},
+        {"5.1 WAVE, rear left", wav, {}, 0, 6, 4, h / n51, 0.0f},
+        {"5.1 WAVE, rear right", wav, {}, 0, 6, 5, 0.0f, h / n51},
+        {"5.1 WAVE, full scale on every channel", wav, {}, 0, 6, -1, 1.0f, 1.0f},
+        {"5.1 FLAC, centre", flac, {}, 0, 6, 2, h / n51, h / n51},
+        {"5.1 FLAC, rear right", flac, {}, 0, 6, 5, 0.0f, h / n51},
+        {"3 channels WAVE, centre", wav, {}, 0, 3, 2, h / n3, h / n3},
+        {"quad WAVE, rear right", wav, {}, 0, 4, 3, 0.0f, h / n3},
+        {"quad WAVE, full scale on every channel", wav, {}, 0, 4, -1, 1.0f, 1.0f},
+        {"top front left", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_FRONT_LEFT, SF_CHANNEL_MAP_TOP_FRONT_RIGHT}, 0, 4, 2,
+         0.5f, 0.0f},
+        {"top front right", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_FRONT_LEFT, SF_CHANNEL_MAP_TOP_FRONT_RIGHT}, 0, 4, 3,
+         0.0f, 0.5f},
+        {"top rear left", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_REAR_LEFT, SF_CHANNEL_MAP_TOP_REAR_RIGHT}, 0, 4, 2,
+         h / n3, 0.0f},
+        {"top rear right", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_REAR_LEFT, SF_CHANNEL_MAP_TOP_REAR_RIGHT}, 0, 4, 3, 0.0f,
+         h / n3},
+        {"top centre", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_CENTER}, 0, 3, 2, h / n3, h / n3},
+        {"top front centre", wavex, {FL, FR, FC, SF_CHANNEL_MAP_TOP_FRONT_CENTER}, 0, 4, 3, h / n51, h / n51},
+        {"top rear centre", wavex, {FL, FR, SF_CHANNEL_MAP_TOP_REAR_CENTER}, 0, 3, 2, 0.5f / 1.5f, 0.5f / 1.5f},
+        {"top speakers, full scale on every channel", wavex,
+         {FL, FR, FC, SF_CHANNEL_MAP_TOP_CENTER, SF_CHANNEL_MAP_TOP_FRONT_LEFT, SF_CHANNEL_MAP_TOP_FRONT_RIGHT}, 0, 6,
+         -1, 1.0f, 1.0f},
+        {"5.1 past a mask of the front pair, centre", wavex, {}, 0x3, 6, 2, h / n51, h / n51},
+        {"5.1 past a mask of the front pair, rear left", wavex, {}, 0x3, 6, 4, h / n51, 0.0f},
+        {"5.1 past a mask of the front trio, rear right", wavex, {}, 0x7, 6, 5, 0.0f, h / n51},
     };
-    const ToneSpec tone{SoundFileType::Wav16, 1, 44100, 0.5, 440.0, a};
+    const ToneSpec tone{SoundFileType::Wav16, 1, 44100, 0.25, 440.0, 1.0};
     const long frames = ToneFrames(tone);
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = dir.Path() + (c.flac ? "/surround.flac" : "/surround.wav");
-        SF_INFO info{};
-        info.channels = c.channels;
-        info.samplerate = tone.sampleRate;
-        info.format = (c.flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-        std::vector<float> samples(static_cast<std::size_t>(frames * c.channels), 0.0f);
-        for (long i = 0; i < frames; ++i)
-            samples[static_cast<std::size_t>(i * c.channels + c.channel)] = ToneSample(tone, i);
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
-        const sf_count_t written = sf_writef_float(file, samples.data(), frames);
-        ASSERT_EQ(0, sf_close(file));
-        ASSERT_EQ(frames, written);
+        const std::string path = dir.Path() + (c.format == flac ? "/surround.flac" : "/surround.wav");
+        ASSERT_TRUE(WriteLayout(path, c.format, c.map, c.channels, c.toned, tone)) << sf_strerror(nullptr);
+        if (c.mask != 0)
+            ASSERT_TRUE(OverwriteChannelMask(path, c.mask));
 
         SampleSourcePtr source = OpenSampleSource(path);
         ASSERT_TRUE(source);
         ASSERT_EQ(2, source->GetFormat().channelCount);
         const std::vector<float> played = ReadAll(*source);
         ASSERT_EQ(static_cast<std::size_t>(frames * 2), played.size());
-        EXPECT_NEAR(c.left / std::sqrt(2.0), ChannelRms(played, 2, 0, 2000, frames - 2000), 0.03) << "left";
-        EXPECT_NEAR(c.right / std::sqrt(2.0), ChannelRms(played, 2, 1, 2000, frames - 2000), 0.03) << "right";
+        EXPECT_NEAR(c.left / std::sqrt(2.0), ChannelRms(played, 2, 0, 2000, frames - 2000), 0.005) << "left";
+        EXPECT_NEAR(c.right / std::sqrt(2.0), ChannelRms(played, 2, 1, 2000, frames - 2000), 0.005) << "right";
+        const float peak = *std::max_element(played.begin(), played.end(),
+                                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+        EXPECT_LE(std::fabs(peak), 1.0f) << "past full scale";
     }
 }
