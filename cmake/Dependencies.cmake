@@ -19,6 +19,8 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec ogg)
 pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc ogg)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# The page map of Ogg sound files.
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 # Rate conversion of the parts of a chained sound file.
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)

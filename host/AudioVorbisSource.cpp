@@ -13,7 +13,7 @@
 
 #include "host/AudioChannelLayout.h"
 #include "host/AudioFormatConverter.h"
-#include "host/AudioOggEnd.h"
+#include "host/AudioOggPageMap.h"
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
 
@@ -168,51 +168,49 @@ private:
     bool ended_ = false;
 };
 
-// The file's bytes up to the end of its Ogg data, as libvorbisfile reads
-// them: it never sees what follows.
-struct OggByteRange {
+// The file's usable Ogg pages, one after another, as libvorbisfile reads
+// them: it never sees what lies between or after them.
+struct OggPageView {
     int fd;
-    std::int64_t end;
+    OggPageMap map;
     std::int64_t at;
 };
 
-std::size_t ReadOggByteRange(void* to, std::size_t size, std::size_t count, void* source)
+std::size_t ReadOggPageView(void* to, std::size_t size, std::size_t count, void* source)
 {
-    auto* range = static_cast<OggByteRange*>(source);
+    auto* view = static_cast<OggPageView*>(source);
     if (size == 0)
         return 0;
-    const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(size * count), range->end - range->at));
-    const std::size_t done = ReadAt(range->fd, static_cast<std::uint64_t>(range->at), to, wanted);
-    range->at += static_cast<std::int64_t>(done);
+    const std::size_t done = view->map.Read(view->fd, view->at, to, size * count);
+    view->at += static_cast<std::int64_t>(done);
     return done / size;
 }
 
-int SeekOggByteRange(void* source, ogg_int64_t offset, int whence)
+int SeekOggPageView(void* source, ogg_int64_t offset, int whence)
 {
-    auto* range = static_cast<OggByteRange*>(source);
-    const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? range->at : range->end;
-    if (offset < -base || offset > range->end - base)
+    auto* view = static_cast<OggPageView*>(source);
+    const std::int64_t end = view->map.Size();
+    const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? view->at : end;
+    if (offset < -base || offset > end - base)
         return -1;
-    range->at = base + offset;
+    view->at = base + offset;
     return 0;
 }
 
-int CloseOggByteRange(void* source)
+int CloseOggPageView(void* source)
 {
-    auto* range = static_cast<OggByteRange*>(source);
-    const int result = ::close(range->fd);
-    delete range;
+    auto* view = static_cast<OggPageView*>(source);
+    const int result = ::close(view->fd);
+    delete view;
     return result;
 }
 
-long TellOggByteRange(void* source)
+long TellOggPageView(void* source)
 {
-    return static_cast<long>(static_cast<OggByteRange*>(source)->at);
+    return static_cast<long>(static_cast<OggPageView*>(source)->at);
 }
 
-const ov_callbacks kOggByteRangeCallbacks = {ReadOggByteRange, SeekOggByteRange, CloseOggByteRange,
-                                             TellOggByteRange};
+const ov_callbacks kOggPageViewCallbacks = {ReadOggPageView, SeekOggPageView, CloseOggPageView, TellOggPageView};
 
 // Far beyond any real sound; within them, frame counts times rates fit in
 // 64 bits.
@@ -250,20 +248,21 @@ SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath)
 {
     struct stat status {};
     const std::int64_t fileSize = ::fstat(fd, &status) == 0 ? status.st_size : 0;
-    const std::int64_t dataEnd = FindOggDataEnd(fd, fileSize);
-    if (dataEnd <= 0) {
+    OggPageMap map = MapOggPages(fd, fileSize);
+    const std::int64_t leftOut = fileSize - map.Size();
+    if (map.Size() <= 0) {
         ::close(fd);
         return nullptr;
     }
-    if (dataEnd < fileSize)
-        ReportDamage(nativePath, "holds " + std::to_string(fileSize - dataEnd) +
-                                     " bytes after its last Ogg page, left out of the sound");
+    if (leftOut > 0)
+        ReportDamage(nativePath, "holds " + std::to_string(leftOut) +
+                                     " bytes that are no part of its Ogg streams, left out of the sound");
     // The file is the library's from here (ov_clear closes it), unless the
     // open fails.
-    auto* range = new OggByteRange{fd, dataEnd, 0};
+    auto* view = new OggPageView{fd, std::move(map), 0};
     auto file = std::make_unique<OggVorbis_File>();
-    if (ov_open_callbacks(range, file.get(), nullptr, 0, kOggByteRangeCallbacks) != 0) {
-        CloseOggByteRange(range);
+    if (ov_open_callbacks(view, file.get(), nullptr, 0, kOggPageViewCallbacks) != 0) {
+        CloseOggPageView(view);
         return nullptr;
     }
     std::vector<Part> parts = ReadParts(file.get());

@@ -11,8 +11,9 @@ namespace host {
 
 // Takes over fd, open on the file at nativePath (already resolved), which
 // names it in reports. Empty when the file is not a readable Ogg Vorbis
-// stream with at least one frame. Bytes after the last whole Ogg page are
-// left out, and reported.
+// stream with at least one frame. Bytes that are no usable Ogg page (junk
+// after the end or between the parts, damaged pages) are left out, and
+// reported.
 SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath);
 
 }  // namespace host

@@ -33,15 +33,6 @@ std::vector<float> ReadAll(host::SampleSource& source)
     return samples;
 }
 
-// The loudest sample of frames [from, to) on channel 0.
-float Peak(const std::vector<float>& samples, int channelCount, long from, long to)
-{
-    float peak = 0.0f;
-    for (long i = from; i < to; ++i)
-        peak = std::max(peak, std::fabs(samples[static_cast<size_t>(i * channelCount)]));
-    return peak;
-}
-
 }  // namespace
 
 TEST(AudioSampleSourceTest, DetectsTheFormatAndDecodesTheSound)
@@ -275,25 +266,14 @@ TEST(AudioSampleSourceTest, AChainedOggFilePlaysEveryPartInTheFirstPartsFormat)
         const int rate = c.parts.front().sampleRate;
         EXPECT_EQ(channels, source->GetFormat().channelCount);
         EXPECT_EQ(rate, source->GetFormat().sampleRate);
-        std::vector<long> starts = {0};  // where each part begins, in frames at the first part's rate
-        for (const ToneSpec& part : c.parts)
-            starts.push_back(starts.back() + std::lround(part.seconds * rate));
+        const std::vector<long> starts = testsupport::PartStarts(c.parts);
         EXPECT_EQ(starts.back(), source->GetFrameCount()) << "the parts' length together";
 
         const std::vector<float> samples = ReadAll(*source);
         ASSERT_EQ(static_cast<std::size_t>(starts.back() * channels), samples.size());
-        for (std::size_t p = 0; p < c.parts.size(); ++p) {
-            SCOPED_TRACE("part " + std::to_string(p + 1));
-            // Inside the part, clear of the encoder's fades at its edges.
-            const long margin = std::min<long>(rate / 50, (starts[p + 1] - starts[p]) / 4);
-            const long from = starts[p] + margin;
-            const long to = starts[p + 1] - margin;
-            EXPECT_NEAR(c.parts[p].amplitude, Peak(samples, channels, from, to), 0.05f);
-            const double seconds = static_cast<double>(to - from) / rate;
-            EXPECT_NEAR(2.0 * c.parts[p].frequency * seconds, testsupport::ZeroCrossings(samples, channels, from, to), 3.0);
-            for (long i = from; channels == 2 && i < to; ++i)
-                ASSERT_NEAR(samples[i * 2], samples[i * 2 + 1], 0.02f) << "frame " << i;
-        }
+        testsupport::ExpectEachPartsTone(samples, channels, c.parts);
+        for (long i = 0; channels == 2 && i < starts.back(); ++i)
+            ASSERT_NEAR(samples[i * 2], samples[i * 2 + 1], 0.02f) << "frame " << i;
 
         // Into the middle of every part, and back to the start.
         std::vector<long> seeks(starts.begin(), starts.end() - 1);
@@ -311,9 +291,10 @@ TEST(AudioSampleSourceTest, AChainedOggFilePlaysEveryPartInTheFirstPartsFormat)
     }
 }
 
-// A chained file whose second part is damaged: where the damage keeps the
-// decoder from finding that part's frames, the file is refused; where only
-// its last page is hit, the whole first part plays and nothing else. Either
+// A chained file whose second part is damaged: a damaged page is left out.
+// Where that leaves the part begun without its setup, the file is refused;
+// where it takes the part's first page (so nothing of it begins) or its
+// only page of sound, the whole first part plays and nothing else. Either
 // way nothing is left behind (the sanitizer build checks for leaks at exit).
 TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlaysItsFirstPart)
 {
@@ -329,9 +310,9 @@ TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlays
         bool refused;
     };
     const Case cases[] = {
-        {"its first header", 35, true},
+        {"its first header", 35, false},
         {"its setup header", 143, true},
-        {"its sound", secondBytes.size() / 2, true},
+        {"its setup header, further in", secondBytes.size() / 2, true},
         {"its last page", secondBytes.size() - 10, false},
     };
     TempDir dir;

@@ -3,7 +3,10 @@
 // streams one after another in one file, each with its own serial number,
 // channel count, rate and tone. Programs that include this link vorbisenc.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +33,38 @@ inline int ZeroCrossings(const std::vector<float>& samples, int channelCount, lo
         crossings += (samples[static_cast<size_t>((i - 1) * channelCount)] < 0.0f) !=
                      (samples[static_cast<size_t>(i * channelCount)] < 0.0f);
     return crossings;
+}
+
+// Where each part begins in the sound, in frames at the first part's rate;
+// the last entry is where the sound ends.
+inline std::vector<long> PartStarts(const std::vector<ToneSpec>& parts)
+{
+    std::vector<long> starts = {0};
+    for (const ToneSpec& part : parts)
+        starts.push_back(starts.back() + std::lround(part.seconds * parts.front().sampleRate));
+    return starts;
+}
+
+// Checks that each part's tone plays in its place in the samples, at its
+// own loudness (peak) and pitch (zero crossings), on channel 0.
+inline void ExpectEachPartsTone(const std::vector<float>& samples, int channelCount, const std::vector<ToneSpec>& parts)
+{
+    const int rate = parts.front().sampleRate;
+    const std::vector<long> starts = PartStarts(parts);
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(starts.back() * channelCount));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        SCOPED_TRACE("part " + std::to_string(p + 1));
+        // Inside the part, clear of the encoder's fades at its edges.
+        const long margin = std::min<long>(rate / 50, (starts[p + 1] - starts[p]) / 4);
+        const long from = starts[p] + margin;
+        const long to = starts[p + 1] - margin;
+        float peak = 0.0f;
+        for (long i = from; i < to; ++i)
+            peak = std::max(peak, std::fabs(samples[static_cast<std::size_t>(i * channelCount)]));
+        EXPECT_NEAR(parts[p].amplitude, peak, 0.05f);
+        const double seconds = static_cast<double>(to - from) / rate;
+        EXPECT_NEAR(2.0 * parts[p].frequency * seconds, ZeroCrossings(samples, channelCount, from, to), 3.0);
+    }
 }
 
 // Writes the parts as one chained file, serial numbers 1, 2, ...
