@@ -15,7 +15,6 @@
 #include "host/AudioFormatConverter.h"
 #include "host/AudioOggPageMap.h"
 #include "host/DamageReport.h"
-#include "host/FileSystem.h"
 
 namespace host {
 
