@@ -1,8 +1,8 @@
 // The program `game` started where it cannot work: from a folder without
-// its data, with no display to show its window, or with no device to draw
-// with. Each run says why on standard error and ends with a code that is
-// not 0; a run that cannot start writes nothing into the user's folders but
-// its logs.
+// its data, with no display to show its window, with no device to draw
+// with, or with a script in the data it cannot read. Each run says why on
+// standard error and ends with a code that is not 0; a run that cannot
+// start writes nothing into the user's folders but its logs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
 #include "support/LogText.h"
 #include "tests/game/SampleRunFixture.h"
 
@@ -153,6 +154,30 @@ TEST_F(GameStartChecks, RunGamePassesOnTheCodeOfNoDrawingDevice)
     const std::string message = FileContents(Stderr());
     EXPECT_NE(std::string::npos, message.find("No drawing device: The game cannot start: ")) << message;
     EXPECT_NE(std::string::npos, message.find("run-game: the game found no OpenGL drawing device")) << message;
+}
+
+// A named pipe where a script the sample loads with its own dofile stands:
+// the start goes on to its end, naming the pipe, and never waits for a
+// writer. (A start that opened the pipe is let through by the test, so it
+// fails at once rather than hang.)
+TEST_F(GameStartChecks, APipeInPlaceOfAScriptTheScriptsLoadIsNamedAndWaitedOnNever)
+{
+    fs::remove(m_run / "data");
+    fs::copy(fs::path(SAMPLE_FOLDER) / "data", m_run / "data", fs::copy_options::recursive);
+    const fs::path pipe = m_run / "data" / "Scripts" / "DemoScene.lua";
+    fs::remove(pipe);
+    testsupport::PutInPlace(testsupport::InPlace::Pipe, pipe.string());
+
+    int code = 0;
+    testsupport::WhileReading(pipe.string(),
+                              [&] { code = RunFrom(m_run, m_run / "game", {{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}); });
+    // Without the scene's file the sample defines no start function.
+    EXPECT_EQ(1, code) << FileContents(Stderr());
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find("\"StartApplication\"")) << FileContents(Stderr());
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    EXPECT_NE(std::string::npos,
+              page.find("cannot open data/Scripts/DemoScene.lua: not a file but a named pipe, a device or a socket"))
+        << page;
 }
 
 }  // namespace
