@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "host/HangUp.h"
 #include "host/KeyCharacters.h"
 #include "host/KeyMap.h"
 #include "host/Process.h"
@@ -41,6 +42,9 @@ bool Window::InitVideo() {
         // window, and a closed window ends nothing by itself.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // SDL's events turn an interrupt and a termination into a quit
+        // request; a hang-up becomes one in TakeMessage.
+        CatchHangUp();
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     }();
     return started;
@@ -328,6 +332,8 @@ void Window::PostMessage(const WindowMessage& message) {
 
 bool Window::TakeMessage(WindowMessage& message) {
     if (queue_.empty() && window_) {
+        if (TakeHangUp())
+            queue_.push_back({MsgSysCommand, SysCommandClose, 0});
         SDL_Event event;
         while (queue_.empty() && SDL_PollEvent(&event))
             TranslateEvent(event);

@@ -16,6 +16,7 @@ bool PAL_Impl::CreateMainWindow() {
     }
     if (!window_->Create(title_, screenWidth_, screenHeight_, !windowed_)) {
         PostError("Can't create window");
+        System_Log("SDL: %s", window_->LastError().c_str());
         return false;
     }
     if (!iconName_.empty())

@@ -1,12 +1,15 @@
 // The program: checks the data folder and the display, then builds, starts
-// and runs the game. Exit code: 0 after a run (or a platform layer that
-// could not start), 1 when the game cannot start (no data folder, scripts
-// without a start function, a display too small or in portrait), 2 when no
-// display can show the game's window.
+// and runs the game. Exit code: 0 after a run, 1 when the game cannot start
+// (no data folder, scripts without a start function, a display too small or
+// in portrait, a data folder another game holds), 2 when no display can
+// show the game's window, 3 when the display answers but no window with a
+// drawing device can be made on it.
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Norvane/AppKit/DisplayCheck.h"
+#include "host/FileSystem.h"
 #include "platform/PAL.h"
 #include "src/Base/DataFolderCheck.h"
 #include "src/Base/GameApp.h"
@@ -21,6 +24,22 @@ void SaveSnapshotWhenAsked(GameApp& app)
         app.GetPAL()->System_Snapshot(path);
 }
 
+// The platform layer could not open the window or make its drawing device
+// on it: said on standard error, with the plain log that holds the
+// reasons, so that the run cannot pass for one that went well.
+void ReportNoDrawingDevice(GameApp& app)
+{
+    PAL* pal = app.GetPAL();
+    const char* failure = pal ? pal->System_GetErrorMessage() : "no platform layer";
+    const char* log = pal ? pal->System_GetStateString(PAL_LOGFILE) : nullptr;
+    std::fprintf(stderr,
+                 "No drawing device: The game cannot start: it could not open its window with an OpenGL "
+                 "drawing device on this display (%s).\n",
+                 failure);
+    if (log && *log)
+        std::fprintf(stderr, "The plain log tells why: %s\n", host::MapWindowsPath(log).c_str());
+}
+
 }  // namespace
 
 int main()
@@ -33,12 +52,17 @@ int main()
         return 1;
 
     GameApp app;
-    if (app.GameApp::Initiate() && !app.StartFunctionMissing()) {
-        app.Run();
-        SaveSnapshotWhenAsked(app);
+    if (!app.GameApp::Initiate()) {
+        // Another game holds the data folder (it has said so), or the
+        // platform layer could not start.
+        if (app.DataFolderHeldElsewhere())
+            return 1;
+        ReportNoDrawingDevice(app);
+        return 3;
     }
-    // A platform layer that cannot start ends the run quietly; scripts that
-    // cannot start the game, and a start refused because another game uses
-    // the data folder, are a failure.
-    return app.StartFunctionMissing() || app.DataFolderHeldElsewhere() ? 1 : 0;
+    if (app.StartFunctionMissing())
+        return 1;
+    app.Run();
+    SaveSnapshotWhenAsked(app);
+    return 0;
 }

@@ -21,6 +21,7 @@
 #include "host/FileBounds.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFileRows.h"
+#include "swf/Player.h"
 #include "tools/swfwriter/SwfActionWriter.h"
 
 using TIRQFramework::CFlashEntity;
@@ -363,7 +364,9 @@ TEST_F(FlashEntityTest, AMovieReadsItsFilesAddress)
     std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
     CFlashEntity entity;
     ASSERT_TRUE(entity.Start(windowsName.c_str(), 30, 24, 40, 40, nullptr));
-    const std::string url = "file://" + std::filesystem::canonical(dir.Path()).string() + "/my%20movie.swf";
+    // The folder (under TMPDIR, which may hold a space) escaped as any
+    // address is; the name's space shows the escape at work.
+    const std::string url = swf::FileUrl(std::filesystem::canonical(dir.Path()).string()) + "/my%20movie.swf";
     EXPECT_NE(std::string::npos, log.Text().find("trace: " + url + "\t")) << log.Text();
 }
 

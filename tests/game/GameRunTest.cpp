@@ -198,26 +198,6 @@ TEST_F(GameRun, AnInstalledIniFilePastItsBoundIsNotCopiedAndIsNamed)
     EXPECT_NE(std::string::npos, FileContents(DataFolder() / "Log.html").find("larger than 16 MB; not copied"));
 }
 
-TEST_F(GameRun, APlatformLayerThatCannotStartEndsTheRunQuietlyWithCodeZero)
-{
-    // The display check passes on the described desktop, but no window can
-    // be opened.
-    ASSERT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}, {"SDL_VIDEODRIVER", "no-such-driver"}}));
-
-    const std::vector<std::string> expected = {
-        "Production name: Vantrel: Quillmere ( version: build 15Aug2011 )",
-        "ERORR: Error PAL creating.",
-        "----HINT: EntityManager is destroyed (0).",
-        "----HINT: AudioManager is destroyed (0).",
-        "----HINT: PAL is destroyed.",
-    };
-    EXPECT_EQ(expected, EngineLines(FileContents(DataFolder() / "app.log")));
-    EXPECT_TRUE(InOrder(FileContents(DataFolder() / "Log.html"),
-                        {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
-                         "PAL is destroyed."}));
-    EXPECT_EQ(std::string::npos, FileContents(Stderr()).find("Portrait")) << "no message box for this failure";
-}
-
 TEST_F(GameRun, TheSampleDrawsItsDemoSceneWithoutScriptErrors)
 {
     const fs::path snapshot = fs::path(m_root.Path()) / "snapshot.bmp";

@@ -1,7 +1,8 @@
 // The program `game` started where it cannot work: from a folder without
-// its data, or with no display to show its window. Each run says why on
-// standard error, ends with a code that is not 0 and writes nothing into
-// the user's folders.
+// its data, with no display to show its window, with no device to draw
+// with, or with a script in the data it cannot read. Each run says why on
+// standard error and ends with a code that is not 0; a run that cannot
+// start writes nothing into the user's folders but its logs.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
+#include "support/FileInPlace.h"
+#include "support/LogText.h"
 #include "tests/game/SampleRunFixture.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +90,94 @@ TEST_F(GameStartChecks, WithoutAUsableDisplaySaysSoAndEndsWithCodeTwo)
         EXPECT_NE(std::string::npos, message.find("DISPLAY=\":987\"")) << message;
         EXPECT_FALSE(fs::exists(DataFolder())) << "nothing is written for a game that cannot be seen";
     }
+}
+
+// A display (here the one described to the game) on which no window with
+// an OpenGL 3.3 drawing device can be made: the run ends at once, saying
+// so, instead of ending as a run that went well.
+TEST_F(GameStartChecks, WithoutADrawingDeviceSaysWhyAndEndsWithCodeThree)
+{
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> variables;
+        const char* failure;  // the platform layer's
+        const char* reason;   // the start of the plain log's line after it that names the cause
+    } cases[] = {
+        {"no video driver starts", {{"SDL_VIDEODRIVER", "no-such-driver"}}, "Can't register window class", ""},
+        {"the EGL library is missing",
+         {{"SDL_VIDEO_EGL_DRIVER", m_root.Path() + "/no-such-libEGL.so"}},
+         "Can't register window class",
+         ""},
+        {"the driver offers only OpenGL 2.1",
+         {{"MESA_GL_VERSION_OVERRIDE", "2.1"}},
+         "Can't create D3D device",
+         "\nOpenGL: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::string> variables = c.variables;
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        EXPECT_EQ(3, RunFrom(m_run, m_run / "game", variables));
+        const std::string message = FileContents(Stderr());
+        EXPECT_NE(std::string::npos, message.find(std::string("No drawing device: The game cannot start: ")))
+            << message;
+        EXPECT_NE(std::string::npos, message.find(std::string("(") + c.failure + ")")) << message;
+        EXPECT_NE(std::string::npos, message.find((DataFolder() / "app.log").string())) << message;
+
+        const std::string log = FileContents(DataFolder() / "app.log");
+        EXPECT_TRUE(InOrder(log, {"Production name: ", c.failure, c.reason, "ERORR: Error PAL creating.",
+                                  "----HINT: PAL is destroyed."}))
+            << log;
+        EXPECT_TRUE(InOrder(FileContents(DataFolder() / "Log.html"),
+                            {"Error PAL creating.", "EntityManager is destroyed: 0", "AudioManager is destroyed: 0",
+                             "PAL is destroyed."}));
+        fs::remove_all(DataFolder());
+    }
+}
+
+// `make run` on such a display ends with the game's code and says so too,
+// rather than report a run that went well.
+TEST_F(GameStartChecks, RunGamePassesOnTheCodeOfNoDrawingDevice)
+{
+    // The script's build folder: the program, with the run folder it makes.
+    const fs::path build = fs::path(m_root.Path()) / "build";
+    fs::create_directories(build);
+    fs::copy_file(m_run / "game", build / "game");
+    std::map<std::string, std::string> variables = Environment();
+    variables["DISPLAY"] = ":0";
+    variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+    variables["MESA_GL_VERSION_OVERRIDE"] = "2.1";
+    variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+    const fs::path script = fs::path(SAMPLE_FOLDER).parent_path() / "tools" / "run-game";
+    EXPECT_EQ(3, RunProgram("/usr/bin/timeout", m_root.Path(), variables, Stderr().string(),
+                            {"--kill-after=10", "120", script.string(), build.string()}));
+    const std::string message = FileContents(Stderr());
+    EXPECT_NE(std::string::npos, message.find("No drawing device: The game cannot start: ")) << message;
+    EXPECT_NE(std::string::npos, message.find("run-game: the game found no OpenGL drawing device")) << message;
+}
+
+// A named pipe where a script the sample loads with its own dofile stands:
+// the start goes on to its end, naming the pipe, and never waits for a
+// writer. (A start that opened the pipe is let through by the test, so it
+// fails at once rather than hang.)
+TEST_F(GameStartChecks, APipeInPlaceOfAScriptTheScriptsLoadIsNamedAndWaitedOnNever)
+{
+    fs::remove(m_run / "data");
+    fs::copy(fs::path(SAMPLE_FOLDER) / "data", m_run / "data", fs::copy_options::recursive);
+    const fs::path pipe = m_run / "data" / "Scripts" / "DemoScene.lua";
+    fs::remove(pipe);
+    testsupport::PutInPlace(testsupport::InPlace::Pipe, pipe.string());
+
+    int code = 0;
+    testsupport::WhileReading(pipe.string(),
+                              [&] { code = RunFrom(m_run, m_run / "game", {{"GAME_DISPLAY_OVERRIDE", "1600x1200"}}); });
+    // Without the scene's file the sample defines no start function.
+    EXPECT_EQ(1, code) << FileContents(Stderr());
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find("\"StartApplication\"")) << FileContents(Stderr());
+    const std::string page = FileContents(DataFolder() / "Log.html");
+    EXPECT_NE(std::string::npos,
+              page.find("cannot open data/Scripts/DemoScene.lua: not a file but a named pipe, a device or a socket"))
+        << page;
 }
 
 }  // namespace

@@ -423,13 +423,15 @@ TEST_F(SampleTour, StopsOnAnExpressionThatDoesNotCompileNamingItsLine)
 
 // A tour passes only when every step ran and the game log holds no Error
 // row; otherwise the player says which step did not run or which row it
-// was, and ends with a code that is not 0. The signals come from the tour
-// itself (a shell whose parent is the player, started through a pipe, as
+// was, and ends with a code that is not 0. However it ends, the game's
+// end-of-game save has run: a closed terminal (a hang-up) ends it as an
+// interrupt or a termination does. The signals come from the tour itself
+// (a shell whose parent is the player, started through a pipe, as
 // os.execute would have the player ignore an interrupt while it waits), so
 // they arrive at a known step.
 struct CutShortCase {
     const char* name;
-    const char* tour;
+    const char* tour;  // after a first step that makes a player and gives it progress
     int code;
     const char* row;  // the player's row that names the cause
 };
@@ -440,23 +442,29 @@ class SampleTourCutShort : public SampleTour, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(SampleTourCutShort, FailsNamingTheCause)
+TEST_P(SampleTourCutShort, FailsNamingTheCauseAfterTheEndOfGameSave)
 {
     std::string log;
-    EXPECT_EQ(GetParam().code, PlayText(GetParam().tour, log)) << FileContents(Stderr()) << log;
+    const std::string progress = "lua GM:AddPlayer('Ada') GM:SetCurrPlayer('Ada', true)"
+                                 " GM:GetCurrPlayer().gameState:SetState('ended', 'saved')\n";
+    EXPECT_EQ(GetParam().code, PlayText(progress + GetParam().tour, log)) << FileContents(Stderr()) << log;
     EXPECT_NE(std::string::npos, log.find(GetParam().row)) << log;
     const TourLog tour = ReadTourLog(log);
     EXPECT_TRUE(tour.failed) << log;
     EXPECT_FALSE(tour.ended) << "no \"Tour ended.\" row: " << log;
+    const std::string state = FileContents(Players() / "Ada_state.xml");
+    EXPECT_NE(std::string::npos, state.find("saved")) << "the progress made before the end is kept: " << state;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sample, SampleTourCutShort,
     ::testing::Values(
         CutShortCase{"Interrupted", "wait 2\nlua io.popen('kill -INT $PPID'):close()\nwait 30\nwhen true\nsnapshot first\nend\n",
-                     3, "Tour failed: the game ended before step 4 (line 4) ran: when true"},
+                     3, "Tour failed: the game ended before step 5 (line 5) ran: when true"},
         CutShortCase{"Terminated", "wait 2\nlua io.popen('kill -TERM $PPID'):close()\nwait 30\nsnapshot first\nwait 1\n", 3,
-                     "Tour failed: the game ended before step 4 (line 4) ran: snapshot first"},
+                     "Tour failed: the game ended before step 5 (line 5) ran: snapshot first"},
+        CutShortCase{"HungUp", "wait 2\nlua io.popen('kill -HUP $PPID'):close()\nwait 30\nsnapshot first\nwait 1\n", 3,
+                     "Tour failed: the game ended before step 5 (line 5) ran: snapshot first"},
         // Every step runs, while the game reports an error in every frame.
         CutShortCase{"ScriptRaisesEveryFrame",
                      "wait 2\nlua subtitles_timer = { Update = function() error('broken on purpose') end }\n"

@@ -221,6 +221,68 @@ TEST_F(ScriptManagerTest, AFileThatCannotBeReadIsOneErrorNamingIt)
     }
 }
 
+// Lua's own dofile and loadfile read a script's file as the engine does:
+// what cannot be read is refused at once (dofile raises, loadfile gives nil
+// and the message, as Lua's own do), a good file runs or loads as before.
+TEST_F(ScriptManagerTest, LuasDoFileAndLoadFileRefuseWhatTheEngineRefuses)
+{
+    using testsupport::InPlace;
+    const struct {
+        InPlace state;
+        const char* error;  // empty for the good file, which returns its own name
+    } rows[] = {
+        {InPlace::File, ""},
+        {InPlace::Pipe, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {InPlace::LinkToDevZero, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {InPlace::Folder, "cannot read ${file}: Is a directory"},
+        {InPlace::PastBound, "cannot read ${file}: larger than a script may be"},
+        {InPlace::NoPermission, "cannot open ${file}: Permission denied"},
+    };
+    // What each function gave, as text: "raised: <message>", "nil: <message>"
+    // or "ran: <the chunk's results>".
+    const struct {
+        const char* function;
+        const char* call;
+    } functions[] = {
+        {"dofile",
+         "local ok, a, b = pcall(dofile, path)"
+         " outcome = ok and ('ran: ' .. tostring(a) .. ' ' .. tostring(b)) or ('raised: ' .. tostring(a))"},
+        {"loadfile",
+         "local chunk, message = loadfile(path)"
+         " if chunk then local a, b = chunk() outcome = 'ran: ' .. tostring(a) .. ' ' .. tostring(b)"
+         " else outcome = 'nil: ' .. tostring(message) end"},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        for (const auto& function : functions) {
+            SCOPED_TRACE(std::string(testsupport::InPlaceName(row.state)) + ", " + function.function);
+            const std::string file = folder.Path() + "/lua_reads" + std::to_string(++number) + ".lua";
+            testsupport::PutInPlace(row.state, file, "return ..., 'second'", "", host::kTextFileBound);
+            luabind::globals(scripts->GetState())["path"] = file;
+            if (!testsupport::ReadInPlace(row.state, file, [&] { scripts->DoString(function.call); })) {
+                std::cout << "skipped: " << testsupport::Unprivileged::WhyNot() << "\n";
+                continue;
+            }
+            const std::string error = std::regex_replace(row.error, std::regex("\\$\\{file\\}"), file);
+            const std::string expected = !*row.error                            ? "ran: nil second"
+                                         : std::string(function.function) == "dofile" ? "raised: " + error
+                                                                                    : "nil: " + error;
+            EXPECT_EQ(expected, luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["outcome"]));
+            EXPECT_TRUE(console.empty()) << console.front();
+        }
+    }
+}
+
+// Without a name both would read standard input, which may never end.
+TEST_F(ScriptManagerTest, LuasDoFileAndLoadFileReadNoStandardInput)
+{
+    scripts->DoString("local ok, message = pcall(dofile) raised = message"
+                      " local chunk, problem = loadfile() refused = problem");
+    const luabind::object globals = luabind::globals(scripts->GetState());
+    EXPECT_EQ("cannot read stdin: scripts are read from files only", luabind::object_cast<std::string>(globals["raised"]));
+    EXPECT_EQ("cannot read stdin: scripts are read from files only", luabind::object_cast<std::string>(globals["refused"]));
+}
+
 // Every kind of error value says what it was, where and (from a call) with
 // the stack, so that reports of different values are not merged as repeats.
 TEST_F(ScriptManagerTest, EveryErrorValueIsNamedWithItsPlace)

@@ -18,9 +18,10 @@ extern char** environ;
 
 // Starts program with words as its argument list (words[0] its name), the
 // environment envp and the file actions given (which it destroys). The
-// child's id; -1 when it could not be started. The child takes interrupt
-// and termination signals as a program started from a terminal does, also
-// when the tests themselves run with them ignored (in the background).
+// child's id; -1 when it could not be started. The child takes interrupt,
+// termination and hang-up signals as a program started from a terminal
+// does, also when the tests themselves run with them ignored (in the
+// background, or under nohup).
 inline pid_t Spawn(const std::string& program, std::vector<std::string> words, char* const envp[],
                    posix_spawn_file_actions_t& actions)
 {
@@ -34,6 +35,7 @@ inline pid_t Spawn(const std::string& program, std::vector<std::string> words, c
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;

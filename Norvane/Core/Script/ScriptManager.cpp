@@ -304,6 +304,47 @@ int LoadScriptFile(lua_State* L, const std::string& path)
     return luaL_loadbuffer(L, text.data(), text.size(), ("@" + path).c_str());
 }
 
+// The script's file for Lua's own dofile and loadfile (argument 1), loaded
+// through LoadScriptFile as the engine's own scripts are. Without a name
+// Lua would read standard input, a terminal or a pipe that may never end:
+// that is refused too. Pushes the chunk or the message; C++ objects all end
+// here, before the callers may raise.
+int LoadNamedScriptFile(lua_State* L)
+{
+    const char* name = luaL_optstring(L, 1, nullptr);
+    if (!name) {
+        lua_pushliteral(L, "cannot read stdin: scripts are read from files only");
+        return LUA_ERRFILE;
+    }
+    try {
+        return LoadScriptFile(L, name);
+    } catch (const std::exception&) {
+        lua_pushfstring(L, "cannot read %s: not enough memory", name);
+        return LUA_ERRMEM;
+    }
+}
+
+// Lua's dofile: raises the load error, else runs the chunk and gives its
+// results.
+int DoFileChecked(lua_State* L)
+{
+    const int base = lua_gettop(L);
+    if (LoadNamedScriptFile(L) != 0)
+        return lua_error(L);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - base;
+}
+
+// Lua's loadfile: the chunk, or nil and the load error.
+int LoadFileChecked(lua_State* L)
+{
+    if (LoadNamedScriptFile(L) == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
 }  // namespace
 
 CScriptManager* CScriptManager::Instance()
@@ -319,6 +360,10 @@ CScriptManager::CScriptManager()
 
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
+    // The standard library's dofile and loadfile open any path with the C
+    // library: a pipe in a script's place would stop the game for good.
+    lua_register(m_state, "dofile", &DoFileChecked);
+    lua_register(m_state, "loadfile", &LoadFileChecked);
     // Registers the debug library once more under "debug"; the library table
     // this leaves on the stack stays there for the whole run.
     luaopen_debug(m_state);
