@@ -16,7 +16,7 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// The walk shared by GetFolderPath and CreateFolderPath: appends subPath to
+// The walk shared by ShellFolderPath and CreateFolderPath: appends subPath to
 // result level by level (a final "\" added when missing), creating each
 // folder when create is set; failures are left for the writing probe to
 // find.
@@ -55,15 +55,16 @@ bool FolderOutOfReach(std::string folder)
     return !folder.empty() && !host::NothingAt(folder) && !host::IsDirectory(folder);
 }
 
-// The shell folder joined with subPath as GetFolderPath names it, nothing
-// created; empty when the shell folder cannot be named.
-std::string FolderPathAsItIs(int shellFolderId, const std::string& subPath)
+// The shell folder joined with subPath, every missing level created when
+// create is set (GetFolderPath); empty when the shell folder cannot be
+// named, or made.
+std::string ShellFolderPath(int shellFolderId, const std::string& subPath, bool create)
 {
     host::StandardFolder standard;
     if (!ToStandardFolder(shellFolderId, standard))
         return "";
-    const std::string folder = host::GetStandardFolder(standard, false);
-    return folder.empty() ? folder : AppendLevels(folder + "\\", subPath, false);
+    const std::string folder = host::GetStandardFolder(standard, create);
+    return folder.empty() ? folder : AppendLevels(folder + "\\", subPath, create);
 }
 
 bool SameFolder(const std::string& a, const std::string& b)
@@ -111,7 +112,7 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
     bool found = false;
     for (int id : {SHELL_FOLDER_ROAMING_APP_DATA, SHELL_FOLDER_COMMON_APP_DATA, SHELL_FOLDER_LOCAL_APP_DATA}) {
         if (found) {
-            const std::string later = FolderPathAsItIs(id, subPath);
+            const std::string later = ShellFolderPath(id, subPath, false);
             if (!later.empty())
                 folders.push_back(later);
             continue;
@@ -192,13 +193,7 @@ std::string LeftBehindMessage(const SaveFolderChoice& choice)
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)
 {
-    host::StandardFolder standard;
-    if (!ToStandardFolder(shellFolderId, standard))
-        return "";
-    std::string folder = host::GetStandardFolder(standard, true);
-    if (folder.empty())
-        return "";
-    return AppendLevels(folder + "\\", subPath, true);
+    return ShellFolderPath(shellFolderId, subPath, true);
 }
 
 bool IsFolderWritable(const std::string& folder)
