@@ -234,7 +234,7 @@ TEST_F(DataFolderLock, AFolderRenamedWhileHeldTakesTheGamesFilesAlong)
     const std::string page = host::FromCrLf(FileContents(moved / "Log.html"));
     EXPECT_NE(std::string::npos, page.find(std::string(LOG_LEVEL_ERROR) + "The data folder " +
                                            LogPath(DataFolder().string() + "/") + " was moved to " +
-                                           LogPath(moved.string() + "/")))
+                                           LogPath(fs::canonical(moved).string() + "/")))
         << page;
     EXPECT_NE(std::string::npos, page.find("PAL is destroyed.")) << "the first game's log went with its folder";
 }
