@@ -1,5 +1,6 @@
 #include "host/FileSystem.h"
 
+#include "host/FolderLock.h"
 #include "host/Process.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ std::string MapWindowsPath(const std::string& path)
 
 std::string ResolvePath(const std::string& path)
 {
-    std::string mapped = MapWindowsPath(path);
+    std::string mapped = FollowKeptFolder(MapWindowsPath(path));
     if (mapped.empty() || ExistsExactly(mapped))
         return mapped;
     {

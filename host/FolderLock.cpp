@@ -1,9 +1,11 @@
 #include "host/FolderLock.h"
 
 #include <cerrno>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/FileSystem.h"
@@ -11,6 +13,66 @@
 namespace host {
 
 namespace {
+
+// The folder whose paths are kept (FolderLock::KeepPaths).
+struct KeptFolder {
+    std::mutex lock;
+    const FolderLock* owner = nullptr;
+    std::string path;  // absolute, without a final "/"
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+KeptFolder& TheKeptFolder()
+{
+    static KeptFolder* const kept = new KeptFolder;  // resolvers may run to the process's very end
+    return *kept;
+}
+
+bool Below(const std::string& mapped, const std::string& folder)
+{
+    return mapped.compare(0, folder.size(), folder) == 0 &&
+           (mapped.size() == folder.size() || mapped[folder.size()] == '/');
+}
+
+// A copy taken under the lock, so that no file-system call is made with it
+// held; false when no folder is kept, or below (when given) is no path
+// below it.
+bool CopyKeptFolder(KeptFolder& copy, const std::string* below = nullptr)
+{
+    KeptFolder& kept = TheKeptFolder();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (!kept.owner || (below && !Below(*below, kept.path)))
+        return false;
+    copy.path = kept.path;
+    copy.fd = kept.fd;
+    copy.device = kept.device;
+    copy.inode = kept.inode;
+    return true;
+}
+
+bool IsTheFolder(const std::string& path, const KeptFolder& kept)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && info.st_dev == kept.device && info.st_ino == kept.inode;
+}
+
+// Where the kept folder is now: its path as the system tells it from the
+// descriptor, or (removed, or moved again meanwhile) the descriptor's own
+// path, which leads into the folder itself all the same.
+std::string WhereNow(const KeptFolder& kept)
+{
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(kept.fd);
+    char buffer[4096];
+    const ssize_t length = ::readlink(byDescriptor.c_str(), buffer, sizeof buffer);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+        const std::string path(buffer, static_cast<std::size_t>(length));
+        if (IsTheFolder(path, kept))
+            return path;
+    }
+    return byDescriptor;
+}
 
 // The folder itself, opened for reading (enough to lock it); -1 when it
 // cannot be. A lock file in it could be swapped for a folder, a link or a
@@ -35,6 +97,9 @@ int LockNow(int fd)
 FolderLock::Outcome FolderLock::Take(const std::string& folder)
 {
     Release();
+    path_ = MapWindowsPath(folder);
+    while (!path_.empty() && path_.back() == '/')
+        path_.pop_back();
     const int fd = OpenLockedFolder(folder);
     if (fd < 0)
         return Outcome::Failed;
@@ -59,9 +124,47 @@ bool FolderLock::HeldNow(const std::string& folder)
 
 void FolderLock::Release()
 {
+    {
+        KeptFolder& kept = TheKeptFolder();
+        std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.owner == this)
+            kept.owner = nullptr;
+    }
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+void FolderLock::KeepPaths()
+{
+    struct stat info;
+    if (fd_ < 0 || path_.empty() || path_.front() != '/' || ::fstat(fd_, &info) != 0)
+        return;
+    KeptFolder& kept = TheKeptFolder();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.owner = this;
+    kept.path = path_;
+    kept.fd = fd_;
+    kept.device = info.st_dev;
+    kept.inode = info.st_ino;
+}
+
+bool FolderLock::KeptFolderMoved(std::string& from, std::string& to)
+{
+    KeptFolder kept;
+    if (!CopyKeptFolder(kept) || IsTheFolder(kept.path, kept))
+        return false;
+    from = kept.path + "/";
+    to = WhereNow(kept) + "/";
+    return true;
+}
+
+std::string FollowKeptFolder(const std::string& mapped)
+{
+    KeptFolder kept;
+    if (!CopyKeptFolder(kept, &mapped) || IsTheFolder(kept.path, kept))
+        return mapped;
+    return WhereNow(kept) + mapped.substr(kept.path.size());
 }
 
 }  // namespace host

@@ -33,8 +33,29 @@ public:
     // or changed.
     static bool HeldNow(const std::string& folder);
 
+    // From now until released, the paths below the folder as Take named it
+    // lead into the folder held, wherever it is (FollowKeptFolder): a
+    // folder renamed under the running program takes the program's files
+    // along, and another folder put at its old path gets none of them. A
+    // folder named by a relative path needs nothing of this, as the
+    // current folder itself goes along. One lock of the process keeps its
+    // paths at a time.
+    void KeepPaths();
+
+    // Whether the folder whose paths are kept is no longer at its path;
+    // then from is that path and to where the folder is now, both in this
+    // system's form with a final "/".
+    static bool KeptFolderMoved(std::string& from, std::string& to);
+
 private:
     int fd_ = -1;
+    std::string path_;  // as Take named it, in this system's form, without a final "/"
 };
+
+// Where the path (in this system's form) leads now: below the folder of
+// FolderLock::KeepPaths that was moved, the same place below the folder
+// where it is now; any other path as it is. The path resolvers of this
+// layer pass every path through it.
+std::string FollowKeptFolder(const std::string& mapped);
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "host/FileSystem.h"
+#include "host/FolderLock.h"
 #include "host/Folders.h"
 
 namespace host {
@@ -29,7 +30,7 @@ bool NothingThere(int error)
 // nowhere costs no search of its folder; else resolved ignoring case.
 std::string Locate(const std::string& path)
 {
-    const std::string mapped = MapWindowsPath(path);
+    const std::string mapped = FollowKeptFolder(MapWindowsPath(path));
     struct stat info;
     if (mapped.empty() || ::lstat(mapped.c_str(), &info) == 0)
         return mapped;

@@ -16,10 +16,11 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// The walk shared by GetFolderPath and CreateFolderPath: appends subPath to
+// The walk shared by ShellFolderPath and CreateFolderPath: appends subPath to
 // result level by level (a final "\" added when missing), creating each
-// folder; failures are left for the writing probe to find.
-std::string AppendCreatingLevels(std::string result, std::string subPath)
+// folder when create is set; failures are left for the writing probe to
+// find.
+std::string AppendLevels(std::string result, std::string subPath, bool create)
 {
     if (subPath.empty() || !IsSeparator(subPath.back()))
         subPath += '\\';
@@ -27,7 +28,8 @@ std::string AppendCreatingLevels(std::string result, std::string subPath)
         std::string::size_type end = subPath.find_first_of("\\/") + 1;
         result += subPath.substr(0, end);
         subPath.erase(0, end);
-        host::CreateFolder(result);
+        if (create)
+            host::CreateFolder(result);
     }
     return result;
 }
@@ -53,15 +55,36 @@ bool FolderOutOfReach(std::string folder)
     return !folder.empty() && !host::NothingAt(folder) && !host::IsDirectory(folder);
 }
 
+// The shell folder joined with subPath, every missing level created when
+// create is set (GetFolderPath); empty when the shell folder cannot be
+// named, or made.
+std::string ShellFolderPath(int shellFolderId, const std::string& subPath, bool create)
+{
+    host::StandardFolder standard;
+    if (!ToStandardFolder(shellFolderId, standard))
+        return "";
+    const std::string folder = host::GetStandardFolder(standard, create);
+    return folder.empty() ? folder : AppendLevels(folder + "\\", subPath, create);
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    return host::CanonicalPath(a.empty() ? "." : a) == host::CanonicalPath(b.empty() ? "." : b);
+}
+
 // Whether the kept file in folder is there and newer than the one in
-// chosen (or chosen has none).
-bool HoldsNewerKeptFile(const std::string& folder, const std::string& chosen, const std::string& keptFile)
+// chosen (or chosen has none); never for a folder that is one of those
+// before the chosen one (a folder can be named twice in the order), which
+// were passed over or are the chosen one itself.
+bool HoldsNewerKeptFile(const std::string& folder, const std::vector<std::string>& upToChosen,
+                        const std::string& chosen, const std::string& keptFile)
 {
     std::int64_t there = 0, here = 0;
     if (!host::IsRegularFile(folder + keptFile) || !host::ModifiedAt(folder + keptFile, false, there))
         return false;
-    if (host::CanonicalPath(folder.empty() ? "." : folder) == host::CanonicalPath(chosen.empty() ? "." : chosen))
-        return false;
+    for (const std::string& earlier : upToChosen)
+        if (SameFolder(folder, earlier))
+            return false;
     return !host::ModifiedAt(chosen + keptFile, false, here) || there > here;
 }
 
@@ -81,21 +104,30 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
                                        const std::string& keptFile)
 {
     // Each folder is made (and its levels created) only when the probe
-    // comes to it, as the order asks.
+    // comes to it, as the order asks. The folders after the first writable
+    // one are named all the same, nothing made in them: a run that could
+    // not write the first may have kept its players there.
     std::vector<std::string> folders;
-    bool lastWritable = false;
+    std::string writable;
+    bool found = false;
     for (int id : {SHELL_FOLDER_ROAMING_APP_DATA, SHELL_FOLDER_COMMON_APP_DATA, SHELL_FOLDER_LOCAL_APP_DATA}) {
+        if (found) {
+            const std::string later = ShellFolderPath(id, subPath, false);
+            if (!later.empty())
+                folders.push_back(later);
+            continue;
+        }
         folders.push_back(GetFolderPath(id, subPath));
         // A folder a running game holds is a data folder in use, so it can be
         // written; it is not probed, as a second start must write nothing
         // there (Application.h).
-        lastWritable = DataFolderInUse(folders.back()) || IsFolderWritable(folders.back());
-        if (lastWritable)
-            break;
+        found = DataFolderInUse(folders.back()) || IsFolderWritable(folders.back());
+        if (found)
+            writable = folders.back();
     }
     // The answers are known: the probe stopped at the first writable
-    // folder, so only the last one can be.
-    const auto probed = [&](const std::string& folder) { return lastWritable && folder == folders.back(); };
+    // folder, and ChooseSaveFolder asks no further.
+    const auto probed = [&](const std::string& folder) { return found && folder == writable; };
     return ChooseSaveFolder(folders, probed, fallback, keptFile);
 }
 
@@ -121,10 +153,11 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
     // A run that passed over the chosen folder saved its games further on;
     // now that the chosen folder is written again they would never be seen.
     if (found && !keptFile.empty()) {
+        const std::vector<std::string> upToChosen(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(next));
         std::vector<std::string> later(folders.begin() + static_cast<std::ptrdiff_t>(next), folders.end());
         later.push_back(fallback);
         for (const std::string& folder : later)
-            if (!choice.leftBehind && HoldsNewerKeptFile(folder, choice.folder, keptFile))
+            if (!choice.leftBehind && HoldsNewerKeptFile(folder, upToChosen, choice.folder, keptFile))
                 choice.leftBehind = folder;
     }
     if (!found)
@@ -160,13 +193,7 @@ std::string LeftBehindMessage(const SaveFolderChoice& choice)
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)
 {
-    host::StandardFolder standard;
-    if (!ToStandardFolder(shellFolderId, standard))
-        return "";
-    std::string folder = host::GetStandardFolder(standard, true);
-    if (folder.empty())
-        return "";
-    return AppendCreatingLevels(folder + "\\", subPath);
+    return ShellFolderPath(shellFolderId, subPath, true);
 }
 
 bool IsFolderWritable(const std::string& folder)
@@ -176,7 +203,7 @@ bool IsFolderWritable(const std::string& folder)
 
 std::string CreateFolderPath(const std::string& path)
 {
-    return AppendCreatingLevels("", path);
+    return AppendLevels("", path, true);
 }
 
 bool IsWindowsVistaOrLater()

@@ -41,8 +41,9 @@ struct SaveFolderChoice {
 
 // FindSaveFolder's choice, telling also whether a folder holding keptFile
 // (relative to a folder, such as "data\users.xml") was passed over, or
-// newer saved games were left in the fallback; each folder is probed once.
-// The caller tells the person of such a folder (PassedOverMessage,
+// newer saved games were left in a later folder or the fallback; each
+// folder up to the chosen one is probed once, the later ones only looked
+// in. The caller tells the person of such a folder (PassedOverMessage,
 // LeftBehindMessage).
 SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::string& fallback,
                                        const std::string& keptFile);
@@ -53,7 +54,8 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
 // leads nowhere or anything else but a folder, is named, with the folder
 // used instead, in a Warning row of the game log and in the result; so is
 // a later folder (the fallback included) whose keptFile is newer than the
-// chosen one's (leftBehind).
+// chosen one's (leftBehind), unless it is one of the folders up to the
+// chosen one named again.
 SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
                                   const std::function<bool(const std::string&)>& writable,
                                   const std::string& fallback, const std::string& keptFile);

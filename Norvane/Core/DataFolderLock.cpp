@@ -1,6 +1,8 @@
 #include "Norvane/Core/DataFolderLock.h"
 
 #include "Norvane/Core/DataFolder.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 
 #include "host/FileSystem.h"
 #include "host/FolderLock.h"
@@ -12,6 +14,7 @@ namespace {
 struct ProcessHold {
     host::FolderLock lock;
     std::string folder;  // canonical
+    bool moveReported = false;
 };
 
 ProcessHold& TheHold()
@@ -37,6 +40,8 @@ DataFolderHold HoldDataFolder(const std::string& folder)
     switch (hold.lock.Take(folder)) {
     case host::FolderLock::Outcome::Held:
         hold.folder = canonical;
+        hold.moveReported = false;
+        hold.lock.KeepPaths();
         return DataFolderHold::Held;
     case host::FolderLock::Outcome::HeldElsewhere:
         return DataFolderHold::InUse;
@@ -44,6 +49,18 @@ DataFolderHold HoldDataFolder(const std::string& folder)
         break;
     }
     return DataFolderHold::Unlocked;
+}
+
+void ReportDataFolderMove()
+{
+    ProcessHold& hold = TheHold();
+    std::string from, to;
+    if (hold.moveReported || !host::FolderLock::KeptFolderMoved(from, to))
+        return;
+    hold.moveReported = true;
+    CLog::Instance().Error("The data folder " + LogPath(from) + " was moved to " + LogPath(to) +
+                           " while the game ran; the game goes on writing its files there and writes nothing into " +
+                           LogPath(from) + ", which may be another game's.");
 }
 
 bool DataFolderInUse(const std::string& folder)

@@ -15,8 +15,16 @@ enum class DataFolderHold {
 // Holds the folder (Windows-style, ending with its separator; empty for the
 // current folder) by a lock on the folder itself, which no file in it can
 // turn off. Holding another folder lets the one held before go; asking
-// again for the folder held is answered Held.
+// again for the folder held is answered Held. The paths below the folder
+// lead into the folder held for as long as it is held: renamed while the
+// game runs, it takes the game's files along, and nothing of this game is
+// written into another folder that took its path (another game's).
 DataFolderHold HoldDataFolder(const std::string& folder);
+
+// Says once, in an Error row naming both, that the folder held was moved
+// from its path while the game ran; nothing when it was not. Called where
+// the player list is saved, which every save of the players comes to.
+void ReportDataFolderMove();
 
 // Whether a game holds the folder now (this process included); asking
 // makes and changes nothing there.

@@ -11,6 +11,7 @@
 #include <luabind/luabind.hpp>
 
 #include "Norvane/AppKit/Application.h"
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/FileAside.h"
 #include "Norvane/Core/FileUtils.h"
 #include "Norvane/Core/Log/Log.h"
@@ -729,6 +730,7 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
 
 bool CGameManager::SaveList()
 {
+    ReportDataFolderMove();
     if (m_listHeld)
         return false;
     XMLDocument list("Players");

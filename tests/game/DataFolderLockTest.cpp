@@ -16,6 +16,9 @@
 #include <map>
 #include <string>
 
+#include "Norvane/Core/Log/LogPage.h"
+#include "Norvane/Core/Log/LogPath.h"
+#include "host/FileSystem.h"
 #include "support/ChildProcess.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
@@ -129,10 +132,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder)
 class DataFolderLock : public sample_run::Fixture
 {
 protected:
-    DataFolderLock() : Fixture(GAME_PROGRAM, "game")
-    {
-        std::ofstream(m_holdScript) << "io.write('" << kHoldingLine << "\\n') io.flush()\nio.read('*l')\n";
-    }
+    DataFolderLock() : Fixture(GAME_PROGRAM, "game") {}
 
     std::map<std::string, std::string> Variables() const
     {
@@ -142,9 +142,11 @@ protected:
         return variables;
     }
 
-    // The first game: started, and holding its folder once this returns.
-    std::unique_ptr<HeldRun> StartHoldingGame()
+    // The first game: started, and holding its folder once this returns;
+    // work is a script it runs first.
+    std::unique_ptr<HeldRun> StartHoldingGame(const std::string& work = std::string())
     {
+        std::ofstream(m_holdScript) << work << "\nio.write('" << kHoldingLine << "\\n') io.flush()\nio.read('*l')\n";
         std::map<std::string, std::string> variables = Variables();
         variables["SAMPLE_EXTRA_SCRIPT"] = m_holdScript.string();
         auto run = std::make_unique<HeldRun>(m_run / "game", m_run, variables, Stderr());
@@ -152,12 +154,19 @@ protected:
         return run;
     }
 
-    int RunSecondGame()
+    // The second game, running script once started when one is given.
+    int RunSecondGame(const std::string& script = std::string())
     {
-        return RunProgram((m_run / "game").string(), m_run.string(), Variables(), m_secondStderr.string());
+        std::map<std::string, std::string> variables = Variables();
+        if (!script.empty()) {
+            std::ofstream(m_secondScript) << script << "\n";
+            variables["SAMPLE_EXTRA_SCRIPT"] = m_secondScript.string();
+        }
+        return RunProgram((m_run / "game").string(), m_run.string(), variables, m_secondStderr.string());
     }
 
     fs::path m_holdScript = fs::path(m_root.Path()) / "hold.lua";
+    fs::path m_secondScript = fs::path(m_root.Path()) / "second.lua";
     fs::path m_secondStderr = fs::path(m_root.Path()) / "second-stderr.txt";
 };
 
@@ -201,6 +210,33 @@ TEST_F(DataFolderLock, NothingAtTheOldLockFilesNameLetsASecondStartPlay)
         EXPECT_TRUE(testsupport::StillInPlace(kind, lockFile, "", linkedTo));
         fs::remove_all(lockFile);
     }
+}
+
+// The folder is renamed while the first game holds it, and a second game
+// starts on a new folder at the old path and makes its player there. The
+// first game's files go with its folder: its end-of-game save lands there,
+// nothing of it in the second game's folder, and its log says so.
+TEST_F(DataFolderLock, AFolderRenamedWhileHeldTakesTheGamesFilesAlong)
+{
+    std::unique_ptr<HeldRun> first = StartHoldingGame("GM:AddPlayer('Ann')");
+    const fs::path moved = DataFolder().string() + " moved";
+    fs::rename(DataFolder(), moved);
+
+    ASSERT_EQ(0, RunSecondGame("GM:AddPlayer('Bee')")) << FileContents(m_secondStderr);
+    const std::map<std::string, std::string> second = FilesBelow(DataFolder());
+    EXPECT_EQ(0, first->Finish()) << FileContents(Stderr());
+
+    EXPECT_EQ(second, FilesBelow(DataFolder())) << "the first game wrote into the second one's folder";
+    EXPECT_NE(std::string::npos, FileContents(DataFolder() / "data" / "users.xml").find("\"Bee\""));
+    const std::string kept = FileContents(moved / "data" / "users.xml");
+    EXPECT_NE(std::string::npos, kept.find("\"Ann\"")) << kept;
+    EXPECT_EQ(std::string::npos, kept.find("\"Bee\"")) << kept;
+    const std::string page = host::FromCrLf(FileContents(moved / "Log.html"));
+    EXPECT_NE(std::string::npos, page.find(std::string(LOG_LEVEL_ERROR) + "The data folder " +
+                                           LogPath(DataFolder().string() + "/") + " was moved to " +
+                                           LogPath(fs::canonical(moved).string() + "/")))
+        << page;
+    EXPECT_NE(std::string::npos, page.find("PAL is destroyed.")) << "the first game's log went with its folder";
 }
 
 TEST_F(DataFolderLock, AKilledGameLeavesTheFolderFree)

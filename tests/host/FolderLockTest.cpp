@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/FileSystem.h"
 #include "host/FolderLock.h"
+#include "host/UserFile.h"
 #include "support/FileInPlace.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -76,4 +78,41 @@ TEST(FolderLock, NothingInTheFolderTurnsTheLockOff)
     EXPECT_FALSE(lock.Held());
     EXPECT_FALSE(host::FolderLock::HeldNow(folder.Path() + "/missing/"));
     EXPECT_FALSE(fs::exists(folder.Path() + "/missing"));
+}
+
+// A folder moved while its lock keeps its paths takes every file written
+// by its old path along; the folder put at the old path gets none. Removed
+// instead, it takes nothing more, and nothing is made at the old path.
+// Let go, the paths are the paths again.
+TEST(FolderLock, KeptPathsLeadIntoTheFolderWhereverItIs)
+{
+    TempDir root;
+    const std::string folder = root.Path() + "/saves", moved = root.Path() + "/saves moved";
+    fs::create_directory(folder);
+    host::FolderLock lock;
+    ASSERT_EQ(Outcome::Held, lock.Take(root.Path() + "\\saves\\"));
+    lock.KeepPaths();
+    std::string from, to;
+    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+
+    fs::rename(folder, moved);
+    fs::create_directory(folder);
+    EXPECT_TRUE(host::WriteUserFile(folder + "\\data\\users.xml", "kept"));
+    EXPECT_TRUE(host::WriteFileAtomic(folder + "/app.ini", "kept"));
+    EXPECT_TRUE(fs::is_empty(folder)) << "written into the folder at the old path";
+    EXPECT_TRUE(fs::exists(moved + "/data/users.xml"));
+    EXPECT_TRUE(fs::exists(moved + "/app.ini"));
+    ASSERT_TRUE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_EQ(folder + "/", from);
+    EXPECT_EQ(fs::canonical(moved).string() + "/", to);
+
+    fs::remove_all(moved);
+    EXPECT_FALSE(host::WriteUserFile(folder + "/data/users.xml", "lost"));
+    EXPECT_FALSE(host::AppendToFile(folder + "/app.log", "lost"));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    lock.Release();
+    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_TRUE(host::WriteUserFile(folder + "/data/users.xml", "new"));
+    EXPECT_TRUE(fs::exists(folder + "/data/users.xml"));
 }

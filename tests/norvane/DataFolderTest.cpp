@@ -226,7 +226,9 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
 // A run that could not write the first folder kept its players further on
 // (a later folder, or the fallback); once the first folder is chosen again,
 // those newer saved games are named with both folders, never left unseen.
-// Older ones, or the chosen folder itself named twice, are not.
+// Older ones, or the chosen folder itself named twice, are not; nor is a
+// folder passed over and named again later (the order names the roaming
+// folder twice on this platform), which its own row names.
 TEST_F(DataFolderTest, NewerSavedGamesLeftInALaterFolderAreNamed)
 {
     const std::string first = Temp("first") + "\\", later = Temp("later") + "\\", fallback = Temp("fallback") + "\\";
@@ -242,14 +244,16 @@ TEST_F(DataFolderTest, NewerSavedGamesLeftInALaterFolderAreNamed)
         std::vector<std::pair<const char*, int>> kept;  // folders holding the list, and its age
         std::vector<std::string> folders;
         std::string leftBehind;  // empty: none
+        std::string passedOver;  // empty: none
     };
     const Case cases[] = {
-        {"newer in the fallback", {{"first", 600}, {"fallback", 60}}, {first}, fallback},
-        {"newer in a later folder", {{"first", 600}, {"later", 60}}, {first, later}, later},
-        {"only in the fallback", {{"fallback", 60}}, {first}, fallback},
-        {"older in the fallback", {{"first", 60}, {"fallback", 600}}, {first}, ""},
-        {"the chosen folder named again", {{"first", 60}}, {first, Temp("first") + "/"}, ""},
-        {"nowhere else", {{"first", 60}}, {first, later}, ""},
+        {"newer in the fallback", {{"first", 600}, {"fallback", 60}}, {first}, fallback, ""},
+        {"newer in a later folder", {{"first", 600}, {"later", 60}}, {first, later}, later, ""},
+        {"only in the fallback", {{"fallback", 60}}, {first}, fallback, ""},
+        {"older in the fallback", {{"first", 60}, {"fallback", 600}}, {first}, "", ""},
+        {"the chosen folder named again", {{"first", 60}}, {first, Temp("first") + "/"}, "", ""},
+        {"nowhere else", {{"first", 60}}, {first, later}, "", ""},
+        {"a passed-over folder named again", {{"first", 600}, {"later", 60}}, {later, first, later}, "", later},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,7 +265,7 @@ TEST_F(DataFolderTest, NewerSavedGamesLeftInALaterFolderAreNamed)
         CLog::Instance().Open(page);
         const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlyFirst, fallback, "data\\users.xml");
         EXPECT_EQ(first, choice.folder);
-        EXPECT_FALSE(choice.passedOver.has_value());
+        EXPECT_EQ(c.passedOver, choice.passedOver.value_or(""));
         EXPECT_EQ(c.leftBehind, choice.leftBehind.value_or(""));
         std::string log;
         host::ReadFile(page, log);
