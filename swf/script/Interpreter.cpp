@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "host/ThreadStack.h"
 #include "swf/LogRow.h"
 #include "swf/Drawing.h"
 #include "swf/TextField.h"
@@ -213,6 +214,12 @@ void ActionInterpreter::SeekFrame(TimelineState& clip, int frame)
 {
     host_.GotoFrame(clip, frame);
     Spend(kStepsPerClockReading);
+}
+
+void ActionInterpreter::OnNewStack(const std::function<void()>& deeper)
+{
+    if (!host::RunOnNewStack(kScriptStackBytes, deeper))
+        TooDeep();
 }
 
 void ActionInterpreter::TooDeep()

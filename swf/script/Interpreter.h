@@ -226,6 +226,8 @@ private:
     static bool ResumeAfterBlock(Flow flow, const Context& cx, size_t begin, size_t end, size_t& pc);
     Value Call(const Value& fn, const Value& self, const std::vector<Value>& args, Object* home, int depth,
                bool construct = false);
+    // A built-in's body; `callee` has a native.
+    Value CallNative(Object& callee, const Value& self, const std::vector<Value>& args, bool construct);
     Value CallMethodOf(const Value& object, const std::string& name, const std::vector<Value>& args, int depth);
     void Throw(const Value& v);
 
@@ -271,6 +273,9 @@ private:
     bool StepOverTime();
     // Past the call depth limit the movie's scripts stop for good.
     void TooDeep();
+    // Runs code nested deeper than this thread's stack bears on a stack of
+    // its own; too deep when none can be had.
+    void OnNewStack(const std::function<void()>& deeper);
     void InstallBuiltins();
 
     ActionHost& host_;
@@ -283,6 +288,7 @@ private:
     size_t dataLimit_ = kDefaultDataLimit / kUnitBytes;
     bool exhausted_ = false;
     int callDepthLimit_;
+    int nativeDepth_ = 0; // built-ins running, one inside another
     std::chrono::steady_clock::time_point stepStart_;
     double stepTimeLimit_ = 1;
     long clockSteps_ = 0; // actions since the clock was last read

@@ -9,7 +9,7 @@ constexpr long kMaxSteps = 1000000;         // actions per run
 constexpr size_t kMaxStack = 65536;         // values on one stack
 // Nested calls: the format's default, and the most a movie may set (a
 // level takes from 6 KB of stack in a release build to 36 KB in the
-// sanitizer build).
+// sanitizer build). Built-ins running inside built-ins nest as deep.
 constexpr int kDefaultCallDepth = 256;
 constexpr int kMaxCallDepth = 4096;
 // Stack a script call may still need below the point where its code
