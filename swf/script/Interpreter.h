@@ -173,9 +173,15 @@ public:
     // A new property of `o` (it has none of that name), counted as data.
     Property& AddProperty(Object& o, const std::string& name);
     std::string Key(const std::string& name) const;
-    std::string TargetPath(const TimelineState& clip) const;
-    // Text cut to the length cap, with one log line when it is cut.
+    // The name a script gives a clip, field or button: its text, counted
+    // as data made as often as a placed object holds it.
+    std::string NewName(const Value& v);
+    // `/a/b`; its bytes spent, as those of a clip's path as text (`_level0.a.b`).
+    std::string TargetPath(const TimelineState& clip);
+    // Text cut to the length cap, with one log line when it is cut, and
+    // counted as data made.
     std::string Capped(std::string s);
+    void CutToLimit(std::string& s);
     void Note(const std::string& line);
     // Set while a thrown value unwinds; natives stop their loops then.
     bool Unwinding() const { return throwing_ || aborted_; }
@@ -250,6 +256,9 @@ private:
     Value GetProperty(TimelineState& clip, int index);
     void SetProperty(TimelineState& clip, int index, const Value& v);
     int FrameOf(TimelineState& clip, const Value& v, TimelineState** where, Context& cx);
+    // `root`, then the button (when it shows in one) and the name of each
+    // level, outermost first, each after `separator`; cut to the length cap.
+    std::string ClipPath(const TimelineState& clip, const std::string& root, char separator);
     // The first `most` of them.
     std::vector<std::string> EnumerableNames(const Value& v, size_t most);
     bool LooseEquals(const Value& a, const Value& b);

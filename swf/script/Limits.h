@@ -36,6 +36,9 @@ constexpr size_t kUnitBytes = 64;
 constexpr size_t kObjectUnits = 4;
 constexpr size_t kPropertyUnits = 2;
 constexpr size_t kConstantsPerUnit = 4; // strings of a constant pool
+// A placed object holds its name about this many times over (its
+// placement, its clip, the index of its parent's names).
+constexpr size_t kNameCopies = 4;
 // Bytes of data one run may make, and that the scripts' data may hold
 // after a collection before the movie's scripts are stopped for good (the
 // player's SetDataLimit changes it).

@@ -131,11 +131,41 @@ TimelineState* ActionInterpreter::Resolve(const std::string& path, TimelineState
 }
 
 
-std::string ActionInterpreter::TargetPath(const TimelineState& clip) const
+std::string ActionInterpreter::ClipPath(const TimelineState& clip, const std::string& root, char separator)
 {
-    std::string path;
-    for (const TimelineState* t = &clip; t && t->parent; t = t->parent)
-        path = (t->holder.empty() ? "" : "/" + t->holder) + "/" + t->name + path;
+    std::vector<const TimelineState*> levels;
+    size_t bytes = root.size();
+    for (const TimelineState* t = &clip; t && t->parent; t = t->parent) {
+        levels.push_back(t);
+        bytes += 1 + t->name.size() + (t->holder.empty() ? 0 : 1 + t->holder.size());
+    }
+    // Built once, outermost first: what is built is spent, up to the cap.
+    Spend(levels.size() + std::min(bytes, kMaxString) / kTextBytesPerStep);
+    std::string path = root;
+    path.reserve(std::min(bytes, kMaxString + 2));
+    const auto add = [&](const std::string& part) {
+        path += separator;
+        path.append(part, 0, kMaxString + 1 - std::min(kMaxString + 1, path.size()));
+    };
+    for (auto it = levels.rbegin(); it != levels.rend() && path.size() <= kMaxString; ++it) {
+        if (!(*it)->holder.empty())
+            add((*it)->holder);
+        add((*it)->name);
+    }
+    CutToLimit(path);
+    return path;
+}
+
+std::string ActionInterpreter::NewName(const Value& v)
+{
+    std::string name = ToString(v);
+    MadeData(name.size() * kNameCopies);
+    return name;
+}
+
+std::string ActionInterpreter::TargetPath(const TimelineState& clip)
+{
+    std::string path = ClipPath(clip, "", '/');
     return path.empty() ? "/" : path;
 }
 
@@ -194,7 +224,7 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
         return;
     const uint64_t id = clipRef.id;
     const double n = ToNumber(v);
-    const std::string name = index == 13 ? ToString(v) : std::string();
+    const std::string name = index == 13 ? NewName(v) : std::string();
     // Found again: the conversions may have run code that removed the clip.
     TimelineState* t = FindClip(id);
     Placement* place = t ? ClipPlace(*t) : nullptr;

@@ -1,7 +1,8 @@
 // Built-ins whose work grows with their data (sorting and joining, by the
 // items and by the length of their texts, searching and splitting text,
 // converting and escaping it, calls with many arguments, resizing and
-// listing arrays, setting a field's text, seeking a timeline) count it
+// listing arrays, setting a field's text, a clip's path as text, seeking
+// a timeline) count it
 // against the time limit of a step: with no time at all, one call on
 // enough data stops the scripts as an endless loop of actions would.
 // And the searches and splits give the same answers in linear time.
@@ -95,7 +96,13 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
     // looked up for the one comparison.
     const std::string manyNames = S("n") + N("600") + N("1") + S("Array") + "newObject\nsetVariable\n" + S("a") +
                                   N("2") + N("1") + N("2") + "initArray\nsetVariable\n";
+    // c: 15 clips nested in one another, each named by a 64 KiB text (the
+    // name is a clip's own, so each level may have it).
+    std::string deepClips = DoubledText("h", "ab", 15) + S("c") + Var("_root") + "setVariable\n";
+    for (int i = 0; i < 15; ++i)
+        deepClips += S("c") + CallOn(Var("c"), "createEmptyMovieClip", {Var("h"), N("1")}) + "setVariable\n";
     const DeadlineCase cases[] = {
+        {"a deep clip's path compared as text", deepClips, Var("c") + S("x") + "stringEquals\npop\n"},
         {"sort of long texts", longItems, call("a", "sort")},
         {"sort of long texts, case ignored", longItems, call("a", "sort", {N("1")})},
         {"sortOn a long list of names", manyNames, call("a", "sortOn", {Var("n")})},
