@@ -516,8 +516,6 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             // What the stack cannot take is not listed: the rest is dropped.
             const size_t room = kMaxStack - std::min(kMaxStack, cx.stack.size());
             const std::vector<std::string> names = EnumerableNames(v, room + 1);
-            if (Spend(names.size()))
-                break;
             for (const std::string& name : names)
                 push(Value::String(name));
             break;
