@@ -64,7 +64,7 @@ template <Field F> Value SetButtonField(ActionInterpreter& in, CallInfo& c)
     if (!PlacedButton(in, c.self))
         return Value();
     const double n = in.ToNumber(c.Arg(0));
-    const std::string name = F == Name ? in.ToString(c.Arg(0)) : std::string();
+    const std::string name = F == Name ? in.NewName(c.Arg(0)) : std::string();
     // Found again: the conversions may have run code that removed the button.
     TimelineState* owner = nullptr;
     uint16_t depth = 0;

@@ -5,6 +5,7 @@
 #include "swf/script/Context.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
+#include "swf/script/ScriptStack.h"
 
 namespace swf {
 
@@ -38,14 +39,8 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
     if (Spend(args.size()))
         return Value();
     Object* callee = fn.object;
-    if (callee->native) {
-        CallInfo info;
-        info.self = self;
-        info.args = args;
-        info.construct = construct;
-        info.callee = callee;
-        return callee->native(*this, info);
-    }
+    if (callee->native)
+        return CallNative(*callee, self, args, construct);
     // A body runs one level deeper than the code calling it.
     if (static_cast<int>(contexts_.size()) > callDepthLimit_) {
         TooDeep();
@@ -112,6 +107,33 @@ Value ActionInterpreter::Call(const Value& fn, const Value& self, const std::vec
     }
     const Flow flow = Execute(code, f.begin, f.end, cx, depth + 1);
     return flow == Flow::Return ? cx.result : Value();
+}
+
+Value ActionInterpreter::CallNative(Object& callee, const Value& self, const std::vector<Value>& args, bool construct)
+{
+    // Built-ins that reach built-ins again through conversions and getters
+    // (a list that holds itself turned into text) nest with no script body
+    // between them: they are held to the depth calls are.
+    if (nativeDepth_ >= callDepthLimit_) {
+        TooDeep();
+        return Value();
+    }
+    if (StackLeft() < kStackReserve) {
+        Value result;
+        OnNewStack([&] { result = CallNative(callee, self, args, construct); });
+        return result;
+    }
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(nativeDepth_);
+    CallInfo info;
+    info.self = self;
+    info.args = args;
+    info.construct = construct;
+    info.callee = &callee;
+    return callee.native(*this, info);
 }
 
 Value ActionInterpreter::CallValue(const Value& fn, const Value& self, const std::vector<Value>& args)

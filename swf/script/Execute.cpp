@@ -4,7 +4,6 @@
 #include <cstring>
 #include <random>
 
-#include "host/ThreadStack.h"
 #include "swf/script/Context.h"
 #include "swf/script/Convert.h"
 #include "swf/script/Limits.h"
@@ -89,8 +88,7 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
     // Nested deeper than this thread's stack bears: on on a stack of its own.
     if (StackLeft() < kStackReserve) {
         Flow flow = Flow::Abort;
-        if (!host::RunOnNewStack(kScriptStackBytes, [&] { flow = Execute(codeRef, begin, end, cx, depth); }))
-            TooDeep();
+        OnNewStack([&] { flow = Execute(codeRef, begin, end, cx, depth); });
         return flow;
     }
     const std::vector<uint8_t>& code = *codeRef;
@@ -318,10 +316,14 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
         case 0x26: { // Trace
             // A text is handed on as it is held, not copied: the row keeps only its start.
             const Value v = cx.Pop();
-            if (v.type == Value::Type::String)
+            if (v.type == Value::Type::String) {
                 host_.Trace(v.string);
-            else
-                host_.Trace(ToString(v));
+                break;
+            }
+            // Nothing is traced once the conversion stopped the scripts.
+            const std::string text = ToString(v);
+            if (!aborted_)
+                host_.Trace(text);
             break;
         }
         case 0x27: { // StartDrag
@@ -514,8 +516,6 @@ ActionInterpreter::Flow ActionInterpreter::Execute(const ActionCode& codeRef, si
             // What the stack cannot take is not listed: the rest is dropped.
             const size_t room = kMaxStack - std::min(kMaxStack, cx.stack.size());
             const std::vector<std::string> names = EnumerableNames(v, room + 1);
-            if (Spend(names.size()))
-                break;
             for (const std::string& name : names)
                 push(Value::String(name));
             break;

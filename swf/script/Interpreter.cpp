@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "host/ThreadStack.h"
 #include "swf/LogRow.h"
 #include "swf/Drawing.h"
 #include "swf/TextField.h"
@@ -76,12 +77,17 @@ void ActionInterpreter::Unknown(uint8_t code)
     }
 }
 
-std::string ActionInterpreter::Capped(std::string s)
+void ActionInterpreter::CutToLimit(std::string& s)
 {
     if (s.size() > kMaxString) {
         Note("SWF: a script made a string longer than the limit; it was cut");
         s.resize(kMaxString);
     }
+}
+
+std::string ActionInterpreter::Capped(std::string s)
+{
+    CutToLimit(s);
     Made(s.size() / kUnitBytes);
     return s;
 }
@@ -215,6 +221,12 @@ void ActionInterpreter::SeekFrame(TimelineState& clip, int frame)
     Spend(kStepsPerClockReading);
 }
 
+void ActionInterpreter::OnNewStack(const std::function<void()>& deeper)
+{
+    if (!host::RunOnNewStack(kScriptStackBytes, deeper))
+        TooDeep();
+}
+
 void ActionInterpreter::TooDeep()
 {
     Note("SWF: script calls nested too deeply; the movie's scripts are stopped");
@@ -276,8 +288,8 @@ void ActionInterpreter::MaybeCollect()
         clips.push_back(root);
     for (TimelineState* leaving : host_.Leaving())
         clips.push_back(leaving);
-    // What scripts made on the stage (drawings, fields' text) is held as
-    // long as its clip or field is: it counts with the heap's data.
+    // What scripts made on the stage (drawings, fields' text, names) is
+    // held as long as its clip or field is: it counts with the heap's data.
     size_t stageBytes = 0;
     std::unordered_set<const void*> stageData; // shared by clips: counted once
     const auto hold = [&](const void* data, size_t bytes) {
@@ -310,6 +322,7 @@ void ActionInterpreter::MaybeCollect()
             if (t->drawing)
                 hold(t->drawing.get(), t->drawing->HeldBytes());
             t->ForEachShown([&](DisplayObject& o) {
+                stageBytes += o.place.name.size() * kNameCopies;
                 object(o.script);
                 if (o.field) {
                     object(o.field->members);

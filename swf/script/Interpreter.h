@@ -173,9 +173,15 @@ public:
     // A new property of `o` (it has none of that name), counted as data.
     Property& AddProperty(Object& o, const std::string& name);
     std::string Key(const std::string& name) const;
-    std::string TargetPath(const TimelineState& clip) const;
-    // Text cut to the length cap, with one log line when it is cut.
+    // The name a script gives a clip, field or button: its text, counted
+    // as data made as often as a placed object holds it.
+    std::string NewName(const Value& v);
+    // `/a/b`; its bytes spent, as those of a clip's path as text (`_level0.a.b`).
+    std::string TargetPath(const TimelineState& clip);
+    // Text cut to the length cap, with one log line when it is cut, and
+    // counted as data made.
     std::string Capped(std::string s);
+    void CutToLimit(std::string& s);
     void Note(const std::string& line);
     // Set while a thrown value unwinds; natives stop their loops then.
     bool Unwinding() const { return throwing_ || aborted_; }
@@ -226,6 +232,8 @@ private:
     static bool ResumeAfterBlock(Flow flow, const Context& cx, size_t begin, size_t end, size_t& pc);
     Value Call(const Value& fn, const Value& self, const std::vector<Value>& args, Object* home, int depth,
                bool construct = false);
+    // A built-in's body; `callee` has a native.
+    Value CallNative(Object& callee, const Value& self, const std::vector<Value>& args, bool construct);
     Value CallMethodOf(const Value& object, const std::string& name, const std::vector<Value>& args, int depth);
     void Throw(const Value& v);
 
@@ -248,6 +256,9 @@ private:
     Value GetProperty(TimelineState& clip, int index);
     void SetProperty(TimelineState& clip, int index, const Value& v);
     int FrameOf(TimelineState& clip, const Value& v, TimelineState** where, Context& cx);
+    // `root`, then the button (when it shows in one) and the name of each
+    // level, outermost first, each after `separator`; cut to the length cap.
+    std::string ClipPath(const TimelineState& clip, const std::string& root, char separator);
     // The first `most` of them.
     std::vector<std::string> EnumerableNames(const Value& v, size_t most);
     bool LooseEquals(const Value& a, const Value& b);
@@ -271,6 +282,9 @@ private:
     bool StepOverTime();
     // Past the call depth limit the movie's scripts stop for good.
     void TooDeep();
+    // Runs code nested deeper than this thread's stack bears on a stack of
+    // its own; too deep when none can be had.
+    void OnNewStack(const std::function<void()>& deeper);
     void InstallBuiltins();
 
     ActionHost& host_;
@@ -283,6 +297,7 @@ private:
     size_t dataLimit_ = kDefaultDataLimit / kUnitBytes;
     bool exhausted_ = false;
     int callDepthLimit_;
+    int nativeDepth_ = 0; // built-ins running, one inside another
     std::chrono::steady_clock::time_point stepStart_;
     double stepTimeLimit_ = 1;
     long clockSteps_ = 0; // actions since the clock was last read

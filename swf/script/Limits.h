@@ -9,7 +9,7 @@ constexpr long kMaxSteps = 1000000;         // actions per run
 constexpr size_t kMaxStack = 65536;         // values on one stack
 // Nested calls: the format's default, and the most a movie may set (a
 // level takes from 6 KB of stack in a release build to 36 KB in the
-// sanitizer build).
+// sanitizer build). Built-ins running inside built-ins nest as deep.
 constexpr int kDefaultCallDepth = 256;
 constexpr int kMaxCallDepth = 4096;
 // Stack a script call may still need below the point where its code
@@ -36,6 +36,9 @@ constexpr size_t kUnitBytes = 64;
 constexpr size_t kObjectUnits = 4;
 constexpr size_t kPropertyUnits = 2;
 constexpr size_t kConstantsPerUnit = 4; // strings of a constant pool
+// A placed object holds its name about this many times over (its
+// placement, its clip, the index of its parent's names).
+constexpr size_t kNameCopies = 4;
 // Bytes of data one run may make, and that the scripts' data may hold
 // after a collection before the movie's scripts are stopped for good (the
 // player's SetDataLimit changes it).

@@ -133,7 +133,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         if (!SelfClip(in, c) || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
         Placement place;
-        place.name = in.ToString(c.Arg(0));
+        place.name = in.NewName(c.Arg(0));
         // Found again: the conversions may have run code that removed it.
         TimelineState* t = SelfClip(in, c);
         if (!t)
@@ -155,7 +155,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
             return Value();
         }
         Placement place;
-        place.name = in.ToString(c.Arg(1));
+        place.name = in.NewName(c.Arg(1));
         if (!(t = SelfClip(in, c)))
             return Value();
         return Finish(in, t->PlaceScripted(depth, *sprite, place, in.Host().CurrentTick()), c.Arg(3), symbol);
@@ -170,7 +170,7 @@ void InstallMovieClipClass(ActionInterpreter& in, Builtins& b)
         uint16_t depth = 0;
         if (!placed() || !ScriptDepth(in, c.Arg(1), depth))
             return Value();
-        const std::string name = in.ToString(c.Arg(0));
+        const std::string name = in.NewName(c.Arg(0));
         // Found again: the conversions may have run code that removed it.
         DisplayObject* o = placed();
         if (!o)

@@ -131,11 +131,41 @@ TimelineState* ActionInterpreter::Resolve(const std::string& path, TimelineState
 }
 
 
-std::string ActionInterpreter::TargetPath(const TimelineState& clip) const
+std::string ActionInterpreter::ClipPath(const TimelineState& clip, const std::string& root, char separator)
 {
-    std::string path;
-    for (const TimelineState* t = &clip; t && t->parent; t = t->parent)
-        path = (t->holder.empty() ? "" : "/" + t->holder) + "/" + t->name + path;
+    std::vector<const TimelineState*> levels;
+    size_t bytes = root.size();
+    for (const TimelineState* t = &clip; t && t->parent; t = t->parent) {
+        levels.push_back(t);
+        bytes += 1 + t->name.size() + (t->holder.empty() ? 0 : 1 + t->holder.size());
+    }
+    // Built once, outermost first: what is built is spent, up to the cap.
+    Spend(levels.size() + std::min(bytes, kMaxString) / kTextBytesPerStep);
+    std::string path = root;
+    path.reserve(std::min(bytes, kMaxString + 2));
+    const auto add = [&](const std::string& part) {
+        path += separator;
+        path.append(part, 0, kMaxString + 1 - std::min(kMaxString + 1, path.size()));
+    };
+    for (auto it = levels.rbegin(); it != levels.rend() && path.size() <= kMaxString; ++it) {
+        if (!(*it)->holder.empty())
+            add((*it)->holder);
+        add((*it)->name);
+    }
+    CutToLimit(path);
+    return path;
+}
+
+std::string ActionInterpreter::NewName(const Value& v)
+{
+    std::string name = ToString(v);
+    MadeData(name.size() * kNameCopies);
+    return name;
+}
+
+std::string ActionInterpreter::TargetPath(const TimelineState& clip)
+{
+    std::string path = ClipPath(clip, "", '/');
     return path.empty() ? "/" : path;
 }
 
@@ -194,7 +224,7 @@ void ActionInterpreter::SetProperty(TimelineState& clipRef, int index, const Val
         return;
     const uint64_t id = clipRef.id;
     const double n = ToNumber(v);
-    const std::string name = index == 13 ? ToString(v) : std::string();
+    const std::string name = index == 13 ? NewName(v) : std::string();
     // Found again: the conversions may have run code that removed the clip.
     TimelineState* t = FindClip(id);
     Placement* place = t ? ClipPlace(*t) : nullptr;
@@ -611,33 +641,45 @@ bool ActionInterpreter::DeleteVariable(const std::string& name, Context& cx)
 std::vector<std::string> ActionInterpreter::EnumerableNames(const Value& v, size_t most)
 {
     std::vector<std::string> names;
-    std::set<std::string> seen;
+    // Every name gone through is spent, listed or not, by its length: each
+    // is folded and looked for among those seen. Out of time, none is listed.
+    const auto walked = [&](const std::string& name) { return Spend(1 + name.size() / kTextBytesPerStep); };
     Object* o = nullptr;
     if (v.type == Value::Type::Clip) {
         TimelineState* t = FindClip(v.clip);
         if (!t)
             return names;
         for (auto& entry : t->MutableObjects())
-            if (entry.second.sprite && !entry.second.sprite->name.empty())
+            if (entry.second.sprite && !entry.second.sprite->name.empty()) {
+                if (walked(entry.second.sprite->name))
+                    return {};
                 names.push_back(entry.second.sprite->name);
+            }
         o = ClipObject(*t);
     } else if (v.IsObject()) {
         o = v.object;
-        for (size_t i = 0; i < o->items.size() && names.size() < most; ++i)
+        for (size_t i = 0; i < o->items.size() && names.size() < most; ++i) {
+            if (Spend(1))
+                return {};
             names.push_back(std::to_string(i));
+        }
     }
     // Own properties first, then inherited ones not hidden by them; the
     // newest comes out first, so they are listed oldest first.
-    std::vector<std::string> own;
+    std::set<std::string> seen;
+    std::vector<std::vector<std::string>> levels; // own first
     for (int hops = 0; o && hops < kMaxProtoChain; ++hops, o = o->proto) {
-        std::vector<std::string> level;
-        for (const Property& p : o->props)
+        levels.emplace_back();
+        for (const Property& p : o->props) {
+            if (walked(p.name))
+                return {};
             if (seen.insert(Key(p.name)).second && !(p.flags & kDontEnum))
-                level.push_back(p.name);
-        own.insert(own.begin(), level.begin(), level.end());
+                levels.back().push_back(p.name);
+        }
     }
-    own.resize(std::min(own.size(), most - std::min(most, names.size())));
-    names.insert(names.end(), own.begin(), own.end());
+    for (auto level = levels.rbegin(); level != levels.rend() && names.size() < most; ++level)
+        for (auto name = level->begin(); name != level->end() && names.size() < most; ++name)
+            names.push_back(std::move(*name));
     return names;
 }
 

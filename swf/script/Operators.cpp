@@ -71,13 +71,8 @@ std::string ActionInterpreter::ToString(const Value& v)
     case Value::Type::String:
         return v.string;
     case Value::Type::Clip: {
-        TimelineState* t = FindClip(v.clip);
-        if (!t)
-            return "";
-        std::string path;
-        for (const TimelineState* p = t; p && p->parent; p = p->parent)
-            path = (p->holder.empty() ? "" : "." + p->holder) + "." + p->name + path;
-        return "_level0" + path;
+        const TimelineState* t = FindClip(v.clip);
+        return t ? ClipPath(*t, "_level0", '.') : "";
     }
     case Value::Type::Object: {
         const Value p = ToPrimitive(v, true);

@@ -312,7 +312,7 @@ const FieldProperty kProperties[] = {
     {"_visible", [](ActionInterpreter&, FieldRef& r) { return Value::Bool(r.object->place.visible); },
      [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.object->place.visible = in.ToBool(v); }},
     {"_name", [](ActionInterpreter&, FieldRef& r) { return Value::String(r.object->place.name); },
-     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.owner->Rename(r.depth, in.ToString(v)); }, Takes::Text},
+     [](ActionInterpreter& in, FieldRef& r, const Value& v) { r.owner->Rename(r.depth, in.NewName(v)); }, Takes::Text},
     {"_parent", [](ActionInterpreter&, FieldRef& r) { return Value::Clip(r.owner->id); }, nullptr},
     {"_target",
      [](ActionInterpreter& in, FieldRef& r) {
@@ -611,7 +611,7 @@ void InstallTextFieldClass(ActionInterpreter& in, Builtins& b)
         state->newFormat.font = "Times New Roman";
         state->input = false;
         Placement place;
-        place.name = in.ToString(c.Arg(0));
+        place.name = in.NewName(c.Arg(0));
         place.matrix = Matrix::Translate(Finite(in, c.Arg(2)) * 20, Finite(in, c.Arg(3)) * 20);
         // Found again: the conversions may have run code that removed it.
         TimelineState* t = ClipValue(in, c.self);

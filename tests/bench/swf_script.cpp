@@ -18,9 +18,13 @@
 // functions to 262,145 items, parsing and escaping 1 MiB of text,
 // resizing and listing an array of 1 Mi items, doubling an array of one
 // 1 MiB text, sorting and joining items of one or two 1 MiB texts,
-// sorting on a list of 1 Mi names, tracing 1 MiB of text...), and one whose unload handlers seek the main timeline
-// back and forth. The time limit of a step (a second) stops each, or a
-// limit of data; worst_s is the longest Advance, worst_cpu_s its CPU time.
+// sorting on a list of 1 Mi names, tracing 1 MiB of text, tracing a list
+// that holds itself, comparing and tracing the path of 15 clips named by
+// long texts, listing the names of an object into a stack all but
+// full...), and one whose unload handlers seek the main timeline back and
+// forth. The time limit of a step (a second) stops each, or a limit of
+// data or of nesting; worst_s is the longest Advance, worst_cpu_s its CPU
+// time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -224,7 +228,38 @@ struct SlowCase {
     const char* name;
     std::string setup; // the first frame, before "ready" is traced
     std::string body;  // what the handler's endless loop repeats
+    std::string start = ""; // what the handler does before its loop
 };
+
+// c: 15 clips nested in one another, each named by "x" 2^doublings times.
+std::string DeepClips(int doublings)
+{
+    std::string code = Doubled("h", "x", doublings) + "push \"c\", \"_root\"; getVariable; setVariable\n";
+    for (int i = 0; i < 15; ++i)
+        code += "push \"c\", 1, \"h\"; getVariable; push 2, \"c\"; getVariable; push \"createEmptyMovieClip\"; "
+                "callMethod; setVariable\n";
+    return code;
+}
+
+// o: an object of `count` properties, named by their number after the
+// text in p (made first by `prefix`).
+std::string ManyNamed(const std::string& prefix, int count)
+{
+    return "push \"o\", 0, \"Object\"; newObject; setVariable\n" + prefix +
+           R"(push 0; store 2; pop
+    name: push "o"; getVariable; push "p"; getVariable; push r:2; add2; push 1; setMember
+    push r:2; increment; store 2; push )" + std::to_string(count) + R"(; less2; if name
+)";
+}
+
+// The handler's stack all but full: 65,534 nulls left by a loop (the null
+// enumerate2 pushes first leaves room for one name).
+const char* const kNearlyFullStack = R"(push 0; store 3; pop
+    fill: push null, r:3; increment; store 3; push 65534; less2; if fill
+)";
+
+// Lists the names of o, and takes them off the stack again.
+const char* const kListNames = "push \"o\"; getVariable; enumerate2\nnames: push null; equals2; not; if names\n";
 
 std::vector<SlowCase> SlowCases()
 {
@@ -301,13 +336,25 @@ std::vector<SlowCase> SlowCases()
         {"sort 2,048 of two 1 MiB texts", twoLongTexts, Call("a", "sort")},
         {"sort 2,048 of two 1 MiB texts, case ignored", twoLongTexts, Call("a", "sort", "push 1", 1)},
         {"trace 1 MiB", Doubled("s", "x", 20), "push \"s\"; getVariable; trace\n"},
+        {"trace a list that holds itself",
+         "push \"a\", 0, 1; initArray; setVariable\npush \"a\"; getVariable; push 0, \"a\"; getVariable; setMember\n",
+         "push \"a\"; getVariable; trace\n"},
+        {"path of 15 clips named by 64 KiB compared", DeepClips(16), "push \"c\"; getVariable; push \"x\"; stringEquals; pop\n"},
+        {"path of 15 clips named by 64 KiB traced", DeepClips(16), "push \"c\"; getVariable; trace\n"},
+        {"path of 15 clips named by 1 MiB compared", DeepClips(20), "push \"c\"; getVariable; push \"x\"; stringEquals; pop\n"},
+        {"path of 15 clips named by 1 MiB traced", DeepClips(20), "push \"c\"; getVariable; trace\n"},
+        {"for..in 65,535 names, stack all but full", ManyNamed("push \"p\", \"\"; setVariable\n", 65535), kListNames,
+         kNearlyFullStack},
+        // As many as one run may make.
+        {"for..in 32,767 names of 520 bytes, stack all but full", ManyNamed(Doubled("p", "y", 9), 32767), kListNames,
+         kNearlyFullStack},
     };
 }
 
 Bytes SlowMovie(const SlowCase& c)
 {
     MovieWriter w(200, 200, 30, 8);
-    DoAction(w, Assembler::Build(c.setup + "push \"onEnterFrame\"\nfunction () {\ntop: " + c.body +
+    DoAction(w, Assembler::Build(c.setup + "push \"onEnterFrame\"\nfunction () {\n" + c.start + "top: " + c.body +
                                  "jump top\n}\nsetVariable\npush \"ready\"; trace; stop"));
     w.ShowFrame();
     return w.File();
@@ -377,7 +424,7 @@ void SlowBuiltin(benchmark::State& state)
     RunSlowMovie(state, c.name, SlowMovie(c));
 }
 
-BENCHMARK(SlowBuiltin)->DenseRange(0, 32)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SlowBuiltin)->DenseRange(0, 39)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SeekingUnloadHandlers(benchmark::State& state)
 {

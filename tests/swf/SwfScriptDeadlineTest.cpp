@@ -1,9 +1,10 @@
 // Built-ins whose work grows with their data (sorting and joining, by the
 // items and by the length of their texts, searching and splitting text,
 // converting and escaping it, calls with many arguments, resizing and
-// listing arrays, setting a field's text, seeking a timeline) count it
-// against the time limit of a step: with no time at all, one call on
-// enough data stops the scripts as an endless loop of actions would.
+// listing arrays and the names of objects, setting a field's text, a
+// clip's path as text, seeking a timeline) count it against the time limit
+// of a step: with no time at all, one call on enough data stops the
+// scripts as an endless loop of actions would.
 // And the searches and splits give the same answers in linear time.
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ struct DeadlineCase {
     const char* name;
     std::string setup;
     std::string call;
+    // Nulls one action leaves on the stack before the call (0: none).
+    size_t stackFill = 0;
 };
 
 Bytes DeadlineMovie(const DeadlineCase& c)
@@ -39,7 +42,12 @@ Bytes DeadlineMovie(const DeadlineCase& c)
     MovieWriter w(100, 100, 10, 8);
     DoAction(w, Assembler::Build(c.setup + S("ready") + "trace"));
     w.ShowFrame();
-    DoAction(w, Assembler::Build(c.call + S("after") + "trace"));
+    Asm call;
+    if (c.stackFill > 0)
+        call.Record(0x96, Bytes(c.stackFill, 2)); // push null, null...
+    const Asm rest = Assembler::Build(c.call + S("after") + "trace");
+    call.code.insert(call.code.end(), rest.code.begin(), rest.code.end());
+    DoAction(w, call);
     w.ShowFrame();
     DoAction(w, Assembler::Build(S("next") + "trace\nstop"));
     w.ShowFrame();
@@ -95,7 +103,18 @@ TEST(SwfScriptDeadline, EachLongBuiltinStopsTheScriptsOfAStepOutOfTime)
     // looked up for the one comparison.
     const std::string manyNames = S("n") + N("600") + N("1") + S("Array") + "newObject\nsetVariable\n" + S("a") +
                                   N("2") + N("1") + N("2") + "initArray\nsetVariable\n";
+    // c: 15 clips nested in one another, each named by a 64 KiB text (the
+    // name is a clip's own, so each level may have it).
+    std::string deepClips = DoubledText("h", "ab", 15) + S("c") + Var("_root") + "setVariable\n";
+    for (int i = 0; i < 15; ++i)
+        deepClips += S("c") + CallOn(Var("c"), "createEmptyMovieClip", {Var("h"), N("1")}) + "setVariable\n";
+    // o of 4,096 names; listed with the stack all but full, a few of them fit.
+    const std::string manyNamed = make("o", "Object") + "push 0\nstore 1\npop\nname: " + Var("o") +
+                                  "push r:1, 1\nsetMember\npush r:1\nincrement\nstore 1\npush 4096\nless2\nif name\n";
     const DeadlineCase cases[] = {
+        {"a deep clip's path compared as text", deepClips, Var("c") + S("x") + "stringEquals\npop\n"},
+        {"for..in over many names, few of them listed", manyNamed,
+         Var("o") + "enumerate2\nnames: push null\nequals2\nnot\nif names\n", 65400},
         {"sort of long texts", longItems, call("a", "sort")},
         {"sort of long texts, case ignored", longItems, call("a", "sort", {N("1")})},
         {"sortOn a long list of names", manyNames, call("a", "sortOn", {Var("n")})},

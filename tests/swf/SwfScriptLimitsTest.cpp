@@ -35,13 +35,39 @@ std::string PoolsKeptByFunctions(int passes)
            "end: push \"kept\"; getVariable; push \"length\"; getMember; trace\n";
 }
 
+// a = [0]; a[0] = a: a list that holds itself.
+const char* const kListHoldingItself = "push \"a\", 0, 1; initArray; setVariable\n"
+                                       "push \"a\"; getVariable; push 0, \"a\"; getVariable; setMember\n";
+
+// o, an object whose `member` is `method` of `ctor`'s prototype: a built-in
+// that turns its `this` into text or a number, so converting o calls it again.
+std::string ConvertingItselfBy(const std::string& member, const std::string& ctor, const std::string& method)
+{
+    return "push \"o\", 0, \"Object\"; newObject; setVariable\n"
+           "push \"o\"; getVariable; push \"" + member + "\", \"" + ctor + "\"; getVariable; "
+           "push \"prototype\"; getMember; push \"" + method + "\"; getMember; setMember\n";
+}
+
 // Each row is a test of its own: some take long in the sanitizer build, and
 // as separate tests they are dealt out over the test shards.
 struct LimitCase {
     std::string name;
     std::string script;
     std::string line;
+    // Calls nested too deeply stop the movie's scripts for good: frame 2
+    // traces nothing then.
+    std::vector<std::string> traces = {"next"};
+    int tagDepth = 0; // the call depth a ScriptLimits tag sets; 0: no tag
 };
+
+// A ScriptLimits tag: calls nest `depth` levels, and no timeout of its own.
+void AddScriptLimits(MovieWriter& w, int depth)
+{
+    Bits limits;
+    limits.U16(static_cast<uint16_t>(depth));
+    limits.U16(0);
+    w.Add(65, limits.bytes);
+}
 
 std::vector<LimitCase> LimitCases()
 {
@@ -63,6 +89,33 @@ std::vector<LimitCase> LimitCases()
          "function f() { push \"kept\"; definelocal2\n" + PoolsKeptByFunctions(1000) +
              "} push 0, \"f\"; callFunction",
          "too much data"},
+        // Built-ins that call built-ins again, through conversions or a
+        // getter, nest as deep as calls may.
+        {"AListHoldingItselfTraced", std::string(kListHoldingItself) + "push \"a\"; getVariable; trace",
+         "nested too deeply", {}},
+        {"AListHoldingItselfAddedToText", std::string(kListHoldingItself) + "push \"\", \"a\"; getVariable; add2; pop",
+         "nested too deeply", {}},
+        {"AListHoldingItselfJoined",
+         std::string(kListHoldingItself) + "push 0, \"a\"; getVariable; push \"join\"; callMethod; pop",
+         "nested too deeply", {}},
+        {"AListHoldingItselfAsText",
+         std::string(kListHoldingItself) + "push 0, \"a\"; getVariable; push \"toString\"; callMethod; pop",
+         "nested too deeply", {}},
+        {"AToStringTurningItsObjectIntoText",
+         ConvertingItselfBy("toString", "String", "toUpperCase") + "push \"o\"; getVariable; trace",
+         "nested too deeply", {}},
+        {"AValueOfTurningItsObjectIntoANumber",
+         ConvertingItselfBy("valueOf", "Number", "valueOf") + "push 0, \"o\"; getVariable; add2; pop",
+         "nested too deeply", {}},
+        {"AGetterOfToStringTurningItsObjectIntoText",
+         "push \"o\", 0, \"Object\"; newObject; setVariable\n"
+         "push null, \"String\"; getVariable; push \"prototype\"; getMember; push \"toUpperCase\"; getMember\n"
+         "push \"toString\", 3, \"o\"; getVariable; push \"addProperty\"; callMethod; pop\n"
+         "push \"o\"; getVariable; trace",
+         "nested too deeply", {}},
+        // Deeper than the thread's stack bears: on on stacks of their own.
+        {"AListHoldingItselfTracedUnderTheHighestDepth", std::string(kListHoldingItself) + "push \"a\"; getVariable; trace",
+         "nested too deeply", {}, 4096},
     };
 }
 
@@ -76,6 +129,8 @@ TEST_P(SwfScriptLimit, StopsTheScriptWithOneLine)
     TraceRecorder r;
     // Frame 2 tells that the movie went on.
     MovieWriter w(100, 100, 10, 10);
+    if (c.tagDepth > 0)
+        AddScriptLimits(w, c.tagDepth);
     DoAction(w, Assembler::Build(c.script));
     w.ShowFrame();
     DoAction(w, Assembler::Build("push \"next\"; trace; stop"));
@@ -83,7 +138,7 @@ TEST_P(SwfScriptLimit, StopsTheScriptWithOneLine)
     ASSERT_TRUE(Load(r.player, w.File()));
     r.player.Advance(0.1);
     EXPECT_EQ(CountLines(r.log, c.line), 1u) << (r.log.empty() ? "" : r.log.front());
-    EXPECT_EQ(r.traces, (std::vector<std::string>{"next"}));
+    EXPECT_EQ(r.traces, c.traces);
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, SwfScriptLimit, ::testing::ValuesIn(LimitCases()),
@@ -95,12 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Each, SwfScriptLimit, ::testing::ValuesIn(LimitCases())
 Bytes RecursionMovie(int n, const std::string& call, int tagDepth)
 {
     MovieWriter w(100, 100, 10, 8);
-    if (tagDepth > 0) {
-        Bits limits;
-        limits.U16(static_cast<uint16_t>(tagDepth));
-        limits.U16(0); // no timeout of its own: the depth alone stops the scripts
-        w.Add(65, limits.bytes);
-    }
+    if (tagDepth > 0)
+        AddScriptLimits(w, tagDepth);
     // sum(n): 0 for n < 1, else n + sum(n - 1); `o` holds it as a method,
     // a getter of "down" (reading n from o.n) and a valueOf.
     const std::string below = "push \"n\"; getVariable; push 1; subtract\n";

@@ -278,6 +278,13 @@ const std::string kNewField = S("f") +
 // Twenty properties of o named by distinct 4 KiB texts.
 const std::string kLongNames = Loop(Var("o") + Var("t") + Var("n") + "add2\n" + N("1") + "setMember\n" + kNextN, 20);
 const std::string kNewObject = S("o") + N("0") + S("Object") + "newObject\nsetVariable\n";
+// Twenty clips named by distinct 4 KiB texts, at depths n on, or at 0 to 19
+// (where they take the places of those made there before).
+std::string NamedClips(const std::string& depth)
+{
+    return Loop(CallOn(Var("_root"), "createEmptyMovieClip", {Var("t") + Var("n") + "add2\n", depth}) + "pop\n" + kNextN,
+                20);
+}
 
 constexpr size_t kSmallDataLimit = 1u << 20;
 constexpr int kFramesPlayed = 40;
@@ -293,9 +300,10 @@ constexpr int kFramesPlayed = 40;
     return ::testing::AssertionSuccess();
 }
 
-// What scripts keep on the stage (drawings, text fields) and in long
-// property names counts against the data the scripts may hold: a movie
-// that makes more of it every frame is stopped with one line.
+// What scripts keep on the stage (drawings, text fields, the names of
+// clips) and in long property names counts against the data the scripts
+// may hold: a movie that makes more of it every frame is stopped with one
+// line.
 TEST(SwfScriptMemory, DataKeptOnTheStageAndInNamesCountsAgainstTheHeldDataCap)
 {
     const struct {
@@ -305,6 +313,7 @@ TEST(SwfScriptMemory, DataKeptOnTheStageAndInNamesCountsAgainstTheHeldDataCap)
         {"a drawn clip a frame", kNewDrawing},
         {"two fields a frame", kNewField + kNewField},
         {"twenty properties named by long texts a frame", kLongNames},
+        {"twenty clips named by long texts a frame", NamedClips(Var("n"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,6 +340,7 @@ TEST(SwfScriptMemory, DataDroppedAgainIsNoLongerCounted)
          CallOn(Var("f"), "removeTextField") + "pop\n" + CallOn(Var("g"), "removeTextField") + "pop\n" + kNewField +
              S("g") + Var("f") + "setVariable\n" + kNewField},
         {"twenty properties named by long texts a frame, on a new object", kNewObject + kLongNames},
+        {"twenty clips named by long texts a frame, in the places of the last ones", NamedClips("push r:3\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
