@@ -151,6 +151,7 @@ void Renderer::Reset()
     morphs_.clear();
     fields_.clear();
     shapeImages_.Clear();
+    filterScratch_ = FilterScratch();
     videoReported_.clear();
     // The next movie starts with a picture of its own, and its own rows.
     shownValid_ = false;
@@ -175,6 +176,7 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS || cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS)
         return false;
     FrameBudget budget(budget_);
+    const double filteredBefore = filterWork_.plain;
     Context cx;
     cx.cr = cairo_create(target_);
     cx.movie = &movie;
@@ -222,6 +224,9 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     }
     cairo_destroy(cx.cr);
     cairo_surface_flush(target_);
+    // A movie that has stopped filtering gives back the buffers.
+    if (filterWork_.plain == filteredBefore)
+        filterScratch_ = FilterScratch();
     ReportBudget(movie, budget);
     // A frame given up keeps the last picture; the first one shows what it drew.
     if (!budget.GivenUp() || !shownValid_)
@@ -371,11 +376,11 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
     uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
     const int sRow = cairo_image_surface_get_stride(src) / 4;
     if (const std::vector<Filter>* filters = o.place.filters.get()) {
-        const bool blur = cx.budget->Filter(FilterWork(*filters, cx.pixelScale, sw, sh));
+        const bool blur = cx.budget->Filter(FilterWorkOf(*filters, cx.pixelScale, static_cast<double>(sw) * sh, true).blurred);
         const auto runs = std::count_if(filters->begin(), filters->end(),
                                         [blur](const Filter& f) { return blur || !LeftOutWithoutBlur(f); });
         if (runs > 0 && cx.budget->Fill(kFilterCost * static_cast<double>(runs) * sw * sh))
-            ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur);
+            filterWork_ += ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur, filterScratch_);
     }
     cairo_surface_mark_dirty(src);
     const BlendMode mode = BlendModeOf(o.place.blendMode);

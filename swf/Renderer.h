@@ -123,6 +123,8 @@ private:
     ShapeCache shapeImages_;
     bool shapeImagesOn_ = true;
     size_t outlinesRasterised_ = 0;
+    FilterScratch filterScratch_;
+    FilterWork filterWork_;
     std::set<uint16_t> videoReported_; // video streams whose problem was logged
 };
 
