@@ -31,10 +31,6 @@ constexpr size_t kMaxBitmapVariants = 4;
 // it is drawn.
 constexpr double kCostlyShapePixels = double(uint64_t(1) << 24);
 
-// Each filter goes over its layer's pixels in floating point, blur aside:
-// as long as filling them about 24 times.
-constexpr double kFilterCost = 24;
-
 // Paints what `content` draws where what `shape` draws is opaque; in an
 // alpha-only group when the result is itself a mask.
 template <typename Content, typename Shape>
@@ -362,6 +358,14 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
 {
     if (!GroupFits(*cx.budget, cx.cr))
         return;
+    // The filters are paid for before the layer is drawn: a layer the frame
+    // cannot filter is not drawn at all.
+    const std::vector<Filter>* filters = o.place.filters.get();
+    auto filtering = FrameBudget::Filtering::Blurred;
+    if (filters && !filters->empty())
+        filtering = cx.budget->Filters(*filters, cx.pixelScale, ClipPixels(cx.cr));
+    if (filtering == FrameBudget::Filtering::Refused)
+        return;
     cairo_push_group(cx.cr);
     DrawContent(cx, o, m, color, nesting, false);
     cairo_pattern_t* layer = cairo_pop_group(cx.cr);
@@ -375,13 +379,9 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
     const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
     uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
     const int sRow = cairo_image_surface_get_stride(src) / 4;
-    if (const std::vector<Filter>* filters = o.place.filters.get()) {
-        const bool blur = cx.budget->Filter(FilterWorkOf(*filters, cx.pixelScale, static_cast<double>(sw) * sh, true).blurred);
-        const auto runs = std::count_if(filters->begin(), filters->end(),
-                                        [blur](const Filter& f) { return blur || !LeftOutWithoutBlur(f); });
-        if (runs > 0 && cx.budget->Fill(kFilterCost * static_cast<double>(runs) * sw * sh))
-            filterWork_ += ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur, filterScratch_);
-    }
+    if (filters)
+        filterWork_ += ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow,
+                                    filtering == FrameBudget::Filtering::Blurred, filterScratch_);
     cairo_surface_mark_dirty(src);
     const BlendMode mode = BlendModeOf(o.place.blendMode);
     cairo_surface_t* dst = cairo_get_group_target(cx.cr);

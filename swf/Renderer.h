@@ -48,6 +48,8 @@ public:
     const ShapeCache& ShapeImages() const { return shapeImages_; }
     // Fills and strokes of shapes rasterised so far, directly or into kept images.
     size_t OutlinesRasterised() const { return outlinesRasterised_; }
+    // The work of the filters applied so far.
+    const FilterWork& FilterWorkDone() const { return filterWork_; }
 
 private:
     struct Context;
