@@ -33,23 +33,19 @@ void ReadGradientStops(BitReader& in, Filter& f)
         s.ratio = in.U8();
 }
 
-// Premultiplied colour planes, 0..1.
-struct Planes {
-    int w = 0, h = 0;
-    std::vector<float> a, r, g, b;
-    float At(const std::vector<float>& p, int x, int y) const { return p[static_cast<size_t>(y) * w + x]; }
-};
+// Passes over a plane (see FilterWork) of each step of a filter.
+constexpr double kLoadPasses = 4, kStorePasses = 4; // the layer's four planes
+constexpr double kSpreadPasses = 1;                 // an effect's alpha moved
+constexpr double kComposePasses = 4;                // the layer's planes written anew
+constexpr double kKernelSourcePasses = 4;           // what a kernel reads
 
-Planes Load(const uint32_t* pixels, int w, int h, int rowPixels)
+void Load(const uint32_t* pixels, int w, int h, int rowPixels, FilterPlanes& p)
 {
-    Planes p;
     p.w = w;
     p.h = h;
     const size_t n = static_cast<size_t>(w) * h;
-    p.a.resize(n);
-    p.r.resize(n);
-    p.g.resize(n);
-    p.b.resize(n);
+    for (std::vector<float>* plane : {&p.a, &p.r, &p.g, &p.b})
+        plane->resize(n);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t v = pixels[static_cast<size_t>(y) * rowPixels + x];
@@ -59,12 +55,11 @@ Planes Load(const uint32_t* pixels, int w, int h, int rowPixels)
             p.g[i] = ((v >> 8) & 0xFF) / 255.0f;
             p.b[i] = (v & 0xFF) / 255.0f;
         }
-    return p;
 }
 
 uint32_t ToByte(float v) { return static_cast<uint32_t>(std::max(0.0f, std::min(255.0f, std::floor(v * 255 + 0.5f)))); }
 
-void Store(const Planes& p, uint32_t* pixels, int rowPixels)
+void Store(const FilterPlanes& p, uint32_t* pixels, int rowPixels)
 {
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
@@ -109,18 +104,26 @@ void BoxLine(float* line, int n, size_t step, double size, float outside, std::v
     }
 }
 
-void Blur(std::vector<float>& plane, int w, int h, double sizeX, double sizeY, int passes, float outside)
+// A blur's box width on the device, given in stage pixels.
+double BlurWidth(double stagePixels, double scale) { return std::min(stagePixels, kMaxBlur) * scale; }
+
+void Blur(std::vector<float>& plane, int w, int h, double sizeX, double sizeY, int passes, float outside,
+          FilterScratch& scratch, FilterWork& done)
 {
     // Columns are blurred a strip at a time, copied out one after the
     // other: going down a column of a wide plane would miss the cache at
     // every pixel.
     constexpr int kStrip = 16;
-    std::vector<double> sums;
-    std::vector<float> strip(sizeY > 1 ? static_cast<size_t>(kStrip) * h : 0);
+    const double pixels = static_cast<double>(w) * h;
+    std::vector<float>& strip = scratch.strip;
+    if (sizeY > 1)
+        strip.resize(static_cast<size_t>(kStrip) * h);
     for (int pass = 0; pass < passes; ++pass) {
-        if (sizeX > 1)
+        if (sizeX > 1) {
             for (int y = 0; y < h; ++y)
-                BoxLine(plane.data() + static_cast<size_t>(y) * w, w, 1, sizeX, outside, sums);
+                BoxLine(plane.data() + static_cast<size_t>(y) * w, w, 1, sizeX, outside, scratch.sums);
+            done.blurred += pixels;
+        }
         if (!(sizeY > 1))
             continue;
         for (int x0 = 0; x0 < w; x0 += kStrip) {
@@ -129,47 +132,43 @@ void Blur(std::vector<float>& plane, int w, int h, double sizeX, double sizeY, i
                 for (int c = 0; c < columns; ++c)
                     strip[static_cast<size_t>(c) * h + y] = plane[static_cast<size_t>(y) * w + x0 + c];
             for (int c = 0; c < columns; ++c)
-                BoxLine(strip.data() + static_cast<size_t>(c) * h, h, 1, sizeY, outside, sums);
+                BoxLine(strip.data() + static_cast<size_t>(c) * h, h, 1, sizeY, outside, scratch.sums);
             for (int y = 0; y < h; ++y)
                 for (int c = 0; c < columns; ++c)
                     plane[static_cast<size_t>(y) * w + x0 + c] = strip[static_cast<size_t>(c) * h + y];
         }
+        done.blurred += pixels;
     }
 }
 
-// The plane moved by (dx, dy) whole pixels.
-std::vector<float> Shifted(const std::vector<float>& plane, int w, int h, int dx, int dy, float outside)
+// The source's alpha (or its inverse) moved by (dx, dy) whole pixels and
+// blurred, into `out`.
+void SpreadPlane(const Filter& f, double scale, int dx, int dy, bool inverse, std::vector<float>& out,
+                 FilterScratch& scratch, FilterWork& done)
 {
-    std::vector<float> out(plane.size(), outside);
+    const FilterPlanes& src = scratch.layer;
+    const int w = src.w, h = src.h;
+    const float outside = inverse ? 1.0f : 0.0f;
+    out.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
+        float* row = out.data() + static_cast<size_t>(y) * w;
         const int sy = y - dy;
-        if (sy < 0 || sy >= h)
+        if (sy < 0 || sy >= h) {
+            std::fill(row, row + w, outside);
             continue;
+        }
+        const float* from = src.a.data() + static_cast<size_t>(sy) * w;
         for (int x = 0; x < w; ++x) {
             const int sx = x - dx;
-            if (sx >= 0 && sx < w)
-                out[static_cast<size_t>(y) * w + x] = plane[static_cast<size_t>(sy) * w + sx];
+            row[x] = sx < 0 || sx >= w ? outside : inverse ? 1 - from[sx] : from[sx];
         }
     }
-    return out;
+    done.plain += static_cast<double>(w) * h * kSpreadPasses;
+    Blur(out, w, h, BlurWidth(f.blurX, scale), BlurWidth(f.blurY, scale), std::max(1, f.passes), outside, scratch,
+         done);
 }
 
-// The source's alpha (or its inverse) moved, blurred and strengthened.
-std::vector<float> SpreadPlanes(const Planes& src, const Filter& f, double scale, int dx, int dy, bool inverse)
-{
-    std::vector<float> plane = src.a;
-    if (inverse)
-        for (float& v : plane)
-            v = 1 - v;
-    const float outside = inverse ? 1.0f : 0.0f;
-    if (dx || dy)
-        plane = Shifted(plane, src.w, src.h, dx, dy, outside);
-    Blur(plane, src.w, src.h, std::min(f.blurX, kMaxBlur) * scale, std::min(f.blurY, kMaxBlur) * scale,
-         std::max(1, f.passes), outside);
-    for (float& v : plane)
-        v = std::min(1.0f, std::max(0.0f, static_cast<float>(v * f.strength)));
-    return plane;
-}
+float Strengthened(float v, double strength) { return std::min(1.0f, std::max(0.0f, static_cast<float>(v * strength))); }
 
 struct Premul {
     float a = 0, r = 0, g = 0, b = 0;
@@ -196,7 +195,7 @@ GradientRamp RampOf(const Filter& f)
 
 // Puts effect colour `e` with the source at pixel i: under it (outer),
 // on top of it (inner or full), instead of it (knockout, hidden source).
-void Compose(Planes& p, size_t i, Premul e, bool onTopOfSource, bool knockout, bool compositeSource)
+void Compose(FilterPlanes& p, size_t i, Premul e, bool onTopOfSource, bool knockout, bool compositeSource)
 {
     const float sa = p.a[i];
     if (knockout) {
@@ -230,16 +229,19 @@ void Offset(const Filter& f, double scale, int& dx, int& dy)
     dy = static_cast<int>(std::lround(std::sin(f.angle) * d));
 }
 
-void ShadowOrGlow(Planes& p, const Filter& f, double scale)
+void ShadowOrGlow(FilterScratch& scratch, const Filter& f, double scale, FilterWork& done)
 {
+    FilterPlanes& p = scratch.layer;
     int dx = 0, dy = 0;
     if (f.type == Filter::Type::DropShadow)
         Offset(f, scale, dx, dy);
-    const std::vector<float> s = SpreadPlanes(p, f, scale, dx, dy, f.inner);
+    SpreadPlane(f, scale, dx, dy, f.inner, scratch.spread, scratch, done);
     const bool gradient = f.type == Filter::Type::GradientGlow;
     const GradientRamp ramp = gradient ? RampOf(f) : GradientRamp{};
+    const std::vector<float>& s = scratch.spread;
     for (size_t i = 0; i < s.size(); ++i) {
-        Premul e = gradient ? FromRamp(ramp, s[i]) : Scaled(f.color, s[i]);
+        const float amount = Strengthened(s[i], f.strength);
+        Premul e = gradient ? FromRamp(ramp, amount) : Scaled(f.color, amount);
         if (f.inner) {
             // An inner shadow lies only over the source.
             e.a *= p.a[i];
@@ -249,21 +251,23 @@ void ShadowOrGlow(Planes& p, const Filter& f, double scale)
         }
         Compose(p, i, e, f.inner, f.knockout, f.compositeSource);
     }
+    done.plain += static_cast<double>(s.size()) * kComposePasses;
 }
 
-void Bevel(Planes& p, const Filter& f, double scale)
+void Bevel(FilterScratch& scratch, const Filter& f, double scale, FilterWork& done)
 {
+    FilterPlanes& p = scratch.layer;
     int dx = 0, dy = 0;
     Offset(f, scale, dx, dy);
-    Filter blur = f;
-    blur.strength = 1;
     // Lit from the side the shadow is cast away from.
-    const std::vector<float> lit = SpreadPlanes(p, blur, scale, -dx, -dy, false);
-    const std::vector<float> dark = SpreadPlanes(p, blur, scale, dx, dy, false);
+    SpreadPlane(f, scale, -dx, -dy, false, scratch.lit, scratch, done);
+    SpreadPlane(f, scale, dx, dy, false, scratch.spread, scratch, done);
+    const std::vector<float>&lit = scratch.lit, &dark = scratch.spread;
     const bool gradient = f.type == Filter::Type::GradientBevel;
     const GradientRamp ramp = gradient ? RampOf(f) : GradientRamp{};
     for (size_t i = 0; i < lit.size(); ++i) {
-        const float v = std::max(-1.0f, std::min(1.0f, static_cast<float>((lit[i] - dark[i]) * f.strength)));
+        const float light = Strengthened(lit[i], 1) - Strengthened(dark[i], 1);
+        const float v = std::max(-1.0f, std::min(1.0f, static_cast<float>(light * f.strength)));
         Premul e = gradient ? FromRamp(ramp, (v + 1) / 2) : v >= 0 ? Scaled(f.highlight, v) : Scaled(f.color, -v);
         const float where = f.onTop ? 1.0f : f.inner ? p.a[i] : 1 - p.a[i];
         e.a *= where;
@@ -272,10 +276,11 @@ void Bevel(Planes& p, const Filter& f, double scale)
         e.b *= where;
         Compose(p, i, e, f.inner || f.onTop, f.knockout, f.compositeSource);
     }
+    done.plain += static_cast<double>(lit.size()) * kComposePasses;
 }
 
 // Straight 0..255 channels of pixel i.
-void Straight(const Planes& p, size_t i, float out[4])
+void Straight(const FilterPlanes& p, size_t i, float out[4])
 {
     const float a = p.a[i];
     out[3] = a * 255;
@@ -284,7 +289,7 @@ void Straight(const Planes& p, size_t i, float out[4])
     out[2] = a > 0 ? p.b[i] / a * 255 : 0;
 }
 
-void SetStraight(Planes& p, size_t i, const float c[4])
+void SetStraight(FilterPlanes& p, size_t i, const float c[4])
 {
     const float a = std::max(0.0f, std::min(255.0f, c[3])) / 255;
     p.a[i] = a;
@@ -293,11 +298,34 @@ void SetStraight(Planes& p, size_t i, const float c[4])
     p.b[i] = std::max(0.0f, std::min(255.0f, c[2])) / 255 * a;
 }
 
-void Convolve(Planes& p, const Filter& f)
+bool KernelUsable(const Filter& f)
 {
-    if (f.matrixX <= 0 || f.matrixY <= 0 || f.matrix.size() != static_cast<size_t>(f.matrixX) * f.matrixY)
+    return f.matrixX > 0 && f.matrixY > 0 && f.matrix.size() == static_cast<size_t>(f.matrixX) * f.matrixY;
+}
+
+double KernelTaps(const Filter& f)
+{
+    return static_cast<double>(std::count_if(f.matrix.begin(), f.matrix.end(), [](float k) { return k != 0; }));
+}
+
+void Convolve(FilterScratch& scratch, const Filter& f, FilterWork& done)
+{
+    if (!KernelUsable(f))
         return;
-    const Planes src = p;
+    FilterPlanes& p = scratch.layer;
+    // The kernel reads the layer as it was, in straight channels: r, g, b
+    // and a hold 0..255.
+    FilterPlanes& src = scratch.source;
+    src.w = p.w;
+    src.h = p.h;
+    const size_t n = p.a.size();
+    for (std::vector<float>* plane : {&src.a, &src.r, &src.g, &src.b})
+        plane->resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        float c[4];
+        Straight(p, i, c);
+        src.r[i] = c[0], src.g[i] = c[1], src.b[i] = c[2], src.a[i] = c[3];
+    }
     const float divisor = f.divisor != 0 ? static_cast<float>(f.divisor) : 1.0f;
     const float fallback[4] = {static_cast<float>(f.defaultColor.r), static_cast<float>(f.defaultColor.g),
                                static_cast<float>(f.defaultColor.b), static_cast<float>(f.defaultColor.a)};
@@ -310,31 +338,34 @@ void Convolve(Planes& p, const Filter& f)
                     if (k == 0)
                         continue;
                     int sx = x + i - f.matrixX / 2, sy = y + j - f.matrixY / 2;
-                    float c[4];
                     if (sx < 0 || sy < 0 || sx >= p.w || sy >= p.h) {
                         if (!f.clamp) {
-                            for (int n = 0; n < 4; ++n)
-                                sum[n] += k * fallback[n];
+                            for (int c = 0; c < 4; ++c)
+                                sum[c] += k * fallback[c];
                             continue;
                         }
                         sx = std::max(0, std::min(p.w - 1, sx));
                         sy = std::max(0, std::min(p.h - 1, sy));
                     }
-                    Straight(src, static_cast<size_t>(sy) * p.w + sx, c);
-                    for (int n = 0; n < 4; ++n)
-                        sum[n] += k * c[n];
+                    const size_t at = static_cast<size_t>(sy) * p.w + sx;
+                    sum[0] += k * src.r[at];
+                    sum[1] += k * src.g[at];
+                    sum[2] += k * src.b[at];
+                    sum[3] += k * src.a[at];
                 }
             const size_t at = static_cast<size_t>(y) * p.w + x;
             float out[4];
-            for (int n = 0; n < 4; ++n)
-                out[n] = sum[n] / divisor + static_cast<float>(f.bias);
+            for (int c = 0; c < 4; ++c)
+                out[c] = sum[c] / divisor + static_cast<float>(f.bias);
             if (f.preserveAlpha)
-                out[3] = src.a[at] * 255;
+                out[3] = src.a[at];
             SetStraight(p, at, out);
         }
+    done.blurred += static_cast<double>(n) * KernelTaps(f);
+    done.plain += static_cast<double>(n) * (kKernelSourcePasses + kComposePasses);
 }
 
-void ColorMatrix(Planes& p, const Filter& f)
+void ColorMatrix(FilterPlanes& p, const Filter& f, FilterWork& done)
 {
     for (size_t i = 0; i < p.a.size(); ++i) {
         float in[4], out[4];
@@ -345,6 +376,7 @@ void ColorMatrix(Planes& p, const Filter& f)
         }
         SetStraight(p, i, out);
     }
+    done.plain += static_cast<double>(p.a.size()) * kComposePasses;
 }
 
 } // namespace
@@ -426,13 +458,17 @@ std::vector<Filter> ReadFilters(BitReader& in)
     return filters;
 }
 
-void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
-                  int rowPixels, bool blur)
+FilterWork ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
+                        int rowPixels, bool blur, FilterScratch& scratch)
 {
+    FilterWork done;
     const auto left = [blur](const Filter& f) { return !blur && LeftOutWithoutBlur(f); };
     if (width <= 0 || height <= 0 || std::all_of(filters.begin(), filters.end(), left))
-        return;
-    Planes p = Load(pixels, width, height, rowPixels);
+        return done;
+    FilterPlanes& p = scratch.layer;
+    Load(pixels, width, height, rowPixels, p);
+    const double n = static_cast<double>(width) * height;
+    done.plain += n * kLoadPasses;
     Filter sharp;
     for (const Filter& given : filters) {
         if (left(given))
@@ -443,48 +479,77 @@ void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pi
         }
         const Filter& f = blur ? given : sharp;
         switch (f.type) {
-        case Filter::Type::Blur: {
-            const double sx = std::min(f.blurX, kMaxBlur) * scale, sy = std::min(f.blurY, kMaxBlur) * scale;
+        case Filter::Type::Blur:
             for (std::vector<float>* plane : {&p.a, &p.r, &p.g, &p.b})
-                Blur(*plane, p.w, p.h, sx, sy, std::max(1, f.passes), 0);
+                Blur(*plane, p.w, p.h, BlurWidth(f.blurX, scale), BlurWidth(f.blurY, scale), std::max(1, f.passes), 0,
+                     scratch, done);
             break;
-        }
         case Filter::Type::DropShadow:
         case Filter::Type::Glow:
         case Filter::Type::GradientGlow:
-            ShadowOrGlow(p, f, scale);
+            ShadowOrGlow(scratch, f, scale, done);
             break;
         case Filter::Type::Bevel:
         case Filter::Type::GradientBevel:
-            Bevel(p, f, scale);
+            Bevel(scratch, f, scale, done);
             break;
         case Filter::Type::Convolution:
-            Convolve(p, f);
+            Convolve(scratch, f, done);
             break;
         case Filter::Type::ColorMatrix:
-            ColorMatrix(p, f);
+            ColorMatrix(p, f, done);
             break;
         }
     }
     Store(p, pixels, rowPixels);
+    done.plain += n * kStorePasses;
+    return done;
 }
 
-double FilterWork(const std::vector<Filter>& filters, double scale, int width, int height)
+FilterWork FilterWorkOf(const std::vector<Filter>& filters, double scale, double pixels, bool blur)
 {
-    const double pixels = static_cast<double>(std::max(0, width)) * std::max(0, height);
-    double work = 0;
+    pixels = std::max(0.0, pixels);
+    FilterWork work;
+    bool any = false;
     for (const Filter& f : filters) {
-        if (f.type == Filter::Type::Convolution) {
-            work += pixels * static_cast<double>(std::count_if(f.matrix.begin(), f.matrix.end(), [](float k) { return k != 0; }));
+        if (!blur && LeftOutWithoutBlur(f))
             continue;
+        any = true;
+        // Blur passes over `planes` planes; none without blur.
+        const auto blurPasses = [&](int planes) {
+            if (!blur)
+                return 0.0;
+            const int axes = (BlurWidth(f.blurX, scale) > 1) + (BlurWidth(f.blurY, scale) > 1);
+            return pixels * planes * axes * std::max(1, f.passes);
+        };
+        switch (f.type) {
+        case Filter::Type::Blur:
+            work.blurred += blurPasses(4);
+            break;
+        case Filter::Type::DropShadow:
+        case Filter::Type::Glow:
+        case Filter::Type::GradientGlow:
+            work.blurred += blurPasses(1);
+            work.plain += pixels * (kSpreadPasses + kComposePasses);
+            break;
+        case Filter::Type::Bevel:
+        case Filter::Type::GradientBevel:
+            work.blurred += blurPasses(2);
+            work.plain += pixels * (2 * kSpreadPasses + kComposePasses);
+            break;
+        case Filter::Type::Convolution:
+            if (KernelUsable(f)) {
+                work.blurred += pixels * KernelTaps(f);
+                work.plain += pixels * (kKernelSourcePasses + kComposePasses);
+            }
+            break;
+        case Filter::Type::ColorMatrix:
+            work.plain += pixels * kComposePasses;
+            break;
         }
-        const int planes = f.type == Filter::Type::Blur                                               ? 4
-                           : f.type == Filter::Type::Bevel || f.type == Filter::Type::GradientBevel ? 2
-                           : f.type == Filter::Type::ColorMatrix                                    ? 0
-                                                                                                    : 1;
-        const int axes = (std::min(f.blurX, kMaxBlur) * scale > 1) + (std::min(f.blurY, kMaxBlur) * scale > 1);
-        work += pixels * planes * axes * std::max(1, f.passes);
     }
+    if (any)
+        work.plain += pixels * (kLoadPasses + kStorePasses);
     return work;
 }
 

@@ -45,19 +45,51 @@ struct Filter {
 // A FILTERLIST.
 std::vector<Filter> ReadFilters(BitReader& in);
 
+// What filters do to a layer, in passes over one plane of its pixels (a
+// plane is one channel in floating point). `blurred`: each pixel of each
+// plane a blur pass goes over, and each pixel times the taps of a
+// convolution kernel; without blur none of it is done. `plain`: loading the
+// layer into planes and storing it back, and each filter's own passes that
+// move, compose or recolour them.
+struct FilterWork {
+    double blurred = 0, plain = 0;
+    FilterWork& operator+=(const FilterWork& o)
+    {
+        blurred += o.blurred;
+        plain += o.plain;
+        return *this;
+    }
+};
+
+// Premultiplied colour planes, 0..1.
+struct FilterPlanes {
+    int w = 0, h = 0;
+    std::vector<float> a, r, g, b;
+};
+
+// The buffers filters work in. Kept from one layer to the next: faulting
+// in fresh memory for every layer costs more than the filtering itself.
+struct FilterScratch {
+    FilterPlanes layer;
+    FilterPlanes source;            // what a kernel reads, straight 0..255
+    std::vector<float> spread, lit; // an effect's alpha; a bevel's lit side
+    std::vector<double> sums;
+    std::vector<float> strip;
+};
+
 // Applies the filters in order to premultiplied ARGB pixels (rows
 // `rowPixels` apart); `scale` is device pixels per stage pixel. Without
 // `blur`, blurs and convolution kernels are left out: shadows and glows
-// keep their offset, strength and colour with hard edges.
-void ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
-                  int rowPixels, bool blur = true);
+// keep their offset, strength and colour with hard edges. Returns the work
+// done.
+FilterWork ApplyFilters(const std::vector<Filter>& filters, double scale, uint32_t* pixels, int width, int height,
+                        int rowPixels, bool blur, FilterScratch& scratch);
 
 // Whether the filter has nothing left to do without blur.
 inline bool LeftOutWithoutBlur(const Filter& f) { return f.type == Filter::Type::Blur || f.type == Filter::Type::Convolution; }
 
-// The work of the filters' blurs and kernels on a width x height layer, in
-// pixels: each pixel of each plane a blur pass goes over, and each pixel
-// times the taps of a convolution kernel.
-double FilterWork(const std::vector<Filter>& filters, double scale, int width, int height);
+// The work ApplyFilters does on a layer of `pixels` pixels, known before
+// it starts.
+FilterWork FilterWorkOf(const std::vector<Filter>& filters, double scale, double pixels, bool blur);
 
 } // namespace swf

@@ -31,10 +31,6 @@ constexpr size_t kMaxBitmapVariants = 4;
 // it is drawn.
 constexpr double kCostlyShapePixels = double(uint64_t(1) << 24);
 
-// Each filter goes over its layer's pixels in floating point, blur aside:
-// as long as filling them about 24 times.
-constexpr double kFilterCost = 24;
-
 // Paints what `content` draws where what `shape` draws is opaque; in an
 // alpha-only group when the result is itself a mask.
 template <typename Content, typename Shape>
@@ -151,6 +147,7 @@ void Renderer::Reset()
     morphs_.clear();
     fields_.clear();
     shapeImages_.Clear();
+    filterScratch_ = FilterScratch();
     videoReported_.clear();
     // The next movie starts with a picture of its own, and its own rows.
     shownValid_ = false;
@@ -175,6 +172,7 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS || cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS)
         return false;
     FrameBudget budget(budget_);
+    const double filteredBefore = filterWork_.plain;
     Context cx;
     cx.cr = cairo_create(target_);
     cx.movie = &movie;
@@ -222,6 +220,9 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     }
     cairo_destroy(cx.cr);
     cairo_surface_flush(target_);
+    // A movie that has stopped filtering gives back the buffers.
+    if (filterWork_.plain == filteredBefore)
+        filterScratch_ = FilterScratch();
     ReportBudget(movie, budget);
     // A frame given up keeps the last picture; the first one shows what it drew.
     if (!budget.GivenUp() || !shownValid_)
@@ -357,6 +358,14 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
 {
     if (!GroupFits(*cx.budget, cx.cr))
         return;
+    // The filters are paid for before the layer is drawn: a layer the frame
+    // cannot filter is not drawn at all.
+    const std::vector<Filter>* filters = o.place.filters.get();
+    auto filtering = FrameBudget::Filtering::Blurred;
+    if (filters && !filters->empty())
+        filtering = cx.budget->Filters(*filters, cx.pixelScale, ClipPixels(cx.cr));
+    if (filtering == FrameBudget::Filtering::Refused)
+        return;
     cairo_push_group(cx.cr);
     DrawContent(cx, o, m, color, nesting, false);
     cairo_pattern_t* layer = cairo_pop_group(cx.cr);
@@ -370,13 +379,9 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
     const int sw = cairo_image_surface_get_width(src), sh = cairo_image_surface_get_height(src);
     uint32_t* sp = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(src));
     const int sRow = cairo_image_surface_get_stride(src) / 4;
-    if (const std::vector<Filter>* filters = o.place.filters.get()) {
-        const bool blur = cx.budget->Filter(FilterWork(*filters, cx.pixelScale, sw, sh));
-        const auto runs = std::count_if(filters->begin(), filters->end(),
-                                        [blur](const Filter& f) { return blur || !LeftOutWithoutBlur(f); });
-        if (runs > 0 && cx.budget->Fill(kFilterCost * static_cast<double>(runs) * sw * sh))
-            ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow, blur);
-    }
+    if (filters)
+        filterWork_ += ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow,
+                                    filtering == FrameBudget::Filtering::Blurred, filterScratch_);
     cairo_surface_mark_dirty(src);
     const BlendMode mode = BlendModeOf(o.place.blendMode);
     cairo_surface_t* dst = cairo_get_group_target(cx.cr);

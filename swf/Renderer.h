@@ -48,6 +48,8 @@ public:
     const ShapeCache& ShapeImages() const { return shapeImages_; }
     // Fills and strokes of shapes rasterised so far, directly or into kept images.
     size_t OutlinesRasterised() const { return outlinesRasterised_; }
+    // The work of the filters applied so far.
+    const FilterWork& FilterWorkDone() const { return filterWork_; }
 
 private:
     struct Context;
@@ -123,6 +125,8 @@ private:
     ShapeCache shapeImages_;
     bool shapeImagesOn_ = true;
     size_t outlinesRasterised_ = 0;
+    FilterScratch filterScratch_;
+    FilterWork filterWork_;
     std::set<uint16_t> videoReported_; // video streams whose problem was logged
 };
 

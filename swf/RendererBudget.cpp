@@ -44,14 +44,18 @@ bool FrameBudget::Fill(double pixels)
     return !givenUp_;
 }
 
-bool FrameBudget::Filter(double pixels)
+FrameBudget::Filtering FrameBudget::Filters(const std::vector<Filter>& filters, double scale, double pixels)
 {
-    if (blurLeftOut_ || filtered_ + pixels > static_cast<double>(limits_.filteredPixels)) {
+    const FilterWork withBlur = FilterWorkOf(filters, scale, pixels, true);
+    const bool blur = !blurLeftOut_ && filtered_ + withBlur.blurred <= static_cast<double>(limits_.filteredPixels);
+    if (blur)
+        filtered_ += withBlur.blurred;
+    else
         blurLeftOut_ = true;
-        return false;
-    }
-    filtered_ += pixels;
-    return true;
+    const double plain = blur ? withBlur.plain : FilterWorkOf(filters, scale, pixels, false).plain;
+    if (!Fill(kFilterPassPixels * plain))
+        return Filtering::Refused;
+    return blur ? Filtering::Blurred : Filtering::Sharp;
 }
 
 double PathPixels(cairo_t* cr)

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
+#include "swf/Filters.h"
 #include "swf/Shape.h"
 
 typedef struct _cairo cairo_t;
@@ -14,15 +16,22 @@ namespace swf {
 struct DrawBudget {
     // Pixels a frame may fill: fills, strokes, kept shape images and the
     // layers of filters, blend modes and masks (each a bounding box on the
-    // bitmap; running a filter over a layer counts as filling it many
-    // times). Past it the frame is given up and the last picture stays.
-    // About a quarter of a second of drawing.
+    // bitmap), and the plain work of filters (kFilterPassPixels for each
+    // pixel of each pass). Past it the frame is given up and the last
+    // picture stays. About a quarter of a second of drawing.
     uint64_t filledPixels = uint64_t(1) << 28;
-    // Pixels a frame's blurs and kernels may go over (see FilterWork): the
-    // filter that would go past it is drawn without its blur, and so is
-    // every later one of the frame. About a quarter of a second.
+    // Pixels a frame's blurs and kernels may go over (FilterWork's
+    // `blurred`): the filter that would go past it is drawn without its
+    // blur, and so is every later one of the frame. About a quarter of a
+    // second.
     uint64_t filteredPixels = uint64_t(1) << 26;
 };
+
+// One plain pass of a filter over one plane of a layer (see FilterWork)
+// takes as long as filling this many pixels, measured on the dearest
+// kinds: gradient glows and bevels, which look each pixel's colour up in
+// their ramp.
+constexpr double kFilterPassPixels = 3;
 
 // The budget of one frame as it is spent.
 class FrameBudget {
@@ -31,9 +40,12 @@ public:
 
     // Counts a fill; false once the frame has filled more than its budget.
     bool Fill(double pixels);
-    // Counts a layer's filter work when it still fits, false when it does
-    // not (or an earlier one did not).
-    bool Filter(double pixels);
+    // Pays for filtering a layer of `pixels` pixels before anything is
+    // drawn into it: with its blurs while they fit the blur budget (and
+    // every earlier layer's did), else without them. Refused when the frame
+    // cannot pay even that; it is then given up.
+    enum class Filtering { Blurred, Sharp, Refused };
+    Filtering Filters(const std::vector<Filter>& filters, double scale, double pixels);
     // Whether that many more pixels would still fit.
     bool Fits(double pixels) const { return filled_ + pixels <= static_cast<double>(limits_.filledPixels); }
     double Filled() const { return filled_; }

@@ -7,10 +7,11 @@
 // sighting); RenderBusyCold times those first 20 frames of a fresh player.
 //
 // RenderPiled draws movies made to cost as much as they can under the
-// default drawing budget: 19,990 full-stage boxes at 20 % alpha, and 300
-// such boxes each with a 255-pixel, 15-pass blur or glow. Each iteration
-// draws twice with a fresh player; worst_cpu_ms is the most CPU time one
-// Render took.
+// default drawing budget: 19,990 full-stage boxes at 20 % alpha; 300 such
+// boxes each with a 255-pixel, 15-pass blur or glow, and 300 with each
+// other kind of filter that blurs (its blur soon left out, the rest drawn
+// sharp); 300 and 3,000 with a colour matrix. Each iteration draws twice
+// with a fresh player; worst_cpu_ms is the most CPU time one Render took.
 //
 // RenderOutlines draws outlines of many edges each going across the whole
 // stage: a script's line zigzagging 10,000 and 20,000 times, fills of
@@ -98,6 +99,11 @@ double CpuSeconds()
 void RenderPiled(benchmark::State& state)
 {
     using namespace swftest;
+    // The widest, most passed blurs each kind takes: the frame's blur
+    // budget is spent on the first few, the rest are drawn without.
+    const Filters::Flags kWide{false, false, true, false, 15}, kWideInner{true, false, true, false, 15};
+    const std::vector<std::pair<uint8_t, Color>> kRamp = {{0, {0, 0, 255, 0}}, {128, {0, 255, 0}}, {255, {255, 255, 0}}};
+    const std::vector<float> kSwapRedBlue = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
     const struct {
         const char* label;
         int boxes;
@@ -105,7 +111,16 @@ void RenderPiled(benchmark::State& state)
     } kinds[] = {
         {"19,990 boxes", 19990, {}},
         {"300 blurred boxes", 300, Filters::List({Filters::Blur(255, 255, 15)})},
-        {"300 glowing boxes", 300, Filters::List({Filters::Glow({0, 0, 255}, 255, 255, 2, {false, false, true, false, 15})})},
+        {"300 glowing boxes", 300, Filters::List({Filters::Glow({0, 0, 255}, 255, 255, 2, kWide)})},
+        {"300 boxes with a drop shadow", 300, Filters::List({Filters::DropShadow({0, 0, 0}, 255, 255, 0.8, 40, 2, kWide)})},
+        {"300 boxes with an inner glow", 300, Filters::List({Filters::Glow({0, 0, 255}, 255, 255, 2, kWideInner)})},
+        {"300 boxes with a bevel", 300,
+         Filters::List({Filters::BevelLike(3, {0, 0, 0}, {255, 255, 255}, {}, 255, 255, 0.8, 40, 2, kWideInner)})},
+        {"300 boxes with a gradient glow", 300, Filters::List({Filters::BevelLike(4, {}, {}, kRamp, 255, 255, 0, 0, 2, kWide)})},
+        {"300 boxes with a gradient bevel", 300,
+         Filters::List({Filters::BevelLike(7, {}, {}, kRamp, 255, 255, 0.8, 40, 2, kWideInner)})},
+        {"300 boxes with a colour matrix", 300, Filters::List({Filters::ColorMatrix(kSwapRedBlue)})},
+        {"3,000 boxes with a colour matrix", 3000, Filters::List({Filters::ColorMatrix(kSwapRedBlue)})},
     };
     const auto& kind = kinds[state.range(0)];
     const Bytes file = PiledBoxes(kWidth, kHeight, kind.boxes, kind.filters);
@@ -252,7 +267,7 @@ void RenderOutlines(benchmark::State& state)
 
 BENCHMARK(RenderBusy)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderBusyCold)->ArgsProduct({{2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RenderPiled)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderPiled)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RenderOutlines)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,6 +1,6 @@
 // A frame may fill and filter only so many pixels: past the budget its
-// filters go without blur, and a frame that fills more keeps the last
-// picture. Each writes one log row per movie. The budgets here are counts
+// filters go without blur, and a frame that fills (or filters) more keeps
+// the last picture. Each writes one log row per movie. The budgets here are counts
 // of pixels, so the outcome never depends on the machine's speed.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,66 @@ TEST(SwfDrawBudget, FiltersPastTheBudgetAreDrawnWithoutTheirBlur)
         EXPECT_EQ(CountLines(cut.log, kLastPictureKept), 0u) << "the frame itself was drawn";
         if (c.blurred)
             EXPECT_FALSE(Near(blurred, c.sharp)) << "within the budget the blur shows";
+    }
+}
+
+TEST(SwfDrawBudget, EveryFilterIsPaidForByThePixelsItTouchesBeforeItStarts)
+{
+    // 40 full-stage boxes (10,000 pixels each), each filtered, under a
+    // budget that pays for a few of them: each filter's work is charged
+    // before the layer is drawn, and the layer whose work does not fit is
+    // neither filtered nor drawn.
+    using Filters::Flags;
+    Flags inner, knockout;
+    inner.inner = true;
+    knockout.knockout = true;
+    const Color black{0, 0, 0}, white{255, 255, 255};
+    const std::vector<std::pair<uint8_t, Color>> ramp = {{0, {0, 0, 255, 0}}, {255, {0, 255, 0}}};
+    const Bytes swapRedBlue = Filters::ColorMatrix({0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0});
+    const struct {
+        const char* name;
+        std::vector<Bytes> filters;
+    } cases[] = {
+        {"drop shadow", {Filters::DropShadow(black, 4, 4, 0.8, 5, 1)}},
+        {"glow", {Filters::Glow({0, 0, 255}, 4, 4, 1)}},
+        {"inner glow", {Filters::Glow({0, 0, 255}, 4, 4, 1, inner)}},
+        {"knocked-out glow", {Filters::Glow({0, 0, 255}, 4, 4, 1, knockout)}},
+        {"bevel", {Filters::BevelLike(3, black, white, {}, 4, 4, 0.8, 2, 1)}},
+        {"inner bevel", {Filters::BevelLike(3, black, white, {}, 4, 4, 0.8, 2, 1, inner)}},
+        {"gradient glow", {Filters::BevelLike(4, {}, {}, ramp, 4, 4, 0, 0, 1)}},
+        {"gradient bevel", {Filters::BevelLike(7, {}, {}, ramp, 4, 4, 0.8, 2, 1)}},
+        {"colour matrix", {swapRedBlue}},
+        {"convolution", {Filters::Convolution(3, 3, 9, 0, std::vector<float>(9, 1), {0, 0, 0, 0}, true, false)}},
+        {"blur", {Filters::Blur(4, 4)}},
+        {"glow, then colour matrix", {Filters::Glow({0, 0, 255}, 4, 4, 1), swapRedBlue}},
+    };
+    constexpr int kBoxes = 40;
+    swf::DrawBudget budget;
+    budget.filledPixels = 2000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes filters = Filters::List(c.filters);
+        // What filtering one layer does.
+        TestPlayer one;
+        ASSERT_TRUE(Load(one, PiledBoxes(100, 100, 1, filters)));
+        Draw(one);
+        const swf::FilterWork layer = one.FilterWorkDone();
+        ASSERT_GT(layer.plain, 0);
+
+        Logged r;
+        r.player.SetShapeImages(false); // each box drawn is a box rasterised
+        r.player.SetDrawBudget(budget);
+        ASSERT_TRUE(Load(r.player, PiledBoxes(100, 100, kBoxes, filters)));
+        Draw(r.player);
+        const swf::FilterWork done = r.player.FilterWorkDone();
+        const size_t filtered = static_cast<size_t>(done.plain / layer.plain);
+        EXPECT_EQ(done.plain, static_cast<double>(filtered) * layer.plain) << "whole layers only";
+        EXPECT_GE(filtered, 2u) << "the budget paid for some";
+        EXPECT_LE(done.plain * swf::kFilterPassPixels, static_cast<double>(budget.filledPixels))
+            << "no more work than the frame could pay for";
+        EXPECT_LE(done.blurred, static_cast<double>(budget.filteredPixels));
+        EXPECT_EQ(r.player.OutlinesRasterised(), filtered) << "the refused layer was not drawn";
+        EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u) << "the frame was given up";
     }
 }
 
