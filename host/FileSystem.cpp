@@ -1,5 +1,6 @@
 #include "host/FileSystem.h"
 
+#include "host/AsciiCase.h"
 #include "host/FolderLock.h"
 #include "host/Process.h"
 
@@ -34,20 +35,6 @@ bool ExistsExactly(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::string Join(const std::string& folder, const std::string& name)
 {
     if (folder.empty())
@@ -66,7 +53,7 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     std::string best;
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         std::string candidate = it->path().filename().string();
-        if (EqualsIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+        if (SameIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
             best = candidate;
     }
     return best;

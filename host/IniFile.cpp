@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/AsciiCase.h"
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
 #include "host/UserFile.h"
@@ -26,11 +26,6 @@ std::string_view Trim(std::string_view s)
         return {};
     const std::size_t last = s.find_last_not_of(kBlanks);
     return s.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // The name of a "[name]" line, or nothing for other lines.
@@ -84,7 +79,7 @@ std::size_t IniFile::FindSection(std::string_view section) const
 {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto name = SectionName(lines_[i]);
-        if (name && SameName(*name, section))
+        if (name && SameIgnoringAsciiCase(*name, section))
             return i;
     }
     return npos;
@@ -97,7 +92,7 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
         return std::nullopt;
     for (std::size_t i = header + 1; i < lines_.size() && !SectionName(lines_[i]); ++i) {
         const auto entry = ParseKeyLine(lines_[i]);
-        if (entry && SameName(entry->key, key))
+        if (entry && SameIgnoringAsciiCase(entry->key, key))
             return CleanValue(entry->value);
     }
     return std::nullopt;
@@ -116,7 +111,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         const auto entry = ParseKeyLine(lines_[i]);
         if (!entry)
             continue;
-        if (SameName(entry->key, key)) {
+        if (SameIgnoringAsciiCase(entry->key, key)) {
             lines_[i] = std::string(entry->key) + "=" + std::string(value);
             return;
         }

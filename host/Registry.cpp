@@ -1,5 +1,6 @@
 #include "host/Registry.h"
 
+#include "host/AsciiCase.h"
 #include "host/DamageReport.h"
 #include "host/FileBounds.h"
 #include "host/FileSystem.h"
@@ -20,19 +21,6 @@ struct RegistryKeyEntry {
 };
 
 using Registry = std::vector<RegistryKeyEntry>;
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::string::size_type i = 0; i < a.size(); ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 bool HasLineBreak(const std::string& text)
 {
@@ -110,7 +98,7 @@ bool Save(const std::string& path, const Registry& registry, ReadProblem problem
 RegistryKeyEntry* FindKey(Registry& registry, const std::string& keyPath)
 {
     for (RegistryKeyEntry& key : registry)
-        if (SameName(key.path, keyPath))
+        if (SameIgnoringAsciiCase(key.path, keyPath))
             return &key;
     return nullptr;
 }
@@ -160,7 +148,7 @@ bool SetRegistryString(const std::string& keyPath, const std::string& name, cons
     }
     bool replaced = false;
     for (auto& existing : key->values) {
-        if (SameName(existing.first, name)) {
+        if (SameIgnoringAsciiCase(existing.first, name)) {
             existing.second = value;
             replaced = true;
         }
@@ -180,7 +168,7 @@ bool GetRegistryString(const std::string& keyPath, const std::string& name, std:
     if (!key)
         return false;
     for (const auto& existing : key->values) {
-        if (SameName(existing.first, name)) {
+        if (SameIgnoringAsciiCase(existing.first, name)) {
             value = existing.second;
             return true;
         }

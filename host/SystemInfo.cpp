@@ -24,7 +24,7 @@ std::string ReadSystemFile(const char* path)
     return text;
 }
 
-std::string Trim(const std::string& text)
+std::string TrimLineEnds(const std::string& text)
 {
     const char* blanks = " \t\r\n";
     std::string::size_type first = text.find_first_not_of(blanks);
@@ -42,7 +42,7 @@ void ForEachKeyValue(const std::string& text, char separator, Visit visit)
     while (std::getline(lines, line)) {
         std::string::size_type at = line.find(separator);
         if (at != std::string::npos)
-            visit(Trim(line.substr(0, at)), Trim(line.substr(at + 1)));
+            visit(TrimLineEnds(line.substr(0, at)), TrimLineEnds(line.substr(at + 1)));
     }
 }
 
