@@ -444,6 +444,7 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     last_players_load_result_.clear();
     m_listHeld = false;
+    m_listStandsFor.clear();
     m_generation = 0;
 
     bool recovered = false;
@@ -498,7 +499,8 @@ bool CGameManager::LoadPlayers()
 
 void CGameManager::SetDamagedListAside()
 {
-    if (!Norvane::SetFileAside(m_usersFile, kDamagedTag).empty())
+    m_listStandsFor = Norvane::SetFileAside(m_usersFile, kDamagedTag);
+    if (!m_listStandsFor.empty())
         return;
     m_listHeld = true;
     CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
@@ -533,12 +535,15 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
+    std::string stateSetAside;
     if (read == StateRead::Damaged && setDamagedStateFileAside) {
-        if (IsWorkingLink(path))
+        if (IsWorkingLink(path)) {
             CLog::Instance().Error("The damaged state file of player " + Quoted(name) + ", " + LogPath(path) +
                                    ", is a link; it is left as it is and not written this run");
-        else
-            stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
+        } else {
+            stateSetAside = Norvane::SetFileAside(path, kDamagedTag);
+            stateFileFree = !stateSetAside.empty();
+        }
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
     // Progress in the state file is never traded for a side file that did
@@ -584,6 +589,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
 
     files = PlayerFiles();
     files.stateProblem = stateProblem;
+    files.stateSetAside = stateSetAside;
     for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
@@ -607,8 +613,10 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
             CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(path) +
                                      ", an older save than " + LogPath(winner.path));
             // A link stays: the next save writes the progress where it leads.
-            if (!IsWorkingLink(path))
-                stateFileFree = !Norvane::SetFileAside(path, kReplacedTag).empty();
+            if (!IsWorkingLink(path)) {
+                files.stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
+                stateFileFree = !files.stateSetAside.empty();
+            }
         }
     } else if (stateFileSound) {
         files.root = state.GetRoot();
@@ -639,6 +647,7 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
     plan.sideFile = files.sideFile;
     plan.continues = files.continues;
     plan.savedContent = SavedContent(*player);
+    plan.standsFor = files.stateSetAside;
     return player;
 }
 
@@ -745,7 +754,7 @@ bool CGameManager::SaveList()
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
     list.GetRootElement()->AddElement(profiles);
     list.GetRootElement()->AddElement(checksum);
-    return list.Save(m_usersFile);
+    return list.Save(m_usersFile, m_listStandsFor);
 }
 
 void CGameManager::NextGeneration()
@@ -774,7 +783,7 @@ bool CGameManager::SaveState(SPlayer* player)
     if (!plan.stateFileHeld) {
         // Through a working link to where it leads; rows name that file.
         const std::string target = host::UserFileWriteTarget(path);
-        if (!target.empty() && state.Save(target)) {
+        if (!target.empty() && state.Save(target, plan.standsFor)) {
             // The progress read or saved beside it lives in the state file now.
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
@@ -811,7 +820,8 @@ bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::st
     }
     if (plan.continues)
         state.GetRootElement()->AddAttribute(kContinuesAttribute, std::to_string(*plan.continues));
-    return state.Save(plan.sideFile);
+    // As private as the state file it stands beside (what a link leads to).
+    return state.Save(plan.sideFile, plan.standsFor.empty() ? player->gameState.GetPath() : plan.standsFor);
 }
 
 bool CGameManager::SavePlayers()
@@ -865,6 +875,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     // say): it is kept aside, and the new player starts without progress.
     // One that cannot be read may be anyone's: it stays, and so does the name.
     const std::string path = StateFilePath(name);
+    std::string stateSetAside;
     if (!host::NothingAt(path)) {
         if (host::UserFileWriteTarget(path).empty()) {
             CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
@@ -877,7 +888,8 @@ bool CGameManager::AddPlayer(const std::string& name)
                                    " is a link; it is left as it is");
             return false;
         }
-        if (Norvane::SetFileAside(path, kReplacedTag).empty())
+        stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
+        if (stateSetAside.empty())
             return false;
     }
 
@@ -889,6 +901,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
     m_saves[player].savedContent = SavedContent(*player);
+    m_saves[player].standsFor = stateSetAside;
     // On disk at once: a player only in memory would be lost to a kill.
     NextGeneration();
     SaveState(player);

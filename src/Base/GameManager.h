@@ -23,7 +23,9 @@
 // place only over that very save, or over a state file that is missing,
 // damaged or without progress. Both attributes lie outside the checksum.
 // A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
-// deleted or written over; a link is never renamed or replaced.
+// deleted or written over; a link is never renamed or replaced. A file made
+// to stand for another (a side file, a file written after the old one was
+// set aside) is as private as that one.
 
 #include <cstdint>
 #include <memory>
@@ -190,6 +192,8 @@ private:
         bool stateFileHeld = false;
         // What kept an unreadable state file out of reach.
         host::ReadProblem stateProblem = host::ReadProblem::None;
+        // The name the state file was set aside as; empty when it stayed.
+        std::string stateSetAside;
     };
     // Reads the state file and its side files and chooses whose progress
     // is read (see LoadPlayers); damaged side files are set aside. Answers
@@ -237,6 +241,9 @@ private:
         // Progress and settings as last read or written: a player with
         // nothing changed never needs a side file.
         std::string savedContent;
+        // The file set aside in the state file's place, whose permission
+        // bits a new state or side file takes; empty for the state file.
+        std::string standsFor;
     };
     std::unordered_map<const Norvane::SPlayer*, SavePlan> m_saves;
     // The highest save counter ("Generation") read or written: every save
@@ -244,6 +251,8 @@ private:
     std::int64_t m_generation = 0;
     // The damaged list is still in its place.
     bool m_listHeld = false;
+    // The damaged list set aside, whose permission bits a new list takes.
+    std::string m_listStandsFor;
     Norvane::SPlayer* m_currentPlayer = nullptr;
     std::string m_usersFile;
     std::string m_playersFolder;
