@@ -871,27 +871,9 @@ bool CGameManager::AddPlayer(const std::string& name)
                                  LogPath(m_usersFile) + " is not saved this run");
         return false;
     }
-    // A file left there belongs to no listed player (one of a damaged list,
-    // say): it is kept aside, and the new player starts without progress.
-    // One that cannot be read may be anyone's: it stays, and so does the name.
-    const std::string path = StateFilePath(name);
     std::string stateSetAside;
-    if (!host::NothingAt(path)) {
-        if (host::UserFileWriteTarget(path).empty()) {
-            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
-                                   " is there but cannot be read; it is left as it is");
-            return false;
-        }
-        // A link may lead to anyone's progress, and is never moved.
-        if (IsWorkingLink(path)) {
-            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
-                                   " is a link; it is left as it is");
-            return false;
-        }
-        stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
-        if (stateSetAside.empty())
-            return false;
-    }
+    if (!SetAsideFilesOfNewPlayer(name, stateSetAside))
+        return false;
 
     SPlayer* player = NewPlayer(name);
     Norvane::CApplication* app = Application();
@@ -900,12 +882,56 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
-    m_saves[player].savedContent = SavedContent(*player);
     m_saves[player].standsFor = stateSetAside;
     // On disk at once: a player only in memory would be lost to a kill.
     NextGeneration();
-    SaveState(player);
-    SaveList();
+    const bool stateWritten = SaveState(player);
+    if (stateWritten && SaveList())
+        return true;
+    // A player the next start would not find is not made.
+    if (stateWritten) {
+        const SavePlan& plan = m_saves[player];
+        host::RemoveUserFile(plan.sideFile.empty() ? player->gameState.GetPath() : plan.sideFile);
+    }
+    m_players.pop_back();
+    m_saves.erase(player);
+    CLog::Instance().Error("Player not made: " + Quoted(name) + " could not be written to " +
+                           LogPath(m_playersFolder));
+    return false;
+}
+
+bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside)
+{
+    // Files left there belong to no listed player (one of a damaged list,
+    // say): they are kept aside, and the new player starts without
+    // progress. One that cannot be read may be anyone's, and so may what a
+    // link leads to: it stays, and so does the name.
+    std::vector<std::pair<std::string, const char*>> left;  // (path, what it is)
+    const std::string path = StateFilePath(name);
+    if (!host::NothingAt(path))
+        left.emplace_back(path, "the state file");
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
+    const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(name)));
+    if (side != sideFiles.end())
+        for (const std::string& sidePath : side->second)
+            left.emplace_back(sidePath, "a side file");
+    for (const auto& file : left) {
+        const char* refusal = host::UserFileWriteTarget(file.first).empty() ? " is there but cannot be read"
+                              : IsWorkingLink(file.first)                   ? " is a link"
+                                                                            : nullptr;
+        if (refusal) {
+            CLog::Instance().Error("Player not made: " + std::string(file.second) + " of " + Quoted(name) + ", " +
+                                   LogPath(file.first) + refusal + "; it is left as it is");
+            return false;
+        }
+    }
+    for (const auto& file : left) {
+        const std::string aside = Norvane::SetFileAside(file.first, kReplacedTag);
+        if (aside.empty())
+            return false;
+        if (file.first == path)
+            stateSetAside = aside;
+    }
     return true;
 }
 

@@ -103,10 +103,12 @@ public:
     bool SetCurrPlayer(const std::string& name, bool quiet);
     // Refuses an empty name, one equal to a player's name ignoring letter
     // case, one holding a control character, and any while the list is not
-    // saved this run (each with a row). A state file left at the new
-    // player's path is set aside; one there that cannot be read refuses the
-    // name, and so does a link there. The list and the new player's state
-    // file are written at once.
+    // saved this run (each with a row). A state file and side files left
+    // under the new player's name are set aside; one there that cannot be
+    // read refuses the name, and so does a link there. The list and the new
+    // player's state file are written at once; when either cannot be, the
+    // player is not made (false, with an Error row naming it) and nothing of
+    // it stays on disk.
     bool AddPlayer(const std::string& name);
     // Removes the player with exactly this name and saves the list at once;
     // then deletes its state file, side files and their set-aside copies
@@ -206,8 +208,13 @@ private:
     Norvane::SPlayer* PlayerOf(const std::string& name, const PlayerFiles& files);
     // Writes the player's state file, or when it is held or the write
     // fails, the changed progress to a side file beside it. False when
-    // changed progress could not be kept.
+    // changed progress, or a player not yet on disk, could not be kept.
     bool SaveState(Norvane::SPlayer* player);
+    // Sets aside the files left under a new player's name: the state file
+    // and its side files. False (with an Error row) when one cannot be read,
+    // is a link or cannot be set aside; stateSetAside gets the name the
+    // state file was set aside as.
+    bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside);
     // Moves the save counter on: the next file written is newer than every
     // one read or written before.
     void NextGeneration();
@@ -239,7 +246,8 @@ private:
         // from nothing read there.
         std::optional<std::int64_t> continues;
         // Progress and settings as last read or written: a player with
-        // nothing changed never needs a side file.
+        // nothing changed never needs a side file. Empty while nothing of
+        // the player is on disk.
         std::string savedContent;
         // The file set aside in the state file's place, whose permission
         // bits a new state or side file takes; empty for the state file.

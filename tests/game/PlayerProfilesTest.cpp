@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -1360,6 +1361,81 @@ TEST_F(PlayerProfilesTest, TheFirstPlayerIsWrittenWhenMade)
 {
     Load()->AddPlayer("Anna");
     EXPECT_EQ(1, Load()->GetProfilesCount());
+}
+
+// A player that cannot be written is not made: the disk is full (the
+// players' folder cannot be written), or the list cannot be written after
+// the state file was. AddPlayer says so, the row names the player, nothing
+// of it stays on disk, and the next start finds the players as they were.
+TEST_F(PlayerProfilesTest, APlayerThatCannotBeWrittenIsNotMade)
+{
+    struct Case {
+        const char* name;
+        bool folderReadOnly;  // else a folder stands in the list's place
+    };
+    const Case cases[] = {{"the list cannot be written", false}, {"the players' folder cannot be written", true}};
+    SaveTwoPlayers();
+    const std::string list = FileContents(UsersFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testsupport::Unprivileged> unprivileged;
+        if (c.folderReadOnly) {
+            unprivileged.emplace();  // root writes into any folder
+            if (!unprivileged->Holds())
+                GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
+        }
+        auto manager = Load();
+        const std::size_t rows = m_log.Text().size();
+        if (c.folderReadOnly) {
+            fs::permissions(PlayersFolder(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        } else {
+            fs::remove(UsersFile());
+            fs::create_directory(UsersFile());
+        }
+        EXPECT_FALSE(manager->AddPlayer("Cid"));
+        EXPECT_EQ(nullptr, manager->GetPlayer("Cid"));
+        EXPECT_EQ(2, manager->GetProfilesCount());
+        const std::string log = m_log.Text().substr(rows);
+        EXPECT_NE(std::string::npos, log.find("Player not made: \"Cid\"")) << log;
+        manager.reset();
+        if (c.folderReadOnly) {
+            fs::permissions(PlayersFolder(), fs::perms::owner_all, fs::perm_options::replace);
+        } else {
+            fs::remove(UsersFile());
+            PutBack(UsersFile(), list);
+        }
+        unprivileged.reset();
+
+        EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+        auto again = Load();
+        EXPECT_EQ("", again->last_players_load_result_);
+        EXPECT_EQ(2, again->GetProfilesCount());
+    }
+}
+
+// Side files left under a new player's name (a stranger's, listed nowhere)
+// are set aside when the player is made, as a state file left there is:
+// the new player starts without progress and keeps it at the next start.
+TEST_F(PlayerProfilesTest, ANewPlayerSetsAsideTheSideFilesOfItsName)
+{
+    SaveTwoPlayers();
+    const std::string stranger = FileContents(StateFile("Bob"));
+    Write(PlayersFolder() / "Zed_state.xml.new-1", stranger);
+    Write(PlayersFolder() / "zed_state.xml.new-3", stranger);
+    {
+        auto manager = Load();
+        ASSERT_TRUE(manager->AddPlayer("Zed"));
+        EXPECT_FALSE(manager->GetPlayer("Zed")->gameState.HasState("found", "Level1"));
+    }
+    auto again = Load();
+    Norvane::SPlayer* zed = again->GetPlayer("Zed");
+    ASSERT_NE(nullptr, zed);
+    EXPECT_FALSE(zed->gameState.HasState("found", "Level1"));
+    EXPECT_EQ(std::string::npos, m_log.Text().find("passed over")) << m_log.Text();
+    EXPECT_EQ(stranger, FileContents(PlayersFolder() / "Zed_state.xml.new-1.old-1"));
+    EXPECT_EQ(stranger, FileContents(PlayersFolder() / "zed_state.xml.new-3.old-1"));
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Zed_state.xml.new-1"));
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "zed_state.xml.new-3"));
 }
 
 // Copies of a player's side files set aside go with the player.
