@@ -1,6 +1,7 @@
 #include "src/Base/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -104,25 +105,16 @@ std::string PrintableName(const std::string& name)
     return printable;
 }
 
-// An optional minus sign and one or more decimal digits, within 32 bits.
-bool ParsePlainDecimal(const std::string& text, std::int32_t& value)
+// A plain decimal integer (an optional minus sign and one or more digits,
+// nothing else) within [low, high]; none otherwise.
+std::optional<std::int64_t> ParsePlainDecimal(const std::string& text, std::int64_t low, std::int64_t high)
 {
-    std::size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
-    if (at == text.size())
-        return false;
-    std::int64_t magnitude = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return false;
-        magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > 2147483648LL)
-            return false;
-    }
-    const std::int64_t signedValue = text[0] == '-' ? -magnitude : magnitude;
-    if (signedValue > 2147483647LL)
-        return false;
-    value = static_cast<std::int32_t>(signedValue);
-    return true;
+    std::int64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc() || parsed.ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 int HexDigitValue(char c)
@@ -185,14 +177,14 @@ SideFileIndex SideFilesIn(const std::string& folder)
     return IndexSideFiles(folder, entries);
 }
 
-// A save counter of the root: decimal digits within 63 bits; none when
-// missing or not such a number.
+// A save counter of the root: a decimal number from 0 to the largest the
+// saves count to; none when missing or not such a number.
 std::optional<std::int64_t> CounterOf(const XMLDocument& document, const char* attributeName)
 {
     const XMLDocument::XMLAttribute* attribute = document.GetRootElement()->GetAttribute(attributeName);
-    if (!attribute || attribute->value.empty() || attribute->value.size() > 18 || !AllDigits(attribute->value))
+    if (!attribute)
         return std::nullopt;
-    return std::stoll(attribute->value);
+    return ParsePlainDecimal(attribute->value, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 // The save that wrote the document (its root's "Generation"); 0 for a file
@@ -226,6 +218,12 @@ bool HoldsProgress(const XMLDocument::XMLElement* data)
             if (!tag->GetElementList().empty())
                 return true;
     return false;
+}
+
+// Whether two state files' data hold the same progress and settings.
+bool SameProgress(const XMLDocument::XMLElement& data, const XMLDocument::XMLElement* other)
+{
+    return other && data.GetString("") == other->GetString("");
 }
 
 // A working link: a write of the path lands on the file it leads to, and
@@ -351,8 +349,12 @@ bool CGameManager::VerifyChecksum(const XMLDocument& document, const std::string
     for (const auto& child : root->GetElementList()) {
         if (child->GetName() != kChecksumName || !child->HasAttribute(kValueAttribute))
             continue;
-        if (!ParsePlainDecimal(child->GetAttribute(kValueAttribute)->value, stored))
+        const std::optional<std::int64_t> value =
+            ParsePlainDecimal(child->GetAttribute(kValueAttribute)->value, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
+        if (!value)
             return true;
+        stored = static_cast<std::int32_t>(*value);
         break;
     }
     return stored != ComputeChecksum(LastChildNamed(*root, elementName));
@@ -546,10 +548,10 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         }
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
+    const XMLElement* const stateData = stateFileSound ? LastChildNamed(*state.GetRootElement(), kDataName) : nullptr;
     // Progress in the state file is never traded for a side file that did
     // not grow from it (asked only when there are side files).
-    const bool stateHoldsProgress = stateFileSound && !sideFiles.empty() &&
-                                    HoldsProgress(LastChildNamed(*state.GetRootElement(), kDataName));
+    const bool stateHoldsProgress = stateFileSound && !sideFiles.empty() && HoldsProgress(stateData);
     m_generation = std::max(m_generation, stateGeneration);
 
     struct Side {
@@ -568,7 +570,13 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         if (sideRead == StateRead::Loaded) {
             Side found{sidePath, side.GetRoot(), GenerationOf(side), CounterOf(side, kContinuesAttribute)};
             m_generation = std::max(m_generation, found.generation);
-            if (!stateHoldsProgress || found.continues == stateGeneration)
+            if (stateData && SameProgress(*stateData, LastChildNamed(*found.root, kDataName))) {
+                // Left by a stop between writing its progress into the state
+                // file and removing it: nothing of it is lost.
+                if (host::RemoveUserFile(sidePath))
+                    CLog::Instance().Info("Player " + Quoted(name) + ": removed " + LogPath(sidePath) +
+                                          ", whose progress is the one in " + LogPath(path));
+            } else if (!stateHoldsProgress || found.continues == stateGeneration)
                 contenders.push_back(std::move(found));
             else
                 keptBeside.push_back(sidePath);

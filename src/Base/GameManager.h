@@ -81,10 +81,11 @@ public:
     // - A player's side files ("Anna_state.xml.new-1") that continue the
     //   state file (see above) compete with it: the newest by the save
     //   counter is read, older ones are set aside with a row (a link never:
-    //   the next save writes through it). A side file that does not continue
-    //   a state file holding progress is kept beside it with a row naming
-    //   both. A damaged state file is set aside; a player with nothing sound
-    //   is dropped, one whose state file is missing with a Warning row.
+    //   the next save writes through it). A side file holding the state
+    //   file's own progress is removed. One that does not continue a state
+    //   file holding progress is kept beside it with a row naming both. A
+    //   damaged state file is set aside; a player with nothing sound is
+    //   dropped, one whose state file is missing with a Warning row.
     // - A player whose state file is there but cannot be read stays listed;
     //   that file is never written. Progress made meanwhile goes to a side
     //   file beside it.

@@ -1303,23 +1303,76 @@ TEST_F(PlayerProfilesTest, ASaveWithNoFreeSideFileNameFails)
     EXPECT_EQ(std::string::npos, log.find("so the progress is saved to"));
 }
 
-// The save counter goes on past 32 bits; a later save is never taken for
-// an older one.
-TEST_F(PlayerProfilesTest, TheSaveCounterGoesPastThirtyTwoBits)
+// The save counter goes on over its whole range, past 32 bits and past 18
+// digits: every save is read back as the save it was, and the next one is
+// newer. At its top it stays.
+TEST_F(PlayerProfilesTest, TheSaveCounterGoesOnOverItsWholeRange)
 {
+    struct Case {
+        const char* listed;
+        const char* firstSave;
+        const char* secondSave;
+    };
+    const Case cases[] = {
+        {"2147483647", "2147483648", "2147483649"},
+        {"999999999999999999", "1000000000000000000", "1000000000000000001"},
+        {"9223372036854775806", "9223372036854775807", "9223372036854775807"},
+    };
     SaveTwoPlayers();
-    std::string list = FileContents(UsersFile());
-    const std::size_t at = list.find("Generation=\"");
-    ASSERT_NE(std::string::npos, at) << list;
-    list.replace(at, list.find('"', at + 12) + 1 - at, "Generation=\"2147483647\"");
-    PutBack(UsersFile(), list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        std::string list = FileContents(UsersFile());
+        const std::size_t at = list.find("Generation=\"");
+        ASSERT_NE(std::string::npos, at) << list;
+        list.replace(at, list.find('"', at + 12) + 1 - at, std::string("Generation=\"") + c.listed + "\"");
+        PutBack(UsersFile(), list);
+        for (const char* written : {c.firstSave, c.secondSave}) {
+            auto manager = Load();
+            manager->GetPlayer("Bob")->gameState.SetState("level", written);
+            EXPECT_TRUE(manager->SavePlayers());
+            const std::string counter = std::string("Generation=\"") + written + "\"";
+            const std::string state = FileContents(StateFile("Bob"));
+            EXPECT_NE(std::string::npos, state.find(counter)) << state;
+            EXPECT_NE(std::string::npos, FileContents(UsersFile()).find(counter));
+        }
+    }
+}
 
-    auto manager = Load();
-    manager->GetPlayer("Bob")->gameState.SetState("level", "2");
-    EXPECT_TRUE(manager->SavePlayers());
-    EXPECT_NE(std::string::npos, FileContents(StateFile("Bob")).find("Generation=\"2147483648\""))
-        << FileContents(StateFile("Bob"));
-    EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("Generation=\"2147483648\""));
+// A kill between writing a side file's progress into the state file and
+// removing the side file leaves one progress in both. The side file goes at
+// the next start, whichever save it continues: no row about it at every
+// start, no state file set aside for it.
+TEST_F(PlayerProfilesTest, ASideFileHoldingTheStateFilesOwnProgressIsRemoved)
+{
+    struct Case {
+        const char* name;
+        int continuesBack;  // saves before the state file's
+    };
+    const Case cases[] = {{"continuing the state file's save", 0}, {"continuing an earlier save", 1}};
+    SaveTwoPlayers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = FileContents(StateFile("Bob"));
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(state, found, std::regex("<GameState Generation=\"([0-9]+)\">")));
+        const long long saved = std::stoll(found[1]);
+        const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+        Write(sideFile, std::regex_replace(state, std::regex("<GameState[^>]*>"),
+                                           "<GameState Generation=\"" + std::to_string(saved - 1) + "\" Continues=\"" +
+                                               std::to_string(saved - c.continuesBack) + "\">",
+                                           std::regex_constants::format_first_only));
+        const std::size_t rows = m_log.Text().size();
+        for (int run = 0; run < 2; ++run) {
+            auto manager = Load();
+            EXPECT_TRUE(manager->GetPlayer("Bob")->gameState.HasState("found", "Level1")) << "run " << run;
+            manager->SavePlayers();
+            EXPECT_FALSE(fs::exists(sideFile)) << "run " << run;
+        }
+        const std::string log = m_log.Text().substr(rows);
+        EXPECT_EQ(std::string::npos, log.find("is kept as it is")) << log;
+        EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
+        EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.old-1"));
+    }
 }
 
 // Two side files of one save counter: the first is read, and neither is
