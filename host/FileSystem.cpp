@@ -587,10 +587,27 @@ void TakeOwnershipOf(int fd, const struct stat& replaced)
     }
 }
 
+// The file whose owner, group and permission bits the new file at target
+// takes: the regular file it replaces, else the regular file it is made to
+// stand for (what a link there leads to), which its writer must still be
+// able to read and write. False for neither.
+bool OwnershipFor(const std::string& target, bool replace, const std::string& standsFor, struct stat& owner)
+{
+    // Only a file at that very name passes on its owner: the new file takes
+    // a link's place, not its target's.
+    if (::lstat(target.c_str(), &owner) == 0 && S_ISREG(owner.st_mode))
+        return replace;
+    if (standsFor.empty() || !StatResolved(standsFor, owner) || !S_ISREG(owner.st_mode))
+        return false;
+    owner.st_mode = (owner.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    return true;
+}
+
 // Writes contents to a temporary file beside the target, then puts it in
 // place: renamed over the target, or, when an existing file must be kept,
 // placed without replacing anything.
-bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace)
+bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace,
+                           const std::string& standsFor = std::string())
 {
     std::string target = ResolvePath(path);
     if (target.empty() || target.back() == '/')
@@ -598,19 +615,17 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
     RemoveStaleTemporaries(target);
 
-    // A file that is replaced keeps who may read it: a private file stays
-    // private. Its temporary is made no more open than the file, before a
-    // byte of it is written.
-    struct stat replaced;
-    // Only a file at that very name passes on its owner: the new file takes
-    // a link's place, not its target's.
-    const bool keepsOwnership = replace && ::lstat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    // A file that is replaced, or made to stand for another, keeps who may
+    // read it: a private file stays private. Its temporary is made no more
+    // open than the file, before a byte of it is written.
+    struct stat owner;
+    const bool keepsOwnership = OwnershipFor(target, replace, standsFor, owner);
     std::string temporary;
-    const int fd = CreateLockedTemporary(target, keepsOwnership ? replaced.st_mode & 07777 : 0666, temporary);
+    const int fd = CreateLockedTemporary(target, keepsOwnership ? owner.st_mode & 07777 : 0666, temporary);
     if (fd < 0)
         return false;
     if (keepsOwnership)
-        TakeOwnershipOf(fd, replaced);
+        TakeOwnershipOf(fd, owner);
 
     // The lock goes with the descriptor, so it is closed only once the
     // temporary is in place or gone.
@@ -635,9 +650,9 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& contents)
+bool WriteFileAtomic(const std::string& path, const std::string& contents, const std::string& standsFor)
 {
-    return WriteThroughTemporary(path, contents, true);
+    return WriteThroughTemporary(path, contents, true, standsFor);
 }
 
 bool WriteNewFileAtomic(const std::string& path, const std::string& contents)

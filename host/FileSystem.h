@@ -122,9 +122,13 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
 // The new file keeps the permission bits of the regular file it replaces,
-// and its owner and group as far as this account may give them; a file made
-// new, or one put in a link's place, gets 0666 less the process's mask
-// (writers that keep links write to what the link leads to instead).
+// and its owner and group as far as this account may give them. A file made
+// new takes them from the regular file at standsFor (what a link there leads
+// to) when given: a file made to stand for another (progress saved beside
+// it, a page that follows one set aside) is no more open than it, and its
+// owner may always read and write it. Any other file made new, or put in a
+// link's place, gets 0666 less the process's mask (writers that keep links
+// write to what the link leads to instead).
 // The first write of a file also removes the temporaries of that same file
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its
@@ -132,7 +136,8 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // that can have written it, is stale. A folder is listed for them once per
 // process, on the first write into it, so writing every file of a large
 // folder costs no more than one listing of it.
-bool WriteFileAtomic(const std::string& path, const std::string& contents);
+bool WriteFileAtomic(const std::string& path, const std::string& contents,
+                     const std::string& standsFor = std::string());
 
 // The same for a file that must not exist yet: false, and nothing changed,
 // when the path names an existing file or folder.

@@ -189,13 +189,13 @@ std::string UserFileWriteTarget(const std::string& path)
     return target;
 }
 
-bool WriteUserFile(const std::string& path, const std::string& contents)
+bool WriteUserFile(const std::string& path, const std::string& contents, const std::string& standsFor)
 {
     const std::string target = UserFileWriteTarget(path);
     if (target.empty())
         return false;
     CreateFoldersAbove(target);
-    return WriteFileAtomic(target, contents);
+    return WriteFileAtomic(target, contents, standsFor);
 }
 
 bool RemoveUserFile(const std::string& path)

@@ -59,8 +59,11 @@ std::string UserFileWriteTarget(const std::string& path);
 
 // Atomic replace (a temporary beside the target, flushed, renamed) of
 // UserFileWriteTarget, creating missing folders of a new file. False, and
-// nothing written, when there is no target or the write fails.
-bool WriteUserFile(const std::string& path, const std::string& contents);
+// nothing written, when there is no target or the write fails. A file made
+// new to stand for another (standsFor: the file it continues or the one set
+// aside for it) is as private as that one (WriteFileAtomic).
+bool WriteUserFile(const std::string& path, const std::string& contents,
+                   const std::string& standsFor = std::string());
 
 // Removes what is at the path: a file, or a link itself (working or not);
 // never a folder. True when nothing is there afterwards.

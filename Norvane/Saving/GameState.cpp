@@ -103,8 +103,11 @@ CGameState::CGameState(const std::string& path) : path_(path)
     }
     // A damaged file that stays where it is (every aside name taken, say)
     // is held as an unreadable one is: the save at the end must not replace it.
-    if (SetFileAside(path, "corrupt").empty())
+    damagedAside_ = SetFileAside(path, "corrupt");
+    if (damagedAside_.empty())
         unreadablePath_ = path;
+    else
+        damagedPath_ = path;
 }
 
 CGameState::~CGameState()
@@ -175,7 +178,7 @@ void CGameState::Save()
         return;  // reported when the store was made
     XMLDocument document(kRootName);
     SaveToElement(*document.GetRootElement());
-    document.Save(path_);
+    document.Save(path_, path_ == damagedPath_ ? damagedAside_ : std::string());
 }
 
 void CGameState::Save(const std::string& path)

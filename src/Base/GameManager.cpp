@@ -1,6 +1,7 @@
 #include "src/Base/GameManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -105,25 +106,16 @@ std::string PrintableName(const std::string& name)
     return printable;
 }
 
-// An optional minus sign and one or more decimal digits, within 32 bits.
-bool ParsePlainDecimal(const std::string& text, std::int32_t& value)
+// A plain decimal integer (an optional minus sign and one or more digits,
+// nothing else) within [low, high]; none otherwise.
+std::optional<std::int64_t> ParsePlainDecimal(const std::string& text, std::int64_t low, std::int64_t high)
 {
-    std::size_t at = text.size() > 1 && text[0] == '-' ? 1 : 0;
-    if (at == text.size())
-        return false;
-    std::int64_t magnitude = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return false;
-        magnitude = magnitude * 10 + (text[at] - '0');
-        if (magnitude > 2147483648LL)
-            return false;
-    }
-    const std::int64_t signedValue = text[0] == '-' ? -magnitude : magnitude;
-    if (signedValue > 2147483647LL)
-        return false;
-    value = static_cast<std::int32_t>(signedValue);
-    return true;
+    std::int64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const std::from_chars_result parsed = std::from_chars(text.data(), end, value);
+    if (parsed.ec != std::errc() || parsed.ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 int HexDigitValue(char c)
@@ -186,14 +178,14 @@ SideFileIndex SideFilesIn(const std::string& folder)
     return IndexSideFiles(folder, entries);
 }
 
-// A save counter of the root: decimal digits within 63 bits; none when
-// missing or not such a number.
+// A save counter of the root: a decimal number from 0 to the largest the
+// saves count to; none when missing or not such a number.
 std::optional<std::int64_t> CounterOf(const XMLDocument& document, const char* attributeName)
 {
     const XMLDocument::XMLAttribute* attribute = document.GetRootElement()->GetAttribute(attributeName);
-    if (!attribute || attribute->value.empty() || attribute->value.size() > 18 || !AllDigits(attribute->value))
+    if (!attribute)
         return std::nullopt;
-    return std::stoll(attribute->value);
+    return ParsePlainDecimal(attribute->value, 0, std::numeric_limits<std::int64_t>::max());
 }
 
 // The save that wrote the document (its root's "Generation"); 0 for a file
@@ -227,6 +219,12 @@ bool HoldsProgress(const XMLDocument::XMLElement* data)
             if (!tag->GetElementList().empty())
                 return true;
     return false;
+}
+
+// Whether two state files' data hold the same progress and settings.
+bool SameProgress(const XMLDocument::XMLElement& data, const XMLDocument::XMLElement* other)
+{
+    return other && data.GetString("") == other->GetString("");
 }
 
 // A working link: a write of the path lands on the file it leads to, and
@@ -352,8 +350,12 @@ bool CGameManager::VerifyChecksum(const XMLDocument& document, const std::string
     for (const auto& child : root->GetElementList()) {
         if (child->GetName() != kChecksumName || !child->HasAttribute(kValueAttribute))
             continue;
-        if (!ParsePlainDecimal(child->GetAttribute(kValueAttribute)->value, stored))
+        const std::optional<std::int64_t> value =
+            ParsePlainDecimal(child->GetAttribute(kValueAttribute)->value, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
+        if (!value)
             return true;
+        stored = static_cast<std::int32_t>(*value);
         break;
     }
     return stored != ComputeChecksum(LastChildNamed(*root, elementName));
@@ -445,6 +447,7 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     last_players_load_result_.clear();
     m_listHeld = false;
+    m_listStandsFor.clear();
     m_generation = 0;
 
     bool recovered = false;
@@ -499,7 +502,8 @@ bool CGameManager::LoadPlayers()
 
 void CGameManager::SetDamagedListAside()
 {
-    if (!Norvane::SetFileAside(m_usersFile, kDamagedTag).empty())
+    m_listStandsFor = Norvane::SetFileAside(m_usersFile, kDamagedTag);
+    if (!m_listStandsFor.empty())
         return;
     m_listHeld = true;
     CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
@@ -534,18 +538,21 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
+    std::string stateSetAside;
     if (read == StateRead::Damaged && setDamagedStateFileAside) {
-        if (IsWorkingLink(path))
+        if (IsWorkingLink(path)) {
             CLog::Instance().Error("The damaged state file of player " + Quoted(name) + ", " + LogPath(path) +
                                    ", is a link; it is left as it is and not written this run");
-        else
-            stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
+        } else {
+            stateSetAside = Norvane::SetFileAside(path, kDamagedTag);
+            stateFileFree = !stateSetAside.empty();
+        }
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
+    const XMLElement* const stateData = stateFileSound ? LastChildNamed(*state.GetRootElement(), kDataName) : nullptr;
     // Progress in the state file is never traded for a side file that did
     // not grow from it (asked only when there are side files).
-    const bool stateHoldsProgress = stateFileSound && !sideFiles.empty() &&
-                                    HoldsProgress(LastChildNamed(*state.GetRootElement(), kDataName));
+    const bool stateHoldsProgress = stateFileSound && !sideFiles.empty() && HoldsProgress(stateData);
     m_generation = std::max(m_generation, stateGeneration);
 
     struct Side {
@@ -564,7 +571,13 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
         if (sideRead == StateRead::Loaded) {
             Side found{sidePath, side.GetRoot(), GenerationOf(side), CounterOf(side, kContinuesAttribute)};
             m_generation = std::max(m_generation, found.generation);
-            if (!stateHoldsProgress || found.continues == stateGeneration)
+            if (stateData && SameProgress(*stateData, LastChildNamed(*found.root, kDataName))) {
+                // Left by a stop between writing its progress into the state
+                // file and removing it: nothing of it is lost.
+                if (host::RemoveUserFile(sidePath))
+                    CLog::Instance().Info("Player " + Quoted(name) + ": removed " + LogPath(sidePath) +
+                                          ", whose progress is the one in " + LogPath(path));
+            } else if (!stateHoldsProgress || found.continues == stateGeneration)
                 contenders.push_back(std::move(found));
             else
                 keptBeside.push_back(sidePath);
@@ -585,6 +598,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
 
     files = PlayerFiles();
     files.stateProblem = stateProblem;
+    files.stateSetAside = stateSetAside;
     for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
@@ -608,8 +622,10 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
             CLog::Instance().Warning("Player " + Quoted(name) + ": passed over " + LogPath(path) +
                                      ", an older save than " + LogPath(winner.path));
             // A link stays: the next save writes the progress where it leads.
-            if (!IsWorkingLink(path))
-                stateFileFree = !Norvane::SetFileAside(path, kReplacedTag).empty();
+            if (!IsWorkingLink(path)) {
+                files.stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
+                stateFileFree = !files.stateSetAside.empty();
+            }
         }
     } else if (stateFileSound) {
         files.root = state.GetRoot();
@@ -640,6 +656,7 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
     plan.sideFile = files.sideFile;
     plan.continues = files.continues;
     plan.savedContent = SavedContent(*player);
+    plan.standsFor = files.stateSetAside;
     return player;
 }
 
@@ -747,7 +764,7 @@ bool CGameManager::SaveList()
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
     list.GetRootElement()->AddElement(profiles);
     list.GetRootElement()->AddElement(checksum);
-    return list.Save(m_usersFile);
+    return list.Save(m_usersFile, m_listStandsFor);
 }
 
 void CGameManager::NextGeneration()
@@ -776,7 +793,7 @@ bool CGameManager::SaveState(SPlayer* player)
     if (!plan.stateFileHeld) {
         // Through a working link to where it leads; rows name that file.
         const std::string target = host::UserFileWriteTarget(path);
-        if (!target.empty() && state.Save(target)) {
+        if (!target.empty() && state.Save(target, plan.standsFor)) {
             // The progress read or saved beside it lives in the state file now.
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
@@ -813,7 +830,8 @@ bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::st
     }
     if (plan.continues)
         state.GetRootElement()->AddAttribute(kContinuesAttribute, std::to_string(*plan.continues));
-    return state.Save(plan.sideFile);
+    // As private as the state file it stands beside (what a link leads to).
+    return state.Save(plan.sideFile, plan.standsFor.empty() ? player->gameState.GetPath() : plan.standsFor);
 }
 
 bool CGameManager::SavePlayers()
@@ -863,25 +881,9 @@ bool CGameManager::AddPlayer(const std::string& name)
                                  LogPath(m_usersFile) + " is not saved this run");
         return false;
     }
-    // A file left there belongs to no listed player (one of a damaged list,
-    // say): it is kept aside, and the new player starts without progress.
-    // One that cannot be read may be anyone's: it stays, and so does the name.
-    const std::string path = StateFilePath(name);
-    if (!host::NothingAt(path)) {
-        if (host::UserFileWriteTarget(path).empty()) {
-            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
-                                   " is there but cannot be read; it is left as it is");
-            return false;
-        }
-        // A link may lead to anyone's progress, and is never moved.
-        if (IsWorkingLink(path)) {
-            CLog::Instance().Error("Player not made: the state file of " + Quoted(name) + ", " + LogPath(path) +
-                                   " is a link; it is left as it is");
-            return false;
-        }
-        if (Norvane::SetFileAside(path, kReplacedTag).empty())
-            return false;
-    }
+    std::string stateSetAside;
+    if (!SetAsideFilesOfNewPlayer(name, stateSetAside))
+        return false;
 
     SPlayer* player = NewPlayer(name);
     Norvane::CApplication* app = Application();
@@ -890,11 +892,56 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
-    m_saves[player].savedContent = SavedContent(*player);
+    m_saves[player].standsFor = stateSetAside;
     // On disk at once: a player only in memory would be lost to a kill.
     NextGeneration();
-    SaveState(player);
-    SaveList();
+    const bool stateWritten = SaveState(player);
+    if (stateWritten && SaveList())
+        return true;
+    // A player the next start would not find is not made.
+    if (stateWritten) {
+        const SavePlan& plan = m_saves[player];
+        host::RemoveUserFile(plan.sideFile.empty() ? player->gameState.GetPath() : plan.sideFile);
+    }
+    m_players.pop_back();
+    m_saves.erase(player);
+    CLog::Instance().Error("Player not made: " + Quoted(name) + " could not be written to " +
+                           LogPath(m_playersFolder));
+    return false;
+}
+
+bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside)
+{
+    // Files left there belong to no listed player (one of a damaged list,
+    // say): they are kept aside, and the new player starts without
+    // progress. One that cannot be read may be anyone's, and so may what a
+    // link leads to: it stays, and so does the name.
+    std::vector<std::pair<std::string, const char*>> left;  // (path, what it is)
+    const std::string path = StateFilePath(name);
+    if (!host::NothingAt(path))
+        left.emplace_back(path, "the state file");
+    const SideFileIndex sideFiles = SideFilesIn(host::ResolvePath(m_playersFolder));
+    const auto side = sideFiles.find(Norvane::LowerCaseAscii(StateFileName(name)));
+    if (side != sideFiles.end())
+        for (const std::string& sidePath : side->second)
+            left.emplace_back(sidePath, "a side file");
+    for (const auto& file : left) {
+        const char* refusal = host::UserFileWriteTarget(file.first).empty() ? " is there but cannot be read"
+                              : IsWorkingLink(file.first)                   ? " is a link"
+                                                                            : nullptr;
+        if (refusal) {
+            CLog::Instance().Error("Player not made: " + std::string(file.second) + " of " + Quoted(name) + ", " +
+                                   LogPath(file.first) + refusal + "; it is left as it is");
+            return false;
+        }
+    }
+    for (const auto& file : left) {
+        const std::string aside = Norvane::SetFileAside(file.first, kReplacedTag);
+        if (aside.empty())
+            return false;
+        if (file.first == path)
+            stateSetAside = aside;
+    }
     return true;
 }
 

@@ -23,7 +23,9 @@
 // place only over that very save, or over a state file that is missing,
 // damaged or without progress. Both attributes lie outside the checksum.
 // A damaged file is renamed beside itself ("users.xml.corrupt-1"), never
-// deleted or written over; a link is never renamed or replaced.
+// deleted or written over; a link is never renamed or replaced. A file made
+// to stand for another (a side file, a file written after the old one was
+// set aside) is as private as that one.
 
 #include <cstdint>
 #include <memory>
@@ -79,10 +81,11 @@ public:
     // - A player's side files ("Anna_state.xml.new-1") that continue the
     //   state file (see above) compete with it: the newest by the save
     //   counter is read, older ones are set aside with a row (a link never:
-    //   the next save writes through it). A side file that does not continue
-    //   a state file holding progress is kept beside it with a row naming
-    //   both. A damaged state file is set aside; a player with nothing sound
-    //   is dropped, one whose state file is missing with a Warning row.
+    //   the next save writes through it). A side file holding the state
+    //   file's own progress is removed. One that does not continue a state
+    //   file holding progress is kept beside it with a row naming both. A
+    //   damaged state file is set aside; a player with nothing sound is
+    //   dropped, one whose state file is missing with a Warning row.
     // - A player whose state file is there but cannot be read stays listed;
     //   that file is never written. Progress made meanwhile goes to a side
     //   file beside it.
@@ -101,10 +104,12 @@ public:
     bool SetCurrPlayer(const std::string& name, bool quiet);
     // Refuses an empty name, one equal to a player's name ignoring letter
     // case, one holding a control character, and any while the list is not
-    // saved this run (each with a row). A state file left at the new
-    // player's path is set aside; one there that cannot be read refuses the
-    // name, and so does a link there. The list and the new player's state
-    // file are written at once.
+    // saved this run (each with a row). A state file and side files left
+    // under the new player's name are set aside; one there that cannot be
+    // read refuses the name, and so does a link there. The list and the new
+    // player's state file are written at once; when either cannot be, the
+    // player is not made (false, with an Error row naming it) and nothing of
+    // it stays on disk.
     bool AddPlayer(const std::string& name);
     // Removes the player with exactly this name and saves the list at once;
     // then deletes its state file, side files and their set-aside copies
@@ -190,6 +195,8 @@ private:
         bool stateFileHeld = false;
         // What kept an unreadable state file out of reach.
         host::ReadProblem stateProblem = host::ReadProblem::None;
+        // The name the state file was set aside as; empty when it stayed.
+        std::string stateSetAside;
     };
     // Reads the state file and its side files and chooses whose progress
     // is read (see LoadPlayers); damaged side files are set aside. Answers
@@ -202,8 +209,13 @@ private:
     Norvane::SPlayer* PlayerOf(const std::string& name, const PlayerFiles& files);
     // Writes the player's state file, or when it is held or the write
     // fails, the changed progress to a side file beside it. False when
-    // changed progress could not be kept.
+    // changed progress, or a player not yet on disk, could not be kept.
     bool SaveState(Norvane::SPlayer* player);
+    // Sets aside the files left under a new player's name: the state file
+    // and its side files. False (with an Error row) when one cannot be read,
+    // is a link or cannot be set aside; stateSetAside gets the name the
+    // state file was set aside as.
+    bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside);
     // Moves the save counter on: the next file written is newer than every
     // one read or written before.
     void NextGeneration();
@@ -235,8 +247,12 @@ private:
         // from nothing read there.
         std::optional<std::int64_t> continues;
         // Progress and settings as last read or written: a player with
-        // nothing changed never needs a side file.
+        // nothing changed never needs a side file. Empty while nothing of
+        // the player is on disk.
         std::string savedContent;
+        // The file set aside in the state file's place, whose permission
+        // bits a new state or side file takes; empty for the state file.
+        std::string standsFor;
     };
     std::unordered_map<const Norvane::SPlayer*, SavePlan> m_saves;
     // The highest save counter ("Generation") read or written: every save
@@ -244,6 +260,8 @@ private:
     std::int64_t m_generation = 0;
     // The damaged list is still in its place.
     bool m_listHeld = false;
+    // The damaged list set aside, whose permission bits a new list takes.
+    std::string m_listStandsFor;
     Norvane::SPlayer* m_currentPlayer = nullptr;
     std::string m_usersFile;
     std::string m_playersFolder;

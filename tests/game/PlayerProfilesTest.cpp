@@ -10,93 +10,23 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "src/Base/GameApp.h"
+#include "game/PlayerProfilesFixture.h"
 #include "src/Base/GameManager.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
-#include "support/LogInTempFolder.h"
-#include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A game application (not started) whose data folder lies in a temporary
-// folder, and game managers reading and writing its player files there.
-class PlayerProfilesTest : public ::testing::Test
-{
-protected:
-    PlayerProfilesTest()
-    {
-        m_folder.Put("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = nil\n");
-        m_folder.Put("data/Scripts/GameInit.lua", "");
-        fs::current_path(m_folder.Path());
-        m_app = std::make_unique<GameApp>();
-    }
-    ~PlayerProfilesTest() override
-    {
-        m_app.reset();
-        fs::current_path(m_previous);
-    }
-
-    // A manager that has read the files, as at start-up.
-    std::unique_ptr<CGameManager> Load()
-    {
-        auto manager = std::make_unique<CGameManager>();
-        manager->SetUsersFile("data\\users.xml");
-        manager->LoadPlayers();
-        return manager;
-    }
-
-    fs::path PlayersFolder() const
-    {
-        return fs::path(m_folder.Path()) / "data-home" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE" / "data";
-    }
-    fs::path StateFile(const std::string& name) const { return PlayersFolder() / (name + "_state.xml"); }
-    fs::path UsersFile() const { return PlayersFolder() / "users.xml"; }
-
-    void Write(const fs::path& path, const std::string& bytes) const
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    // The names of the files in the players' folder.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(PlayersFolder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    // Two players with progress and settings, Bob current, saved.
-    void SaveTwoPlayers()
-    {
-        auto manager = Load();
-        ASSERT_TRUE(manager->AddPlayer("Anna"));
-        ASSERT_TRUE(manager->AddPlayer("Bob"));
-        manager->GetPlayer("Anna")->gameState.SetState("door", "open");
-        manager->GetPlayer("Bob")->gameState.AddState("found", "key", "Level1");
-        manager->SetCurrPlayer("Bob", true);
-        manager->SetMusicVolume(0.25f);
-        manager->SetShowCustomCursor(false);
-        manager->SavePlayers();
-    }
-
-    fs::path m_previous = fs::current_path();
-    TempDir m_folder;
-    ScopedEnv m_dataHome{"XDG_DATA_HOME", m_folder.Path() + "/data-home"};
-    testsupport::LogInTempFolder m_log;
-    std::unique_ptr<GameApp> m_app;
-};
+using playerfiles::HeldToPermissionBits;
+using playerfiles::PlayerProfilesTest;
 
 TEST(Checksum, SumsSignedBytesAndTakes256OffAboveIt)
 {
@@ -446,20 +376,6 @@ TEST_F(PlayerProfilesTest, ADamagedListIsStillOnDiskAfterTheNextSave)
     EXPECT_EQ(bytes, FileContents(PlayersFolder() / "users.xml.corrupt-1"));
     EXPECT_EQ("not xml at all", FileContents(PlayersFolder() / "users.xml.corrupt-2"));
 }
-
-// Root reads everything: the cases of files out of reach run held to
-// permission bits, as any other user's do.
-class HeldToPermissionBits : public PlayerProfilesTest
-{
-protected:
-    void SetUp() override
-    {
-        if (!m_unprivileged.Holds())
-            GTEST_SKIP() << m_unprivileged.WhyNot();
-    }
-
-    testsupport::Unprivileged m_unprivileged;
-};
 
 // Every name a damaged file could be set aside as already taken: the file
 // stays where it is, and nothing the game saves later replaces it.
@@ -1387,23 +1303,76 @@ TEST_F(PlayerProfilesTest, ASaveWithNoFreeSideFileNameFails)
     EXPECT_EQ(std::string::npos, log.find("so the progress is saved to"));
 }
 
-// The save counter goes on past 32 bits; a later save is never taken for
-// an older one.
-TEST_F(PlayerProfilesTest, TheSaveCounterGoesPastThirtyTwoBits)
+// The save counter goes on over its whole range, past 32 bits and past 18
+// digits: every save is read back as the save it was, and the next one is
+// newer. At its top it stays.
+TEST_F(PlayerProfilesTest, TheSaveCounterGoesOnOverItsWholeRange)
 {
+    struct Case {
+        const char* listed;
+        const char* firstSave;
+        const char* secondSave;
+    };
+    const Case cases[] = {
+        {"2147483647", "2147483648", "2147483649"},
+        {"999999999999999999", "1000000000000000000", "1000000000000000001"},
+        {"9223372036854775806", "9223372036854775807", "9223372036854775807"},
+    };
     SaveTwoPlayers();
-    std::string list = FileContents(UsersFile());
-    const std::size_t at = list.find("Generation=\"");
-    ASSERT_NE(std::string::npos, at) << list;
-    list.replace(at, list.find('"', at + 12) + 1 - at, "Generation=\"2147483647\"");
-    PutBack(UsersFile(), list);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        std::string list = FileContents(UsersFile());
+        const std::size_t at = list.find("Generation=\"");
+        ASSERT_NE(std::string::npos, at) << list;
+        list.replace(at, list.find('"', at + 12) + 1 - at, std::string("Generation=\"") + c.listed + "\"");
+        PutBack(UsersFile(), list);
+        for (const char* written : {c.firstSave, c.secondSave}) {
+            auto manager = Load();
+            manager->GetPlayer("Bob")->gameState.SetState("level", written);
+            EXPECT_TRUE(manager->SavePlayers());
+            const std::string counter = std::string("Generation=\"") + written + "\"";
+            const std::string state = FileContents(StateFile("Bob"));
+            EXPECT_NE(std::string::npos, state.find(counter)) << state;
+            EXPECT_NE(std::string::npos, FileContents(UsersFile()).find(counter));
+        }
+    }
+}
 
-    auto manager = Load();
-    manager->GetPlayer("Bob")->gameState.SetState("level", "2");
-    EXPECT_TRUE(manager->SavePlayers());
-    EXPECT_NE(std::string::npos, FileContents(StateFile("Bob")).find("Generation=\"2147483648\""))
-        << FileContents(StateFile("Bob"));
-    EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("Generation=\"2147483648\""));
+// A kill between writing a side file's progress into the state file and
+// removing the side file leaves one progress in both. The side file goes at
+// the next start, whichever save it continues: no row about it at every
+// start, no state file set aside for it.
+TEST_F(PlayerProfilesTest, ASideFileHoldingTheStateFilesOwnProgressIsRemoved)
+{
+    struct Case {
+        const char* name;
+        int continuesBack;  // saves before the state file's
+    };
+    const Case cases[] = {{"continuing the state file's save", 0}, {"continuing an earlier save", 1}};
+    SaveTwoPlayers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string state = FileContents(StateFile("Bob"));
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(state, found, std::regex("<GameState Generation=\"([0-9]+)\">")));
+        const long long saved = std::stoll(found[1]);
+        const fs::path sideFile = PlayersFolder() / "Bob_state.xml.new-1";
+        Write(sideFile, std::regex_replace(state, std::regex("<GameState[^>]*>"),
+                                           "<GameState Generation=\"" + std::to_string(saved - 1) + "\" Continues=\"" +
+                                               std::to_string(saved - c.continuesBack) + "\">",
+                                           std::regex_constants::format_first_only));
+        const std::size_t rows = m_log.Text().size();
+        for (int run = 0; run < 2; ++run) {
+            auto manager = Load();
+            EXPECT_TRUE(manager->GetPlayer("Bob")->gameState.HasState("found", "Level1")) << "run " << run;
+            manager->SavePlayers();
+            EXPECT_FALSE(fs::exists(sideFile)) << "run " << run;
+        }
+        const std::string log = m_log.Text().substr(rows);
+        EXPECT_EQ(std::string::npos, log.find("is kept as it is")) << log;
+        EXPECT_EQ(std::string::npos, log.find("passed over")) << log;
+        EXPECT_FALSE(fs::exists(PlayersFolder() / "Bob_state.xml.old-1"));
+    }
 }
 
 // Two side files of one save counter: the first is read, and neither is
@@ -1445,6 +1414,81 @@ TEST_F(PlayerProfilesTest, TheFirstPlayerIsWrittenWhenMade)
 {
     Load()->AddPlayer("Anna");
     EXPECT_EQ(1, Load()->GetProfilesCount());
+}
+
+// A player that cannot be written is not made: the disk is full (the
+// players' folder cannot be written), or the list cannot be written after
+// the state file was. AddPlayer says so, the row names the player, nothing
+// of it stays on disk, and the next start finds the players as they were.
+TEST_F(PlayerProfilesTest, APlayerThatCannotBeWrittenIsNotMade)
+{
+    struct Case {
+        const char* name;
+        bool folderReadOnly;  // else a folder stands in the list's place
+    };
+    const Case cases[] = {{"the list cannot be written", false}, {"the players' folder cannot be written", true}};
+    SaveTwoPlayers();
+    const std::string list = FileContents(UsersFile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testsupport::Unprivileged> unprivileged;
+        if (c.folderReadOnly) {
+            unprivileged.emplace();  // root writes into any folder
+            if (!unprivileged->Holds())
+                GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
+        }
+        auto manager = Load();
+        const std::size_t rows = m_log.Text().size();
+        if (c.folderReadOnly) {
+            fs::permissions(PlayersFolder(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+        } else {
+            fs::remove(UsersFile());
+            fs::create_directory(UsersFile());
+        }
+        EXPECT_FALSE(manager->AddPlayer("Cid"));
+        EXPECT_EQ(nullptr, manager->GetPlayer("Cid"));
+        EXPECT_EQ(2, manager->GetProfilesCount());
+        const std::string log = m_log.Text().substr(rows);
+        EXPECT_NE(std::string::npos, log.find("Player not made: \"Cid\"")) << log;
+        manager.reset();
+        if (c.folderReadOnly) {
+            fs::permissions(PlayersFolder(), fs::perms::owner_all, fs::perm_options::replace);
+        } else {
+            fs::remove(UsersFile());
+            PutBack(UsersFile(), list);
+        }
+        unprivileged.reset();
+
+        EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Bob_state.xml", "users.xml"}), Files());
+        auto again = Load();
+        EXPECT_EQ("", again->last_players_load_result_);
+        EXPECT_EQ(2, again->GetProfilesCount());
+    }
+}
+
+// Side files left under a new player's name (a stranger's, listed nowhere)
+// are set aside when the player is made, as a state file left there is:
+// the new player starts without progress and keeps it at the next start.
+TEST_F(PlayerProfilesTest, ANewPlayerSetsAsideTheSideFilesOfItsName)
+{
+    SaveTwoPlayers();
+    const std::string stranger = FileContents(StateFile("Bob"));
+    Write(PlayersFolder() / "Zed_state.xml.new-1", stranger);
+    Write(PlayersFolder() / "zed_state.xml.new-3", stranger);
+    {
+        auto manager = Load();
+        ASSERT_TRUE(manager->AddPlayer("Zed"));
+        EXPECT_FALSE(manager->GetPlayer("Zed")->gameState.HasState("found", "Level1"));
+    }
+    auto again = Load();
+    Norvane::SPlayer* zed = again->GetPlayer("Zed");
+    ASSERT_NE(nullptr, zed);
+    EXPECT_FALSE(zed->gameState.HasState("found", "Level1"));
+    EXPECT_EQ(std::string::npos, m_log.Text().find("passed over")) << m_log.Text();
+    EXPECT_EQ(stranger, FileContents(PlayersFolder() / "Zed_state.xml.new-1.old-1"));
+    EXPECT_EQ(stranger, FileContents(PlayersFolder() / "zed_state.xml.new-3.old-1"));
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "Zed_state.xml.new-1"));
+    EXPECT_FALSE(fs::exists(PlayersFolder() / "zed_state.xml.new-3"));
 }
 
 // Copies of a player's side files set aside go with the player.

@@ -1,5 +1,6 @@
 #include "host/FileSystem.h"
 #include "support/FileInPlace.h"
+#include "support/ScopedMask.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -250,12 +251,7 @@ TEST_F(FileSystemTest, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
 // new file have, and (where the account may give them) its owner and group.
 TEST_F(FileSystemTest, AtomicWriteKeepsTheReplacedFilesModeOwnerAndGroup)
 {
-    // The process's mask is put back however the case ends.
-    struct MaskFor {
-        mode_t previous;
-        explicit MaskFor(mode_t mask) : previous(::umask(mask)) {}
-        ~MaskFor() { ::umask(previous); }
-    } mask(022);
+    const testsupport::ScopedMask mask(022);
     for (const mode_t mode : {0600, 0640, 0604, 0666, 0400, 0750}) {
         SCOPED_TRACE(mode);
         const std::string target = root + "/kept.xml";

@@ -2,6 +2,7 @@
 #include "host/FileSystem.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
+#include "support/ScopedMask.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -250,15 +251,60 @@ TEST_F(UserFileTest, AWriteThroughALinkKeepsTheModeOfWhatItLeadsTo)
     const std::string target = temp.Put("elsewhere/users.xml", "old");
     ASSERT_EQ(0, ::chmod(target.c_str(), 0600));
     fs::create_symlink(target, root + "/users.xml");
-    const mode_t previousMask = ::umask(022);
-    const bool written = host::WriteUserFile(root + "/users.xml", "new");
-    ::umask(previousMask);
-    ASSERT_TRUE(written);
+    const testsupport::ScopedMask mask(022);
+    ASSERT_TRUE(host::WriteUserFile(root + "/users.xml", "new"));
     EXPECT_TRUE(fs::is_symlink(root + "/users.xml"));
     EXPECT_EQ("new", FileContents(target));
     struct stat info;
     ASSERT_EQ(0, ::stat(target.c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+// A file made new to stand for another takes that file's permission bits
+// (what a link there leads to), keeping read and write for its owner, so
+// that its writer can read it back; a file already there keeps its own, and
+// nothing regular to stand for leaves the process's mask.
+TEST_F(UserFileTest, AFileMadeToStandForAnotherIsAsPrivateAsIt)
+{
+    struct Case {
+        const char* name;
+        mode_t standsFor;  // 0: a folder stands there
+        bool throughALink;
+        bool madeBefore;  // the file written is there already, at 0644
+        mode_t made;
+    };
+    const Case cases[] = {
+        {"private", 0600, false, false, 0600},
+        {"read by its group", 0640, false, false, 0640},
+        {"through a link", 0600, true, false, 0600},
+        {"that its owner may not read", 0200, false, false, 0600},
+        {"read by everyone", 0644, false, false, 0644},
+        {"a folder", 0, false, false, 0644},
+        {"a file already there", 0600, false, true, 0644},
+    };
+    const testsupport::ScopedMask mask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = temp.Path() + "/" + c.name;
+        const std::string old = folder + "/old.xml";
+        fs::create_directories(folder);
+        if (c.standsFor == 0) {
+            fs::create_directory(old);
+        } else {
+            const std::string file =
+                temp.Put(std::string(c.name) + (c.throughALink ? "/elsewhere.xml" : "/old.xml"), "");
+            ASSERT_EQ(0, ::chmod(file.c_str(), c.standsFor));
+            if (c.throughALink)
+                fs::create_symlink(file, old);
+        }
+        const std::string made = folder + "/new.xml";
+        if (c.madeBefore)
+            temp.Put(std::string(c.name) + "/new.xml", "before");
+        ASSERT_TRUE(host::WriteUserFile(made, "made", old));
+        struct stat info;
+        ASSERT_EQ(0, ::stat(made.c_str(), &info));
+        EXPECT_EQ(c.made, info.st_mode & 07777);
+    }
 }
 
 TEST_F(UserFileTest, WriteMakesTheMissingFoldersOfANewFile)

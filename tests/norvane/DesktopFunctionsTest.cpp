@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,42 @@ TEST_F(DesktopTest, ResourceCopiesReplaceFilesInTheDocuments)
     std::filesystem::remove_all(home.Path() + "/Documents");
     SaveResourceIntoMyDocumetsFolder(FromProgramFolder(source), "Readme.txt");
     EXPECT_FALSE(host::Exists(home.Path() + "/Documents"));
+}
+
+// A file of the person's in the documents folder that is a link stays a
+// link: the resource copy and the wallpaper are written where it leads.
+TEST_F(DesktopTest, WritersIntoTheDocumentsKeepALinkThere)
+{
+    ASSERT_NE(nullptr, testsupport::SharedStartedPal());
+    std::vector<std::uint32_t> pixels(40 * 30, 0xFF336699u);
+    const std::string picture = home.Path() + "/pics/wall.bmp";
+    std::filesystem::create_directories(home.Path() + "/pics");
+    ASSERT_TRUE(host::SaveBmp(picture, pixels.data(), 40, 30, 40));
+    const std::string source = home.Put("game/readme.txt", "new text");
+
+    struct Case {
+        const char* name;
+        const char* fileName;  // in the documents folder
+        std::function<void()> write;
+        const char* startsWith;
+    };
+    const Case cases[] = {
+        {"a resource copy", "Readme.txt",
+         [&] { SaveResourceIntoMyDocumetsFolder(FromProgramFolder(source), "Readme.txt"); }, "new text"},
+        {"a wallpaper", "wall.bmp", [&] { EXPECT_TRUE(SetSystemWallpaper(picture, picture)); }, "BM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string elsewhere = home.Put(std::string("elsewhere/") + c.fileName, "old");
+        const std::string link = home.Path() + "/Documents/" + c.fileName;
+        std::filesystem::create_symlink(elsewhere, link);
+        c.write();
+        ASSERT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(elsewhere, std::filesystem::read_symlink(link).string());
+        std::string written;
+        ASSERT_TRUE(host::ReadFile(elsewhere, written));
+        EXPECT_EQ(0u, written.rfind(c.startsWith, 0)) << written.substr(0, 16);
+    }
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include "host/FileSystem.h"
 #include "host/Folders.h"
 #include "host/Process.h"
+#include "host/UserFile.h"
 #include "host/Wallpaper.h"
 #include "host/Window.h"
 #include "platform/PAL.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace Norvane {
 
@@ -134,8 +137,11 @@ bool SetSystemWallpaper(const std::string& pictureFourToThree, const std::string
     if (const HTEXTURE texture = pal->Texture_Load(picture.c_str())) {
         if (const uint32_t* pixels = pal->Texture_Lock(texture, true)) {
             // Only the picture itself, not the padding of the texture's surface.
-            saved = host::SaveBmp(bmpPath, pixels, pal->Texture_GetWidth(texture, true),
-                                  pal->Texture_GetHeight(texture, true), pal->Texture_GetWidth(texture));
+            const std::vector<std::uint8_t> bmp =
+                host::EncodeBmp(pixels, pal->Texture_GetWidth(texture, true), pal->Texture_GetHeight(texture, true),
+                                pal->Texture_GetWidth(texture));
+            // A link the person put there stays: the picture goes where it leads.
+            saved = host::WriteUserFile(bmpPath, std::string(bmp.begin(), bmp.end()));
             pal->Texture_Unlock(texture);
         }
         pal->Texture_Free(texture);
@@ -165,12 +171,13 @@ void SetSystemScreenSaver(const std::string& file)
 
 void SaveResourceIntoMyDocumetsFolder(const std::string& source, const std::string& target)
 {
+    // Without a documents folder nothing is copied, and nothing made.
     const std::string documents = host::GetStandardFolder(host::StandardFolder::Documents, false);
-    if (documents.empty())
+    if (documents.empty() || !host::IsDirectory(documents))
         return;
     std::string contents;
     if (host::ReadFile(GetModuleFolder() + source, contents))
-        host::WriteFileAtomic(documents + "\\" + target, contents);
+        host::WriteUserFile(documents + "\\" + target, contents);
 }
 
 }  // namespace Norvane

@@ -31,7 +31,8 @@ void SetSystemWallpaper(const std::string& name1024x768, const std::string& name
                         const std::string& name1280x960, const std::string& nameWide);
 // The picture for the screen's proportions, saved as a BMP file in the
 // documents folder and set from there. False when neither picture exists
-// or the chosen one cannot be loaded or saved.
+// or the chosen one cannot be loaded or saved. Files in the documents
+// folder are the person's: a link there stays, and is written through.
 bool SetSystemWallpaper(const std::string& pictureFourToThree, const std::string& pictureOther);
 
 // A file ending in "exe" is started; any other is registered as the
@@ -39,7 +40,7 @@ bool SetSystemWallpaper(const std::string& pictureFourToThree, const std::string
 void SetSystemScreenSaver(const std::string& file);
 
 // Copies a program file into the user's documents folder under the target
-// name, replacing a file of that name.
+// name, replacing a file of that name (or what a link of that name leads to).
 void SaveResourceIntoMyDocumetsFolder(const std::string& source, const std::string& target);
 
 }  // namespace Norvane

@@ -3,8 +3,8 @@
 // run and row. Past the bound of the person's files (host::kUserFileBound)
 // it is not read whole or grown further: the page moves beside itself
 // ("Log.html" becomes "Log.old.html", replacing an older one there) and a
-// new history starts, which carries the last runs that start in the old
-// page's last bound bytes.
+// new history starts, as private as the old page, which carries the last
+// runs that start in the old page's last bound bytes.
 //
 // The history is never lost to a page that cannot be used: a page that
 // cannot be read (no permission, a folder, a pipe, a link that leads
@@ -19,6 +19,9 @@ struct LogHistoryStart {
     std::string path;      // the page this run writes
     std::string keptRuns;  // earlier runs carried into it, as page text
     std::string note;      // a row's cell text telling what became of the old page; empty for none
+    // The page this run's page stands for (moved aside, or kept out of
+    // reach), whose permission bits a new page takes; empty for none.
+    std::string standsFor;
 };
 
 // Reads the page at path (within the bound) and settles the above.
