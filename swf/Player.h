@@ -21,6 +21,7 @@
 #include "swf/DisplayList.h"
 #include "swf/Renderer.h"
 #include "swf/SoundLevels.h"
+#include "swf/LogRow.h"
 #include "swf/TraceRows.h"
 #include "swf/Types.h"
 
@@ -176,6 +177,8 @@ private:
         return RunGuarded([](void* b) { (*static_cast<std::remove_reference_t<Body>*>(b))(); }, &body);
     }
     bool RunGuarded(void (*call)(void*), void* body);
+    // Writes a row whose failure must not stop the caller (none for an empty row).
+    void TellQuietly(const std::string& row);
     bool LoadMovie(const uint8_t* data, size_t size);
     void DropMovie();
     void Tick();
@@ -250,6 +253,8 @@ private:
     TraceRows traceRows_;
     // At the end of each step: one log row for the traces it left out.
     void TellLeftOutTraces();
+    // The row telling why a movie was stopped, built without allocating.
+    FixedLogRow failureRow_;
     std::string name_ = "movie";
     std::string url_;
     SoundSink* sounds_ = nullptr;
