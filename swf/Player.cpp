@@ -104,8 +104,15 @@ void Player::DropMovie()
     drag_ = Drag();
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
+    TellMovieEnd();
     budget_ = std::make_unique<ObjectBudget>();
     ResetScripts();
+}
+
+void Player::TellMovieEnd()
+{
+    for (OutputBound* bound : {&traceRows_, &fsCommandRows_})
+        TellQuietly(bound->EndLife());
 }
 
 bool Player::Load(const uint8_t* data, size_t size)
@@ -166,7 +173,7 @@ bool Player::LoadMovie(const uint8_t* data, size_t size)
     root_->GotoFrame(0, tick_);
     interpreter_->BeginStep();
     RunScripts(0);
-    TellLeftOutTraces();
+    TellLeftOut();
     return true;
 }
 
@@ -191,7 +198,7 @@ void Player::Seek(int frame)
         if (root_ && root_->GotoFrame(frame, tick_))
             needsRedraw_ = true;
         RunScripts(0);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 
@@ -289,7 +296,7 @@ void Player::Advance(double seconds)
         elapsed_ = end;
         interpreter_->RunTimers(elapsed_ * 1000);
         RunScripts(0);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 
