@@ -15,24 +15,14 @@
 
 namespace TIRQFramework {
 
-namespace {
-// Commands a listener's answers may raise in turn before the rest wait for
-// the next step.
-constexpr int kMaxDeliveryRounds = 16;
-}  // namespace
-
 // The player's log lines quote the movie's own text (addresses, names,
 // traces), so they are escaped for the log page; each names the movie file.
 CFlashPlayer::CFlashPlayer(CFlashListener* listener)
-    : m_player(std::make_unique<swf::Player>([this](const std::string& line) {
-          CLog::Instance().Warning(HtmlEscape(line) + " (file " + LogPath(m_movieFile) + ")");
-      })),
+    : m_player(std::make_unique<swf::Player>([this](const std::string& line) { WriteRow(line); })),
       m_listener(listener)
 {
-    // Commands are held until the player has finished its step: a listener
-    // that drives the movie from inside one must not re-enter the player.
     m_player->SetFsCommandHandler(
-        [this](const std::string& command, const std::string& args) { m_commands.emplace_back(command, args); });
+        [this](const std::string& command, const std::string& args) { QueueCommand(command, args); });
     // A trace is the movie author's own message: an information row that
     // says which movie wrote it, named as every other row names files.
     m_player->SetTraceHandler([this](const std::string& text) {
@@ -48,13 +38,24 @@ CFlashPlayer::CFlashPlayer(CFlashListener* listener)
 
 int CFlashPlayer::GetPlayingSoundCount() const { return m_sounds ? m_sounds->PlayingCount() : 0; }
 
-CFlashPlayer::~CFlashPlayer() = default;
+// The movie goes first, telling what it left out.
+CFlashPlayer::~CFlashPlayer() { Unload(); }
+
+void CFlashPlayer::WriteRow(const std::string& line) const
+{
+    CLog::Instance().Warning(HtmlEscape(line) + " (file " + LogPath(m_movieFile) + ")");
+}
 
 void CFlashPlayer::Unload()
 {
     m_player->Unload();
     if (m_sounds)
         m_sounds->StopAllSounds();
+    if (m_droppedCommands > 0)
+        WriteRow("SWF: " + std::to_string(m_droppedCommands) +
+                 " more FSCommands of the movie were not passed to the listener (a frame passes at most " +
+                 std::to_string(kMaxCommandsPerFrame) + ")");
+    m_droppedCommands = 0;
     m_commands.clear();
     m_state = 0;
     m_width = m_height = 0;
@@ -106,6 +107,21 @@ void CFlashPlayer::Advance(float seconds)
 {
     m_player->Advance(seconds);
     DeliverCommands();
+    m_commandsThisFrame = 0;
+}
+
+// Commands are held until the player has finished its step: a listener
+// that drives the movie from inside one must not re-enter the player. A
+// frame holds so many, however many steps the movie and the listener's
+// answers make in it.
+void CFlashPlayer::QueueCommand(const std::string& command, const std::string& args)
+{
+    if (m_commandsThisFrame >= kMaxCommandsPerFrame) {
+        ++m_droppedCommands;
+        return;
+    }
+    ++m_commandsThisFrame;
+    m_commands.emplace_back(command, args);
 }
 
 void CFlashPlayer::DeliverCommands()
@@ -113,7 +129,8 @@ void CFlashPlayer::DeliverCommands()
     if (m_delivering)
         return;
     m_delivering = true;
-    for (int round = 0; round < kMaxDeliveryRounds && !m_commands.empty(); ++round) {
+    // Commands the listener's answers raise join the frame's, up to its bound.
+    while (!m_commands.empty()) {
         std::vector<std::pair<std::string, std::string>> commands;
         commands.swap(m_commands);
         for (const auto& [command, args] : commands)

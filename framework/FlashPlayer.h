@@ -42,13 +42,19 @@ public:
     // the player is paused. False when the file is no movie or the size is
     // empty; the old movie is gone either way.
     bool Load(const char* path, int width, int height);
-    // Drops the movie and stops its sounds.
+    // Drops the movie and stops its sounds; the rows of what it left out
+    // are written.
     void Unload();
     // 0 low, 1 medium, 2 high.
     void SetQuality(int index);
 
+    // FSCommand events the listener hears in one frame (from one Advance
+    // to the next, mouse messages between them included); the movie's
+    // others are dropped and counted in one row when the movie goes.
+    static constexpr int kMaxCommandsPerFrame = 100;
+
     // Moves the movie's clock on, then tells the listener the FSCommand
-    // events the movie raised.
+    // events the movie raised; a new frame of commands begins.
     void Advance(float seconds);
     // Notices a movie that stopped by itself (state "finished") and tells
     // the listener once, unless paused. A file cut short ends once it has
@@ -92,12 +98,15 @@ public:
 private:
     // Any play command ends state "finished".
     void Restart();
+    void QueueCommand(const std::string& command, const std::string& args);
     void DeliverCommands();
+    // A warning row about the movie, naming its file.
+    void WriteRow(const std::string& line) const;
 
     int m_state = 0;  // 0 idle or paused, 1 playing, 2 finished
     std::unique_ptr<CFlashSoundSink> m_sounds;  // outlives the player that uses it
+    std::string m_movieFile;  // the last file loaded, named in the player's log rows; outlives the player
     std::unique_ptr<swf::Player> m_player;
-    std::string m_movieFile;  // the last file loaded, named in the player's log rows
     int m_pauseCount = 0;
     bool m_needsRedraw = true;
     int m_width = 0;
@@ -105,6 +114,8 @@ private:
     std::vector<uint32_t> m_bits;
     CFlashListener* m_listener;
     std::vector<std::pair<std::string, std::string>> m_commands;
+    int m_commandsThisFrame = 0;  // queued since the frame began
+    long long m_droppedCommands = 0;  // past a frame's bound, since the movie was loaded
     bool m_delivering = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@ namespace {
 // Frames made up at most per Advance call; the rest of a long pause is dropped.
 constexpr int kMaxCatchUp = 4;
 constexpr double kDefaultRate = 12;
+const char* const kMemoryRanOut = "memory ran out";
 } // namespace
 
 bool Player::RunGuarded(void (*call)(void*), void* body)
@@ -24,32 +26,48 @@ bool Player::RunGuarded(void (*call)(void*), void* body)
         return true;
     }
     ++entries_;
-    std::string failure;
+    // The failure is told once the movie is freed: memory may be short
+    // until then, so nothing here allocates (what() is copied as it goes).
+    const char* failure = nullptr;
+    char what[256] = "";
     try {
         call(body);
     } catch (const std::bad_alloc&) {
-        failure = "memory ran out";
+        failure = kMemoryRanOut;
     } catch (const std::length_error&) {
-        failure = "memory ran out";
+        failure = kMemoryRanOut;
     } catch (const std::exception& e) {
-        failure = std::string("it failed: ") + e.what();
+        failure = "it failed: ";
+        std::strncpy(what, e.what(), sizeof what - 1);
     } catch (...) {
         failure = "it failed";
     }
     --entries_;
-    if (failure.empty() && failedQuietly_)
-        failure = "memory ran out";
+    if (!failure && failedQuietly_)
+        failure = kMemoryRanOut;
     failedQuietly_ = false;
-    if (failure.empty())
+    if (!failure)
         return true;
-    if (log_)
-        log_(name_ + ": the movie is stopped: " + failure);
     try {
         DropMovie();
     } catch (...) {
         // What could be freed is; no movie is left to play.
     }
+    failureRow_.Clear();
+    failureRow_ << name_ << ": the movie is stopped: " << failure << what;
+    TellQuietly(failureRow_.Text());
     return false;
+}
+
+void Player::TellQuietly(const std::string& row)
+{
+    if (!log_ || row.empty())
+        return;
+    try {
+        log_(row);
+    } catch (...) {
+        // The log's own failure (its memory, its file) stops nothing more.
+    }
 }
 
 void Player::Unload()
@@ -86,8 +104,15 @@ void Player::DropMovie()
     drag_ = Drag();
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
+    TellMovieEnd();
     budget_ = std::make_unique<ObjectBudget>();
     ResetScripts();
+}
+
+void Player::TellMovieEnd()
+{
+    for (OutputBound* bound : {&traceRows_, &fsCommandRows_})
+        TellQuietly(bound->EndLife());
 }
 
 bool Player::Load(const uint8_t* data, size_t size)
@@ -148,7 +173,7 @@ bool Player::LoadMovie(const uint8_t* data, size_t size)
     root_->GotoFrame(0, tick_);
     interpreter_->BeginStep();
     RunScripts(0);
-    TellLeftOutTraces();
+    TellLeftOut();
     return true;
 }
 
@@ -173,7 +198,7 @@ void Player::Seek(int frame)
         if (root_ && root_->GotoFrame(frame, tick_))
             needsRedraw_ = true;
         RunScripts(0);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 
@@ -271,7 +296,7 @@ void Player::Advance(double seconds)
         elapsed_ = end;
         interpreter_->RunTimers(elapsed_ * 1000);
         RunScripts(0);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 

@@ -21,7 +21,8 @@
 #include "swf/DisplayList.h"
 #include "swf/Renderer.h"
 #include "swf/SoundLevels.h"
-#include "swf/TraceRows.h"
+#include "swf/LogRow.h"
+#include "swf/OutputBound.h"
 #include "swf/Types.h"
 
 namespace swf {
@@ -50,6 +51,8 @@ public:
     // movie whose scripts are of the later format, which is not played.
     bool Load(const uint8_t* data, size_t size);
     // Drops the movie: nothing is left to play, draw or take the mouse.
+    // What its scripts left out once their rows were spent is told then (a
+    // player that goes with its movie loaded tells nothing).
     void Unload();
     // The movie's name in log lines (its file, as the caller knows it).
     void SetName(const std::string& name) { name_ = name; }
@@ -122,11 +125,14 @@ public:
     // Raised by the movie's scripts asking an address "FSCommand:<command>"
     // with <args> as the window; any other address is only logged. The
     // handler runs inside the player's step: it must not call the player.
+    // A step passes on so many; the rest are counted in a log row (see
+    // OutputBound.h).
     using FsCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
     void SetFsCommandHandler(FsCommandHandler handler) { fsCommand_ = std::move(handler); }
 
-    // Receives the text of each `trace` of the movie's scripts; the same
-    // rule as for FSCommand holds. An exception either handler throws stops
+    // Receives the text of each `trace` of the movie's scripts, cut to a
+    // row's length, so many a step and a movie's life (see OutputBound.h);
+    // the same rule as for FSCommand holds. An exception either handler throws stops
     // the scripts of that step, with a log line, and never leaves the player.
     using TraceHandler = std::function<void(const std::string& text)>;
     void SetTraceHandler(TraceHandler handler) { trace_ = std::move(handler); }
@@ -177,6 +183,8 @@ private:
         return RunGuarded([](void* b) { (*static_cast<std::remove_reference_t<Body>*>(b))(); }, &body);
     }
     bool RunGuarded(void (*call)(void*), void* body);
+    // Writes a row whose failure must not stop the caller (none for an empty row).
+    void TellQuietly(const std::string& row);
     bool LoadMovie(const uint8_t* data, size_t size);
     void DropMovie();
     void Tick();
@@ -248,9 +256,14 @@ private:
     std::unique_ptr<ActionInterpreter> interpreter_;
     FsCommandHandler fsCommand_;
     TraceHandler trace_;
-    TraceRows traceRows_;
-    // At the end of each step: one log row for the traces it left out.
-    void TellLeftOutTraces();
+    OutputBound traceRows_{kTraceOutput};
+    OutputBound fsCommandRows_{kFsCommandOutput};
+    // At the end of each step: a row for each kind of output it left out.
+    void TellLeftOut();
+    // When a movie goes: a row for each kind it left out once its rows were spent.
+    void TellMovieEnd();
+    // The row telling why a movie was stopped, built without allocating.
+    FixedLogRow failureRow_;
     std::string name_ = "movie";
     std::string url_;
     SoundSink* sounds_ = nullptr;

@@ -8,6 +8,7 @@
 #include "swf/AllocationSeam.h"
 #include "swf/Button.h"
 #include "swf/ClipGeometry.h"
+#include "swf/LogRow.h"
 #include "swf/MouseHit.h"
 #include "swf/Player.h"
 #include "swf/Sound.h"
@@ -75,7 +76,7 @@ public:
     void Changed() override { player_.needsRedraw_ = true; }
     void FsCommand(const std::string& command, const std::string& args) override
     {
-        if (player_.fsCommand_)
+        if (player_.fsCommand_ && player_.fsCommandRows_.Admit())
             player_.fsCommand_(command, args);
     }
     void Log(const std::string& line) override
@@ -85,9 +86,8 @@ public:
     }
     void Trace(const std::string& text) override
     {
-        std::string row;
-        if (player_.trace_ && player_.traceRows_.Admit(text, row))
-            player_.trace_(row);
+        if (player_.trace_ && player_.traceRows_.Admit())
+            player_.trace_(CutLogRow(text));
     }
     uint64_t CurrentTick() const override { return player_.tick_; }
     bool MousePoint(double& x, double& y) const override
@@ -187,11 +187,13 @@ Player::~Player()
     leaving_.clear();
 }
 
-void Player::TellLeftOutTraces()
+void Player::TellLeftOut()
 {
-    const std::string row = traceRows_.EndStep();
-    if (!row.empty() && log_)
-        log_(row);
+    for (OutputBound* bound : {&traceRows_, &fsCommandRows_}) {
+        const std::string row = bound->EndStep();
+        if (!row.empty() && log_)
+            log_(row);
+    }
 }
 
 void Player::RunScripts(uint32_t clipEvent)
@@ -593,7 +595,7 @@ void Player::MouseMove(int x, int y, bool buttonDown)
         RunScripts(kClipMouseMove);
         interpreter_->Broadcast("Mouse", "onMouseMove");
         TrackMouse(x, y, buttonDown);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 
@@ -639,7 +641,7 @@ void Player::MouseDown(int x, int y)
             pressed_ = hovered_;
             ButtonEvent(pressed_, kCondOverUpToOverDown, kButtonDown);
         }
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 
@@ -652,7 +654,7 @@ void Player::MouseUp(int x, int y)
         RunScripts(kClipMouseUp);
         interpreter_->Broadcast("Mouse", "onMouseUp");
         ReleaseAt(x, y);
-        TellLeftOutTraces();
+        TellLeftOut();
     });
 }
 

@@ -23,6 +23,7 @@
 #include "support/UnreadableFileRows.h"
 #include "swf/Player.h"
 #include "tools/swfwriter/SwfActionWriter.h"
+#include "tools/swfwriter/SwfAssembler.h"
 
 using TIRQFramework::CFlashEntity;
 using namespace swftest;
@@ -552,6 +553,69 @@ TEST_F(FlashEntityTest, AMovieCutShortEndsAfterItsLastFrame)
         for (size_t at = text.find(damageRow); at != std::string::npos; at = text.find(damageRow, at + 1))
             ++rows;
         EXPECT_EQ(c.ends ? 1u : 0u, rows) << text;
+    }
+}
+
+}  // namespace flash_entity_test
+
+namespace flash_entity_test {
+
+// Assembler text raising FSCommand("tick", "") `times` times.
+std::string RaiseCommands(int times)
+{
+    return "push \"i\", 0; setVariable\n"
+           "loop: push \"i\"; getVariable; push " +
+           std::to_string(times) +
+           "; less2; not; if end\n"
+           "push \"FSCommand:tick\", \"\"; geturl2\n"
+           "push \"i\", \"i\"; getVariable; increment; setVariable\n"
+           "jump loop\n"
+           "end:\n";
+}
+
+// However many FSCommands a movie raises in a frame, in one step or in many
+// (each mouse move is one), a script's listener hears so many; a row counts
+// the rest, written at the end of the step or when the movie goes.
+TEST_F(FlashEntityTest, AScriptListenerHearsSoManyCommandsAFrame)
+{
+    const struct Case {
+        const char* name;
+        int perFrame;     // raised by each frame of the movie
+        int perMove;      // raised by each mouse move
+        std::string row;  // counting what the listener did not hear
+    } cases[] = {
+        {"one step raising many", 250, 0, "SWF: 150 more FSCommands of one step were left out"},
+        {"mouse moves raising some each", 0, 60,
+         "SWF: 200 more FSCommands of the movie were not passed to the listener"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A clip whose frames and mouse moves raise the commands.
+        MovieWriter clip(40, 40);
+        clip.ShowFrame();
+        MovieWriter w(40, 40, 10, 8);
+        w.Sprite(3, clip);
+        PlaceWithHandlers(w, 3, 1, "c",
+                          {{0x02, Assembler::Build(RaiseCommands(c.perFrame))},
+                           {0x08, Assembler::Build(RaiseCommands(c.perMove))}});
+        w.ShowFrame();
+        w.ShowFrame();
+        luabind::globals(scripts->GetState())["moviePath"] = Write("commands.swf", w.File());
+        scripts->DoString("heard = 0"
+                          " listener = { FSCommand = function(self, c, a) heard = heard + 1 end }"
+                          " flash = CFlashEntity() started = flash:Start(moviePath, 30, 24, 40, 40, listener)");
+        ASSERT_TRUE(scriptErrors.empty()) << scriptErrors.front();
+        ASSERT_TRUE(Global<bool>("started"));
+        auto* flash = luabind::object_cast<CFlashEntity*>(luabind::globals(scripts->GetState())["flash"]);
+        ASSERT_NE(nullptr, flash);
+
+        // Five mouse moves and a frame of the movie, in one frame of the game.
+        for (int i = 0; i < 5; ++i)
+            PushMotion(10 + i, 10);
+        RunFrame([&] { flash->Update(0.1f); });
+        EXPECT_EQ(TIRQFramework::CFlashPlayer::kMaxCommandsPerFrame, Global<int>("heard"));
+        Clear("'flash', 'listener', 'heard', 'started'");
+        EXPECT_EQ(1, CountOf(log.Text(), c.row)) << log.Text();
     }
 }
 

@@ -432,6 +432,8 @@ TEST(SwfScriptMemory, AFailedAllocationInAGetterThePlayerReadsStaysInTheStep)
 // Memory that runs out outside the scripts' guard (while the player lists
 // the clips whose scripts a step runs, draws or loads) stops the movie with
 // one line: the call returns as usual, and the player plays a movie again.
+// The line is written once the movie is freed, and memory failing again
+// while it is written (the log's own) stops nothing more.
 TEST(SwfScriptMemory, AFailedAllocationOutsideTheScriptsStopsTheMovie)
 {
     const Bytes file = ThreeFrames("", "");
@@ -449,21 +451,33 @@ TEST(SwfScriptMemory, AFailedAllocationOutsideTheScriptsStopsTheMovie)
          }},
         {"loading", swf::AllocationSite::Load, [&](swf::Player& p) { EXPECT_FALSE(Load(p, file)); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TraceRecorder r;
-        ASSERT_TRUE(Load(r.player, file));
-        swf::FailNextAllocationAt(c.site);
-        EXPECT_NO_THROW(c.call(r.player));
-        EXPECT_EQ(CountLines(r.log, "the movie is stopped: memory ran out"), 1u);
-        EXPECT_FALSE(r.player.IsLoaded());
-        EXPECT_FALSE(r.player.IsPlaying());
-        r.traces.clear();
-        ASSERT_TRUE(Load(r.player, file));
-        r.player.Advance(0.1);
-        r.player.Advance(0.1);
-        EXPECT_EQ(r.traces, (std::vector<std::string>{"ready", "next"}));
-    }
+    for (const auto& c : cases)
+        for (const bool rowFails : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (rowFails ? ", and again while the line is written" : ""));
+            std::vector<std::string> log, traces;
+            bool loadedAtLine = true;
+            TestPlayer player([&](const std::string& line) {
+                if (line.find("the movie is stopped") != std::string::npos) {
+                    loadedAtLine = player.IsLoaded();
+                    if (rowFails)
+                        throw std::bad_alloc();
+                }
+                log.push_back(line);
+            });
+            player.SetTraceHandler([&](const std::string& text) { traces.push_back(text); });
+            ASSERT_TRUE(Load(player, file));
+            swf::FailNextAllocationAt(c.site);
+            EXPECT_NO_THROW(c.call(player));
+            EXPECT_EQ(CountLines(log, "the movie is stopped: memory ran out"), rowFails ? 0u : 1u);
+            EXPECT_FALSE(loadedAtLine) << "the movie is freed first";
+            EXPECT_FALSE(player.IsLoaded());
+            EXPECT_FALSE(player.IsPlaying());
+            traces.clear();
+            ASSERT_TRUE(Load(player, file));
+            player.Advance(0.1);
+            player.Advance(0.1);
+            EXPECT_EQ(traces, (std::vector<std::string>{"ready", "next"}));
+        }
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // What a movie writes to the log through its traces and the player's rows
-// that quote it: each row cut to length with a mark, and so many traces a
-// step, the rest told in one row.
+// that quote it: each row cut to length with a mark; so many traces and
+// FSCommands a step, the rest told in one row; so many rows of each over
+// the movie's life, the rest told in one row when it goes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "swf/LogRow.h"
-#include "swf/TraceRows.h"
+#include "swf/OutputBound.h"
 #include "tests/swf/SwfScriptSupport.h"
 
 using namespace swftest;
@@ -53,23 +54,92 @@ TEST(SwfTraceRows, ALongTraceIsCutAtAWholeCharacterWithAMark)
               std::vector<std::string>{std::string(swf::kMaxLogRowBytes, 'y')});
 }
 
-TEST(SwfTraceRows, AStepWritesSoManyTracesAndOneRowForTheRest)
+// What a movie sent: the texts it traced and the FSCommands it raised (by
+// their names), in one list.
+struct OutputRecorder : TraceRecorder {
+    OutputRecorder()
+    {
+        player.SetFsCommandHandler(
+            [this](const std::string& command, const std::string&) { traces.push_back(command); });
+    }
+};
+
+const struct OutputCase {
+    const swf::OutputKind& kind;
+    std::string (*send)(const std::string& text); // assembler text sending `text`
+} kOutputCases[] = {
+    {swf::kTraceOutput, [](const std::string& text) { return S(text) + "trace\n"; }},
+    {swf::kFsCommandOutput, [](const std::string& text) { return S("FSCommand:" + text) + S("") + "geturl2\n"; }},
+};
+
+// The number a row tells after `before`.
+size_t CountIn(const std::string& row, const std::string& before)
 {
-    // Frame 1 traces 5 more than a step writes; frame 2 one.
-    MovieWriter w(100, 100, 10, 8);
-    DoAction(w, Assembler::Build(LoopTimes(S("t") + "trace\n", swf::kMaxTracesPerStep + 5)));
-    w.ShowFrame();
-    DoAction(w, Assembler::Build(S("again") + "trace\nstop\n"));
-    w.ShowFrame();
-    TraceRecorder r;
-    ASSERT_TRUE(Load(r.player, w.File()));
-    EXPECT_EQ(r.traces, std::vector<std::string>(swf::kMaxTracesPerStep, "t"));
-    EXPECT_EQ(CountLines(r.log, "5 more traces of one step were left out"), 1u);
-    // The next step writes its traces again, and tells of none left out.
-    r.player.Advance(0.1);
-    ASSERT_EQ(r.traces.size(), swf::kMaxTracesPerStep + 1);
-    EXPECT_EQ(r.traces.back(), "again");
-    EXPECT_EQ(CountLines(r.log, "left out"), 1u);
+    const size_t at = row.find(before);
+    return at == std::string::npos ? 0 : std::stoul(row.substr(at + before.size()));
+}
+
+TEST(SwfTraceRows, AStepSendsSoManyAndOneRowForTheRest)
+{
+    for (const OutputCase& c : kOutputCases) {
+        SCOPED_TRACE(c.kind.name);
+        // Frame 1 sends 5 more than a step does; frame 2 one.
+        MovieWriter w(100, 100, 10, 8);
+        DoAction(w, Assembler::Build(LoopTimes(c.send("t"), c.kind.perStep + 5)));
+        w.ShowFrame();
+        DoAction(w, Assembler::Build(c.send("again") + "stop\n"));
+        w.ShowFrame();
+        OutputRecorder r;
+        ASSERT_TRUE(Load(r.player, w.File()));
+        EXPECT_EQ(r.traces, std::vector<std::string>(c.kind.perStep, "t"));
+        EXPECT_EQ(CountLines(r.log, std::string("5 more ") + c.kind.name + " of one step were left out"), 1u);
+        // The next step sends again, and tells of none left out.
+        r.player.Advance(0.1);
+        ASSERT_EQ(r.traces.size(), c.kind.perStep + 1);
+        EXPECT_EQ(r.traces.back(), "again");
+        EXPECT_EQ(CountLines(r.log, "left out"), 1u);
+    }
+}
+
+// A movie sending too much every frame writes so many rows of it over its
+// life, however long it plays: then one row says so, and one more counts
+// the rest when the movie goes. A movie loaded next starts afresh.
+TEST(SwfTraceRows, AMovieWritesSoManyRowsOverItsLife)
+{
+    for (const OutputCase& c : kOutputCases) {
+        SCOPED_TRACE(c.kind.name);
+        const std::string name = c.kind.name;
+        // Each of two frames sends 5 more than a step does.
+        MovieWriter w(100, 100, 10, 8);
+        for (int frame = 0; frame < 2; ++frame) {
+            DoAction(w, Assembler::Build(LoopTimes(c.send("t"), c.kind.perStep + 5)));
+            w.ShowFrame();
+        }
+        // Steps enough to spend the rows, and some more.
+        const size_t rowsPerStep = (c.kind.eachIsRow ? c.kind.perStep : 0) + 1;
+        const size_t steps = swf::kMaxRowsPerMovie / rowsPerStep + 5;
+        OutputRecorder r;
+        ASSERT_TRUE(Load(r.player, w.File()));
+        for (size_t step = 1; step < steps; ++step)
+            r.player.Advance(0.1);
+        const size_t stepRows = CountLines(r.log, "5 more " + name + " of one step were left out");
+        const size_t sentRows = c.kind.eachIsRow ? r.traces.size() : 0;
+        EXPECT_EQ(sentRows + stepRows, swf::kMaxRowsPerMovie);
+        EXPECT_EQ(CountLines(r.log, "rows of " + name), 1u);
+        if (!c.kind.eachIsRow)
+            EXPECT_EQ(r.traces.size(), steps * c.kind.perStep) << "what is no row is sent on";
+        r.player.Unload();
+        ASSERT_EQ(CountLines(r.log, "of the movie were left out"), 1u);
+        size_t told = 0;
+        for (const std::string& line : r.log)
+            if (line.find(" more " + name) != std::string::npos)
+                told += CountIn(line, "SWF: ");
+        EXPECT_EQ(told, steps * (c.kind.perStep + 5) - r.traces.size()) << "every one left out is told once";
+
+        r.log.clear();
+        ASSERT_TRUE(Load(r.player, w.File()));
+        EXPECT_EQ(CountLines(r.log, "5 more " + name + " of one step were left out"), 1u);
+    }
 }
 
 // loadSound(url) and attachMovie(symbol) name what the script gave them.

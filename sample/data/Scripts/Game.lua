@@ -253,14 +253,22 @@ function Sample.ShowMenu()
     Sample.Enter("menu")
 end
 
+-- Rows the emblem's commands write while one menu shows it; the others are
+-- counted in one row when the menu goes, so that no movie floods the log.
+local EMBLEM_ROWS = 500
+
 -- The Flash emblem: a turning star behind a button that answers through
 -- FSCommand.
 function Sample.ShowEmblem(menu)
     local status = Sample.Label(menu, SMALL_FONT, GetString("MENU_EMBLEM"), 175, 380, "0xFFFFE080")
     status:SetVisible(false)
     Sample.emblemListener = {
+        commands = 0,
         FSCommand = function(self, command, value)
-            Log("emblem: " .. command .. " " .. value)
+            self.commands = self.commands + 1
+            if self.commands <= EMBLEM_ROWS then
+                Log("emblem: " .. command .. " " .. value)
+            end
             if command == "emblem" then
                 Sample.emblemPresses = Sample.emblemPresses + 1
                 status:SetVisible(true)
@@ -276,6 +284,10 @@ function Sample.ShowEmblem(menu)
 end
 
 local function LeaveMenu()
+    local unlogged = Sample.emblemListener and Sample.emblemListener.commands - EMBLEM_ROWS or 0
+    if unlogged > 0 then
+        Log("emblem: " .. unlogged .. " more commands were not logged (a menu logs " .. EMBLEM_ROWS .. ")")
+    end
     Sample.menu.screen:ScreenDestroy()
     Sample.menu = nil
 end
