@@ -298,6 +298,7 @@ bool CachedIniFile::SetAside(const std::string& problem)
 {
     const std::string aside = SetUserFileAside(path_, "corrupt");
     if (!aside.empty()) {
+        setAside_ = aside;
         ReportDamage(path_, problem + "; set aside as \"" + aside.substr(aside.rfind('/') + 1) +
                                 "\" and the settings start from their defaults");
         return true;
@@ -357,7 +358,7 @@ bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, s
     // Into the file a working link leads to, so the link stays; never into
     // a folder that is not there.
     const std::string target = UserFileWriteTarget(path_);
-    if (target.empty() || !WriteFileAtomic(target, text)) {
+    if (target.empty() || !WriteFileAtomic(target, text, setAside_)) {
         stamp_.reset();  // the file may be anything now
         return false;
     }

@@ -2,7 +2,8 @@
 // as that file: a side file beside a state file that cannot be written, a
 // state file after a side file won over it, a list after a damaged one was
 // set aside, a log page after a full one was moved aside, a script's saved
-// progress after a damaged file was set aside. With the process's
+// progress, the settings, the console's history or the registry file after a
+// damaged one was set aside. With the process's
 // mask letting new files be read by everyone, each is made with the other
 // file's permission bits and, where this account may give it, its group.
 
@@ -16,10 +17,14 @@
 #include <regex>
 #include <string>
 
+#include "Norvane/Core/Console/ConsoleHistory.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Saving/GameState.h"
 #include "game/PlayerProfilesFixture.h"
+#include "host/IniFile.h"
+#include "host/Registry.h"
 #include "support/FileContents.h"
+#include "support/ScopedEnv.h"
 #include "support/ScopedMask.h"
 #include "support/Unprivileged.h"
 
@@ -130,7 +135,45 @@ public:
         return {fs::path(m_folder.Path()) / "progress.xml.corrupt-1", saved};
     }
 
+    // Settings, the console's history and the registry file past the bound
+    // of a file the game reads are set aside as damaged, and written anew.
+    StandInFiles SettingsAfterAFileTooLargeWasSetAside()
+    {
+        const fs::path ini = OversizedPrivateFile("app.ini");
+        host::CachedIniFile settings(ini.string());
+        EXPECT_TRUE(settings.WriteValue("SYSTEM", "Windowed", "1"));
+        return {fs::path(m_folder.Path()) / "app.ini.corrupt-1", ini};
+    }
+
+    StandInFiles ConsoleHistoryAfterAFileTooLargeWasSetAside()
+    {
+        const fs::path file = OversizedPrivateFile("ConsoleHistory.txt");
+        Norvane::ConsoleHistory history = Norvane::LoadConsoleHistory(file.string());
+        history.entries.push_back("print(1)");
+        EXPECT_TRUE(Norvane::SaveConsoleHistory(file.string(), history));
+        return {fs::path(m_folder.Path()) / "ConsoleHistory.txt.corrupt-1", file};
+    }
+
+    StandInFiles RegistryAfterAFileTooLargeWasSetAside()
+    {
+        const std::string config = m_folder.Path() + "/config";
+        ScopedEnv configHome{"XDG_CONFIG_HOME", config};
+        fs::create_directories(config + "/norvane");
+        const fs::path file = OversizedPrivateFile("config/norvane/registry");
+        EXPECT_TRUE(host::SetRegistryString("Software\\Game", "Volume", "3"));
+        return {config + "/norvane/registry.corrupt-1", file};
+    }
+
 protected:
+    // A private file one byte past the bound of what the game reads.
+    fs::path OversizedPrivateFile(const std::string& name)
+    {
+        const fs::path file = fs::path(m_folder.Path()) / name;
+        std::ofstream(file, std::ios::binary) << std::string((16u << 20) + 1, ' ');
+        MakePrivate(file);
+        return file;
+    }
+
     void MakePrivate(const fs::path& file)
     {
         ASSERT_EQ(0, ::chmod(file.c_str(), 0600));
@@ -174,7 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"ALogPageAfterAFullOneWasMovedAside",
                     &FileMadeToStandForAnother::LogPageAfterAFullOneWasMovedAside},
         StandInCase{"AScriptsProgressAfterADamagedFileWasSetAside",
-                    &FileMadeToStandForAnother::ScriptsProgressAfterADamagedFileWasSetAside}),
+                    &FileMadeToStandForAnother::ScriptsProgressAfterADamagedFileWasSetAside},
+        StandInCase{"SettingsAfterAFileTooLargeWasSetAside",
+                    &FileMadeToStandForAnother::SettingsAfterAFileTooLargeWasSetAside},
+        StandInCase{"AConsoleHistoryAfterAFileTooLargeWasSetAside",
+                    &FileMadeToStandForAnother::ConsoleHistoryAfterAFileTooLargeWasSetAside},
+        StandInCase{"ARegistryFileAfterAFileTooLargeWasSetAside",
+                    &FileMadeToStandForAnother::RegistryAfterAFileTooLargeWasSetAside}),
     [](const ::testing::TestParamInfo<StandInCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
