@@ -506,6 +506,58 @@ FilterWork ApplyFilters(const std::vector<Filter>& filters, double scale, uint32
     return done;
 }
 
+namespace {
+
+// How far one axis of a blur spreads: each pass's box reaches the pixel
+// past its half width.
+double BlurReach(double width, int passes) { return width > 1 ? std::max(1, passes) * (std::floor(width / 2) + 1) : 0; }
+
+// Whether a gradient filter's ramp gives colour at `position` (0..1),
+// where it lies over pixels the layer leaves transparent.
+bool RampShows(const Filter& f, float position) { return FromRamp(RampOf(f), position).a > 0; }
+
+double OneFilterReach(const Filter& f, double scale)
+{
+    const double blur = std::max(BlurReach(BlurWidth(f.blurX, scale), f.passes),
+                                 BlurReach(BlurWidth(f.blurY, scale), f.passes));
+    const double offset = std::ceil(std::min(kMaxBlur, std::fabs(f.distance)) * scale) + 1;
+    switch (f.type) {
+    case Filter::Type::Blur:
+        return blur;
+    case Filter::Type::Glow:
+        return blur;
+    case Filter::Type::GradientGlow:
+        // Far from the source the glow's amount is 0: the ramp's start.
+        return !f.inner && RampShows(f, 0) ? HUGE_VAL : blur;
+    case Filter::Type::DropShadow:
+        return blur + offset;
+    case Filter::Type::Bevel:
+        return blur + offset;
+    case Filter::Type::GradientBevel:
+        // Far from the source neither side is lit: the ramp's middle.
+        return (f.onTop || !f.inner) && RampShows(f, 0.5f) ? HUGE_VAL : blur + offset;
+    case Filter::Type::Convolution:
+        if (!KernelUsable(f))
+            return 0;
+        if (!f.preserveAlpha && (f.bias > 0 || (!f.clamp && f.defaultColor.a > 0)))
+            return HUGE_VAL;
+        return std::max(f.matrixX, f.matrixY);
+    case Filter::Type::ColorMatrix:
+        return f.colorMatrix[19] > 0 ? HUGE_VAL : 0;
+    }
+    return HUGE_VAL;
+}
+
+} // namespace
+
+double FilterReach(const std::vector<Filter>& filters, double scale)
+{
+    double reach = 0;
+    for (const Filter& f : filters)
+        reach += OneFilterReach(f, scale);
+    return reach;
+}
+
 FilterWork FilterWorkOf(const std::vector<Filter>& filters, double scale, double pixels, bool blur)
 {
     pixels = std::max(0.0, pixels);

@@ -88,6 +88,13 @@ FilterWork ApplyFilters(const std::vector<Filter>& filters, double scale, uint32
 // Whether the filter has nothing left to do without blur.
 inline bool LeftOutWithoutBlur(const Filter& f) { return f.type == Filter::Type::Blur || f.type == Filter::Type::Convolution; }
 
+// How far past what a layer draws the filters may colour its pixels, in
+// device pixels: their blurs, offsets and kernels, one filter after the
+// other. Infinite when a filter colours pixels however far they lie from
+// anything drawn (a colour matrix giving alpha to the transparent, a
+// kernel's bias, a gradient's ends that are not transparent).
+double FilterReach(const std::vector<Filter>& filters, double scale);
+
 // The work ApplyFilters does on a layer of `pixels` pixels, known before
 // it starts.
 FilterWork FilterWorkOf(const std::vector<Filter>& filters, double scale, double pixels, bool blur);

@@ -84,10 +84,13 @@ bool Inverse(const Matrix& m, Matrix& out)
     return m.Usable() && m.Invert(out) && out.Usable();
 }
 
+// A group is cleared, drawn into and put down: it counts as filling its
+// area twice.
+constexpr double kGroupFills = 2;
+
 // Counts a layer or mask group over the current clip; false once the
-// frame is past its budget. A group is cleared, drawn into and put down:
-// it counts as filling its area twice.
-bool GroupFits(FrameBudget& budget, cairo_t* cr) { return budget.Fill(2 * ClipPixels(cr)); }
+// frame is past its budget.
+bool GroupFits(FrameBudget& budget, cairo_t* cr) { return budget.Fill(kGroupFills * ClipPixels(cr)); }
 
 void SetColor(cairo_t* cr, Rgba c)
 {
@@ -356,14 +359,42 @@ void Renderer::DrawMaskRegion(Context& cx, const TimelineState& clip, int nestin
 
 void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting)
 {
-    if (!GroupFits(*cx.budget, cx.cr))
+    // The layer spans what the object may colour, not the whole clip: its
+    // cost follows the object's size.
+    Extent drawn;
+    bool everywhere = false;
+    AddDrawn(*cx.movie, o, m, cx.pixelScale, nesting, drawn, everywhere);
+    if (drawn.empty && !everywhere)
         return;
-    // The filters are paid for before the layer is drawn: a layer the frame
-    // cannot filter is not drawn at all.
+    cairo_save(cx.cr);
+    if (!everywhere) {
+        double x0, y0, x1, y1;
+        cairo_identity_matrix(cx.cr);
+        cairo_clip_extents(cx.cr, &x0, &y0, &x1, &y1);
+        x0 = std::floor(std::max(x0, drawn.xMin)), y0 = std::floor(std::max(y0, drawn.yMin));
+        x1 = std::ceil(std::min(x1, drawn.xMax)), y1 = std::ceil(std::min(y1, drawn.yMax));
+        cairo_rectangle(cx.cr, x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0));
+        cairo_clip(cx.cr);
+    }
+    DrawLayerInClip(cx, o, m, color, nesting);
+    cairo_restore(cx.cr);
+}
+
+void Renderer::DrawLayerInClip(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
+                               int nesting)
+{
+    // The layer is paid for before it is drawn: the group, its filters and
+    // the blending of its every pixel. A layer the frame cannot pay for is
+    // not drawn at all.
+    const BlendMode mode = BlendModeOf(o.place.blendMode);
+    const bool blended = mode != BlendMode::Normal && mode != BlendMode::Layer;
+    const double area = ClipPixels(cx.cr);
+    if (!cx.budget->Fill((kGroupFills + (blended ? kBlendPixelPixels : 0)) * area))
+        return;
     const std::vector<Filter>* filters = o.place.filters.get();
     auto filtering = FrameBudget::Filtering::Blurred;
     if (filters && !filters->empty())
-        filtering = cx.budget->Filters(*filters, cx.pixelScale, ClipPixels(cx.cr));
+        filtering = cx.budget->Filters(*filters, cx.pixelScale, area);
     if (filtering == FrameBudget::Filtering::Refused)
         return;
     cairo_push_group(cx.cr);
@@ -383,9 +414,8 @@ void Renderer::DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, c
         filterWork_ += ApplyFilters(*filters, cx.pixelScale, sp, sw, sh, sRow,
                                     filtering == FrameBudget::Filtering::Blurred, filterScratch_);
     cairo_surface_mark_dirty(src);
-    const BlendMode mode = BlendModeOf(o.place.blendMode);
     cairo_surface_t* dst = cairo_get_group_target(cx.cr);
-    if (mode == BlendMode::Normal || mode == BlendMode::Layer || cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE) {
+    if (!blended || cairo_surface_get_type(dst) != CAIRO_SURFACE_TYPE_IMAGE) {
         cairo_set_source(cx.cr, layer);
         cairo_paint(cx.cr);
         cairo_pattern_destroy(layer);
@@ -415,19 +445,10 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
     case Character::Kind::Shape:
         DrawShape(cx, static_cast<const ShapeCharacter&>(*o.character).Shape(), m, color, mask, true);
         break;
-    case Character::Kind::Morph: {
-        const auto& morph = static_cast<const MorphCharacter&>(*o.character);
-        auto key = std::make_pair(&morph, o.place.ratio);
-        auto it = morphs_.find(key);
-        if (it == morphs_.end()) {
-            if (morphs_.size() >= kMaxMorphCache)
-                morphs_.clear();
-            it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, o.place.ratio / 65535.0)))
-                     .first;
-        }
-        DrawShape(cx, *it->second, m, color, mask, false);
+    case Character::Kind::Morph:
+        DrawShape(cx, MorphShape(static_cast<const MorphCharacter&>(*o.character), o.place.ratio), m, color, mask,
+                  false);
         break;
-    }
     case Character::Kind::Text: {
         const auto& text = static_cast<const TextCharacter&>(*o.character);
         DrawRuns(cx, text.runs, m * text.matrix, color, mask);
@@ -504,6 +525,18 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
     case Character::Kind::Sound:
         break;
     }
+}
+
+const CompiledShape& Renderer::MorphShape(const MorphCharacter& morph, uint16_t ratio)
+{
+    auto key = std::make_pair(&morph, ratio);
+    auto it = morphs_.find(key);
+    if (it == morphs_.end()) {
+        if (morphs_.size() >= kMaxMorphCache)
+            morphs_.clear();
+        it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, ratio / 65535.0))).first;
+    }
+    return *it->second;
 }
 
 void Renderer::DrawField(Context& cx, TextFieldState& field, const Matrix& m, const ColorTransform& color, bool mask)

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/ClipGeometry.h"
 #include "swf/DisplayList.h"
 #include "swf/Movie.h"
 #include "swf/RendererBudget.h"
@@ -68,6 +69,17 @@ private:
     void DrawMaskRegion(Context& cx, const TimelineState& clip, int nesting);
     // Draws the object into a layer of its own, filters it and blends it down.
     void DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting);
+    // The same inside the current clip, which the layer spans.
+    void DrawLayerInClip(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
+                         int nesting);
+    // Adds to `drawn` where `o` drawn through `m` may colour device pixels:
+    // what it draws, widened by its pens and by its filters' reach (its
+    // own and its children's). Sets `everywhere` when a filter may colour
+    // pixels however far from anything drawn.
+    void AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix& m, double pixelScale, int nesting,
+                  Extent& drawn, bool& everywhere);
+    // The outlines of a morph at a ratio, compiled once.
+    const CompiledShape& MorphShape(const MorphCharacter& morph, uint16_t ratio);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,
                    bool cache);
     void DrawField(Context& cx, TextFieldState& field, const Matrix& m, const ColorTransform& color, bool mask);

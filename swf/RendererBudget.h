@@ -33,6 +33,11 @@ struct DrawBudget {
 // their ramp.
 constexpr double kFilterPassPixels = 3;
 
+// Putting one pixel of a layer onto what is below it by a blend mode of
+// its own (see BlendPixels) takes as long as filling this many pixels,
+// measured on the dearest: the modes that blend straight colours.
+constexpr double kBlendPixelPixels = 16;
+
 // The budget of one frame as it is spent.
 class FrameBudget {
 public:

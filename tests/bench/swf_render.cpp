@@ -10,7 +10,8 @@
 // default drawing budget: 19,990 full-stage boxes at 20 % alpha; 300 such
 // boxes each with a 255-pixel, 15-pass blur or glow, and 300 with each
 // other kind of filter that blurs (its blur soon left out, the rest drawn
-// sharp); 300 and 3,000 with a colour matrix. Each iteration draws twice
+// sharp); 300 and 3,000 with a colour matrix; 300 with the multiply and
+// the difference blend modes; 40 small glowing buttons. Each iteration draws twice
 // with a fresh player; worst_cpu_ms is the most CPU time one Render took.
 //
 // RenderOutlines draws outlines of many edges each going across the whole
@@ -96,6 +97,27 @@ double CpuSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// `count` squares `side` pixels wide in rows 8 pixels apart, each with the filters.
+swftest::Bytes ButtonRows(int side, int count, const swftest::Bytes& filters)
+{
+    swftest::MovieWriter w(kWidth, kHeight, 30);
+    swftest::ShapeBuilder s;
+    s.Box(0, 0, side * 20, side * 20, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    const int step = side + 8, across = kWidth / step;
+    for (int i = 0; i < count; ++i) {
+        swftest::Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = swftest::Mat::Move((i % across) * step * 20, (i / across) * step * 20);
+        p.filters = filters;
+        w.PlaceObject3(p);
+    }
+    w.ShowFrame();
+    return w.File(swftest::Container::Zlib);
+}
+
 void RenderPiled(benchmark::State& state)
 {
     using namespace swftest;
@@ -108,6 +130,8 @@ void RenderPiled(benchmark::State& state)
         const char* label;
         int boxes;
         Bytes filters;
+        int blendMode = -1;
+        int side = 0; // px; 0: the whole stage
     } kinds[] = {
         {"19,990 boxes", 19990, {}},
         {"300 blurred boxes", 300, Filters::List({Filters::Blur(255, 255, 15)})},
@@ -121,9 +145,13 @@ void RenderPiled(benchmark::State& state)
          Filters::List({Filters::BevelLike(7, {}, {}, kRamp, 255, 255, 0.8, 40, 2, kWideInner)})},
         {"300 boxes with a colour matrix", 300, Filters::List({Filters::ColorMatrix(kSwapRedBlue)})},
         {"3,000 boxes with a colour matrix", 3000, Filters::List({Filters::ColorMatrix(kSwapRedBlue)})},
+        {"300 boxes multiplied", 300, {}, 3},
+        {"300 boxes in difference", 300, {}, 7},
+        {"40 glowing 40-pixel buttons", 40, Filters::List({Filters::Glow({0, 0, 255}, 8, 8, 1)}), -1, 40},
     };
     const auto& kind = kinds[state.range(0)];
-    const Bytes file = PiledBoxes(kWidth, kHeight, kind.boxes, kind.filters);
+    const Bytes file = kind.side ? ButtonRows(kind.side, kind.boxes, kind.filters)
+                                 : PiledBoxes(kWidth, kHeight, kind.boxes, kind.filters, kind.blendMode);
     state.SetLabel(kind.label);
     std::vector<uint32_t> pixels(kWidth * kHeight);
     double worst = 0;
@@ -267,7 +295,7 @@ void RenderOutlines(benchmark::State& state)
 
 BENCHMARK(RenderBusy)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderBusyCold)->ArgsProduct({{2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RenderPiled)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderPiled)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RenderOutlines)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -4,6 +4,7 @@
 // of pixels, so the outcome never depends on the machine's speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,113 @@ TEST(SwfDrawBudget, EveryFilterIsPaidForByThePixelsItTouchesBeforeItStarts)
             << "no more work than the frame could pay for";
         EXPECT_LE(done.blurred, static_cast<double>(budget.filteredPixels));
         EXPECT_EQ(r.player.OutlinesRasterised(), filtered) << "the refused layer was not drawn";
+        EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u) << "the frame was given up";
+    }
+}
+
+// `count` squares `side` px wide in rows across a `width` x `height` stage,
+// 8 px apart, placed with the filter lists in turn (none when empty) and
+// the blend mode (none when negative).
+Bytes SquaresInRows(int width, int height, int side, int count, const std::vector<Bytes>& filters, int blendMode = -1)
+{
+    MovieWriter w(width, height, 30);
+    ShapeBuilder s;
+    s.Box(0, 0, side * 20, side * 20, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    const int step = side + 8 <= width ? side + 8 : 0; // a square as wide as the stage: all piled
+    const int across = step ? width / step : 1;
+    for (int i = 0; i < count; ++i) {
+        Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = Mat::Move((i % across) * step * 20, (i / across) * step * 20);
+        if (!filters.empty())
+            p.filters = filters[static_cast<size_t>(i) % filters.size()];
+        p.blendMode = blendMode;
+        w.PlaceObject3(p);
+    }
+    w.ShowFrame();
+    return w.File(Container::Zlib);
+}
+
+const Bytes& ButtonGlow()
+{
+    static const Bytes glow = Filters::List({Filters::Glow({0, 0, 255}, 8, 8, 1)});
+    return glow;
+}
+
+TEST(SwfDrawBudget, SmallFilteredObjectsArePaidForByTheirOwnSize)
+{
+    // A menu of 40 buttons 40 px wide on a 1024 x 768 stage, glowing and
+    // casting shadows in turn: under the default budget each is drawn.
+    const std::vector<Bytes> filters = {ButtonGlow(),
+                                        Filters::List({Filters::DropShadow({0, 0, 0}, 6, 6, 0.8, 5, 1)})};
+    Logged r;
+    r.player.SetShapeImages(false); // each button drawn is a square rasterised
+    ASSERT_TRUE(Load(r.player, SquaresInRows(1024, 768, 40, 40, filters)));
+    const Frame f = Draw(r.player, 1024, 768);
+    EXPECT_EQ(CountLines(r.log, kLastPictureKept), 0u);
+    EXPECT_EQ(r.player.OutlinesRasterised(), 40u);
+    EXPECT_EQ(f.At(3 * 48 + 20, 20), kRed) << "the last row's buttons show";
+}
+
+TEST(SwfDrawBudget, AFiltersWorkFollowsTheSizeOfWhatItFilters)
+{
+    // The work of one glow on a square over the whole 400 x 400 stage,
+    // for each of its pixels.
+    TestPlayer whole;
+    ASSERT_TRUE(Load(whole, SquaresInRows(400, 400, 400, 1, {ButtonGlow()})));
+    Draw(whole, 400, 400);
+    const double perPixel = whole.FilterWorkDone().plain / (400.0 * 400.0);
+    ASSERT_GT(perPixel, 0);
+    // The glow reaches a few pixels past each side.
+    constexpr double kMostReach = 16;
+    for (int side : {10, 40, 160}) {
+        SCOPED_TRACE(side);
+        TestPlayer one;
+        ASSERT_TRUE(Load(one, SquaresInRows(400, 400, side, 1, {ButtonGlow()})));
+        Draw(one, 400, 400);
+        const double pixels = one.FilterWorkDone().plain / perPixel;
+        EXPECT_GE(pixels, side * side);
+        EXPECT_LE(pixels, (side + kMostReach) * (side + kMostReach));
+    }
+}
+
+TEST(SwfDrawBudget, BlendingIsPaidForByThePixelsItPutsDownBeforeItStarts)
+{
+    // 40 full-stage squares (10,000 pixels each) with a blend mode, under
+    // a budget that pays for fills and groups of them all but for blending
+    // only some: the square whose blending does not fit is not drawn.
+    const struct {
+        const char* name;
+        int mode;
+        bool blended; // put down pixel by pixel
+    } cases[] = {
+        {"multiply", 3, true},  {"screen", 4, true},    {"lighten", 5, true},   {"darken", 6, true},
+        {"difference", 7, true}, {"add", 8, true},      {"subtract", 9, true},  {"invert", 10, true},
+        {"alpha", 11, true},     {"erase", 12, true},   {"overlay", 13, true},  {"hard light", 14, true},
+        {"layer", 2, false},
+    };
+    constexpr int kSquares = 40;
+    swf::DrawBudget budget;
+    budget.filledPixels = 4000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logged r;
+        r.player.SetShapeImages(false); // each square drawn is a square rasterised
+        r.player.SetDrawBudget(budget);
+        ASSERT_TRUE(Load(r.player, SquaresInRows(100, 100, 100, kSquares, {}, c.mode)));
+        Draw(r.player);
+        const size_t drawn = r.player.OutlinesRasterised();
+        if (!c.blended) {
+            EXPECT_EQ(drawn, static_cast<size_t>(kSquares));
+            EXPECT_EQ(CountLines(r.log, kLastPictureKept), 0u);
+            continue;
+        }
+        EXPECT_GE(drawn, 2u) << "the budget paid for some";
+        EXPECT_LE(static_cast<double>(drawn) * 10000 * swf::kBlendPixelPixels, static_cast<double>(budget.filledPixels))
+            << "no more blending than the frame could pay for";
         EXPECT_EQ(CountLines(r.log, kLastPictureKept), 1u) << "the frame was given up";
     }
 }

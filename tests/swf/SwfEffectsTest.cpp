@@ -232,6 +232,51 @@ TEST(SwfEffects, ConvolutionAndColourMatrix)
     EXPECT_EQ(swapped.At(10, 10) >> 24, 0u);
 }
 
+TEST(SwfEffects, FiltersColourAsFarAsTheyReachWhateverTheSquaresSize)
+{
+    // A red square placed with one filter, and one pixel of the stage it
+    // colours: far from the square, or where the stage's edge cuts it.
+    const Color black{0, 0, 0}, green{0, 255, 0}, red{255, 0, 0}, white{255, 255, 255};
+    const uint32_t kOpaqueBlack = Argb(255, 0, 0, 0);
+    const std::vector<std::pair<uint8_t, Color>> greenToBlue = {{0, green}, {255, {0, 0, 255}}};
+    const std::vector<std::pair<uint8_t, Color>> redInTheMiddle = {{0, black}, {128, red}, {255, white}};
+    const struct {
+        const char* name;
+        int left, top, right, bottom; // px
+        Bytes filter;
+        int x, y;
+        uint32_t pixel;
+    } cases[] = {
+        {"a shadow cast 60 px away", 10, 40, 20, 50, Filters::DropShadow(black, 1, 1, 0, 60, 1), 75, 45, kOpaqueBlack},
+        {"... and nothing past it", 10, 40, 20, 50, Filters::DropShadow(black, 1, 1, 0, 60, 1), 85, 45, kClear},
+        {"a square half off the stage shadows only what shows of it", 95, 40, 105, 50,
+         Filters::DropShadow(black, 1, 1, kPi, 10, 1), 87, 45, kOpaqueBlack},
+        {"... and no more", 95, 40, 105, 50, Filters::DropShadow(black, 1, 1, kPi, 10, 1), 92, 45, kClear},
+        {"a colour matrix giving alpha to the transparent", 20, 20, 40, 40,
+         Filters::ColorMatrix({1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 128}), 90, 90,
+         Argb(128, 0, 0, 0)},
+        {"a kernel's bias", 20, 20, 40, 40, Filters::Convolution(1, 1, 1, 64, {1}, {0, 0, 0, 0}, true, false), 90, 90,
+         Argb(64, 64, 64, 64)},
+        {"a gradient glow starting opaque", 20, 20, 40, 40,
+         Filters::BevelLike(4, {}, {}, greenToBlue, 4, 4, 0, 0, 1), 90, 90, kGreen},
+        {"a gradient bevel showing its middle", 20, 20, 40, 40,
+         Filters::BevelLike(7, {}, {}, redInTheMiddle, 4, 4, 0.8, 2, 1), 90, 90, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100);
+        ShapeBuilder s;
+        s.Box(c.left * 20, c.top * 20, c.right * 20, c.bottom * 20, s.Solid(red));
+        w.Shape(1, s);
+        Place p;
+        p.character = 1;
+        p.filters = Filters::List({c.filter});
+        w.PlaceObject3(p);
+        w.ShowFrame();
+        EXPECT_TRUE(Near(DrawFile(w.File()).At(c.x, c.y), c.pixel));
+    }
+}
+
 TEST(SwfEffects, FiltersApplyInOrderAndCachingDrawsTheSame)
 {
     // Blur, then swap red and blue: the blurred edge is blue.

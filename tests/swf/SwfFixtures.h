@@ -250,8 +250,9 @@ inline Bytes BigDictionary(int shapes, int sounds, int mp3Frames)
 }
 
 // `count` boxes over the whole stage, each red at 20 % alpha at a depth of
-// its own, placed with the filter list `filters` (none when empty).
-inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters = {})
+// its own, placed with the filter list `filters` (none when empty) and the
+// blend mode (none when negative).
+inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters = {}, int blendMode = -1)
 {
     MovieWriter w(width, height, 30);
     ShapeBuilder s;
@@ -262,6 +263,7 @@ inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters =
         p.depth = static_cast<uint16_t>(i + 1);
         p.character = 1;
         p.filters = filters;
+        p.blendMode = blendMode;
         w.PlaceObject3(p);
     }
     w.ShowFrame();
