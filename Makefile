@@ -13,7 +13,7 @@ export NINJA_STATUS ?= [%f/%t %p %es]
 
 # Only the game, the tour player and the libraries they need.
 run: deps
-	@[ -x build/game ] || echo "make run: first build of the game and its tour player (Release, about 30 build steps; Ninja shows the steps done and their total)"
+	@[ -x build/game ] || echo "make run: first build of the game and its tour player (Release, a few dozen build steps; Ninja shows the steps done and their total)"
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build -j $(JOBS) --target game sample_tour
 	tools/run-game build
