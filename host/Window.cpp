@@ -31,6 +31,12 @@ uint32_t ButtonFlags() {
     return flags;
 }
 
+// Why SDL's video or its OpenGL library could not be started.
+std::string& VideoStartFailure() {
+    static std::string reason;
+    return reason;
+}
+
 }  // namespace
 
 bool Window::InitVideo() {
@@ -45,9 +51,16 @@ bool Window::InitVideo() {
         // SDL's events turn an interrupt and a termination into a quit
         // request; a hang-up becomes one in TakeMessage.
         CatchHangUp();
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0)
+            return true;
+        VideoStartFailure() = SDL_GetError();
+        return false;
     }();
     return started;
+}
+
+const std::string& Window::VideoStartError() {
+    return VideoStartFailure();
 }
 
 Window::~Window() {

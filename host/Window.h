@@ -36,6 +36,8 @@ public:
     // Starts SDL's video and OpenGL library once for the process; false
     // when there is no usable video driver.
     static bool InitVideo();
+    // SDL's reason when InitVideo failed.
+    static const std::string& VideoStartError();
 
     // Opens a hidden window for an OpenGL 3.3 core context. False when SDL's
     // video or the window cannot be set up (the reason is in LastError).

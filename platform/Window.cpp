@@ -12,6 +12,7 @@ bool PAL_Impl::CreateMainWindow() {
         windowed_ = true;  // child-window mode always runs windowed
     if (!Window::InitVideo()) {
         PostError("Can't register window class");
+        System_Log("SDL: %s", Window::VideoStartError().c_str());
         return false;
     }
     if (!window_->Create(title_, screenWidth_, screenHeight_, !windowed_)) {

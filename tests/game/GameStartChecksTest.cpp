@@ -103,11 +103,12 @@ TEST_F(GameStartChecks, WithoutADrawingDeviceSaysWhyAndEndsWithCodeThree)
         const char* failure;  // the platform layer's
         const char* reason;   // the start of the plain log's line after it that names the cause
     } cases[] = {
-        {"no video driver starts", {{"SDL_VIDEODRIVER", "no-such-driver"}}, "Can't register window class", ""},
+        {"no video driver starts", {{"SDL_VIDEODRIVER", "no-such-driver"}}, "Can't register window class",
+         "\nSDL: no-such-driver"},
         {"the EGL library is missing",
          {{"SDL_VIDEO_EGL_DRIVER", m_root.Path() + "/no-such-libEGL.so"}},
          "Can't register window class",
-         ""},
+         "\nSDL: Could not load EGL"},
         {"the driver offers only OpenGL 2.1",
          {{"MESA_GL_VERSION_OVERRIDE", "2.1"}},
          "Can't create D3D device",
