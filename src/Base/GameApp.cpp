@@ -131,6 +131,14 @@ GameApp::GameApp()
                                                 : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
                               ".\\", kUsersFile);
     m_dataFolder = saveFolder.folder;
+    // The current folder by its absolute path: the ini file, the plain log
+    // and the XML files take a relative path against the program's folder,
+    // which need not be the current one the game reads and locks.
+    if (m_dataFolder.empty() || (m_dataFolder[0] != '/' && m_dataFolder[0] != '\\')) {
+        const std::string here = host::CanonicalPath(host::MapWindowsPath(m_dataFolder.empty() ? "." : m_dataFolder));
+        if (!here.empty())
+            m_dataFolder = here + "\\";
+    }
     if (HoldDataFolder() && saveFolder.passedOver)
         host::ShowMessageBox("Warning!", PassedOverMessage(saveFolder), host::MessageBoxKind::Warning);
     else if (saveFolder.leftBehind && !DataFolderHeldElsewhere())
