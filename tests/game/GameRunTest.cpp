@@ -473,4 +473,19 @@ TEST_F(PlayerRuns, AKillAtTheMenuLosesNoNewPlayer)
     )"));
 }
 
+// A player that cannot be written is not made, and the sample says so on
+// its players screen; its menu still opens with no player to show.
+TEST_F(PlayerRuns, APlayerThatCannotBeWrittenIsSaidOnThePlayersScreen)
+{
+    fs::create_directories(Players() / "users.xml");  // where the list goes, so no player can be written
+    EXPECT_EQ("false;That player could not be saved (see the log);0;true;", RunScript(R"(
+        Sample.ShowPlayers()
+        Sample.players.field:SetText("Zed")
+        SamplePlayersNew()
+        Say(GM:GetPlayer("Zed") ~= nil) Say(Sample.players.problem:GetText()) Say(GM:GetProfilesCount())
+        Sample.ShowMenu()
+        Say(GM:GetCurrPlayer() == nil)
+    )"));
+}
+
 }  // namespace

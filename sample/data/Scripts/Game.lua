@@ -173,7 +173,11 @@ local function EnsurePlayer(name)
     if GM:GetProfilesCount() == 0 then
         GM:AddPlayer(name)
     end
-    GM:SetCurrPlayer(GM:GetLastPlayer().name, true)
+    -- A player that could not be written is not made: play goes on unsaved.
+    local last = GM:GetLastPlayer()
+    if last then
+        GM:SetCurrPlayer(last.name, true)
+    end
 end
 
 function Sample.ShowPlayers()
@@ -192,6 +196,7 @@ function Sample.ShowPlayers()
     players.field:SetMaxLength(16)
     players.field:SetEditable(true)
     players.field:SetZ(5)
+    players.problem = Sample.Label(screen, SMALL_FONT, "", 512, 590, "0xFFFF9080")
     players.new = Sample.Button(screen, "New", "PLAYERS_NEW", 412, 640, "SamplePlayersNew", screen)
     players.ok = Sample.Button(screen, "OK", "PLAYERS_OK", 612, 640, "SamplePlayersOK", screen)
     inputPlayerNameScreen = screen
@@ -211,9 +216,14 @@ end
 function SamplePlayersNew()
     local players = Sample.players
     local name = players.field:GetText()
-    if name == "" or not GM:AddPlayer(name) then
+    if name == "" then
         return
     end
+    if not GM:AddPlayer(name) then
+        players.problem:SetText(GetString("PLAYERS_NOT_SAVED"))
+        return
+    end
+    players.problem:SetText("")
     GM:SetCurrPlayer(name, true)
     players.field:SetText("")
     players.screen:ReloadData()
@@ -242,8 +252,9 @@ function Sample.ShowMenu()
     Backdrop(menu, "data/Resource/scene.png", 4)
     Sample.Label(menu, FONT, GetString("MENU_TITLE"), 512, 60, "0xFFFFE080", 2)
     local next = Sample.NextStep()
-    Sample.Label(menu, SMALL_FONT, GM:GetCurrPlayer().name .. ": " .. GetString(NEXT_TEXT[next]), 512, 120,
-        "0xFFC0D8FF")
+    local player = GM:GetCurrPlayer()
+    local who = player and player.name .. ": " or ""
+    Sample.Label(menu, SMALL_FONT, who .. GetString(NEXT_TEXT[next]), 512, 120, "0xFFC0D8FF")
     Sample.Button(menu, "Play", "MENU_PLAY", 512, 300, "SampleMenuPlay", menu)
     Sample.Button(menu, "Credits", "MENU_CREDITS", 512, 370, "SampleMenuCredits", menu)
     Sample.Button(menu, "Players", "MENU_PLAYERS", 512, 440, "SampleMenuPlayers", menu)
