@@ -454,19 +454,9 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         DrawRuns(cx, text.runs, m * text.matrix, color, mask);
         break;
     }
-    case Character::Kind::EditText: {
-        TextFieldState* field = o.field.get();
-        if (!field) {
-            // Fields in buttons have no state of their own: the character's is kept.
-            const auto& character = static_cast<const EditTextCharacter&>(*o.character);
-            std::shared_ptr<TextFieldState>& kept = fields_[&character];
-            if (!kept)
-                kept = MakeFieldState(character, *cx.movie);
-            field = kept.get();
-        }
-        DrawField(cx, *field, m, color, mask);
+    case Character::Kind::EditText:
+        DrawField(cx, FieldOf(o, *cx.movie), m, color, mask);
         break;
-    }
     case Character::Kind::Sprite:
         if (o.sprite) {
             if (o.sprite->drawing)
@@ -525,6 +515,18 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
     case Character::Kind::Sound:
         break;
     }
+}
+
+TextFieldState& Renderer::FieldOf(const DisplayObject& o, const Movie& movie)
+{
+    if (o.field)
+        return *o.field;
+    // Fields in buttons have no state of their own: the character's is kept.
+    const auto& character = static_cast<const EditTextCharacter&>(*o.character);
+    std::shared_ptr<TextFieldState>& kept = fields_[&character];
+    if (!kept)
+        kept = MakeFieldState(character, movie);
+    return *kept;
 }
 
 const CompiledShape& Renderer::MorphShape(const MorphCharacter& morph, uint16_t ratio)

@@ -78,6 +78,9 @@ private:
     // pixels however far from anything drawn.
     void AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix& m, double pixelScale, int nesting,
                   Extent& drawn, bool& everywhere);
+    // The field an edit text object shows: its own, or for a field in a
+    // button, one kept for the character.
+    TextFieldState& FieldOf(const DisplayObject& o, const Movie& movie);
     // The outlines of a morph at a ratio, compiled once.
     const CompiledShape& MorphShape(const MorphCharacter& morph, uint16_t ratio);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,

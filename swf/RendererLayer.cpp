@@ -7,6 +7,7 @@
 #include "swf/Button.h"
 #include "swf/Drawing.h"
 #include "swf/Filters.h"
+#include "swf/TextField.h"
 #include "swf/Video.h"
 
 namespace swf {
@@ -35,13 +36,20 @@ double PenReach(const CompiledShape& shape, const Matrix& m, double pixelScale)
     return std::isfinite(reach) ? reach : HUGE_VAL;
 }
 
-void AddOutlines(Extent& e, const CompiledShape& shape, const Matrix& m, double pixelScale)
+// The box of the points of a shape's outlines, in its own space.
+Extent OutlinePoints(const CompiledShape& shape)
 {
     Extent local;
     for (const auto* list : {&shape.fills, &shape.lines})
         for (const StyledOutline& s : *list)
             for (const Point& p : s.outline.points)
                 local.Add(p.x, p.y);
+    return local;
+}
+
+void AddOutlines(Extent& e, const CompiledShape& shape, const Matrix& m, double pixelScale)
+{
+    const Extent local = OutlinePoints(shape);
     if (local.empty)
         return;
     Extent device;
@@ -51,14 +59,44 @@ void AddOutlines(Extent& e, const CompiledShape& shape, const Matrix& m, double 
     e.Add(device.xMax + pad, device.yMax + pad);
 }
 
-void AddBox(Extent& e, const Matrix& m, const Rect& r)
+void AddBox(Extent& e, const Matrix& m, double x0, double y0, double x1, double y1)
 {
     Extent device;
-    device.AddBox(m, r.xMin, r.yMin, r.xMax, r.yMax);
+    device.AddBox(m, x0, y0, x1, y1);
     if (device.empty)
         return;
     e.Add(device.xMin - kEdgePixels, device.yMin - kEdgePixels);
     e.Add(device.xMax + kEdgePixels, device.yMax + kEdgePixels);
+}
+
+// Static text's glyphs, wherever they lie: its declared bounds need not
+// hold them. A system face's glyph is taken to stay within an em of its
+// advance and baseline.
+void AddRuns(Extent& e, const Movie& movie, const std::vector<TextRun>& runs, const Matrix& m)
+{
+    Extent local;
+    for (const TextRun& run : runs) {
+        const Character* c = movie.Find(run.fontId);
+        if (!c || c->kind != Character::Kind::Font)
+            continue;
+        const auto& font = static_cast<const FontCharacter&>(*c);
+        const double scale = run.height / font.emSize;
+        double x = run.x;
+        for (const GlyphEntry& g : run.glyphs) {
+            if (!font.HasOutlines())
+                local.AddBox(Matrix(), std::min(x, x + g.advance) - run.height, run.y - 2 * run.height,
+                             std::max(x, x + g.advance) + run.height, run.y + run.height);
+            else if (g.index < font.glyphs.size()) {
+                const Extent glyph = OutlinePoints(font.glyphs[g.index]);
+                if (!glyph.empty)
+                    local.AddBox(Matrix::Translate(x, run.y) * Matrix::Scale(scale, scale), glyph.xMin, glyph.yMin,
+                                 glyph.xMax, glyph.yMax);
+            }
+            x += g.advance;
+        }
+    }
+    if (!local.empty)
+        AddBox(e, m, local.xMin, local.yMin, local.xMax, local.yMax);
 }
 
 } // namespace
@@ -76,15 +114,23 @@ void Renderer::AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix
     case Character::Kind::Morph:
         AddOutlines(own, MorphShape(static_cast<const MorphCharacter&>(*o.character), o.place.ratio), m, pixelScale);
         break;
-    case Character::Kind::Text:
-        AddBox(own, m, static_cast<const TextCharacter&>(*o.character).bounds);
+    case Character::Kind::Text: {
+        const auto& text = static_cast<const TextCharacter&>(*o.character);
+        AddBox(own, m, text.bounds.xMin, text.bounds.yMin, text.bounds.xMax, text.bounds.yMax);
+        AddRuns(own, movie, text.runs, m * text.matrix);
         break;
-    case Character::Kind::EditText:
-        AddBox(own, m, static_cast<const EditTextCharacter&>(*o.character).bounds);
+    }
+    case Character::Kind::EditText: {
+        // The field's own bounds, as its text sizes them or its script sets them.
+        TextFieldState& field = FieldOf(o, movie);
+        field.Layout(movie);
+        const Rect& b = field.def.bounds;
+        AddBox(own, m, b.xMin, b.yMin, b.xMax, b.yMax);
         break;
+    }
     case Character::Kind::Video: {
         const auto& video = static_cast<const VideoCharacter&>(*o.character);
-        AddBox(own, m, Rect{0, static_cast<int32_t>(video.width * 20), 0, static_cast<int32_t>(video.height * 20)});
+        AddBox(own, m, 0, 0, video.width * 20.0, video.height * 20.0);
         break;
     }
     case Character::Kind::Sprite:
