@@ -175,6 +175,8 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS || cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS)
         return false;
     FrameBudget budget(budget_);
+    spans_.clear();
+    textSpans_.clear();
     const double filteredBefore = filterWork_.plain;
     Context cx;
     cx.cr = cairo_create(target_);
@@ -534,8 +536,10 @@ const CompiledShape& Renderer::MorphShape(const MorphCharacter& morph, uint16_t 
     auto key = std::make_pair(&morph, ratio);
     auto it = morphs_.find(key);
     if (it == morphs_.end()) {
-        if (morphs_.size() >= kMaxMorphCache)
+        if (morphs_.size() >= kMaxMorphCache) {
             morphs_.clear();
+            spans_.clear();
+        }
         it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, ratio / 65535.0))).first;
     }
     return *it->second;

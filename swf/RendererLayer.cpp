@@ -21,40 +21,21 @@ constexpr double kEdgePixels = 2;
 // How far past its outlines' points a shape drawn through `m` may colour
 // pixels: half its widest pen, and a miter's point reaching the limit's
 // widths from its corner.
-double PenReach(const CompiledShape& shape, const Matrix& m, double pixelScale)
+double PenReach(const Renderer::OutlineSpan& span, const Matrix& m, double pixelScale)
 {
     const double scale = std::sqrt(std::fabs(m.Determinant())), stageTwip = pixelScale / 20;
     const double stretch = stageTwip > 0 ? std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)) / stageTwip : 1;
-    double reach = 0;
-    for (const StyleSet& set : shape.styles)
-        for (const LineStyle& line : set.lines) {
-            double pen = line.width * scale;
-            if (line.noHScale || line.noVScale)
-                pen = std::max(pen, line.width * stageTwip * std::max(1.0, stretch));
-            reach = std::max(reach, pen * (std::max(1.0, line.miterLimit) + 0.5));
-        }
+    const double reach = std::max(span.pen * scale, span.fixedPen * stageTwip * std::max(1.0, stretch));
     return std::isfinite(reach) ? reach : HUGE_VAL;
 }
 
-// The box of the points of a shape's outlines, in its own space.
-Extent OutlinePoints(const CompiledShape& shape)
+void AddOutlines(Extent& e, const Renderer::OutlineSpan& span, const Matrix& m, double pixelScale)
 {
-    Extent local;
-    for (const auto* list : {&shape.fills, &shape.lines})
-        for (const StyledOutline& s : *list)
-            for (const Point& p : s.outline.points)
-                local.Add(p.x, p.y);
-    return local;
-}
-
-void AddOutlines(Extent& e, const CompiledShape& shape, const Matrix& m, double pixelScale)
-{
-    const Extent local = OutlinePoints(shape);
-    if (local.empty)
+    if (span.points.empty)
         return;
     Extent device;
-    device.AddBox(m, local.xMin, local.yMin, local.xMax, local.yMax);
-    const double pad = kEdgePixels + PenReach(shape, m, pixelScale);
+    device.AddBox(m, span.points.xMin, span.points.yMin, span.points.xMax, span.points.yMax);
+    const double pad = kEdgePixels + PenReach(span, m, pixelScale);
     e.Add(device.xMin - pad, device.yMin - pad);
     e.Add(device.xMax + pad, device.yMax + pad);
 }
@@ -69,13 +50,39 @@ void AddBox(Extent& e, const Matrix& m, double x0, double y0, double x1, double 
     e.Add(device.xMax + kEdgePixels, device.yMax + kEdgePixels);
 }
 
-// Static text's glyphs, wherever they lie: its declared bounds need not
-// hold them. A system face's glyph is taken to stay within an em of its
-// advance and baseline.
-void AddRuns(Extent& e, const Movie& movie, const std::vector<TextRun>& runs, const Matrix& m)
+} // namespace
+
+const Renderer::OutlineSpan& Renderer::SpanOf(const CompiledShape& shape)
 {
+    auto found = spans_.find(&shape);
+    if (found != spans_.end())
+        return found->second;
+    OutlineSpan span;
+    for (const auto* list : {&shape.fills, &shape.lines})
+        for (const StyledOutline& s : *list) {
+            for (const Point& p : s.outline.points)
+                span.points.Add(p.x, p.y);
+            pointsSpanned_ += s.outline.points.size();
+        }
+    for (const StyleSet& set : shape.styles)
+        for (const LineStyle& line : set.lines) {
+            const double pen = line.width * (std::max(1.0, line.miterLimit) + 0.5);
+            span.pen = std::max(span.pen, pen);
+            if (line.noHScale || line.noVScale)
+                span.fixedPen = std::max(span.fixedPen, pen);
+        }
+    return spans_.emplace(&shape, span).first->second;
+}
+
+// A system face's glyph is taken to stay within an em of its advance and
+// baseline.
+const Extent& Renderer::GlyphSpanOf(const Movie& movie, const TextCharacter& text)
+{
+    auto found = textSpans_.find(&text);
+    if (found != textSpans_.end())
+        return found->second;
     Extent local;
-    for (const TextRun& run : runs) {
+    for (const TextRun& run : text.runs) {
         const Character* c = movie.Find(run.fontId);
         if (!c || c->kind != Character::Kind::Font)
             continue;
@@ -87,7 +94,7 @@ void AddRuns(Extent& e, const Movie& movie, const std::vector<TextRun>& runs, co
                 local.AddBox(Matrix(), std::min(x, x + g.advance) - run.height, run.y - 2 * run.height,
                              std::max(x, x + g.advance) + run.height, run.y + run.height);
             else if (g.index < font.glyphs.size()) {
-                const Extent glyph = OutlinePoints(font.glyphs[g.index]);
+                const Extent& glyph = SpanOf(font.glyphs[g.index]).points;
                 if (!glyph.empty)
                     local.AddBox(Matrix::Translate(x, run.y) * Matrix::Scale(scale, scale), glyph.xMin, glyph.yMin,
                                  glyph.xMax, glyph.yMax);
@@ -95,11 +102,8 @@ void AddRuns(Extent& e, const Movie& movie, const std::vector<TextRun>& runs, co
             x += g.advance;
         }
     }
-    if (!local.empty)
-        AddBox(e, m, local.xMin, local.yMin, local.xMax, local.yMax);
+    return textSpans_.emplace(&text, local).first->second;
 }
-
-} // namespace
 
 void Renderer::AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix& m, double pixelScale, int nesting,
                         Extent& drawn, bool& everywhere)
@@ -109,15 +113,19 @@ void Renderer::AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix
     Extent own;
     switch (o.character->kind) {
     case Character::Kind::Shape:
-        AddOutlines(own, static_cast<const ShapeCharacter&>(*o.character).Shape(), m, pixelScale);
+        AddOutlines(own, SpanOf(static_cast<const ShapeCharacter&>(*o.character).Shape()), m, pixelScale);
         break;
     case Character::Kind::Morph:
-        AddOutlines(own, MorphShape(static_cast<const MorphCharacter&>(*o.character), o.place.ratio), m, pixelScale);
+        AddOutlines(own, SpanOf(MorphShape(static_cast<const MorphCharacter&>(*o.character), o.place.ratio)), m,
+                    pixelScale);
         break;
     case Character::Kind::Text: {
         const auto& text = static_cast<const TextCharacter&>(*o.character);
+        // Its declared bounds need not hold its glyphs.
         AddBox(own, m, text.bounds.xMin, text.bounds.yMin, text.bounds.xMax, text.bounds.yMax);
-        AddRuns(own, movie, text.runs, m * text.matrix);
+        const Extent& glyphs = GlyphSpanOf(movie, text);
+        if (!glyphs.empty)
+            AddBox(own, m * text.matrix, glyphs.xMin, glyphs.yMin, glyphs.xMax, glyphs.yMax);
         break;
     }
     case Character::Kind::EditText: {
@@ -136,7 +144,7 @@ void Renderer::AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix
     case Character::Kind::Sprite:
         if (o.sprite) {
             if (o.sprite->drawing)
-                AddOutlines(own, o.sprite->drawing->shape, m, pixelScale);
+                AddOutlines(own, SpanOf(o.sprite->drawing->shape), m, pixelScale);
             for (const auto& entry : o.sprite->Objects())
                 AddDrawn(movie, entry.second, m * entry.second.place.matrix, pixelScale, nesting + 1, own,
                          everywhere);
