@@ -95,6 +95,7 @@ public:
     void SetShapeImages(bool on) { renderer_.SetShapeImages(on); }
     const ShapeCache& ShapeImages() const { return renderer_.ShapeImages(); }
     size_t OutlinesRasterised() const { return renderer_.OutlinesRasterised(); }
+    size_t OutlinePointsSpanned() const { return renderer_.OutlinePointsSpanned(); }
     const FilterWork& FilterWorkDone() const { return renderer_.FilterWorkDone(); }
     // How much one Render may fill and filter (see DrawBudget); past it a
     // frame's filters go without blur, then the last picture is kept. A new

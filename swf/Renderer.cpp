@@ -175,6 +175,8 @@ bool Renderer::Render(const Movie& movie, const TimelineState& root, Quality qua
     if (cairo_surface_status(target_) != CAIRO_STATUS_SUCCESS || cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS)
         return false;
     FrameBudget budget(budget_);
+    spans_.clear();
+    textSpans_.clear();
     const double filteredBefore = filterWork_.plain;
     Context cx;
     cx.cr = cairo_create(target_);
@@ -454,19 +456,9 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
         DrawRuns(cx, text.runs, m * text.matrix, color, mask);
         break;
     }
-    case Character::Kind::EditText: {
-        TextFieldState* field = o.field.get();
-        if (!field) {
-            // Fields in buttons have no state of their own: the character's is kept.
-            const auto& character = static_cast<const EditTextCharacter&>(*o.character);
-            std::shared_ptr<TextFieldState>& kept = fields_[&character];
-            if (!kept)
-                kept = MakeFieldState(character, *cx.movie);
-            field = kept.get();
-        }
-        DrawField(cx, *field, m, color, mask);
+    case Character::Kind::EditText:
+        DrawField(cx, FieldOf(o, *cx.movie), m, color, mask);
         break;
-    }
     case Character::Kind::Sprite:
         if (o.sprite) {
             if (o.sprite->drawing)
@@ -527,13 +519,27 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
     }
 }
 
+TextFieldState& Renderer::FieldOf(const DisplayObject& o, const Movie& movie)
+{
+    if (o.field)
+        return *o.field;
+    // Fields in buttons have no state of their own: the character's is kept.
+    const auto& character = static_cast<const EditTextCharacter&>(*o.character);
+    std::shared_ptr<TextFieldState>& kept = fields_[&character];
+    if (!kept)
+        kept = MakeFieldState(character, movie);
+    return *kept;
+}
+
 const CompiledShape& Renderer::MorphShape(const MorphCharacter& morph, uint16_t ratio)
 {
     auto key = std::make_pair(&morph, ratio);
     auto it = morphs_.find(key);
     if (it == morphs_.end()) {
-        if (morphs_.size() >= kMaxMorphCache)
+        if (morphs_.size() >= kMaxMorphCache) {
             morphs_.clear();
+            spans_.clear();
+        }
         it = morphs_.emplace(key, std::make_unique<CompiledShape>(CompileMorph(morph.source, ratio / 65535.0))).first;
     }
     return *it->second;

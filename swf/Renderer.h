@@ -49,8 +49,18 @@ public:
     const ShapeCache& ShapeImages() const { return shapeImages_; }
     // Fills and strokes of shapes rasterised so far, directly or into kept images.
     size_t OutlinesRasterised() const { return outlinesRasterised_; }
+    // Points of outlines looked at so far to size layers.
+    size_t OutlinePointsSpanned() const { return pointsSpanned_; }
     // The work of the filters applied so far.
     const FilterWork& FilterWorkDone() const { return filterWork_; }
+
+    // What a shape's outlines' points span in its own space, and its
+    // widest pens (all, and those that do not scale) times how far a join
+    // reaches in widths.
+    struct OutlineSpan {
+        Extent points;
+        double pen = 0, fixedPen = 0;
+    };
 
 private:
     struct Context;
@@ -72,12 +82,19 @@ private:
     // The same inside the current clip, which the layer spans.
     void DrawLayerInClip(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color,
                          int nesting);
+    // Found once a frame: a layer inside a layer asks again.
+    const OutlineSpan& SpanOf(const CompiledShape& shape);
+    // Where static text's glyphs lie, in the text's own space.
+    const Extent& GlyphSpanOf(const Movie& movie, const TextCharacter& text);
     // Adds to `drawn` where `o` drawn through `m` may colour device pixels:
     // what it draws, widened by its pens and by its filters' reach (its
     // own and its children's). Sets `everywhere` when a filter may colour
     // pixels however far from anything drawn.
     void AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix& m, double pixelScale, int nesting,
                   Extent& drawn, bool& everywhere);
+    // The field an edit text object shows: its own, or for a field in a
+    // button, one kept for the character.
+    TextFieldState& FieldOf(const DisplayObject& o, const Movie& movie);
     // The outlines of a morph at a ratio, compiled once.
     const CompiledShape& MorphShape(const MorphCharacter& morph, uint16_t ratio);
     void DrawShape(Context& cx, const CompiledShape& shape, const Matrix& m, const ColorTransform& color, bool mask,
@@ -137,6 +154,11 @@ private:
     ShapeCache shapeImages_;
     bool shapeImagesOn_ = true;
     size_t outlinesRasterised_ = 0;
+    // The spans of shapes and texts found in this frame (shapes, drawings
+    // and morphs are only known not to change or go within one frame).
+    std::unordered_map<const CompiledShape*, OutlineSpan> spans_;
+    std::unordered_map<const TextCharacter*, Extent> textSpans_;
+    size_t pointsSpanned_ = 0;
     FilterScratch filterScratch_;
     FilterWork filterWork_;
     std::set<uint16_t> videoReported_; // video streams whose problem was logged

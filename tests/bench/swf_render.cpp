@@ -18,7 +18,9 @@
 // stage: a script's line zigzagging 10,000 and 20,000 times, fills of
 // 20,000 and 45,000 edges and of 10,000 curves, each drawn twice with a
 // fresh player; and a movie's own 5,000-segment stroke fading in over 30
-// frames, where after_first_cpu_ms is the worst Render after the first.
+// frames, where after_first_cpu_ms is the worst Render after the first;
+// and 2,000 tiny copies of a 45,000-edge fill inside 14 nested glowing
+// clips, drawn three times, each layer sized by what it draws.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -251,6 +253,49 @@ swftest::Bytes FadingStroke()
     return w.File(swftest::Container::Zlib);
 }
 
+// `copies` small copies of a fill of `edges` edges in a clip, nested in
+// `levels` clips each with a glow.
+swftest::Bytes GlowingCopies(int edges, int copies, int levels)
+{
+    swftest::MovieWriter w(kWidth, kHeight, 30);
+    swftest::ShapeBuilder s;
+    s.Style(0, s.Solid({40, 160, 60, 200}), 0);
+    s.MoveTo(0, 0);
+    for (int i = 1; i < edges; ++i)
+        s.LineTo(ZigzagX(i) * 20, ZigzagY(i) * 20);
+    s.LineTo(0, 0);
+    w.Shape(1, s);
+    swftest::MovieWriter inner(kWidth, kHeight, 30);
+    for (int i = 0; i < copies; ++i) {
+        swftest::Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix.a = p.matrix.d = 0.01;
+        p.matrix.tx = (i % 100) * 200;
+        p.matrix.ty = (i / 100) * 200;
+        inner.PlaceObject2(p);
+    }
+    inner.ShowFrame();
+    w.Sprite(2, inner);
+    const swftest::Bytes glow = swftest::Filters::List({swftest::Filters::Glow({0, 0, 255}, 2, 2, 1)});
+    for (int level = 0; level < levels; ++level) {
+        swftest::MovieWriter outer(kWidth, kHeight, 30);
+        swftest::Place p;
+        p.character = 2 + level;
+        p.filters = glow;
+        outer.PlaceObject3(p);
+        outer.ShowFrame();
+        w.Sprite(static_cast<uint16_t>(3 + level), outer);
+    }
+    swftest::Place p;
+    p.character = 2 + levels;
+    p.filters = glow;
+    w.PlaceObject3(p);
+    w.ShowFrame();
+    return w.File(swftest::Container::Zlib);
+}
+
 void RenderOutlines(benchmark::State& state)
 {
     const struct {
@@ -264,6 +309,7 @@ void RenderOutlines(benchmark::State& state)
         {"fill of 45,000 edges", ZigzagFill(45000, false), 2},
         {"fill of 10,000 curves", ZigzagFill(10000, true), 2},
         {"5,000-segment stroke fading in", FadingStroke(), 30},
+        {"2,000 copies of a 45,000-edge fill in 14 glowing clips", GlowingCopies(45000, 2000, 13), 3},
     };
     const auto& kind = kinds[state.range(0)];
     state.SetLabel(kind.label);
@@ -296,7 +342,7 @@ void RenderOutlines(benchmark::State& state)
 BENCHMARK(RenderBusy)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderBusyCold)->ArgsProduct({{2}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderPiled)->DenseRange(0, 12)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RenderOutlines)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RenderOutlines)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

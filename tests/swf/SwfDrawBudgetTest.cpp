@@ -205,6 +205,59 @@ TEST(SwfDrawBudget, AFiltersWorkFollowsTheSizeOfWhatItFilters)
     }
 }
 
+// `copies` copies of a square in a clip nested in `levels` glowing clips.
+Bytes GlowingClipsOfSquares(int copies, int levels)
+{
+    MovieWriter w(400, 400);
+    ShapeBuilder s;
+    s.Box(0, 0, 200, 200, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    MovieWriter squares(400, 400);
+    for (int i = 0; i < copies; ++i) {
+        Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = Mat::Move(i * 200, 0);
+        squares.PlaceObject2(p);
+    }
+    squares.ShowFrame();
+    w.Sprite(2, squares);
+    for (int level = 0; level < levels; ++level) {
+        MovieWriter clip(400, 400);
+        Place p;
+        p.character = 2 + level;
+        if (level > 0)
+            p.filters = ButtonGlow();
+        clip.PlaceObject3(p);
+        clip.ShowFrame();
+        w.Sprite(static_cast<uint16_t>(3 + level), clip);
+    }
+    Place p;
+    p.character = 2 + levels;
+    p.filters = ButtonGlow();
+    w.PlaceObject3(p);
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfDrawBudget, ALayerLooksAtEachShapesOutlinesOnceAFrame)
+{
+    // Sizing a layer looks at the points of what it draws: once a frame
+    // for each shape, however often it is placed or layers nest around it.
+    TestPlayer one;
+    ASSERT_TRUE(Load(one, GlowingClipsOfSquares(1, 1)));
+    Draw(one, 400, 400);
+    const size_t square = one.OutlinePointsSpanned();
+    ASSERT_GT(square, 0u);
+    TestPlayer many;
+    ASSERT_TRUE(Load(many, GlowingClipsOfSquares(20, 10)));
+    Draw(many, 400, 400);
+    EXPECT_EQ(many.OutlinePointsSpanned(), square);
+    Draw(many, 400, 400);
+    EXPECT_EQ(many.OutlinePointsSpanned(), 2 * square) << "the next frame looks again";
+}
+
 TEST(SwfDrawBudget, BlendingIsPaidForByThePixelsItPutsDownBeforeItStarts)
 {
     // 40 full-stage squares (10,000 pixels each) with a blend mode, under

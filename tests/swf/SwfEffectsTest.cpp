@@ -277,6 +277,52 @@ TEST(SwfEffects, FiltersColourAsFarAsTheyReachWhateverTheSquaresSize)
     }
 }
 
+TEST(SwfEffects, TextPastItsDeclaredBoundsKeepsItsGlyphsUnderAFilter)
+{
+    // A red glyph square drawn outside what its character declares, under a
+    // glow, and a pixel inside that square.
+    const auto staticText = [](MovieWriter& w) {
+        // The baseline 20 px above the bounds' top: the square spans 24..40 px.
+        w.Add(TextTag(2, 1, 400, {255, 0, 0}, 200, -400, {{0, 400}}));
+        return Mat::Move(0, 1200);
+    };
+    const auto growingField = [](MovieWriter& w) {
+        // Declared 10 px wide, sized to "AAA": the third square spans 42..58 px.
+        EditText field;
+        field.x1 = 200;
+        field.y1 = 600;
+        field.height = 400;
+        field.color = {255, 0, 0, 255};
+        field.text = "AAA";
+        field.autoSize = true;
+        field.useOutlines = true;
+        w.Add(field.Encode());
+        return Mat::Move(0, 1400);
+    };
+    const struct {
+        const char* name;
+        std::function<Mat(MovieWriter&)> add;
+        int x, y;
+    } cases[] = {
+        {"static text whose glyphs lie above its bounds", staticText, 17, 32},
+        {"a field grown to its text", growingField, 50, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieWriter w(100, 100);
+        auto glyphs = TestGlyphs();
+        w.Add(Font2Tag(1, glyphs));
+        Place p;
+        p.character = 2;
+        p.hasMatrix = true;
+        p.matrix = c.add(w);
+        p.filters = Filters::List({Filters::Glow({0, 0, 255}, 2, 2, 1)});
+        w.PlaceObject3(p);
+        w.ShowFrame();
+        EXPECT_TRUE(Near(DrawFile(w.File()).At(c.x, c.y), kRed));
+    }
+}
+
 TEST(SwfEffects, FiltersApplyInOrderAndCachingDrawsTheSame)
 {
     // Blur, then swap red and blue: the blurred edge is blue.
