@@ -34,6 +34,51 @@ double DevicePixels(cairo_t* cr, double x0, double y0, double x1, double y1)
 // finest quality.
 constexpr double kFinestTolerance = 0.15;
 
+// How many edges of one outline pass through each row. The rasteriser
+// keeps a row's edges sorted across it; edges that cross make it sort
+// again at every sub-row, work that grows with the square of their number.
+class RowCrowd {
+public:
+    void Add(double top, double bottom)
+    {
+        if (!(std::isfinite(top) && std::isfinite(bottom)))
+            return;
+        spans_.push_back({std::floor(top), std::floor(bottom)});
+        first_ = std::min(first_, spans_.back().first);
+        last_ = std::max(last_, spans_.back().last);
+    }
+    // The square of each row's edges, summed over the rows.
+    double PairSteps() const
+    {
+        if (spans_.empty())
+            return 0;
+        // Rows are counted in bands of `band` rows when the outline spans
+        // more than kBands of them, each band as crowded as all the edges
+        // touching it.
+        constexpr double kBands = 1 << 14;
+        const double band = std::max(1.0, std::ceil((last_ - first_ + 1) / kBands));
+        const size_t bands = static_cast<size_t>((last_ - first_) / band) + 1;
+        std::vector<double> starting(bands + 1, 0);
+        for (const Span& s : spans_) {
+            starting[static_cast<size_t>((s.first - first_) / band)] += 1;
+            starting[static_cast<size_t>((s.last - first_) / band) + 1] -= 1;
+        }
+        double passing = 0, total = 0;
+        for (size_t i = 0; i < bands; ++i) {
+            passing += starting[i];
+            total += passing * passing * band;
+        }
+        return total;
+    }
+
+private:
+    struct Span {
+        double first, last;
+    };
+    std::vector<Span> spans_;
+    double first_ = HUGE_VAL, last_ = -HUGE_VAL;
+};
+
 } // namespace
 
 bool FrameBudget::Fill(double pixels)
@@ -83,12 +128,18 @@ double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip
         const double from = std::max(std::min(a, b) - pen / 2, low), to = std::min(std::max(a, b) + pen / 2, high);
         return to > from ? to - from : 0;
     };
+    RowCrowd crowd;
     const auto edge = [&](const Point& a, const Point& b) {
         // A level edge of a fill bounds no row: the rasteriser drops it.
-        if (pen == 0 && a.y == b.y)
+        if (pen == 0 && a.y == b.y) {
             steps += 1;
-        else
-            steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
+            return;
+        }
+        steps += span(a.x, b.x, clip.left, clip.right) + span(a.y, b.y, clip.top, clip.bottom) + 1;
+        const double from = std::max(std::min(a.y, b.y) - pen / 2, clip.top);
+        const double to = std::min(std::max(a.y, b.y) + pen / 2, clip.bottom);
+        if (to >= from)
+            crowd.Add(from, to);
     };
     const auto device = [&](const Point& p) {
         return Point{m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
@@ -120,7 +171,7 @@ double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip
         }
         }
     }
-    const double work = (pen > 0 ? 2 : 1) * steps * kEdgeStepPixels;
+    const double work = (pen > 0 ? 2 : 1) * (steps * kEdgeStepPixels + crowd.PairSteps() * kCrossingPixels);
     return std::isfinite(work) ? work : HUGE_VAL;
 }
 

@@ -74,6 +74,11 @@ double ClipPixels(cairo_t* cr);
 // fill's edges takes as long as filling 50 to 370 pixels: the most for
 // edges that cross many others.
 constexpr double kEdgeStepPixels = 128;
+// Edges that cross within a row are sorted again at each of its sub-rows:
+// for each row, the square of the edges passing through it takes as long
+// as filling this many pixels each. Measured on thousands of edges crossing
+// in a few rows, 0.1 to 0.4; the lower figure for the sides of a stroke.
+constexpr double kCrossingPixels = 0.1;
 
 // Where drawing lands, in device pixels.
 struct DeviceBox {
@@ -82,8 +87,9 @@ struct DeviceBox {
 // The work of scan-converting `outline` drawn through `m` (to device
 // pixels) inside `clip`, in pixels: each edge costs kEdgeStepPixels for
 // each row and column it spans and for one more, a level edge of a fill
-// only the one. A stroke `pen` device pixels wide has two sides, each
-// reaching past its ends.
+// only the one; and each row kCrossingPixels for the square of the edges
+// passing through it. A stroke `pen` device pixels wide has two sides,
+// each reaching past its ends.
 double EdgePixels(const Outline& outline, const Matrix& m, const DeviceBox& clip, double pen);
 // The same inside the current clip of `cr`.
 double EdgePixels(cairo_t* cr, const Outline& outline, const Matrix& m, double pen);

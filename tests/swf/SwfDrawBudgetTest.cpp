@@ -443,4 +443,50 @@ TEST(SwfDrawBudget, AScriptLineOfManySegmentsIsChargedForThem)
     EXPECT_FALSE(drawn(400));
 }
 
+// A fill whose `edges` edges each cross a 100-pixel square from one
+// scattered point to the next, placed shrunk to 15 pixels: the edges cross
+// one another in a few rows.
+Bytes CrowdedFill(int edges)
+{
+    MovieWriter w(100, 100);
+    ShapeBuilder s;
+    s.Style(0, s.Solid({0, 255, 0}), 0);
+    s.MoveTo(0, 0);
+    for (int i = 1; i < edges; ++i)
+        s.LineTo(i * 389 % 100 * 20, i * 613 % 100 * 20);
+    s.LineTo(0, 0);
+    w.Shape(1, s);
+    Place p;
+    p.depth = 1;
+    p.character = 1;
+    p.hasMatrix = true;
+    p.matrix.a = p.matrix.d = 0.15;
+    p.matrix.tx = p.matrix.ty = 400;
+    w.PlaceObject2(p);
+    w.ShowFrame();
+    return w.File();
+}
+
+TEST(SwfDrawBudget, EdgesCrossingInFewRowsAreChargedForEachOther)
+{
+    // The rasteriser sorts a row's edges again wherever they cross: tens of
+    // thousands in one small shape take seconds, though each spans few rows.
+    const struct {
+        const char* name;
+        int edges;
+        bool drawn;
+    } cases[] = {
+        {"4,500 edges", 4500, true},
+        {"45,000 edges", 45000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Logged r;
+        ASSERT_TRUE(Load(r.player, CrowdedFill(c.edges)));
+        Draw(r.player);
+        EXPECT_EQ(r.player.OutlinesRasterised(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(CountLines(r.log, kLastPictureKept), c.drawn ? 0u : 1u);
+    }
+}
+
 } // namespace
