@@ -104,9 +104,10 @@ void Player::DropMovie()
     drag_ = Drag();
     hovered_ = pressed_ = ButtonRef();
     drawnWidth_ = drawnHeight_ = 0;
-    TellMovieEnd();
     budget_ = std::make_unique<ObjectBudget>();
     ResetScripts();
+    // Told once the old scripts' data is freed: the rows are made then.
+    TellMovieEnd();
 }
 
 void Player::TellMovieEnd()
