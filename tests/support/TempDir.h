@@ -37,9 +37,12 @@ public:
             ::unsetenv(kSharedVariable);
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        // A link's own permissions are never checked; changing them would
+        // change the file it leads to, which may be outside the folder.
         for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
              it.increment(ignored))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            if (!it->is_symlink(ignored))
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
