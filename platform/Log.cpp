@@ -70,7 +70,14 @@ void PAL_Impl::System_Log(const char* format, ...) {
 void PAL_Impl::PostError(const char* message) {
     const std::string text = message ? message : "";
     CopyToBuffer(errorText_, text);
+    errorCause_.clear();
     WriteLogLine(text);  // the log keeps the whole text
+}
+
+void PAL_Impl::PostError(const char* message, const std::string& cause) {
+    PostError(message);
+    errorCause_ = cause;
+    WriteLogLine(cause);
 }
 
 const char* PAL_Impl::System_GetErrorMessage() {

@@ -220,6 +220,12 @@ public:
     // Posting an error: one log line and the last-error text.
     void PostError(const char* message);
     void PostError(const std::string& message) { PostError(message.c_str()); }
+    // An error whose cause the host told: the cause is logged on the line
+    // after it and kept beside the last-error text, whose own wording stays.
+    void PostError(const char* message, const std::string& cause);
+    // The cause of the last error posted, as its log line gives it; empty
+    // when that error came without one.
+    const std::string& LastErrorCause() const { return errorCause_; }
 
 private:
     friend PAL* palCreate(int version);
@@ -308,6 +314,7 @@ private:
     // the enumeration and Ini_GetString live in fixed buffers: a caller may
     // keep the pointer across later calls, which change only the contents.
     char errorText_[4096] = {};
+    std::string errorCause_;
     std::string programFolder_;  // with its trailing '/'
     bool active_ = false;
     int startDepth_ = 0;

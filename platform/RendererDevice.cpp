@@ -8,8 +8,7 @@
 
 bool PAL_Impl::CreateDevice() {
     if (!device_->Create(*window_, screenWidth_, screenHeight_, zBuffer_, fpsLimit_ == -1)) {
-        PostError("Can't create D3D device");
-        System_Log("OpenGL: %s", device_->LastError().c_str());
+        PostError("Can't create D3D device", "OpenGL: " + device_->LastError());
         return false;
     }
     System_Log("D3D Driver: %s", device_->DriverName().c_str());

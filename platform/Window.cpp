@@ -11,13 +11,11 @@ bool PAL_Impl::CreateMainWindow() {
     if (parentWindow_)
         windowed_ = true;  // child-window mode always runs windowed
     if (!Window::InitVideo()) {
-        PostError("Can't register window class");
-        System_Log("SDL: %s", Window::VideoStartError().c_str());
+        PostError("Can't register window class", "SDL: " + Window::VideoStartError());
         return false;
     }
     if (!window_->Create(title_, screenWidth_, screenHeight_, !windowed_)) {
-        PostError("Can't create window");
-        System_Log("SDL: %s", window_->LastError().c_str());
+        PostError("Can't create window", "SDL: " + window_->LastError());
         return false;
     }
     if (!iconName_.empty())

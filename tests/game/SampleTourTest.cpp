@@ -423,7 +423,8 @@ TEST_F(SampleTour, StopsOnAnExpressionThatDoesNotCompileNamingItsLine)
 
 // A tour passes only when every step ran and the game log holds no Error
 // row; otherwise the player says which step did not run or which row it
-// was, and ends with a code that is not 0. However it ends, the game's
+// was, on standard output and on standard error, and ends with a code that
+// is not 0. However it ends, the game's
 // end-of-game save has run: a closed terminal (a hang-up) ends it as an
 // interrupt or a termination does. The signals come from the tour itself
 // (a shell whose parent is the player, started through a pipe, as
@@ -449,6 +450,8 @@ TEST_P(SampleTourCutShort, FailsNamingTheCauseAfterTheEndOfGameSave)
                                  " GM:GetCurrPlayer().gameState:SetState('ended', 'saved')\n";
     EXPECT_EQ(GetParam().code, PlayText(progress + GetParam().tour, log)) << FileContents(Stderr()) << log;
     EXPECT_NE(std::string::npos, log.find(GetParam().row)) << log;
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find(GetParam().row))
+        << "the cause is said on standard error too: " << FileContents(Stderr());
     const TourLog tour = ReadTourLog(log);
     EXPECT_TRUE(tour.failed) << log;
     EXPECT_FALSE(tour.ended) << "no \"Tour ended.\" row: " << log;
@@ -465,6 +468,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Tour failed: the game ended before step 5 (line 5) ran: snapshot first"},
         CutShortCase{"HungUp", "wait 2\nlua io.popen('kill -HUP $PPID'):close()\nwait 30\nsnapshot first\nwait 1\n", 3,
                      "Tour failed: the game ended before step 5 (line 5) ran: snapshot first"},
+        CutShortCase{"StepFails", "wait 2\nuntil 3 Sample.screenName == \"nowhere\"\nwait 1\n", 3,
+                     "Tour failed at step 3 (line 3): until 3 Sample.screenName == \"nowhere\""},
         // Every step runs, while the game reports an error in every frame.
         CutShortCase{"ScriptRaisesEveryFrame",
                      "wait 2\nlua subtitles_timer = { Update = function() error('broken on purpose') end }\n"

@@ -92,8 +92,8 @@ public:
                 continue;
             if (g_hooks.quit) {
                 Report("Tour step " + number + ": " + step.text + " (not run: the game has ended)");
-                Report("Tour failed: the game ended before step " + number + " (line " + std::to_string(step.line) +
-                       ") ran: " + step.text);
+                ReportFailure("Tour failed: the game ended before step " + number + " (line " +
+                              std::to_string(step.line) + ") ran: " + step.text);
                 return false;
             }
             if (step.verb == tour::Verb::When) {
@@ -106,7 +106,8 @@ public:
             }
             Report("Tour step " + number + ": " + step.text);
             if (!Play(step)) {
-                Report("Tour failed at step " + number + " (line " + std::to_string(step.line) + "): " + step.text);
+                ReportFailure("Tour failed at step " + number + " (line " + std::to_string(step.line) +
+                              "): " + step.text);
                 return false;
             }
         }
@@ -127,6 +128,14 @@ public:
         CLog::Instance().Info(HtmlEscape(row));
         if (PAL_Impl* pal = PAL_Impl::Instance())
             pal->System_Log("%s", row.c_str());
+    }
+
+    // A row that says why the tour fails: also on standard error, where a
+    // caller that keeps only the errors finds it.
+    static void ReportFailure(const std::string& row)
+    {
+        Report(row);
+        std::cerr << row << std::endl;
     }
 
 private:
@@ -195,7 +204,7 @@ private:
     {
         const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
         if (scancode == SDL_SCANCODE_UNKNOWN) {
-            Report("Tour: no key is named \"" + name + "\"");
+            ReportFailure("Tour: no key is named \"" + name + "\"");
             return false;
         }
         for (bool down : {true, false}) {

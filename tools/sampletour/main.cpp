@@ -7,22 +7,31 @@
 //
 // Usage (from a folder holding the game's app.ini and data):
 //   sample_tour <tour file> <snapshot folder> [frame milliseconds, default 16]
-// Exit code: 0 when every step ran and the game log holds no Error row,
-// 1 when the game did not start, 2 for a tour that cannot be read, 3 when a
-// step failed or the game ended before every step had run, 4 when the game
-// log holds an Error row (the first one is named).
+// The game starts as `game` starts it (GameStart.h), with its checks, its
+// messages and its codes. Every failure says why on standard error.
+// Exit code:
+//   0 every step ran and the game log holds no Error row;
+//   1 the game cannot start (no data folder, scripts without a start
+//     function, a display too small or in portrait, a data folder another
+//     game holds), as for `game`;
+//   2 the tour cannot be read (before the game starts), or no display can
+//     show the game's window, as for `game`;
+//   3 a step failed or the game ended before every step had run (the first
+//     step not run is named), or no window with a drawing device can be
+//     made, as for `game`;
+//   4 the game log holds an Error row (the first one is named).
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "Norvane/Core/Log/Log.h"
-#include "src/Base/GameApp.h"
-#include "src/Base/DataFolderCheck.h"
+#include "src/Base/GameStart.h"
 #include "host/FileSystem.h"
 #include "tools/sampletour/TourRunner.h"
 
@@ -80,31 +89,30 @@ int main(int argc, char** argv)
     }
     const fs::path shots = fs::absolute(argv[2]);
 
-    if (!CheckDataFolder())
-        return 1;
-    GameApp app;
-    if (!app.GameApp::Initiate() || app.StartFunctionMissing())
-        return 1;
+    std::optional<GameApp> app;
+    const int start = StartGame(app);
+    if (start != kGameStarted)
+        return start;
     bool played = false;
     {
-        TourRunner runner(app, shots, frameMs);
+        TourRunner runner(*app, shots, frameMs);
         played = runner.Run(tourSteps.steps);
         if (!runner.GameEnded()) {
             TourRunner::Report("Tour: the tour is over; the game ends");
-            app.PerformExit();
+            app->PerformExit();
             runner.Frame();
         }
         if (!played) {
-            TourRunner::Report("Tour ended with a failed step.");
+            TourRunner::ReportFailure("Tour ended with a failed step.");
             return 3;
         }
         // A script that fails every frame still lets every step run; the
         // tour has not passed while its log reports an error.
         std::string error;
         if (CLog::Instance().FirstError(error)) {
-            TourRunner::Report("Tour failed: the game log holds an Error row: " + PlainLogText(error));
-            TourRunner::Report("Tour ended with an error in the game log: " +
-                               host::MapWindowsPath(CLog::Instance().PagePath()));
+            TourRunner::ReportFailure("Tour failed: the game log holds an Error row: " + PlainLogText(error));
+            TourRunner::ReportFailure("Tour ended with an error in the game log: " +
+                                      host::MapWindowsPath(CLog::Instance().PagePath()));
             return 4;
         }
         TourRunner::Report("Tour ended.");
