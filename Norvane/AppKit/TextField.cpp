@@ -8,6 +8,8 @@
 
 #include "Norvane/AppKit/ControlDrawing.h"
 #include "Norvane/AppKit/TextEntity.h"
+#include "Norvane/Core/Log/Log.h"
+#include "Norvane/Core/Log/LogPath.h"
 #include "Norvane/Core/Resources/ResourceManager.h"
 #include "Norvane/Engine/EntityRef.h"
 #include "framework/Engine.h"
@@ -114,11 +116,17 @@ void CTextField::Update(float dt)
     m_cursorVisible = static_cast<long long>(2.0f * m_blinkTime / m_blinkPeriod) % 2 == 0;
 }
 
-void CTextField::Render()
+palFont* CTextField::FindFont()
 {
     const AttributeValue* fontName = FindAttribute(FONT_ATTRIBUTE);
-    if (!fontName || !std::holds_alternative<std::string>(*fontName))
-        return;
+    if (!fontName) {
+        WarnOfNoFont("the attribute \"" + std::string(FONT_ATTRIBUTE) + "\" is not set");
+        return nullptr;
+    }
+    if (!std::holds_alternative<std::string>(*fontName)) {
+        WarnOfNoFont("the attribute \"" + std::string(FONT_ATTRIBUTE) + "\" is a number, not a font file's name");
+        return nullptr;
+    }
     // The cache keeps every font it made for the life of the program, so
     // the one found stays good while the name is the same; a font not found
     // is asked for again, as it may appear later.
@@ -127,7 +135,23 @@ void CTextField::Render()
         m_font = CResourceManager::Instance()->GetFont(name, true, false);
         m_fontName = name;
     }
-    palFont* font = m_font.GetValue();
+    if (!m_font.GetValue())
+        WarnOfNoFont("the font " + LogPath(name) + " cannot be loaded");
+    return m_font.GetValue();
+}
+
+void CTextField::WarnOfNoFont(const std::string& why)
+{
+    // Once in the field's life: it is drawn every frame.
+    if (m_warnedOfNoFont)
+        return;
+    m_warnedOfNoFont = true;
+    CLog::Instance().Warning("Text field \"" + HtmlEscape(GetFullName()) + "\" draws nothing: " + why + ".");
+}
+
+void CTextField::Render()
+{
+    palFont* font = FindFont();
     if (!font)
         return;
     CFontSettingsSaver saved(*font);

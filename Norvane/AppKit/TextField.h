@@ -47,6 +47,10 @@ public:
 private:
     // One character typed this frame.
     void Type(int codePoint);
+    // The font of the attribute "Font name"; null, with a warning the first
+    // time, when there is none to draw with.
+    palFont* FindFont();
+    void WarnOfNoFont(const std::string& why);
 
     bool m_editable = false;
     float m_blinkPeriod = 1.2f;
@@ -62,6 +66,7 @@ private:
     // The font of the attribute "Font name" as last found, and that name.
     CResourceManager::FontPointer m_font;
     std::string m_fontName;
+    bool m_warnedOfNoFont = false;
 };
 
 // The number of UTF-8 characters of the text.

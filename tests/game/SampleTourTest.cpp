@@ -257,6 +257,31 @@ protected:
 
     fs::path Players() const { return DataFolder() / "data"; }
     fs::path Shots() const { return fs::path(m_root.Path()) / "shots"; }
+
+    // The players screen as the tour left it twice: with Ada typed into the
+    // name field (players_name), and once "New player" took the name and
+    // emptied the field (players). The typed name is drawn in the field,
+    // and the "New player" title keeps inside its plate's rim (the plate
+    // spans x 332 to 492; its rim takes the outer 4 pixels).
+    void ExpectPlayersScreenDrawsTheNameAndFitsItsTitles(const std::set<std::string>& taken)
+    {
+        ASSERT_TRUE(taken.count("players_name"));
+        ASSERT_TRUE(taken.count("players"));
+        const host::Image typed = ReadPng(Shots() / "players_name.png");
+        const host::Image emptied = ReadPng(Shots() / "players.png");
+        // The field where Sample.ShowPlayers puts it: at (387, 140), 250 x 36.
+        int changed = 0;
+        for (int y = 140; y < 176; ++y)
+            for (int x = 387; x < 637; ++x)
+                changed += Near(ColourAt(typed, x, y), ColourAt(emptied, x, y), 40) ? 0 : 1;
+        EXPECT_GE(changed, 200) << "the name typed into the field is drawn";
+        for (const host::Image* shot : {&typed, &emptied}) {
+            SCOPED_TRACE(shot == &typed ? "players_name" : "players");
+            EXPECT_GE(CountIn(*shot, 336, 616, 488, 664, White), 100) << "the title of \"New player\"";
+            EXPECT_EQ(0, CountIn(*shot, 300, 616, 336, 664, White) + CountIn(*shot, 488, 616, 530, 664, White))
+                << "the title of \"New player\" runs past its plate";
+        }
+    }
 };
 
 // The element's checksum as stored beside it, and as computed again.
@@ -384,6 +409,8 @@ TEST_F(SampleTour, PlaysEveryScreenKeepsTheProgressAndGoesOnFromItNextTime)
         EXPECT_GE(CountIn(image, box.x0, box.y0, box.x1, box.y1, box.colour), box.atLeast)
             << box.snapshot << ": " << box.what;
     }
+    if (players)
+        ExpectPlayersScreenDrawsTheNameAndFitsItsTitles(taken);
 
     // A second run: the same player is current, the progress is there, and
     // the menu's Play goes where the first run stopped.

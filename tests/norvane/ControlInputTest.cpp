@@ -14,6 +14,8 @@
 #include "platform/Sprite.h"
 #include "tests/support/FolderBesideProgram.h"
 #include "support/ControlFixture.h"
+#include "support/CountOf.h"
+#include "support/LogInTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -788,6 +790,43 @@ TEST_F(ControlInputTest, TextFieldFollowsItsFontAttributeAndAFontThatAppearsLate
     EXPECT_EQ(lit(), GlyphW * GlyphH);
     field->SetAttribute("Font name", later);
     EXPECT_EQ(lit(), 2 * GlyphW * GlyphH);
+}
+
+// A field with no font to draw with says so in one Warning row naming it
+// and why, however many frames it is drawn; a field with a font says
+// nothing.
+TEST_F(ControlInputTest, TextFieldWithoutAFontSaysSoOnce)
+{
+    testsupport::LogInTempFolder log;
+    const std::string font = PutFont("named.fnt");
+    const struct {
+        const char* field;
+        std::string setFont;  // script text that sets the field f's font; empty for none
+        std::string why;      // the end of the row; empty for no row
+    } cases[] = {
+        {"unset", "", "the attribute \"Font name\" is not set."},
+        {"number", "f:SetAttribute('Font name', 12)", "the attribute \"Font name\" is a number, not a font file's name."},
+        {"missing", "f:SetAttribute('Font name', 'no/such.fnt')", "the font no/such.fnt cannot be loaded."},
+        {"named", "f:SetAttribute('Font name', '" + font + "')", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        scripts->DoString(std::string("f = CreateTextField() f:SetName('") + c.field +
+                          "') f:SetRect(0, 0, 40, 10) f:SetXY(32, 24) f:SetEditable(true) f:SetText('ab') " +
+                          c.setFont);
+        for (int frame = 0; frame < 3; ++frame) {
+            RunFrame();
+            Drawn();
+        }
+        scripts->DoString("f:Destroy() f = nil");
+        RunFrame();
+        const std::string text = log.Text();
+        const std::string row = std::string("Text field \"") + c.field + "\" draws nothing: ";
+        EXPECT_EQ(c.why.empty() ? 0 : 1, CountOf(text, row)) << text;
+        if (!c.why.empty())
+            EXPECT_EQ(1, CountOf(text, row + c.why)) << text;
+    }
+    EXPECT_TRUE(scriptErrors.empty());
 }
 
 TEST_F(ControlInputTest, TextFieldBarBlinksFromTheLastChangeByTyping)

@@ -223,20 +223,31 @@ TEST_F(ScriptManagerTest, AFileThatCannotBeReadIsOneErrorNamingIt)
 
 // Lua's own dofile and loadfile read a script's file as the engine does:
 // what cannot be read is refused at once (dofile raises, loadfile gives nil
-// and the message, as Lua's own do), a good file runs or loads as before.
+// and the message, as Lua's own do), a good file runs or loads as before,
+// compiled ones too, with or without a "#!" line before them.
 TEST_F(ScriptManagerTest, LuasDoFileAndLoadFileRefuseWhatTheEngineRefuses)
 {
     using testsupport::InPlace;
+    const std::string source = "return ..., 'second'";
+    scripts->DoString("compiled = string.dump(loadstring(\"" + source + "\"))");
+    const std::string compiled = luabind::object_cast<std::string>(luabind::globals(scripts->GetState())["compiled"]);
+    scripts->DoString("compiled = nil");
     const struct {
+        const char* what;
         InPlace state;
-        const char* error;  // empty for the good file, which returns its own name
+        std::string text;
+        const char* error;  // empty for a good file, which returns its own name
     } rows[] = {
-        {InPlace::File, ""},
-        {InPlace::Pipe, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
-        {InPlace::LinkToDevZero, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
-        {InPlace::Folder, "cannot read ${file}: Is a directory"},
-        {InPlace::PastBound, "cannot read ${file}: larger than a script may be"},
-        {InPlace::NoPermission, "cannot open ${file}: Permission denied"},
+        {"script", InPlace::File, source, ""},
+        {"script after a #! line", InPlace::File, "#!/usr/bin/lua\n" + source, ""},
+        {"compiled chunk", InPlace::File, compiled, ""},
+        {"compiled chunk after a #! line", InPlace::File, "#!/usr/bin/lua\n" + compiled, ""},
+        {"pipe", InPlace::Pipe, source, "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {"link to a device", InPlace::LinkToDevZero, source,
+         "cannot open ${file}: not a file but a named pipe, a device or a socket"},
+        {"folder", InPlace::Folder, source, "cannot read ${file}: Is a directory"},
+        {"file past the bound", InPlace::PastBound, source, "cannot read ${file}: larger than a script may be"},
+        {"file nobody may read", InPlace::NoPermission, source, "cannot open ${file}: Permission denied"},
     };
     // What each function gave, as text: "raised: <message>", "nil: <message>"
     // or "ran: <the chunk's results>".
@@ -255,9 +266,9 @@ TEST_F(ScriptManagerTest, LuasDoFileAndLoadFileRefuseWhatTheEngineRefuses)
     int number = 0;
     for (const auto& row : rows) {
         for (const auto& function : functions) {
-            SCOPED_TRACE(std::string(testsupport::InPlaceName(row.state)) + ", " + function.function);
+            SCOPED_TRACE(std::string(row.what) + ", " + function.function);
             const std::string file = folder.Path() + "/lua_reads" + std::to_string(++number) + ".lua";
-            testsupport::PutInPlace(row.state, file, "return ..., 'second'", "", host::kTextFileBound);
+            testsupport::PutInPlace(row.state, file, row.text, "", host::kTextFileBound);
             luabind::globals(scripts->GetState())["path"] = file;
             if (!testsupport::ReadInPlace(row.state, file, [&] { scripts->DoString(function.call); })) {
                 std::cout << "skipped: " << testsupport::Unprivileged::WhyNot() << "\n";

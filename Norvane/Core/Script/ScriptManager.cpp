@@ -299,8 +299,17 @@ int LoadScriptFile(lua_State* L, const std::string& path)
     }
     // A first line starting with '#' is passed over; its line end stays, so
     // line numbers hold.
-    if (!text.empty() && text[0] == '#')
-        text.erase(0, std::min(text.find('\n'), text.size()));
+    std::string::size_type lineEnd = 0, afterLine = 0;
+    if (!text.empty() && text[0] == '#') {
+        lineEnd = std::min(text.find('\n'), text.size());
+        afterLine = std::min(lineEnd + 1, text.size());
+    }
+    // A compiled chunk, at the start or after that line, is read from the
+    // file's first escape byte on, as luaL_loadfile reads it.
+    if (afterLine < text.size() && text[afterLine] == LUA_SIGNATURE[0])
+        text.erase(0, text.find(LUA_SIGNATURE[0]));
+    else
+        text.erase(0, lineEnd);
     return luaL_loadbuffer(L, text.data(), text.size(), ("@" + path).c_str());
 }
 

@@ -11,6 +11,8 @@ Sample = {
 
 local FONT = "data/FontUnicode/main.fnt"
 local SMALL_FONT = "data/FontUnicode/default.fnt"
+-- The game sets this one up for typed names (larger, spaced out).
+local NAME_FONT = "data/FontUnicode/player_name.fnt"
 local OBJECTS = "data/Resource/objects.png"
 
 -- The steps of the game in the order they are played; each is marked done
@@ -68,14 +70,23 @@ function Sample.Label(parent, font, text, x, y, colour, scale)
     return Place(label, parent, 5, x, y)
 end
 
+-- Room left either side of a button's title on its plate.
+local CAPTION_MARGIN = 10
+
 -- A push button with the demo's plates and a title, reporting the press to
--- the global function named action.
+-- the global function named action. A title too wide for the plate is
+-- drawn smaller, so that it stays on the button.
 function Sample.Button(parent, name, titleKey, x, y, action, listener)
     local button = CreateButton("DemoButtonUp", "DemoButtonOver", "DemoButtonDown", name, listener)
     local caption = button:GetCaption()
     caption:SetFont(FONT)
     caption:SetTextAlignment(2)
     button:SetTitle(GetString(titleKey))
+    local room = button:GetSpriteUp():GetWidth() - 2 * CAPTION_MARGIN
+    local width = caption:GetWidth()
+    if width > room then
+        caption:SetScale(room / width)
+    end
     if action then
         button:SetAction(action)
     end
@@ -191,6 +202,8 @@ function Sample.ShowPlayers()
     Backdrop(screen, "data/Resource/courtyard.png", 2)
     Sample.Label(screen, FONT, GetString("PLAYERS_TITLE"), 512, 90, "0xFFFFE080", 1.5)
     players.field = CreateTextField()
+    players.field:SetName("name")
+    players.field:SetAttribute("Font name", NAME_FONT)
     players.field:AttachTo(screen)
     players.field:SetRect(387, 140, 250, 36)
     players.field:SetMaxLength(16)
