@@ -483,11 +483,12 @@ bool CGameManager::LoadPlayers()
         } else {
             m_generation = GenerationOf(list);
             LoadProfiles(*profiles);
+            recovered = FindUnlistedPlayers();
         }
         break;
     }
-    // Players found again live in no list until one is written: at once,
-    // so that a crash now loses none of them.
+    // Players found again, or found beside the list, live in no list until
+    // one is written: at once, so that a crash now loses none of them.
     if (recovered && !m_listHeld)
         SaveList();
 
@@ -710,6 +711,39 @@ bool CGameManager::FindPlayersAgain(bool quietWhenNone)
     CLog::Instance().Warning(std::to_string(m_players.size()) + (m_players.size() == 1 ? " player" : " players") +
                              " found again by their files in " + LogPath(m_playersFolder) + "; none is current");
     return !m_players.empty();
+}
+
+bool CGameManager::FindUnlistedPlayers()
+{
+    // Only state files proper: a side file or a set-aside copy is no
+    // player, and a deleted player's files are gone or set aside.
+    const std::string folder = host::ResolvePath(m_playersFolder);
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    const SideFileIndex sideFiles = IndexSideFiles(folder, entries);
+    bool found = false;
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string name = PlayerNameOfStateFile(entry.name);
+        if (name.empty() || HoldsControlCharacter(name) || FindExactly(name))
+            continue;
+        const std::string path = StateFilePath(name);
+        XMLDocument state("");
+        if (ReadStateFile(path, state) != StateRead::Loaded)
+            continue;
+        if (const SPlayer* listed = GetPlayer(name)) {
+            CLog::Instance().Warning("The state file " + LogPath(path) + " is not listed in " + LogPath(m_usersFile) +
+                                     " and is left out: its player's name differs from " + Quoted(listed->name) +
+                                     " only in letter case");
+            continue;
+        }
+        if (SPlayer* player = ReadPlayer(name, sideFiles, false)) {
+            m_players.push_back(player);
+            found = true;
+            CLog::Instance().Warning("Player " + Quoted(name) + " found by its state file " + LogPath(path) +
+                                     ", which the player list " + LogPath(m_usersFile) + " lacks; it is listed now");
+        }
+    }
+    return found;
 }
 
 void CGameManager::LoadProfiles(const XMLElement& profiles)

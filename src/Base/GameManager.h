@@ -86,6 +86,10 @@ public:
     //   file holding progress is kept beside it with a row naming both. A
     //   damaged state file is set aside; a player with nothing sound is
     //   dropped, one whose state file is missing with a Warning row.
+    // - A sound state file in the players' folder that the list lacks (one
+    //   copied in from another save folder, say) is read as a player, listed
+    //   after those the list names, with a Warning row; the list is written
+    //   at once.
     // - A player whose state file is there but cannot be read stays listed;
     //   that file is never written. Progress made meanwhile goes to a side
     //   file beside it.
@@ -180,6 +184,10 @@ private:
     // reach, with a row (none when quietWhenNone and nobody is found).
     // True when anybody was found.
     bool FindPlayersAgain(bool quietWhenNone);
+    // After the list was read: lists the players whose sound state files
+    // in the players' folder the list lacks, after the listed ones, each
+    // with a row. True when anybody was found.
+    bool FindUnlistedPlayers();
     enum class StateRead { Loaded, Missing, Unreadable, Damaged };
     // problem, when given, says what kept an unreadable file out of reach.
     static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state,
