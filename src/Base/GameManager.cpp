@@ -817,7 +817,11 @@ bool CGameManager::SaveState(SPlayer* player)
     // What is compared with the last save: the same text SavedContent gives,
     // taken before the save counter and the checksum are added.
     const std::string content = root.GetString("");
-    root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
+    // Unchanged progress keeps the counter of the save that holds it, so a
+    // save kept in another folder that went further stays the later one.
+    const bool unchanged = plan.sideFile.empty() && plan.continues && content == plan.savedContent;
+    const std::int64_t generation = unchanged ? *plan.continues : m_generation;
+    root.AddAttribute(kGenerationAttribute, std::to_string(generation));
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
     root.AddElement(checksum);
@@ -832,7 +836,7 @@ bool CGameManager::SaveState(SPlayer* player)
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
             plan.sideFile.clear();
-            plan.continues = m_generation;
+            plan.continues = generation;
             plan.savedContent = content;
             return true;
         }

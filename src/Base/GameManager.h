@@ -15,7 +15,9 @@
 //                               <Checksum Value="..."/>
 //                           </GameState>
 // Each checksum covers the element before it as the XML writer writes it.
-// "Generation" counts the saves (0 when missing, as in older files).
+// "Generation" counts the saves (0 when missing, as in older files); a
+// state file whose progress and settings a save did not change keeps its
+// own, so that the counters tell how far a player's saves in two folders go.
 // A save that cannot reach a state file goes to a side file beside it,
 //   data\<name>_state.xml.new-1   <GameState Generation="14" Continues="12">
 // whose "Continues" names the save of the state file its progress grew
@@ -224,8 +226,8 @@ private:
     // is a link or cannot be set aside; stateSetAside gets the name the
     // state file was set aside as.
     bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside);
-    // Moves the save counter on: the next file written is newer than every
-    // one read or written before.
+    // Moves the save counter on: the next file written with changed
+    // progress is newer than every one read or written before.
     void NextGeneration();
     // Writes the state document to the player's side file, choosing one
     // first; false (with an Error row) when none could be written.
