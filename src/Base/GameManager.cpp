@@ -39,6 +39,8 @@ const char* const kNameAttribute = "Name";
 const char* const kValueAttribute = "Value";
 const char* const kCurrentPlayerAttribute = "CurrentPlayer";
 const char* const kStateFileSuffix = "_state.xml";
+// The players' folder below the data folder.
+const char* const kPlayersFolder = "data\\";
 const char* const kProfilesCorrupted = "profiles list corrupted";
 const char* const kProfileCorrupted = "profile corrupted:";
 const char* const kGenerationAttribute = "Generation";
@@ -312,7 +314,7 @@ void CGameManager::SetUsersFile(const std::string& relativePath)
     TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
     const std::string dataFolder = engine ? engine->GetDataFolder() : std::string();
     m_usersFile = dataFolder + relativePath;
-    m_playersFolder = dataFolder + "data\\";
+    m_playersFolder = dataFolder + kPlayersFolder;
 }
 
 std::int32_t CGameManager::ComputeChecksum(const XMLElement* element)
@@ -744,6 +746,27 @@ bool CGameManager::FindUnlistedPlayers()
         }
     }
     return found;
+}
+
+std::vector<KeptSave> CGameManager::SavesKeptIn(const std::string& dataFolder)
+{
+    // As LoadPlayers would take them: the sound state files, read only,
+    // nothing set aside and no row written.
+    std::vector<KeptSave> saves;
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(host::ResolvePath(dataFolder + kPlayersFolder), entries);
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string name = PlayerNameOfStateFile(entry.name);
+        if (name.empty() || HoldsControlCharacter(name))
+            continue;
+        const std::string file = kPlayersFolder + entry.name;
+        XMLDocument state("");
+        if (Norvane::LoadSavedXml(dataFolder + file, state) != host::UserFileState::Read ||
+            VerifyChecksum(state, kDataName))
+            continue;
+        saves.push_back({name, file, GenerationOf(state)});
+    }
+    return saves;
 }
 
 void CGameManager::LoadProfiles(const XMLElement& profiles)

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Norvane/AppKit/ScreenController.h"
+#include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "Norvane/Saving/Player.h"
@@ -172,6 +173,10 @@ public:
     // The player name a state file of that name was made for; empty when
     // StateFileName cannot have made it (a cut long name, say).
     static std::string PlayerNameOfStateFile(const std::string& fileName);
+    // The players' sound state files below a data folder (one the save
+    // folder choice names, the Windows way), each with its save counter, as
+    // LoadPlayers would read them; nothing is written or set aside.
+    static std::vector<KeptSave> SavesKeptIn(const std::string& dataFolder);
 
 private:
     struct Unstarted {};
