@@ -1,5 +1,6 @@
 #include "Norvane/Core/DataFolder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -72,20 +73,48 @@ bool SameFolder(const std::string& a, const std::string& b)
     return host::CanonicalPath(a.empty() ? "." : a) == host::CanonicalPath(b.empty() ? "." : b);
 }
 
-// Whether the kept file in folder is there and newer than the one in
-// chosen (or chosen has none); never for a folder that is one of those
-// before the chosen one (a folder can be named twice in the order), which
-// were passed over or are the chosen one itself.
-bool HoldsNewerKeptFile(const std::string& folder, const std::vector<std::string>& upToChosen,
-                        const std::string& chosen, const std::string& keptFile)
+// Whether folder is one of those up to the chosen one (a folder can be
+// named twice in the order), which were passed over or are the chosen one
+// itself.
+bool NamedUpToChosen(const std::string& folder, const std::vector<std::string>& upToChosen)
 {
-    std::int64_t there = 0, here = 0;
-    if (!host::IsRegularFile(folder + keptFile) || !host::ModifiedAt(folder + keptFile, false, there))
-        return false;
     for (const std::string& earlier : upToChosen)
         if (SameFolder(folder, earlier))
-            return false;
-    return !host::ModifiedAt(chosen + keptFile, false, here) || there > here;
+            return true;
+    return false;
+}
+
+// The saves of there that chosen lacks, or holds an earlier save of (by
+// the save counter, which every save moves on: a file's time only says
+// when it was last written, and every exit writes the chosen folder's).
+std::vector<KeptSave> SavesAhead(const std::vector<KeptSave>& there, const std::vector<KeptSave>& chosen)
+{
+    std::vector<KeptSave> ahead;
+    for (const KeptSave& save : there) {
+        const auto own =
+            std::find_if(chosen.begin(), chosen.end(), [&](const KeptSave& kept) { return kept.file == save.file; });
+        if (own == chosen.end() || own->counter < save.counter)
+            ahead.push_back(save);
+    }
+    return ahead;
+}
+
+// The players' names for the person: "Cy", "Cy and Bob", "Anna, Bob and Cy".
+std::string NamesInWords(const std::vector<KeptSave>& saves)
+{
+    std::string words;
+    for (std::size_t at = 0; at < saves.size(); ++at)
+        words += (at == 0 ? "" : at + 1 == saves.size() ? " and " : ", ") + saves[at].name;
+    return words;
+}
+
+// The players' names for a log row: "\"Cy\", \"Bob\"".
+std::string NamesInRow(const std::vector<KeptSave>& saves)
+{
+    std::string row;
+    for (const KeptSave& save : saves)
+        row += (row.empty() ? "\"" : ", \"") + HtmlEscape(save.name) + "\"";
+    return row;
 }
 
 }  // namespace
@@ -97,11 +126,11 @@ std::string FolderInWords(const std::string& folder)
 
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback)
 {
-    return FindSaveFolderKeeping(subPath, fallback, std::string()).folder;
+    return FindSaveFolderKeeping(subPath, fallback, std::string(), KeptSavesIn()).folder;
 }
 
 SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::string& fallback,
-                                       const std::string& keptFile)
+                                       const std::string& keptFile, const KeptSavesIn& keptSavesIn)
 {
     // Each folder is made (and its levels created) only when the probe
     // comes to it, as the order asks. The folders after the first writable
@@ -128,12 +157,13 @@ SaveFolderChoice FindSaveFolderKeeping(const std::string& subPath, const std::st
     // The answers are known: the probe stopped at the first writable
     // folder, and ChooseSaveFolder asks no further.
     const auto probed = [&](const std::string& folder) { return found && folder == writable; };
-    return ChooseSaveFolder(folders, probed, fallback, keptFile);
+    return ChooseSaveFolder(folders, probed, fallback, keptFile, keptSavesIn);
 }
 
 SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
                                   const std::function<bool(const std::string&)>& writable,
-                                  const std::string& fallback, const std::string& keptFile)
+                                  const std::string& fallback, const std::string& keptFile,
+                                  const KeptSavesIn& keptSavesIn)
 {
     SaveFolderChoice choice;
     choice.folder = fallback;
@@ -152,25 +182,46 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
     }
     // A run that passed over the chosen folder saved its games further on;
     // now that the chosen folder is written again they would never be seen.
-    if (found && !keptFile.empty()) {
+    // They are named at every start for as long as they are ahead.
+    if (found && keptSavesIn) {
         const std::vector<std::string> upToChosen(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(next));
         std::vector<std::string> later(folders.begin() + static_cast<std::ptrdiff_t>(next), folders.end());
         later.push_back(fallback);
-        for (const std::string& folder : later)
-            if (!choice.leftBehind && HoldsNewerKeptFile(folder, upToChosen, choice.folder, keptFile))
+        const std::vector<KeptSave> chosen = keptSavesIn(choice.folder);
+        for (const std::string& folder : later) {
+            if (NamedUpToChosen(folder, upToChosen))
+                continue;
+            std::vector<KeptSave> ahead = SavesAhead(keptSavesIn(folder), chosen);
+            if (!ahead.empty()) {
                 choice.leftBehind = folder;
+                choice.aheadThere = std::move(ahead);
+                break;
+            }
+        }
     }
+    if (choice.passedOver && keptSavesIn)
+        choice.keptInChosen = keptSavesIn(choice.folder);
     if (!found)
         CLog::Instance().Warning("Unable to find suitable folder to save data.");
     if (choice.passedOver)
         CLog::Instance().Warning("The folder " + LogPath(*choice.passedOver) +
                                  " holds the saved games but cannot be written; the game uses " +
-                                 LogPath(FolderInWords(choice.folder)) + " instead.");
-    if (choice.leftBehind)
+                                 LogPath(FolderInWords(choice.folder)) + " instead" +
+                                 (choice.keptInChosen.empty() ? std::string()
+                                                              : ", which holds the saved games of " +
+                                                                    NamesInRow(choice.keptInChosen)) +
+                                 ".");
+    if (choice.leftBehind) {
+        std::string files;
+        for (const KeptSave& save : choice.aheadThere)
+            files += (files.empty() ? "" : ", ") + LogPath(save.file);
         CLog::Instance().Warning("The folder " + LogPath(FolderInWords(*choice.leftBehind)) +
-                                 " holds saved games newer than those in " + LogPath(FolderInWords(choice.folder)) +
+                                 " holds saved games that " + LogPath(FolderInWords(choice.folder)) +
+                                 " lacks or holds earlier saves of: " + NamesInRow(choice.aheadThere) +
                                  ", left there by a run that could not write it; the game uses " +
-                                 LogPath(FolderInWords(choice.folder)) + ".");
+                                 LogPath(FolderInWords(choice.folder)) + ". To play on with them, copy " + files +
+                                 " from the first folder into the second while the game is closed.");
+    }
     return choice;
 }
 
@@ -179,16 +230,24 @@ std::string PassedOverMessage(const SaveFolderChoice& choice)
     return "The saved games in\n" + host::MapWindowsPath(choice.passedOver.value_or(std::string())) +
            "\ncannot be written (the disk may be full or the folder read-only).\n\nThe game keeps its files in\n" +
            FolderInWords(choice.folder) +
-           "\ninstead, where your players are not. Free the folder and start the game again to play on with them.";
+           (choice.keptInChosen.empty() ? "\ninstead, where your players are not."
+                                        : "\ninstead, which holds the saved games of " +
+                                              NamesInWords(choice.keptInChosen) + " only.") +
+           " Free the folder and start the game again to play on with them.";
 }
 
 std::string LeftBehindMessage(const SaveFolderChoice& choice)
 {
-    return "Newer saved games are in\n" + FolderInWords(choice.leftBehind.value_or(std::string())) +
-           "\nwhere an earlier run kept them while\n" + FolderInWords(choice.folder) +
-           "\ncould not be written.\n\nThe game uses the players in\n" + FolderInWords(choice.folder) +
-           "\nagain. To play on with the newer ones, copy the \"data\" folder from the first folder into the second "
-           "while the game is closed.";
+    std::string files;
+    for (const KeptSave& save : choice.aheadThere)
+        files += "\n" + host::MapWindowsPath(save.file);
+    return "The saved games of " + NamesInWords(choice.aheadThere) + " are in\n" +
+           FolderInWords(choice.leftBehind.value_or(std::string())) + "\nand not in, or further than those in,\n" +
+           FolderInWords(choice.folder) +
+           "\nwhich the game uses: a run that could not write the second folder kept them in the first.\n\n"
+           "To play on with them, close the game and copy these files from the first folder into the second, "
+           "each to the same place below it:" +
+           files + "\n\nThe game finds them there at its next start.";
 }
 
 std::string GetFolderPath(int shellFolderId, const std::string& subPath)

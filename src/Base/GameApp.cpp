@@ -125,11 +125,12 @@ GameApp::GameApp()
 
     // The current folder is the fallback, written with its separator so
     // that file names can be appended. A folder holding the players' list
-    // is never passed over without a word.
+    // is never passed over without a word, and players' saves another
+    // folder holds ahead of the chosen one's are named at every start.
     const SaveFolderChoice saveFolder =
         FindSaveFolderKeeping(collectorsEdition ? "Taldor Game Studios\\Vantrel Quillmere\\CE\\"
                                                 : "Taldor Game Studios\\Vantrel Quillmere\\SE\\",
-                              ".\\", kUsersFile);
+                              ".\\", kUsersFile, &CGameManager::SavesKeptIn);
     m_dataFolder = saveFolder.folder;
     // The current folder by its absolute path: the ini file, the plain log
     // and the XML files take a relative path against the program's folder,

@@ -39,6 +39,8 @@ const char* const kNameAttribute = "Name";
 const char* const kValueAttribute = "Value";
 const char* const kCurrentPlayerAttribute = "CurrentPlayer";
 const char* const kStateFileSuffix = "_state.xml";
+// The players' folder below the data folder.
+const char* const kPlayersFolder = "data\\";
 const char* const kProfilesCorrupted = "profiles list corrupted";
 const char* const kProfileCorrupted = "profile corrupted:";
 const char* const kGenerationAttribute = "Generation";
@@ -312,7 +314,7 @@ void CGameManager::SetUsersFile(const std::string& relativePath)
     TIRQFramework::CEngine* engine = TIRQFramework::CEngine::Instance();
     const std::string dataFolder = engine ? engine->GetDataFolder() : std::string();
     m_usersFile = dataFolder + relativePath;
-    m_playersFolder = dataFolder + "data\\";
+    m_playersFolder = dataFolder + kPlayersFolder;
 }
 
 std::int32_t CGameManager::ComputeChecksum(const XMLElement* element)
@@ -483,11 +485,12 @@ bool CGameManager::LoadPlayers()
         } else {
             m_generation = GenerationOf(list);
             LoadProfiles(*profiles);
+            recovered = FindUnlistedPlayers();
         }
         break;
     }
-    // Players found again live in no list until one is written: at once,
-    // so that a crash now loses none of them.
+    // Players found again, or found beside the list, live in no list until
+    // one is written: at once, so that a crash now loses none of them.
     if (recovered && !m_listHeld)
         SaveList();
 
@@ -712,6 +715,60 @@ bool CGameManager::FindPlayersAgain(bool quietWhenNone)
     return !m_players.empty();
 }
 
+bool CGameManager::FindUnlistedPlayers()
+{
+    // Only state files proper: a side file or a set-aside copy is no
+    // player, and a deleted player's files are gone or set aside.
+    const std::string folder = host::ResolvePath(m_playersFolder);
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(folder, entries);
+    const SideFileIndex sideFiles = IndexSideFiles(folder, entries);
+    bool found = false;
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string name = PlayerNameOfStateFile(entry.name);
+        if (name.empty() || HoldsControlCharacter(name) || FindExactly(name))
+            continue;
+        const std::string path = StateFilePath(name);
+        XMLDocument state("");
+        if (ReadStateFile(path, state) != StateRead::Loaded)
+            continue;
+        if (const SPlayer* listed = GetPlayer(name)) {
+            CLog::Instance().Warning("The state file " + LogPath(path) + " is not listed in " + LogPath(m_usersFile) +
+                                     " and is left out: its player's name differs from " + Quoted(listed->name) +
+                                     " only in letter case");
+            continue;
+        }
+        if (SPlayer* player = ReadPlayer(name, sideFiles, false)) {
+            m_players.push_back(player);
+            found = true;
+            CLog::Instance().Warning("Player " + Quoted(name) + " found by its state file " + LogPath(path) +
+                                     ", which the player list " + LogPath(m_usersFile) + " lacks; it is listed now");
+        }
+    }
+    return found;
+}
+
+std::vector<KeptSave> CGameManager::SavesKeptIn(const std::string& dataFolder)
+{
+    // As LoadPlayers would take them: the sound state files, read only,
+    // nothing set aside and no row written.
+    std::vector<KeptSave> saves;
+    std::vector<host::DirectoryEntry> entries;
+    host::ListDirectory(host::ResolvePath(dataFolder + kPlayersFolder), entries);
+    for (const host::DirectoryEntry& entry : entries) {
+        const std::string name = PlayerNameOfStateFile(entry.name);
+        if (name.empty() || HoldsControlCharacter(name))
+            continue;
+        const std::string file = kPlayersFolder + entry.name;
+        XMLDocument state("");
+        if (Norvane::LoadSavedXml(dataFolder + file, state) != host::UserFileState::Read ||
+            VerifyChecksum(state, kDataName))
+            continue;
+        saves.push_back({name, file, GenerationOf(state)});
+    }
+    return saves;
+}
+
 void CGameManager::LoadProfiles(const XMLElement& profiles)
 {
     m_players.clear();
@@ -783,7 +840,11 @@ bool CGameManager::SaveState(SPlayer* player)
     // What is compared with the last save: the same text SavedContent gives,
     // taken before the save counter and the checksum are added.
     const std::string content = root.GetString("");
-    root.AddAttribute(kGenerationAttribute, std::to_string(m_generation));
+    // Unchanged progress keeps the counter of the save that holds it, so a
+    // save kept in another folder that went further stays the later one.
+    const bool unchanged = plan.sideFile.empty() && plan.continues && content == plan.savedContent;
+    const std::int64_t generation = unchanged ? *plan.continues : m_generation;
+    root.AddAttribute(kGenerationAttribute, std::to_string(generation));
     auto checksum = std::make_shared<XMLElement>(kChecksumName);
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(LastChildNamed(root, kDataName)));
     root.AddElement(checksum);
@@ -798,7 +859,7 @@ bool CGameManager::SaveState(SPlayer* player)
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
             plan.sideFile.clear();
-            plan.continues = m_generation;
+            plan.continues = generation;
             plan.savedContent = content;
             return true;
         }

@@ -15,7 +15,9 @@
 //                               <Checksum Value="..."/>
 //                           </GameState>
 // Each checksum covers the element before it as the XML writer writes it.
-// "Generation" counts the saves (0 when missing, as in older files).
+// "Generation" counts the saves (0 when missing, as in older files); a
+// state file whose progress and settings a save did not change keeps its
+// own, so that the counters tell how far a player's saves in two folders go.
 // A save that cannot reach a state file goes to a side file beside it,
 //   data\<name>_state.xml.new-1   <GameState Generation="14" Continues="12">
 // whose "Continues" names the save of the state file its progress grew
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "Norvane/AppKit/ScreenController.h"
+#include "Norvane/Core/DataFolder.h"
 #include "Norvane/Core/Timer/Timer.h"
 #include "Norvane/Core/XML/XMLDocument.h"
 #include "Norvane/Saving/Player.h"
@@ -86,6 +89,10 @@ public:
     //   file holding progress is kept beside it with a row naming both. A
     //   damaged state file is set aside; a player with nothing sound is
     //   dropped, one whose state file is missing with a Warning row.
+    // - A sound state file in the players' folder that the list lacks (one
+    //   copied in from another save folder, say) is read as a player, listed
+    //   after those the list names, with a Warning row; the list is written
+    //   at once.
     // - A player whose state file is there but cannot be read stays listed;
     //   that file is never written. Progress made meanwhile goes to a side
     //   file beside it.
@@ -166,6 +173,10 @@ public:
     // The player name a state file of that name was made for; empty when
     // StateFileName cannot have made it (a cut long name, say).
     static std::string PlayerNameOfStateFile(const std::string& fileName);
+    // The players' sound state files below a data folder (one the save
+    // folder choice names, the Windows way), each with its save counter, as
+    // LoadPlayers would read them; nothing is written or set aside.
+    static std::vector<KeptSave> SavesKeptIn(const std::string& dataFolder);
 
 private:
     struct Unstarted {};
@@ -180,6 +191,10 @@ private:
     // reach, with a row (none when quietWhenNone and nobody is found).
     // True when anybody was found.
     bool FindPlayersAgain(bool quietWhenNone);
+    // After the list was read: lists the players whose sound state files
+    // in the players' folder the list lacks, after the listed ones, each
+    // with a row. True when anybody was found.
+    bool FindUnlistedPlayers();
     enum class StateRead { Loaded, Missing, Unreadable, Damaged };
     // problem, when given, says what kept an unreadable file out of reach.
     static StateRead ReadStateFile(const std::string& path, Norvane::XMLDocument& state,
@@ -216,8 +231,8 @@ private:
     // is a link or cannot be set aside; stateSetAside gets the name the
     // state file was set aside as.
     bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside);
-    // Moves the save counter on: the next file written is newer than every
-    // one read or written before.
+    // Moves the save counter on: the next file written with changed
+    // progress is newer than every one read or written before.
     void NextGeneration();
     // Writes the state document to the player's side file, choosing one
     // first; false (with an Error row) when none could be written.

@@ -488,8 +488,10 @@ TEST_F(PlayerProfilesTest, AStaleStateFileIsKeptAsideWhenANewPlayerTakesTheName)
     SaveTwoPlayers();
     const std::string annasProgress = FileContents(StateFile("Anna"));
     Load()->DeletePlayer("Anna");
-    Write(StateFile("Anna"), annasProgress);  // left behind, listed nowhere
     auto manager = Load();
+    // Put there after the start, listed nowhere: at the start it would be
+    // found as the player Anna.
+    Write(StateFile("Anna"), annasProgress);
     ASSERT_TRUE(manager->AddPlayer("anna"));
     EXPECT_FALSE(manager->GetPlayer("anna")->gameState.HasState("door")) << "a new player starts without progress";
     manager->SavePlayers();
@@ -513,6 +515,46 @@ TEST_F(PlayerProfilesTest, DeletingAPlayerRemovesItsFileAndSavesTheListAtOnce)
     ASSERT_TRUE(again->DeletePlayer("Anna"));
     EXPECT_EQ(nullptr, again->GetCurrPlayer());
     EXPECT_EQ(0, Load()->GetProfilesCount());
+}
+
+// A sound state file that the list lacks (copied in from another save
+// folder, say) is a player: found at the start, listed after the listed
+// players with a row, and kept in the list from then on. Side files alone,
+// copies set aside, damaged state files and a deleted player's files are
+// no players.
+TEST_F(PlayerProfilesTest, ASoundStateFileTheListLacksIsFoundAndListed)
+{
+    SaveTwoPlayers();
+    const std::string progress = FileContents(StateFile("Anna"));
+    ASSERT_TRUE(Load()->DeletePlayer("Anna"));
+    std::string damaged = progress;
+    damaged.replace(damaged.find("open"), 4, "shut");
+    Write(StateFile("Cy"), progress);
+    Write(StateFile("Dee"), damaged);
+    for (const char* aside : {"Eve_state.xml.new-1", "Fay_state.xml.old-1", "Gus_state.xml.corrupt-1",
+                              "Hal_state.xml.deleted-1", "Ivy_state.xml.new-2.old-1"})
+        Write(PlayersFolder() / aside, progress);
+    Write(StateFile("bob"), progress);  // Bob's name in other letter case
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::size_t rows = m_log.Text().size();
+        auto manager = Load();
+        std::vector<std::string> names;
+        for (const Norvane::SPlayer* player : manager->GetPlayers())
+            names.push_back(player->name);
+        EXPECT_EQ((std::vector<std::string>{"Bob", "Cy"}), names);
+        EXPECT_EQ("", manager->last_players_load_result_);
+        ASSERT_NE(nullptr, manager->GetPlayer("Cy"));
+        EXPECT_EQ("open", manager->GetPlayer("Cy")->gameState.GetState("door").Get(0));
+        ASSERT_NE(nullptr, manager->GetCurrPlayer());
+        EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
+        const std::string log = m_log.Text().substr(rows);
+        EXPECT_EQ(start == 0, log.find("Player \"Cy\" found by its state file") != std::string::npos) << log;
+        EXPECT_NE(std::string::npos, FileContents(UsersFile()).find("<Player Name=\"Cy\"/>"))
+            << "listed at once";
+    }
+    EXPECT_EQ(damaged, FileContents(StateFile("Dee"))) << "left as it is";
 }
 
 // The list's path taken by a folder: no write can replace it.
@@ -1530,12 +1572,14 @@ TEST_F(PlayerProfilesTest, ALinkToADamagedStateFileStaysAndIsNotWritten)
 TEST_F(PlayerProfilesTest, ANewPlayerNeverTakesTheNameOfALink)
 {
     SaveTwoPlayers();
+    // Put there after the start: a sound state file there at the start would
+    // be found as the player Cid.
+    auto manager = Load();
     const fs::path elsewhere = fs::path(m_folder.Path()) / "elsewhere" / "Cid_state.xml";
     fs::create_directories(elsewhere.parent_path());
     fs::copy_file(StateFile("Anna"), elsewhere);
     fs::create_symlink(elsewhere, StateFile("Cid"));
 
-    auto manager = Load();
     EXPECT_FALSE(manager->AddPlayer("Cid"));
     EXPECT_NE(std::string::npos, m_log.Text().find("is a link; it is left as it is")) << m_log.Text();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(StateFile("Cid"))));

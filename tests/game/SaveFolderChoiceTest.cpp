@@ -1,6 +1,7 @@
 // The program `game` choosing its save folder across runs: a run that could
-// not write the first folder keeps its players in the next one, and the
-// next start, with the first folder writable again, names both folders.
+// not write the first folder keeps its players in the next one, and every
+// start with the first folder writable again names both folders and those
+// players, until the files the message names are copied over.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogPath.h"
@@ -62,9 +64,71 @@ protected:
     {
         return fs::path(m_root.Path()) / "data-common" / "Taldor Game Studios" / "Vantrel Quillmere" / "SE";
     }
+
+    // Root writes into any folder: a file in the folder's place is what
+    // refuses every writer, as a full disk or a read-only mount would. The
+    // folder itself waits beside it (Away()) until it is freed again.
+    void RefuseDataFolder()
+    {
+        fs::rename(DataFolder(), Away());
+        std::ofstream(DataFolder()) << "not a folder";
+    }
+    void FreeDataFolder()
+    {
+        fs::remove(DataFolder());
+        fs::rename(Away(), DataFolder());
+    }
+    fs::path Away() const { return DataFolder().string() + ".away"; }
+
+    // A quick run that first runs script, in which Say(text) writes text
+    // to the answer this returns.
+    std::string RunSaying(const std::string& script)
+    {
+        const fs::path result = fs::path(m_root.Path()) / "result.txt";
+        fs::remove(result);
+        EXPECT_EQ(0, Run("local out = io.open('" + result.string() + "', 'w')\n" +
+                         "local function Say(text) out:write(tostring(text), ';') end\n" + script + "\nout:close()"))
+            << FileContents(Stderr());
+        return FileContents(result);
+    }
+
+    // The rows of the last run in the data folder's game log.
+    std::string LastRunRows() const
+    {
+        const std::string page = host::FromCrLf(FileContents(DataFolder() / "Log.html"));
+        const std::size_t run = page.rfind("Computername:");
+        return run == std::string::npos ? page : page.substr(run);
+    }
 };
 
-TEST_F(SaveFolderChoice, PlayersKeptInTheNextFolderAreNamedOnceTheFirstIsWritableAgain)
+// Each line of text after the line that starts with opening, up to the
+// next empty line or the end.
+std::vector<std::string> LinesAfter(const std::string& text, const std::string& opening)
+{
+    std::vector<std::string> lines;
+    std::size_t at = text.find(opening);
+    if (at == std::string::npos)
+        return lines;
+    at = text.find('\n', at);
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] != '\n') {
+        const std::size_t end = text.find('\n', at + 1);
+        lines.push_back(text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        at = end;
+    }
+    return lines;
+}
+
+// The text between two markers; empty when either is missing.
+std::string TextBetween(const std::string& text, const std::string& before, const std::string& after)
+{
+    const std::size_t start = text.find(before);
+    if (start == std::string::npos)
+        return std::string();
+    const std::size_t end = text.find(after, start + before.size());
+    return end == std::string::npos ? std::string() : text.substr(start + before.size(), end - start - before.size());
+}
+
+TEST_F(SaveFolderChoice, PlayersKeptInTheNextFolderAreNamedWhenTheFirstIsWritableAgain)
 {
     // Root writes into any folder: a file in the folder's place is what
     // refuses every writer, as a full disk or a read-only mount would.
@@ -80,12 +144,94 @@ TEST_F(SaveFolderChoice, PlayersKeptInTheNextFolderAreNamedOnceTheFirstIsWritabl
 
     const std::string first = DataFolder().string() + "/", next = NextFolder().string() + "/";
     const std::string message = FileContents(Stderr());
-    EXPECT_NE(std::string::npos, message.find("Newer saved games are in\n" + next + "\n")) << message;
-    EXPECT_NE(std::string::npos, message.find("\n" + first + "\ncould not be written")) << message;
+    EXPECT_NE(std::string::npos, message.find("The saved games of Bob are in\n" + next + "\n")) << message;
+    EXPECT_NE(std::string::npos, message.find("those in,\n" + first + "\nwhich the game uses")) << message;
     const std::string page = host::FromCrLf(FileContents(DataFolder() / "Log.html"));
     EXPECT_NE(std::string::npos, page.find(std::string(LOG_LEVEL_WARNING) + "The folder " + LogPath(next) +
-                                           " holds saved games newer than those in " + LogPath(first)))
+                                           " holds saved games that " + LogPath(first) +
+                                           " lacks or holds earlier saves of: \"Bob\""))
         << page;
+}
+
+// Anna and Bob play in the first folder. Cy is made while it cannot be
+// written, and Bob plays on in the next folder too; every start with the
+// first folder free names the next one with the players it holds ahead, a
+// run with no play included. Copying what the message says, while the game
+// is closed, brings every player over with its furthest progress, and
+// nothing is named any more.
+TEST_F(SaveFolderChoice, ProgressKeptInTheNextFolderIsNamedAtEveryStartAndTheAdviceLosesNoPlayer)
+{
+    const std::string first = DataFolder().string() + "/", next = NextFolder().string() + "/";
+    ASSERT_EQ("true;true;", RunSaying(R"(
+        Say(GM:AddPlayer("Anna")) Say(GM:AddPlayer("Bob"))
+        GM:GetPlayer("Anna").gameState:SetState("level", "1") GM:GetPlayer("Bob").gameState:SetState("level", "1")
+    )"));
+
+    RefuseDataFolder();
+    ASSERT_EQ("true;", RunSaying(R"(Say(GM:AddPlayer("Cy")) GM:GetPlayer("Cy").gameState:SetState("level", "1"))"));
+    FreeDataFolder();
+
+    // Says whether the last start named the next folder, with the players
+    // given, in its message and its log row.
+    const auto expectNamed = [&](const std::string& players, const std::string& quoted) {
+        const std::string message = FileContents(Stderr());
+        EXPECT_NE(std::string::npos, message.find("The saved games of " + players + " are in\n" + next +
+                                                  "\nand not in, or further than those in,\n" + first + "\n"))
+            << message;
+        const std::string rows = LastRunRows();
+        EXPECT_NE(std::string::npos, rows.find(std::string(LOG_LEVEL_WARNING) + "The folder " + LogPath(next) +
+                                               " holds saved games that " + LogPath(first) +
+                                               " lacks or holds earlier saves of: " + quoted + ","))
+            << rows;
+    };
+    const std::vector<std::string> starts = {
+        R"(GM:GetPlayer("Anna").gameState:SetState("level", "2"))",  // Anna plays on
+        "",                                                           // no play
+    };
+    for (const std::string& script : starts) {
+        SCOPED_TRACE("first folder free: " + script);
+        ASSERT_EQ("", RunSaying(script));
+        expectNamed("Cy", "\"Cy\"");
+    }
+
+    // The first folder cannot be written again. The person brings Bob along
+    // from it and plays him on in the next folder, which the message says
+    // holds Bob and Cy.
+    RefuseDataFolder();
+    fs::copy_file(Away() / "data" / "Bob_state.xml", NextFolder() / "data" / "Bob_state.xml");
+    EXPECT_EQ("2;", RunSaying(R"(
+        Say(GM:GetProfilesCount()) GM:GetPlayer("Bob").gameState:SetState("level", "2")
+    )"));
+    EXPECT_NE(std::string::npos, FileContents(Stderr()).find("The game keeps its files in\n" + next +
+                                                             "\ninstead, which holds the saved games of Bob and Cy "
+                                                             "only."))
+        << FileContents(Stderr());
+    FreeDataFolder();
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE("first folder free again, start " + std::to_string(start));
+        ASSERT_EQ("", RunSaying(""));
+        expectNamed("Bob and Cy", "\"Bob\", \"Cy\"");
+    }
+
+    // The advice, done to the letter.
+    const std::string message = FileContents(Stderr());
+    const std::string from = TextBetween(message, " are in\n", "\nand not in");
+    const std::string into = TextBetween(message, "those in,\n", "\nwhich the game uses");
+    const std::vector<std::string> files = LinesAfter(message, "To play on with them, close the game and copy");
+    ASSERT_EQ(next, from) << message;
+    ASSERT_EQ(first, into) << message;
+    ASSERT_EQ(2u, files.size()) << message;
+    for (const std::string& file : files)
+        fs::copy_file(from + file, into + file, fs::copy_options::overwrite_existing);
+
+    EXPECT_EQ("3;2;2;1;", RunSaying(R"(
+        Say(GM:GetProfilesCount())
+        for _, name in ipairs({"Anna", "Bob", "Cy"}) do Say(GM:GetPlayer(name).gameState:GetState("level"):Get(0)) end
+    )"));
+    EXPECT_EQ(std::string::npos, FileContents(Stderr()).find("The saved games of")) << FileContents(Stderr());
+    EXPECT_EQ(std::string::npos, LastRunRows().find("holds saved games that")) << LastRunRows();
+    EXPECT_NE(std::string::npos, LastRunRows().find("Player \"Cy\" found by its state file"));
 }
 
 // No folder of the order can be written, so the game keeps its files in

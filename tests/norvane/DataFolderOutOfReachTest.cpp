@@ -46,7 +46,7 @@ TEST(DataFolderOutOfReach, IsNamedWhenPassedOver)
         CLog::Instance().Open(temp.Path() + "/Log.html");
         const auto onlySpare = [&](const std::string& folder) { return folder == spare + "\\"; };
         const SaveFolderChoice choice =
-            ChooseSaveFolder({first + "\\", spare + "\\"}, onlySpare, ".\\", "data\\users.xml");
+            ChooseSaveFolder({first + "\\", spare + "\\"}, onlySpare, ".\\", "data\\users.xml", KeptSavesIn());
         EXPECT_EQ(spare + "\\", choice.folder);
         EXPECT_EQ(c.reported, choice.passedOver.has_value());
         const std::string row = "The folder " + first +

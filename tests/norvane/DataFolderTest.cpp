@@ -208,7 +208,7 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
         CLog::Instance().Open(Temp(std::string(c.what) + ".html"));
         // The choice tells; showing the person is the caller's.
         testing::internal::CaptureStderr();
-        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlySpare, ".\\", "data\\users.xml");
+        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlySpare, ".\\", "data\\users.xml", KeptSavesIn());
         EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "a message box was shown";
         EXPECT_EQ(c.chosen, choice.folder);
         EXPECT_EQ(c.reported, choice.passedOver.has_value());
@@ -225,57 +225,81 @@ TEST_F(DataFolderTest, AFolderHoldingTheSavedGamesIsNeverPassedOverSilently)
 
 // A run that could not write the first folder kept its players further on
 // (a later folder, or the fallback); once the first folder is chosen again,
-// those newer saved games are named with both folders, never left unseen.
-// Older ones, or the chosen folder itself named twice, are not; nor is a
-// folder passed over and named again later (the order names the roaming
-// folder twice on this platform), which its own row names.
-TEST_F(DataFolderTest, NewerSavedGamesLeftInALaterFolderAreNamed)
+// the saves there that the first lacks or holds an earlier save of (by the
+// save counter, whatever the files' times) are named with both folders and
+// the players. Saves as far or behind, or the chosen folder itself named
+// twice, are not; nor is a folder passed over and named again later (the
+// order names the roaming folder twice on this platform), which its own row
+// names.
+TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
 {
     const std::string first = Temp("first") + "\\", later = Temp("later") + "\\", fallback = Temp("fallback") + "\\";
     for (const char* folder : {"first", "later", "fallback"})
         fs::create_directories(Temp(folder));
     const auto onlyFirst = [&](const std::string& folder) { return folder == first; };
-    const auto put = [&](const char* folder, int ageSeconds) {
-        const std::string file = temp.Put(std::string(folder) + "/data/users.xml", "<Players/>");
-        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
-    };
+    // What the game tells of each folder: a player and its save counter.
+    typedef std::map<std::string, std::vector<std::pair<const char*, int>>> Kept;
     struct Case {
         const char* what;
-        std::vector<std::pair<const char*, int>> kept;  // folders holding the list, and its age
+        Kept kept;
         std::vector<std::string> folders;
-        std::string leftBehind;  // empty: none
-        std::string passedOver;  // empty: none
+        std::string leftBehind;            // empty: none
+        std::vector<const char*> players;  // named with it
+        std::string passedOver;            // empty: none
     };
     const Case cases[] = {
-        {"newer in the fallback", {{"first", 600}, {"fallback", 60}}, {first}, fallback, ""},
-        {"newer in a later folder", {{"first", 600}, {"later", 60}}, {first, later}, later, ""},
-        {"only in the fallback", {{"fallback", 60}}, {first}, fallback, ""},
-        {"older in the fallback", {{"first", 60}, {"fallback", 600}}, {first}, "", ""},
-        {"the chosen folder named again", {{"first", 60}}, {first, Temp("first") + "/"}, "", ""},
-        {"nowhere else", {{"first", 60}}, {first, later}, "", ""},
-        {"a passed-over folder named again", {{"first", 600}, {"later", 60}}, {later, first, later}, "", later},
+        {"a later save in the fallback", {{first, {{"Bob", 3}}}, {fallback, {{"Bob", 5}}}}, {first}, fallback, {"Bob"}, ""},
+        {"a player the first lacks", {{first, {{"Anna", 9}}}, {later, {{"Anna", 2}, {"Cy", 1}}}}, {first, later}, later,
+         {"Cy"}, ""},
+        {"only in the fallback", {{fallback, {{"Cy", 1}, {"Bob", 1}}}}, {first}, fallback, {"Cy", "Bob"}, ""},
+        {"an earlier save in the fallback", {{first, {{"Bob", 5}}}, {fallback, {{"Bob", 3}}}}, {first}, "", {}, ""},
+        {"the same save in both", {{first, {{"Bob", 5}}}, {later, {{"Bob", 5}}}}, {first, later}, "", {}, ""},
+        {"the chosen folder named again", {{first, {{"Bob", 5}}}}, {first, Temp("first") + "/"}, "", {}, ""},
+        {"nowhere else", {{first, {{"Bob", 5}}}}, {first, later}, "", {}, ""},
+        {"a passed-over folder named again", {{later, {{"Bob", 5}}}}, {later, first, later}, "", {}, later},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* folder : {"first", "later", "fallback"})
-            fs::remove_all(Temp(folder) + "/data");
-        for (const auto& kept : c.kept)
-            put(kept.first, kept.second);
+        // Files of any time: only the counters count.
+        fs::remove_all(Temp("later/data"));
+        temp.Put("later/data/users.xml", "<Players/>");
+        const auto keptSavesIn = [&](const std::string& folder) {
+            std::vector<KeptSave> saves;
+            const auto kept = c.kept.find(folder);
+            if (kept != c.kept.end())
+                for (const auto& save : kept->second)
+                    saves.push_back({save.first, std::string("data\\") + save.first + "_state.xml", save.second});
+            return saves;
+        };
         const std::string page = Temp(std::string(c.what) + ".html");
         CLog::Instance().Open(page);
-        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlyFirst, fallback, "data\\users.xml");
+        const SaveFolderChoice choice = ChooseSaveFolder(c.folders, onlyFirst, fallback, "data\\users.xml", keptSavesIn);
         EXPECT_EQ(first, choice.folder);
         EXPECT_EQ(c.passedOver, choice.passedOver.value_or(""));
         EXPECT_EQ(c.leftBehind, choice.leftBehind.value_or(""));
+        std::string names, files, inWords;
+        for (const char* player : c.players) {
+            names += std::string(names.empty() ? "" : ", ") + "\"" + player + "\"";
+            files += std::string(files.empty() ? "" : ", ") + "data/" + player + "_state.xml";
+            inWords += std::string(inWords.empty() ? "" : " and ") + player;
+        }
         std::string log;
         host::ReadFile(page, log);
-        const std::string row = "The folder " + LogPath(c.leftBehind) + " holds saved games newer than those in " +
-                                LogPath(first) + ", left there by a run that could not write it; the game uses " +
-                                LogPath(first) + ".";
+        const std::string row = "The folder " + LogPath(c.leftBehind) + " holds saved games that " + LogPath(first) +
+                                " lacks or holds earlier saves of: " + names +
+                                ", left there by a run that could not write it; the game uses " + LogPath(first) +
+                                ". To play on with them, copy " + files +
+                                " from the first folder into the second while the game is closed.";
         EXPECT_EQ(!c.leftBehind.empty(), log.find(row) != std::string::npos) << log;
-        if (!c.leftBehind.empty())
-            EXPECT_NE(std::string::npos, LeftBehindMessage(choice).find("Newer saved games are in\n" +
-                                                                        host::MapWindowsPath(c.leftBehind) + "\n"));
+        if (c.leftBehind.empty())
+            continue;
+        const std::string message = LeftBehindMessage(choice);
+        EXPECT_NE(std::string::npos, message.find("The saved games of " + inWords + " are in\n" +
+                                                  host::MapWindowsPath(c.leftBehind) + "\nand not in, or further than "
+                                                  "those in,\n" + host::MapWindowsPath(first) + "\n"))
+            << message;
+        for (const char* player : c.players)
+            EXPECT_NE(std::string::npos, message.find(std::string("\ndata/") + player + "_state.xml")) << message;
     }
 }
 
@@ -285,7 +309,7 @@ TEST_F(DataFolderTest, TheMessageNamesThePassedOverFolderAndTheOneUsed)
 {
     temp.Put("cwd/data/users.xml", "<Players/>");
     const auto nothing = [](const std::string&) { return false; };
-    const SaveFolderChoice choice = ChooseSaveFolder({""}, nothing, "", "data\\users.xml");
+    const SaveFolderChoice choice = ChooseSaveFolder({""}, nothing, "", "data\\users.xml", KeptSavesIn());
     ASSERT_TRUE(choice.passedOver.has_value());
     EXPECT_EQ("", *choice.passedOver);
     EXPECT_EQ("The saved games in\n\ncannot be written (the disk may be full or the folder read-only).\n\n"
@@ -333,7 +357,7 @@ TEST_F(DataFolderTest, EachFolderIsProbedOnce)
     ASSERT_GE(watcher, 0);
     ASSERT_GE(inotify_add_watch(watcher, Temp("roaming/Taldor").c_str(), IN_CREATE), 0);
 
-    EXPECT_EQ(Temp("roaming") + "\\Taldor\\", FindSaveFolderKeeping("Taldor\\", ".\\", "data\\users.xml").folder);
+    EXPECT_EQ(Temp("roaming") + "\\Taldor\\", FindSaveFolderKeeping("Taldor\\", ".\\", "data\\users.xml", KeptSavesIn()).folder);
 
     int probes = 0;
     alignas(inotify_event) char events[4096];
