@@ -943,7 +943,8 @@ bool CGameManager::AddPlayer(const std::string& name)
         return false;
     }
     std::string stateSetAside;
-    if (!SetAsideFilesOfNewPlayer(name, stateSetAside))
+    std::vector<std::string> setAside;
+    if (!SetAsideFilesOfNewPlayer(name, stateSetAside, setAside))
         return false;
 
     SPlayer* player = NewPlayer(name);
@@ -959,19 +960,22 @@ bool CGameManager::AddPlayer(const std::string& name)
     const bool stateWritten = SaveState(player);
     if (stateWritten && SaveList())
         return true;
-    // A player the next start would not find is not made.
+    // A player the next start would not find is not made, and the files
+    // left under its name are as they were.
     if (stateWritten) {
         const SavePlan& plan = m_saves[player];
         host::RemoveUserFile(plan.sideFile.empty() ? player->gameState.GetPath() : plan.sideFile);
     }
     m_players.pop_back();
     m_saves.erase(player);
+    PutBackFilesSetAside(setAside);
     CLog::Instance().Error("Player not made: " + Quoted(name) + " could not be written to " +
                            LogPath(m_playersFolder));
     return false;
 }
 
-bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside)
+bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside,
+                                            std::vector<std::string>& setAside)
 {
     // Files left there belong to no listed player (one of a damaged list,
     // say): they are kept aside, and the new player starts without
@@ -998,12 +1002,28 @@ bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string
     }
     for (const auto& file : left) {
         const std::string aside = Norvane::SetFileAside(file.first, kReplacedTag);
-        if (aside.empty())
+        if (aside.empty()) {
+            PutBackFilesSetAside(setAside);
+            setAside.clear();
             return false;
+        }
+        setAside.push_back(aside);
         if (file.first == path)
             stateSetAside = aside;
     }
     return true;
+}
+
+void CGameManager::PutBackFilesSetAside(const std::vector<std::string>& setAside)
+{
+    for (auto aside = setAside.rbegin(); aside != setAside.rend(); ++aside) {
+        // "<name>.old-<n>": the name it had is all before the last dot.
+        const std::string original = aside->substr(0, aside->rfind('.'));
+        if (host::RenameWithoutReplacing(*aside, original) == host::RenameOutcome::Renamed)
+            CLog::Instance().Warning("Put back " + LogPath(*aside) + " as " + LogPath(original));
+        else
+            CLog::Instance().Error("Could not put back " + LogPath(*aside) + " as " + LogPath(original));
+    }
 }
 
 bool CGameManager::DeletePlayer(const std::string& name)
@@ -1011,13 +1031,27 @@ bool CGameManager::DeletePlayer(const std::string& name)
     SPlayer* player = FindExactly(name);
     if (!player)
         return false;
-    m_players.erase(std::find(m_players.begin(), m_players.end(), player));
-    if (m_currentPlayer == player)
-        SetCurrPlayer(m_players.empty() ? std::string() : m_players.front()->name, false);
-    // The list must never name a player whose file is gone: the list is
-    // written first, and the files stay when it could not be.
-    if (SavePlayers())
-        RemovePlayerFiles(*player);
+    // The list must never name a player whose files are gone, and a player
+    // gone from the menu must be gone at the next start: the list without
+    // it is written first, and when it cannot be, nothing changes.
+    const auto place = std::find(m_players.begin(), m_players.end(), player);
+    const std::ptrdiff_t index = place - m_players.begin();
+    m_players.erase(place);
+    SPlayer* const current = m_currentPlayer;
+    if (current == player)
+        m_currentPlayer = m_players.empty() ? nullptr : m_players.front();
+    if (!SaveList()) {
+        m_players.insert(m_players.begin() + index, player);
+        m_currentPlayer = current;
+        CLog::Instance().Error("Player not deleted: " + Quoted(name) + " could not be taken off the player list " +
+                               LogPath(m_usersFile) + (m_listHeld ? ", which is not saved this run" : "") +
+                               "; the player stays");
+        return false;
+    }
+    // Settings are applied once the change stands.
+    if (current == player)
+        SetCurrPlayer(m_currentPlayer ? m_currentPlayer->name : std::string(), false);
+    RemovePlayerFiles(*player);
     m_saves.erase(player);
     return true;
 }

@@ -115,12 +115,14 @@ public:
     // under the new player's name are set aside; one there that cannot be
     // read refuses the name, and so does a link there. The list and the new
     // player's state file are written at once; when either cannot be, the
-    // player is not made (false, with an Error row naming it) and nothing of
-    // it stays on disk.
+    // player is not made (false, with an Error row naming it), nothing of it
+    // stays on disk and the files set aside are put back.
     bool AddPlayer(const std::string& name);
     // Removes the player with exactly this name and saves the list at once;
     // then deletes its state file, side files and their set-aside copies
-    // (links themselves), which stay when the save failed.
+    // (links themselves). When the list cannot be saved, the player stays
+    // listed (and current when it was) with its files: false, with an
+    // Error row naming it.
     bool DeletePlayer(const std::string& name);
 
     // The first player whose name equals name ignoring ASCII letter case.
@@ -228,9 +230,14 @@ private:
     bool SaveState(Norvane::SPlayer* player);
     // Sets aside the files left under a new player's name: the state file
     // and its side files. False (with an Error row) when one cannot be read,
-    // is a link or cannot be set aside; stateSetAside gets the name the
-    // state file was set aside as.
-    bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside);
+    // is a link or cannot be set aside, with every file where it was;
+    // stateSetAside gets the name the state file was set aside as, setAside
+    // the names of all files set aside.
+    bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside,
+                                  std::vector<std::string>& setAside);
+    // Gives the files SetAsideFilesOfNewPlayer set aside their names back,
+    // each with a row.
+    static void PutBackFilesSetAside(const std::vector<std::string>& setAside);
     // Moves the save counter on: the next file written with changed
     // progress is newer than every one read or written before.
     void NextGeneration();

@@ -557,8 +557,10 @@ TEST_F(PlayerProfilesTest, ASoundStateFileTheListLacksIsFoundAndListed)
     EXPECT_EQ(damaged, FileContents(StateFile("Dee"))) << "left as it is";
 }
 
-// The list's path taken by a folder: no write can replace it.
-TEST_F(PlayerProfilesTest, AListThatCannotBeWrittenFailsTheSaveAndKeepsTheDeletedPlayersFile)
+// The list's path taken by a folder: no write can replace it. A delete
+// the list cannot keep is not made: the player stays listed and current,
+// with its file, as the list on disk still names it.
+TEST_F(PlayerProfilesTest, AListThatCannotBeWrittenFailsTheSaveAndTheDelete)
 {
     SaveTwoPlayers();
     auto manager = Load();
@@ -568,12 +570,16 @@ TEST_F(PlayerProfilesTest, AListThatCannotBeWrittenFailsTheSaveAndKeepsTheDelete
     EXPECT_FALSE(manager->SavePlayers());
     EXPECT_NE(std::string::npos, m_log.Text().find("Cannot write the XML file")) << "the row stays";
 
-    // The list on disk still names Bob: his file must stay with it.
-    ASSERT_TRUE(manager->DeletePlayer("Bob"));
+    EXPECT_FALSE(manager->DeletePlayer("Bob"));
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player not deleted: \"Bob\"")) << m_log.Text();
+    EXPECT_NE(nullptr, manager->GetPlayer("Bob"));
+    ASSERT_NE(nullptr, manager->GetCurrPlayer());
+    EXPECT_EQ("Bob", manager->GetCurrPlayer()->name);
     EXPECT_TRUE(fs::exists(StateFile("Bob")));
 
     fs::remove(UsersFile());
     EXPECT_TRUE(manager->SavePlayers());
+    EXPECT_EQ(2, Load()->GetProfilesCount());
 }
 
 TEST_F(PlayerProfilesTest, NamesHoldingControlCharactersAreRefusedWithAWarning)
@@ -736,6 +742,9 @@ TEST_P(PlayerFileOutOfReach, TheListStaysAndNoPlayerIsLost)
     EXPECT_FALSE(manager->AddPlayer("Cid")) << "a player the list could not name";
     EXPECT_NE(std::string::npos, m_log.Text().find("Player not made: \"Cid\"")) << m_log.Text();
     EXPECT_FALSE(manager->SavePlayers()) << "the list is not written";
+    EXPECT_FALSE(manager->DeletePlayer("Bob")) << "a delete the list could not keep";
+    EXPECT_NE(std::string::npos, m_log.Text().find("Player not deleted: \"Bob\"")) << m_log.Text();
+    EXPECT_EQ(2, manager->GetProfilesCount());
     manager.reset();
     EXPECT_FALSE(fs::exists(fs::symlink_status(PlayersFolder() / "users.xml.corrupt-1")));
     EXPECT_TRUE(LeftOutOfReach(UsersFile(), GetParam().way, listBytes));
