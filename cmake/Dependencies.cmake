@@ -28,6 +28,8 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(GIF REQUIRED IMPORTED_TARGET libgif)
+# Access ACLs, which a file written in place of a private one carries over.
+pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 
 set(LUABIND_ROOT "${CMAKE_SOURCE_DIR}/third_party/luabind")
 if(NOT EXISTS "${LUABIND_ROOT}/lib/libluabind.a")

@@ -1,6 +1,7 @@
 #include "host/FileSystem.h"
 
 #include "host/AsciiCase.h"
+#include "host/FilePrivacy.h"
 #include "host/FolderLock.h"
 #include "host/Process.h"
 
@@ -571,36 +572,22 @@ int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& t
     return -1;
 }
 
-// Gives the new file open as fd the owner, group and permission bits of the
-// file it replaces, as far as this account may: an owner only root may
-// give, a group only one of its members. What cannot be given is left.
-void TakeOwnershipOf(int fd, const struct stat& replaced)
+// The file whose privacy the new file at target takes, and how: the regular
+// file it replaces, else the regular file it is made to stand for (what a
+// link there leads to). Empty for neither.
+std::string PrivacyModelFor(const std::string& target, bool replace, const std::string& standsFor,
+                            PrivacyFrom& from)
 {
-    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
-        // Not one of the group's members: the file keeps the writer's group.
-    }
-    // After the owner, as a change of owner clears the set-id bits; and
-    // whole, as the bits asked at creation lost the process's mask.
-    if (::fchmod(fd, replaced.st_mode & 07777) != 0) {
-        // The bits asked at creation stay, no more open than the file's.
-    }
-}
-
-// The file whose owner, group and permission bits the new file at target
-// takes: the regular file it replaces, else the regular file it is made to
-// stand for (what a link there leads to), which its writer must still be
-// able to read and write. False for neither.
-bool OwnershipFor(const std::string& target, bool replace, const std::string& standsFor, struct stat& owner)
-{
-    // Only a file at that very name passes on its owner: the new file takes
+    // Only a file at that very name passes on its privacy: the new file takes
     // a link's place, not its target's.
-    if (::lstat(target.c_str(), &owner) == 0 && S_ISREG(owner.st_mode))
-        return replace;
-    if (standsFor.empty() || !StatResolved(standsFor, owner) || !S_ISREG(owner.st_mode))
-        return false;
-    owner.st_mode = (owner.st_mode & 0777) | S_IRUSR | S_IWUSR;
-    return true;
+    struct stat info;
+    from = PrivacyFrom::ReplacedFile;
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return replace ? target : std::string();
+    from = PrivacyFrom::FileStoodFor;
+    if (standsFor.empty() || !StatResolved(standsFor, info) || !S_ISREG(info.st_mode))
+        return std::string();
+    return ResolvePath(standsFor);
 }
 
 // Writes contents to a temporary file beside the target, then puts it in
@@ -616,16 +603,16 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     RemoveStaleTemporaries(target);
 
     // A file that is replaced, or made to stand for another, keeps who may
-    // read it: a private file stays private. Its temporary is made no more
-    // open than the file, before a byte of it is written.
-    struct stat owner;
-    const bool keepsOwnership = OwnershipFor(target, replace, standsFor, owner);
+    // read it: a private file stays private. Its temporary is its writer's
+    // alone until it has that file's privacy, before a byte of it is written.
+    PrivacyFrom from;
+    const std::string model = PrivacyModelFor(target, replace, standsFor, from);
     std::string temporary;
-    const int fd = CreateLockedTemporary(target, keepsOwnership ? owner.st_mode & 07777 : 0666, temporary);
+    const int fd = CreateLockedTemporary(target, model.empty() ? 0666 : 0600, temporary);
     if (fd < 0)
         return false;
-    if (keepsOwnership)
-        TakeOwnershipOf(fd, owner);
+    if (!model.empty())
+        GivePrivacyOf(model, fd, from);
 
     // The lock goes with the descriptor, so it is closed only once the
     // temporary is in place or gone.

@@ -121,14 +121,16 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // leaves a half-written file: the bytes go to a uniquely named temporary
 // file beside the target, are flushed to disk, then renamed over it.
 // On failure the old file is untouched and false is returned.
-// The new file keeps the permission bits of the regular file it replaces,
-// and its owner and group as far as this account may give them. A file made
-// new takes them from the regular file at standsFor (what a link there leads
-// to) when given: a file made to stand for another (progress saved beside
-// it, a page that follows one set aside) is no more open than it, and its
-// owner may always read and write it. Any other file made new, or put in a
-// link's place, gets 0666 less the process's mask (writers that keep links
-// write to what the link leads to instead).
+// The new file keeps the privacy of the regular file it replaces: its
+// access ACL (or permission bits), and its owner and group as far as this
+// account may give them; a group it cannot give gets no rights
+// (GivePrivacyOf, FilePrivacy.h). A file made new takes them from the
+// regular file at standsFor (what a link there leads to) when given: a file
+// made to stand for another (progress saved beside it, a page that follows
+// one set aside) is no more open than it, and its owner may always read and
+// write it. Any other file made new, or put in a link's place, gets 0666
+// less the process's mask (writers that keep links write to what the link
+// leads to instead).
 // The first write of a file also removes the temporaries of that same file
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its

@@ -1,19 +1,23 @@
-// A file the game makes to stand for one of the person's files is as private
-// as that file: a side file beside a state file that cannot be written, a
-// state file after a side file won over it, a list after a damaged one was
-// set aside, a log page after a full one was moved aside, a script's saved
-// progress, the settings, the console's history or the registry file after a
-// damaged one was set aside. With the process's
-// mask letting new files be read by everyone, each is made with the other
-// file's permission bits and, where this account may give it, its group.
+// A file the game writes in place of one of the person's files, or makes to
+// stand for one, is as private as that file. Made to stand for one: a side
+// file beside a state file that cannot be written, a state file after a side
+// file won over it, a list after a damaged one was set aside, a log page
+// after a full one was moved aside, a script's saved progress, the settings,
+// the console's history or the registry file after a damaged one was set
+// aside. With the process's mask letting new files be read by everyone, each
+// is made with the other file's permission bits and, where this account may
+// give it, its group. A file shared by an access ACL keeps the ACL, whichever
+// way it is written, and a group the writer cannot give gets no rights.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -23,6 +27,7 @@
 #include "game/PlayerProfilesFixture.h"
 #include "host/IniFile.h"
 #include "host/Registry.h"
+#include "support/AccessAcl.h"
 #include "support/FileContents.h"
 #include "support/ScopedEnv.h"
 #include "support/ScopedMask.h"
@@ -178,6 +183,11 @@ protected:
     {
         ASSERT_EQ(0, ::chmod(file.c_str(), 0600));
         m_otherGroup = ::chown(file.c_str(), static_cast<uid_t>(-1), kOtherGroup) == 0;
+        if (!m_sharing.empty())
+            m_sharingError = testsupport::SetAccessAcl(file, m_sharing);
+        // From here on the game writes as a user outside the file's group.
+        if (m_groupWithheld)
+            m_outsideTheGroup.emplace();
     }
 
     // The root element's "Generation".
@@ -189,6 +199,13 @@ protected:
     }
 
     bool m_otherGroup = false;
+    // The access ACL that MakePrivate gives the file, when not empty, and
+    // the error that stopped it.
+    std::string m_sharing;
+    int m_sharingError = 0;
+    // Whether the game then writes as a user who may not give the file's group.
+    bool m_groupWithheld = false;
+    std::optional<testsupport::OutsideOtherGroups> m_outsideTheGroup;
 };
 
 TEST_P(FileMadeToStandForAnother, IsAsPrivateAsTheFileItStandsFor)
@@ -208,6 +225,51 @@ TEST_P(FileMadeToStandForAnother, IsAsPrivateAsTheFileItStandsFor)
         EXPECT_EQ(kOtherGroup, made.st_gid) << files.made;
 }
 
+// Shared with one user by an access ACL, the file's group bits are the
+// ACL's mask: the group itself has no rights.
+const char kSharedWithOneUser[] = "u::rw-,u:1000:rw-,g::---,m::rw-,o::---";
+const char kSharedWithOneUserAndTheGroup[] = "u::rw-,u:1000:rw-,g::rw-,m::rw-,o::---";
+
+TEST_P(FileMadeToStandForAnother, CarriesTheAccessAclOfTheFileItStandsFor)
+{
+    m_sharing = kSharedWithOneUser;
+    const StandInFiles files = (this->*GetParam().run)();
+    if (files.made.empty())
+        GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
+    if (m_sharingError == ENOTSUP)
+        GTEST_SKIP() << "the test folder's file system keeps no ACLs";
+    ASSERT_EQ(0, m_sharingError);
+
+    EXPECT_EQ(kSharedWithOneUser, testsupport::AccessAclOf(files.standsFor)) << files.standsFor;
+    EXPECT_EQ(kSharedWithOneUser, testsupport::AccessAclOf(files.made)) << files.made;
+}
+
+// A writer who may not give the made file the group of the file it stands
+// for gives the group's rights to no one: the made file keeps its writer's
+// group, which gets nothing.
+TEST_P(FileMadeToStandForAnother, GivesTheWritersGroupNothingWhenItCannotGiveTheGroup)
+{
+    m_sharing = kSharedWithOneUserAndTheGroup;
+    m_groupWithheld = true;
+    const StandInFiles files = (this->*GetParam().run)();
+    const bool outside = m_outsideTheGroup && m_outsideTheGroup->Holds();
+    m_outsideTheGroup.reset();
+    if (files.made.empty())
+        GTEST_SKIP() << testsupport::Unprivileged::WhyNot();
+    if (!outside)
+        GTEST_SKIP() << testsupport::OutsideOtherGroups::WhyNot();
+    if (!m_otherGroup)
+        GTEST_SKIP() << "this account cannot give a file a group other than its own";
+    if (m_sharingError == ENOTSUP)
+        GTEST_SKIP() << "the test folder's file system keeps no ACLs";
+    ASSERT_EQ(0, m_sharingError);
+
+    struct stat made;
+    ASSERT_EQ(0, ::stat(files.made.c_str(), &made)) << files.made;
+    EXPECT_EQ(::getegid(), made.st_gid) << files.made;
+    EXPECT_EQ(kSharedWithOneUser, testsupport::AccessAclOf(files.made)) << files.made;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FileMadeToStandForAnother,
     ::testing::Values(
@@ -225,5 +287,69 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"ARegistryFileAfterAFileTooLargeWasSetAside",
                     &FileMadeToStandForAnother::RegistryAfterAFileTooLargeWasSetAside}),
     [](const ::testing::TestParamInfo<StandInCase>& info) { return std::string(info.param.name); });
+
+// A player file that a save replaces, shared with one user by an access
+// ACL or open to its group, and whether the game saves it as a user outside
+// the file's group.
+struct SharedFileCase {
+    const char* name;
+    bool list;           // the player list, else Bob's state file
+    const char* before;  // the file's access ACL before the save
+    bool groupWithheld;
+    const char* after;   // its access ACL after the save
+};
+
+void PrintTo(const SharedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedPlayerFileSaved : public playerfiles::PlayerProfilesTest,
+                              public ::testing::WithParamInterface<SharedFileCase>
+{
+};
+
+TEST_P(SharedPlayerFileSaved, KeepsWhoMayReadIt)
+{
+    const SharedFileCase& c = GetParam();
+    SaveTwoPlayers();
+    const fs::path file = c.list ? UsersFile() : StateFile("Bob");
+    const int aclError = testsupport::SetAccessAcl(file, c.before);
+    if (aclError == ENOTSUP)
+        GTEST_SKIP() << "the test folder's file system keeps no ACLs";
+    ASSERT_EQ(0, aclError);
+    const bool otherGroup = ::chown(file.c_str(), static_cast<uid_t>(-1), kOtherGroup) == 0;
+    if (c.groupWithheld && !otherGroup)
+        GTEST_SKIP() << "this account cannot give a file a group other than its own";
+    struct stat before;
+    ASSERT_EQ(0, ::stat(file.c_str(), &before));
+
+    {
+        std::optional<testsupport::OutsideOtherGroups> outside;
+        if (c.groupWithheld && !outside.emplace().Holds())
+            GTEST_SKIP() << testsupport::OutsideOtherGroups::WhyNot();
+        auto manager = Load();
+        manager->GetPlayer("Bob")->gameState.SetState("level", "2");
+        ASSERT_TRUE(manager->SavePlayers());
+    }
+
+    struct stat after;
+    ASSERT_EQ(0, ::stat(file.c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino) << "the save replaced the file";
+    EXPECT_EQ(c.after, testsupport::AccessAclOf(file));
+    if (c.groupWithheld)
+        EXPECT_EQ(::getegid(), after.st_gid);
+    else if (otherGroup)
+        EXPECT_EQ(kOtherGroup, after.st_gid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SharedPlayerFileSaved,
+    ::testing::Values(
+        SharedFileCase{"AStateFileSharedWithOneUser", false, kSharedWithOneUser, false, kSharedWithOneUser},
+        SharedFileCase{"AListSharedWithOneUser", true, kSharedWithOneUser, false, kSharedWithOneUser},
+        SharedFileCase{"AStateFileOpenToAGroupNotGiven", false, "u::rw-,g::rw-,o::---", true, "u::rw-,g::---,o::---"},
+        SharedFileCase{"AStateFileSharedWithOneUserAndAGroupNotGiven", false, kSharedWithOneUserAndTheGroup, true,
+                       kSharedWithOneUser},
+        SharedFileCase{"AListSharedWithOneUserAndAGroupNotGiven", true, kSharedWithOneUserAndTheGroup, true,
+                       kSharedWithOneUser}),
+    [](const ::testing::TestParamInfo<SharedFileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -66,6 +66,51 @@ private:
     __user_cap_data_struct saved_[2] = {};
     bool dropped_ = false;
     bool holds_ = false;
+
+    friend class OutsideOtherGroups;
+};
+
+// Root gives a file any owner and group. While an OutsideOtherGroups lives,
+// the calling thread may give a file only its own owner and groups, as a
+// user who is no member of the file's group: under root it gives up the
+// capability to change owners and groups, and takes it back at its end
+// (while it is still permitted, so an Unprivileged that ends first and puts
+// back its own set leaves nothing wrong). Under any other user nothing
+// changes. The thread's own, as with Unprivileged.
+class OutsideOtherGroups {
+public:
+    OutsideOtherGroups()
+    {
+        if (::geteuid() != 0) {
+            holds_ = true;
+            return;
+        }
+        __user_cap_data_struct held[2] = {};
+        if (!Unprivileged::Capabilities(SYS_capget, held))
+            return;
+        held[CAP_TO_INDEX(CAP_CHOWN)].effective &= ~CAP_TO_MASK(CAP_CHOWN);
+        dropped_ = Unprivileged::Capabilities(SYS_capset, held);
+        holds_ = dropped_;
+    }
+    ~OutsideOtherGroups()
+    {
+        __user_cap_data_struct held[2] = {};
+        if (dropped_ && Unprivileged::Capabilities(SYS_capget, held)) {
+            held[CAP_TO_INDEX(CAP_CHOWN)].effective |=
+                held[CAP_TO_INDEX(CAP_CHOWN)].permitted & CAP_TO_MASK(CAP_CHOWN);
+            Unprivileged::Capabilities(SYS_capset, held);
+        }
+    }
+    OutsideOtherGroups(const OutsideOtherGroups&) = delete;
+    OutsideOtherGroups& operator=(const OutsideOtherGroups&) = delete;
+
+    // False under root when the capability could not be given up.
+    bool Holds() const { return holds_; }
+    static const char* WhyNot() { return "root could not give up its right to give files any group"; }
+
+private:
+    bool dropped_ = false;
+    bool holds_ = false;
 };
 
 }  // namespace testsupport
