@@ -23,24 +23,32 @@ bool GiveOwnerAndGroup(int fd, const struct stat& model)
     return ::fchown(fd, model.st_uid, model.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), model.st_gid) == 0;
 }
 
-// Every entry of the ACL with the tag: read and write added to its rights,
-// or all of its rights taken.
+// The rights of the ACL's first entry with the tag; false when it has none.
+bool RightsOfFirstEntry(acl_t acl, acl_tag_t tag, acl_entry_t& entry, acl_permset_t& rights)
+{
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t found;
+        if (::acl_get_tag_type(entry, &found) == 0 && found == tag && ::acl_get_permset(entry, &rights) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The ACL's entry with the tag (an ACL holds one of each tag but the named
+// ones): read and write added to its rights, or all of its rights taken.
 void ChangeRightsOfEntry(acl_t acl, acl_tag_t tag, bool addReadAndWrite)
 {
     acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-        acl_tag_t found;
-        acl_permset_t rights;
-        if (::acl_get_tag_type(entry, &found) != 0 || found != tag || ::acl_get_permset(entry, &rights) != 0)
-            continue;
-        if (addReadAndWrite) {
-            ::acl_add_perm(rights, ACL_READ);
-            ::acl_add_perm(rights, ACL_WRITE);
-        } else {
-            ::acl_clear_perms(rights);
-        }
-        ::acl_set_permset(entry, rights);
+    acl_permset_t rights;
+    if (!RightsOfFirstEntry(acl, tag, entry, rights))
+        return;
+    if (addReadAndWrite) {
+        ::acl_add_perm(rights, ACL_READ);
+        ::acl_add_perm(rights, ACL_WRITE);
+    } else {
+        ::acl_clear_perms(rights);
     }
+    ::acl_set_permset(entry, rights);
 }
 
 // The rights of the ACL's entry with the tag as permission bits of "other"
@@ -48,16 +56,11 @@ void ChangeRightsOfEntry(acl_t acl, acl_tag_t tag, bool addReadAndWrite)
 mode_t RightsOfEntry(acl_t acl, acl_tag_t tag)
 {
     acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
-        acl_tag_t found;
-        acl_permset_t rights;
-        if (::acl_get_tag_type(entry, &found) != 0 || found != tag || ::acl_get_permset(entry, &rights) != 0)
-            continue;
-        return (::acl_get_perm(rights, ACL_READ) == 1 ? S_IROTH : 0) |
-               (::acl_get_perm(rights, ACL_WRITE) == 1 ? S_IWOTH : 0) |
-               (::acl_get_perm(rights, ACL_EXECUTE) == 1 ? S_IXOTH : 0);
-    }
-    return S_IRWXO;
+    acl_permset_t rights;
+    if (!RightsOfFirstEntry(acl, tag, entry, rights))
+        return S_IRWXO;
+    return (::acl_get_perm(rights, ACL_READ) == 1 ? S_IROTH : 0) | (::acl_get_perm(rights, ACL_WRITE) == 1 ? S_IWOTH : 0) |
+           (::acl_get_perm(rights, ACL_EXECUTE) == 1 ? S_IXOTH : 0);
 }
 
 // Permission bits that give no one more than the ACL does, for a file

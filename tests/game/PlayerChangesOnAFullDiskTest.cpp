@@ -16,6 +16,7 @@
 #include "Norvane/Core/Log/LogPage.h"
 #include "host/FileSystem.h"
 #include "support/ChildProcess.h"
+#include "support/FileNames.h"
 #include "support/FileContents.h"
 #include "tests/game/SampleRunFixture.h"
 
@@ -91,14 +92,7 @@ protected:
     fs::path PlayersFolder() const { return DataFolder() / "data"; }
 
     // The names of the files in the players' folder.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(PlayersFolder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return FileNamesIn(PlayersFolder()); }
 
     // The log page of every run so far.
     std::string Page() const { return host::FromCrLf(FileContents(DataFolder() / "Log.html")); }
@@ -128,9 +122,11 @@ private:
 using NewPlayerOnAFullDisk = FullDiskRun;
 using DeletedPlayerOnAFullDisk = FullDiskRun;
 
-// Zed's state file and a side file, left by an earlier Zed listed nowhere,
-// are set aside when a new Zed is made. A Zed that could not be written
-// puts them back as they were, so that a damaged list finds Zed again.
+// Zed's damaged state file and a side file holding its progress, left by
+// an earlier Zed listed nowhere (a sound state file alone would be found as
+// a player at the start), are set aside when a new Zed is made. A Zed that
+// could not be written puts them back as they were, so that a damaged list
+// finds Zed again.
 TEST_P(NewPlayerOnAFullDisk, PutsBackTheFilesLeftUnderItsName)
 {
     ASSERT_EQ(0, Run("GM:AddPlayer('Anna') GM:AddPlayer('Zed') GM:GetPlayer('Zed').gameState:SetState('door', 'open')"))
@@ -138,22 +134,24 @@ TEST_P(NewPlayerOnAFullDisk, PutsBackTheFilesLeftUnderItsName)
     const std::string zed = FileContents(PlayersFolder() / "Zed_state.xml");
     ASSERT_NE(std::string::npos, zed.find("door"));
     ASSERT_EQ(0, Run("GM:DeletePlayer('Zed')")) << FileContents(Stderr());
-    for (const char* name : {"Zed_state.xml", "Zed_state.xml.new-1"})
-        std::ofstream(PlayersFolder() / name, std::ios::binary) << zed;
+    std::string damaged = zed;
+    damaged.replace(damaged.find("open"), 4, "shut");
+    std::ofstream(PlayersFolder() / "Zed_state.xml", std::ios::binary) << damaged;
+    std::ofstream(PlayersFolder() / "Zed_state.xml.new-1", std::ios::binary) << zed;
 
     ASSERT_EQ(0, RunOnFullDisk("Log('made: ' .. tostring(GM:AddPlayer('Zed')))", GetParam().freePages))
         << FileContents(Stderr());
     const std::string page = Page();
     if (GetParam().changeFits) {
         EXPECT_NE(std::string::npos, page.find(ScriptRow("made: true"))) << page;
-        EXPECT_EQ(zed, FileContents(PlayersFolder() / "Zed_state.xml.old-1"));
+        EXPECT_EQ(damaged, FileContents(PlayersFolder() / "Zed_state.xml.old-1"));
         EXPECT_EQ(zed, FileContents(PlayersFolder() / "Zed_state.xml.new-1.old-1"));
     } else {
         EXPECT_NE(std::string::npos, page.find(ScriptRow("made: false"))) << page;
         EXPECT_NE(std::string::npos, page.find(ErrorRow("Player not made: \"Zed\""))) << page;
         EXPECT_EQ((std::vector<std::string>{"Anna_state.xml", "Zed_state.xml", "Zed_state.xml.new-1", "users.xml"}),
                   Files());
-        EXPECT_EQ(zed, FileContents(PlayersFolder() / "Zed_state.xml"));
+        EXPECT_EQ(damaged, FileContents(PlayersFolder() / "Zed_state.xml"));
         EXPECT_EQ(zed, FileContents(PlayersFolder() / "Zed_state.xml.new-1"));
     }
 

@@ -14,6 +14,7 @@
 #include "src/Base/GameApp.h"
 #include "src/Base/GameManager.h"
 #include "support/LogInTempFolder.h"
+#include "support/FileNames.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -63,14 +64,7 @@ protected:
     }
 
     // The names of the files in the players' folder.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(PlayersFolder()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return FileNamesIn(PlayersFolder()); }
 
     // Two players with progress and settings, Bob current, saved.
     void SaveTwoPlayers()
