@@ -37,13 +37,12 @@ bool Below(const std::string& mapped, const std::string& folder)
 }
 
 // A copy taken under the lock, so that no file-system call is made with it
-// held; false when no folder is kept, or below (when given) is no path
-// below it.
-bool CopyKeptFolder(KeptFolder& copy, const std::string* below = nullptr)
+// held; false when no folder is kept.
+bool CopyKeptFolder(KeptFolder& copy)
 {
     KeptFolder& kept = TheKeptFolder();
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (!kept.owner || (below && !Below(*below, kept.path)))
+    if (!kept.owner)
         return false;
     copy.path = kept.path;
     copy.fd = kept.fd;
@@ -58,19 +57,14 @@ bool IsTheFolder(const std::string& path, const KeptFolder& kept)
     return ::stat(path.c_str(), &info) == 0 && info.st_dev == kept.device && info.st_ino == kept.inode;
 }
 
-// Where the kept folder is now: its path as the system tells it from the
-// descriptor, or (removed, or moved again meanwhile) the descriptor's own
-// path, which leads into the folder itself all the same.
+// Where the kept folder is now, as the system tells it from the descriptor.
 std::string WhereNow(const KeptFolder& kept)
 {
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(kept.fd);
     char buffer[4096];
     const ssize_t length = ::readlink(byDescriptor.c_str(), buffer, sizeof buffer);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-        const std::string path(buffer, static_cast<std::size_t>(length));
-        if (IsTheFolder(path, kept))
-            return path;
-    }
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(length));
     return byDescriptor;
 }
 
@@ -159,12 +153,16 @@ bool FolderLock::KeptFolderMoved(std::string& from, std::string& to)
     return true;
 }
 
-std::string FollowKeptFolder(const std::string& mapped)
+bool BelowKeptFolder(const std::string& mapped, int& folder, std::string& rest)
 {
-    KeptFolder kept;
-    if (!CopyKeptFolder(kept, &mapped) || IsTheFolder(kept.path, kept))
-        return mapped;
-    return WhereNow(kept) + mapped.substr(kept.path.size());
+    KeptFolder& kept = TheKeptFolder();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (!kept.owner || !Below(mapped, kept.path))
+        return false;
+    folder = kept.fd;
+    const std::size_t start = mapped.find_first_not_of('/', kept.path.size());
+    rest = start == std::string::npos ? std::string(".") : mapped.substr(start);
+    return true;
 }
 
 }  // namespace host

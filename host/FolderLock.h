@@ -34,7 +34,7 @@ public:
     static bool HeldNow(const std::string& folder);
 
     // From now until released, the paths below the folder as Take named it
-    // lead into the folder held, wherever it is (FollowKeptFolder): a
+    // lead into the folder held, wherever it is (BelowKeptFolder): a
     // folder renamed under the running program takes the program's files
     // along, and another folder put at its old path gets none of them. A
     // folder named by a relative path needs nothing of this, as the
@@ -52,10 +52,11 @@ private:
     std::string path_;  // as Take named it, in this system's form, without a final "/"
 };
 
-// Where the path (in this system's form) leads now: below the folder of
-// FolderLock::KeepPaths that was moved, the same place below the folder
-// where it is now; any other path as it is. The path resolvers of this
-// layer pass every path through it.
-std::string FollowKeptFolder(const std::string& mapped);
+// Whether the path (in this system's form) is the folder of
+// FolderLock::KeepPaths or lies below it: then folder is the held folder's
+// descriptor and rest the path below it ("." for the folder itself), for
+// the *at calls (PathAt.h), which every call on a path of this layer goes
+// through.
+bool BelowKeptFolder(const std::string& mapped, int& folder, std::string& rest);
 
 }  // namespace host

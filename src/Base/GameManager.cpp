@@ -447,7 +447,6 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     last_players_load_result_.clear();
     m_listHeld = false;
-    m_listStandsFor.clear();
     m_generation = 0;
 
     bool recovered = false;
@@ -502,8 +501,7 @@ bool CGameManager::LoadPlayers()
 
 void CGameManager::SetDamagedListAside()
 {
-    m_listStandsFor = Norvane::SetFileAside(m_usersFile, kDamagedTag);
-    if (!m_listStandsFor.empty())
+    if (!Norvane::SetFileAside(m_usersFile, kDamagedTag).empty())
         return;
     m_listHeld = true;
     CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
@@ -538,14 +536,12 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
-    std::string stateSetAside;
     if (read == StateRead::Damaged && setDamagedStateFileAside) {
         if (IsWorkingLink(path)) {
             CLog::Instance().Error("The damaged state file of player " + Quoted(name) + ", " + LogPath(path) +
                                    ", is a link; it is left as it is and not written this run");
         } else {
-            stateSetAside = Norvane::SetFileAside(path, kDamagedTag);
-            stateFileFree = !stateSetAside.empty();
+            stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
         }
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
@@ -598,7 +594,6 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
 
     files = PlayerFiles();
     files.stateProblem = stateProblem;
-    files.stateSetAside = stateSetAside;
     for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
@@ -623,8 +618,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
                                      ", an older save than " + LogPath(winner.path));
             // A link stays: the next save writes the progress where it leads.
             if (!IsWorkingLink(path)) {
-                files.stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
-                stateFileFree = !files.stateSetAside.empty();
+                stateFileFree = !Norvane::SetFileAside(path, kReplacedTag).empty();
             }
         }
     } else if (stateFileSound) {
@@ -656,7 +650,6 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
     plan.sideFile = files.sideFile;
     plan.continues = files.continues;
     plan.savedContent = SavedContent(*player);
-    plan.standsFor = files.stateSetAside;
     return player;
 }
 
@@ -764,7 +757,7 @@ bool CGameManager::SaveList()
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
     list.GetRootElement()->AddElement(profiles);
     list.GetRootElement()->AddElement(checksum);
-    return list.Save(m_usersFile, m_listStandsFor);
+    return list.Save(m_usersFile);
 }
 
 void CGameManager::NextGeneration()
@@ -793,7 +786,7 @@ bool CGameManager::SaveState(SPlayer* player)
     if (!plan.stateFileHeld) {
         // Through a working link to where it leads; rows name that file.
         const std::string target = host::UserFileWriteTarget(path);
-        if (!target.empty() && state.Save(target, plan.standsFor)) {
+        if (!target.empty() && state.Save(target)) {
             // The progress read or saved beside it lives in the state file now.
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
@@ -830,8 +823,7 @@ bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::st
     }
     if (plan.continues)
         state.GetRootElement()->AddAttribute(kContinuesAttribute, std::to_string(*plan.continues));
-    // As private as the state file it stands beside (what a link leads to).
-    return state.Save(plan.sideFile, plan.standsFor.empty() ? player->gameState.GetPath() : plan.standsFor);
+    return state.Save(plan.sideFile);
 }
 
 bool CGameManager::SavePlayers()
@@ -881,8 +873,7 @@ bool CGameManager::AddPlayer(const std::string& name)
                                  LogPath(m_usersFile) + " is not saved this run");
         return false;
     }
-    std::string stateSetAside;
-    if (!SetAsideFilesOfNewPlayer(name, stateSetAside))
+    if (!SetAsideFilesOfNewPlayer(name))
         return false;
 
     SPlayer* player = NewPlayer(name);
@@ -892,7 +883,6 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
-    m_saves[player].standsFor = stateSetAside;
     // On disk at once: a player only in memory would be lost to a kill.
     NextGeneration();
     const bool stateWritten = SaveState(player);
@@ -910,7 +900,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     return false;
 }
 
-bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside)
+bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name)
 {
     // Files left there belong to no listed player (one of a damaged list,
     // say): they are kept aside, and the new player starts without
@@ -935,13 +925,9 @@ bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string
             return false;
         }
     }
-    for (const auto& file : left) {
-        const std::string aside = Norvane::SetFileAside(file.first, kReplacedTag);
-        if (aside.empty())
+    for (const auto& file : left)
+        if (Norvane::SetFileAside(file.first, kReplacedTag).empty())
             return false;
-        if (file.first == path)
-            stateSetAside = aside;
-    }
     return true;
 }
 

@@ -48,7 +48,6 @@ ConsoleHistory LoadConsoleHistory(const std::string& path)
         const std::string tooLarge = LogPath(path) + " is " + host::LargerThan(host::kUserFileBound);
         const std::string aside = host::SetUserFileAside(path, "corrupt");
         history.keepFile = aside.empty();
-        history.setAside = aside;
         if (aside.empty())
             CLog::Instance().Error(tooLarge + " and cannot be set aside; the console starts with an empty history "
                                               "and the file is left as it is, not written over");
@@ -68,7 +67,7 @@ bool SaveConsoleHistory(const std::string& path, const ConsoleHistory& history)
     std::string text = std::to_string(history.index) + "\n";
     for (const std::string& entry : history.entries)
         text += entry + "\n";
-    return host::WriteUserFile(path, host::ToCrLf(text), history.setAside);
+    return host::WriteUserFile(path, host::ToCrLf(text));
 }
 
 }  // namespace Norvane
