@@ -71,10 +71,15 @@ std::string WhereNow(const KeptFolder& kept)
 // The folder itself, opened for reading (enough to lock it); -1 when it
 // cannot be. A lock file in it could be swapped for a folder, a link or a
 // pipe, which no lock holds; the folder cannot be, while it is in use.
+// Opened by its path as it stands, never through the folder whose paths
+// are kept (PathAt.h): a folder put at a kept folder's path is another one.
 int OpenLockedFolder(const std::string& folder)
 {
-    const std::string resolved = ResolvePath(folder.empty() ? std::string(".") : folder);
-    return ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string mapped = MapWindowsPath(folder.empty() ? std::string(".") : folder);
+    const int fd = ::open(mapped.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    return ::open(ResolvePath(mapped).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // 0 when locked, else the error.
@@ -143,14 +148,19 @@ void FolderLock::KeepPaths()
     kept.inode = info.st_ino;
 }
 
-bool FolderLock::KeptFolderMoved(std::string& from, std::string& to)
+FolderLock::KeptFolderState FolderLock::KeptFolderNow(std::string& from, std::string& where)
 {
     KeptFolder kept;
-    if (!CopyKeptFolder(kept) || IsTheFolder(kept.path, kept))
-        return false;
+    if (!CopyKeptFolder(kept))
+        return KeptFolderState::None;
     from = kept.path + "/";
-    to = WhereNow(kept) + "/";
-    return true;
+    struct stat held;
+    if (::fstat(kept.fd, &held) == 0 && held.st_nlink == 0)
+        return KeptFolderState::Gone;
+    if (IsTheFolder(kept.path, kept))
+        return KeptFolderState::Here;
+    where = WhereNow(kept) + "/";
+    return KeptFolderState::Moved;
 }
 
 bool BelowKeptFolder(const std::string& mapped, int& folder, std::string& rest)

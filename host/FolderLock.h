@@ -39,13 +39,21 @@ public:
     // along, and another folder put at its old path gets none of them. A
     // folder named by a relative path needs nothing of this, as the
     // current folder itself goes along. One lock of the process keeps its
-    // paths at a time.
+    // paths at a time; a lock that keeps them after another lets the other
+    // one's paths go.
     void KeepPaths();
 
-    // Whether the folder whose paths are kept is no longer at its path;
-    // then from is that path and to where the folder is now, both in this
-    // system's form with a final "/".
-    static bool KeptFolderMoved(std::string& from, std::string& to);
+    // Where the folder whose paths are kept stands now.
+    enum class KeptFolderState {
+        None,   // no folder's paths are kept
+        Here,   // at its path
+        Moved,  // elsewhere (renamed, or moved within its file system); where says where
+        Gone,   // deleted: the folder held takes no file any more
+    };
+    // from gets the folder's path, where where it is now when it moved
+    // (both in this system's form with a final "/"). Costs an fstat of the
+    // folder held and a stat of its path.
+    static KeptFolderState KeptFolderNow(std::string& from, std::string& where);
 
 private:
     int fd_ = -1;

@@ -3,7 +3,9 @@
 // (no data folder, scripts without a start function, a display too small or
 // in portrait, a data folder another game holds), 2 when no display can
 // show the game's window, 3 when the display answers but no window with a
-// drawing device can be made on it.
+// drawing device can be made on it, 4 after a run whose progress could not
+// be saved at its end (its data folder was deleted and none could be taken
+// in its place).
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,5 +66,5 @@ int main()
         return 1;
     app.Run();
     SaveSnapshotWhenAsked(app);
-    return 0;
+    return app.SavesLost() ? 4 : 0;
 }

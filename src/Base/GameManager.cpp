@@ -740,7 +740,6 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
 
 bool CGameManager::SaveList()
 {
-    ReportDataFolderMove();
     if (m_listHeld)
         return false;
     XMLDocument list("Players");

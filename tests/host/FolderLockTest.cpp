@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using Outcome = host::FolderLock::Outcome;
+using Kept = host::FolderLock::KeptFolderState;
 
 TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
 {
@@ -96,7 +97,7 @@ TEST(FolderLock, KeptPathsLeadIntoTheFolderWhereverItIs)
     ASSERT_EQ(Outcome::Held, lock.Take(root.Path() + "\\saves\\"));
     lock.KeepPaths();
     std::string from, to;
-    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_EQ(Kept::Here, host::FolderLock::KeptFolderNow(from, to));
 
     fs::rename(folder, moved);
     fs::create_directory(folder);
@@ -105,17 +106,18 @@ TEST(FolderLock, KeptPathsLeadIntoTheFolderWhereverItIs)
     EXPECT_TRUE(fs::is_empty(folder)) << "written into the folder at the old path";
     EXPECT_TRUE(fs::exists(moved + "/data/users.xml"));
     EXPECT_TRUE(fs::exists(moved + "/app.ini"));
-    ASSERT_TRUE(host::FolderLock::KeptFolderMoved(from, to));
+    ASSERT_EQ(Kept::Moved, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_EQ(folder + "/", from);
     EXPECT_EQ(fs::canonical(moved).string() + "/", to);
 
     fs::remove_all(moved);
+    EXPECT_EQ(Kept::Gone, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_FALSE(host::WriteUserFile(folder + "/data/users.xml", "lost"));
     EXPECT_FALSE(host::AppendToFile(folder + "/app.log", "lost"));
     EXPECT_TRUE(fs::is_empty(folder));
 
     lock.Release();
-    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_EQ(Kept::None, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_TRUE(host::WriteUserFile(folder + "/data/users.xml", "new"));
     EXPECT_TRUE(fs::exists(folder + "/data/users.xml"));
 }

@@ -1,5 +1,6 @@
 #include "Norvane/Core/Console/ConsoleHistory.h"
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
@@ -64,6 +65,7 @@ bool SaveConsoleHistory(const std::string& path, const ConsoleHistory& history)
 {
     if (history.keepFile)
         return false;
+    CheckHeldDataFolder();
     std::string text = std::to_string(history.index) + "\n";
     for (const std::string& entry : history.entries)
         text += entry + "\n";

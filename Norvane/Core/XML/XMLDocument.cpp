@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
@@ -83,6 +84,7 @@ bool XMLDocument::Save(const std::string& path) const
     std::string target = path;
     if (target.find(':') == std::string::npos)
         MakeAbsolutePath(target);
+    CheckHeldDataFolder();
     if (host::WriteUserFile(target, host::ToCrLf(text)))
         return true;
     CLog::Instance().Error("Cannot write the XML file " + LogPath(path));
