@@ -302,7 +302,7 @@ fs::path MovedWithNothingLeft(const fs::path& folder, const fs::path& root)
 }
 
 // Renamed, and a new folder of the person's made at its path.
-fs::path Renamed(const fs::path& folder, const fs::path&)
+fs::path RenamedWithANewFolderAtItsPath(const fs::path& folder, const fs::path&)
 {
     const fs::path renamed = folder.string() + " old";
     fs::rename(folder, renamed);
@@ -310,7 +310,7 @@ fs::path Renamed(const fs::path& folder, const fs::path&)
     return renamed;
 }
 
-fs::path Deleted(const fs::path& folder, const fs::path&)
+fs::path DeletedOutright(const fs::path& folder, const fs::path&)
 {
     fs::remove_all(folder);
     return fs::path();
@@ -318,7 +318,7 @@ fs::path Deleted(const fs::path& folder, const fs::path&)
 
 void PrintTo(const FolderChange& change, std::ostream* out) { *out << change.name; }
 
-std::size_t Occurrences(const std::string& text, const std::string& part)
+std::size_t OccurrencesIn(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -349,12 +349,13 @@ TEST_P(DataFolderChangedUnderTheGame, IsSaidAndSavesOnlyWhereTheGameMay)
     const fs::path secondErrors = fs::path(m_root.Path()) / "second-holder-stderr.txt";
     std::unique_ptr<HeldRun> second;
     if (c.secondGame)
-        second = StartHoldingGame("GM:AddPlayer('Bee')", "", fs::path(m_root.Path()) / "second-hold.lua", secondErrors);
+        second =
+            StartHoldingGame("GM:AddPlayer('Bee')", "", fs::path(m_root.Path()) / "second-hold.lua", secondErrors);
 
     EXPECT_EQ(c.exitCode, first->Finish()) << FileContents(Stderr());
     const std::string errors = FileContents(Stderr());
     for (const std::string& said : c.said)
-        EXPECT_EQ(1u, Occurrences(errors, said)) << said << "\n" << errors;
+        EXPECT_EQ(1u, OccurrencesIn(errors, said)) << said << "\n" << errors;
     if (c.said.empty())
         EXPECT_EQ(std::string::npos, errors.find("Warning!")) << errors;
 
@@ -395,8 +396,9 @@ INSTANTIATE_TEST_SUITE_P(
         FolderChange{"MovedWithALinkLeftAtItsPath", &MovedWithALinkLeft, false, {}, FolderChange::Row::Taken, 0},
         FolderChange{"MovedWithNothingLeftAtItsPath", &MovedWithNothingLeft, false, {kMovedBox},
                      FolderChange::Row::Moved, 0},
-        FolderChange{"RenamedWithANewFolderAtItsPath", &Renamed, false, {kMovedBox}, FolderChange::Row::Moved, 0},
-        FolderChange{"DeletedAndMadeAgainByASecondGame", &Deleted, true,
+        FolderChange{"RenamedWithANewFolderAtItsPath", &RenamedWithANewFolderAtItsPath, false, {kMovedBox},
+                     FolderChange::Row::Moved, 0},
+        FolderChange{"DeletedAndMadeAgainByASecondGame", &DeletedOutright, true,
                      {"Warning!: The game's save folder was deleted while the game ran",
                       "The game saves nothing more: the folder now at its path is another game's, which this game "
                       "leaves as it is.",
