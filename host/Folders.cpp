@@ -148,7 +148,8 @@ bool CreateFolder(const std::string& path)
 
 bool CanWriteInFolder(const std::string& folder, const std::string& probeName)
 {
-    std::string directory = folder.empty() ? "" : ResolvePath(folder);
+    // mkstemp takes a path only: a held folder by its descriptor's.
+    std::string directory = folder.empty() ? "" : SystemPathOf(ResolvePath(folder));
     if (!directory.empty() && directory.back() != '/')
         directory += '/';
     std::string probe = directory + probeName + ".XXXXXX";
