@@ -3,7 +3,9 @@
 //
 // Game data names files the Windows way: "data\Resource\Main.res", with
 // any letter case. Every function below that takes a path first maps it
-// with ResolvePath, so callers may pass such names as they are.
+// with ResolvePath, so callers may pass such names as they are. A path
+// below the folder a lock holds reaches that folder wherever it went
+// (PathAt.h); ResolvePath itself never turns it into another path.
 //
 // None of these functions throws; failures come back as false or empty.
 // All functions may be called from any thread.
