@@ -1,6 +1,7 @@
 #include "host/FileEnding.h"
 
 #include "host/FileSystem.h"
+#include "host/PathAt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +37,7 @@ bool ReplaceFileEnding(const std::string& path, const std::string& ending, const
 {
     // Without waiting: only a regular file is written, and a pipe or device
     // in its place must not hold the writer.
-    int fd = open(ResolvePath(path).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = OpenAt(ResolvePath(path), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat status;

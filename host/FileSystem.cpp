@@ -2,8 +2,9 @@
 
 #include "host/AsciiCase.h"
 #include "host/FilePrivacy.h"
-#include "host/FolderLock.h"
+#include "host/PathAt.h"
 #include "host/Process.h"
+#include "host/StandIn.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +34,7 @@ std::unordered_map<std::string, std::string> g_resolved;  // mapped path -> reso
 bool ExistsExactly(const std::string& path)
 {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
+    return StatAt(path, info) == 0;
 }
 
 std::string Join(const std::string& folder, const std::string& name)
@@ -49,14 +50,12 @@ std::string Join(const std::string& folder, const std::string& name)
 // name when several do. Empty when none does.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name)
 {
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? "." : folder, error);
+    std::vector<std::string> names;
+    FolderNamesAt(folder, names);
     std::string best;
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::string candidate = it->path().filename().string();
+    for (const std::string& candidate : names)
         if (SameIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
             best = candidate;
-    }
     return best;
 }
 
@@ -95,7 +94,7 @@ std::string ResolveUncached(const std::string& mapped, bool& complete)
 
 bool StatResolved(const std::string& path, struct stat& info)
 {
-    return ::stat(ResolvePath(path).c_str(), &info) == 0;
+    return StatAt(ResolvePath(path), info) == 0;
 }
 
 bool WriteAll(int fd, const std::string& contents)
@@ -134,7 +133,7 @@ std::string MapWindowsPath(const std::string& path)
 
 std::string ResolvePath(const std::string& path)
 {
-    std::string mapped = FollowKeptFolder(MapWindowsPath(path));
+    std::string mapped = MapWindowsPath(path);
     if (mapped.empty() || ExistsExactly(mapped))
         return mapped;
     {
@@ -176,14 +175,14 @@ bool IsDirectory(const std::string& path)
 bool NothingAt(const std::string& path)
 {
     struct stat info;
-    return ::lstat(ResolvePath(path).c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return StatAt(ResolvePath(path), info, false) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 bool ModifiedAt(const std::string& path, bool ofLinkItself, std::int64_t& nanoseconds)
 {
     const std::string resolved = ResolvePath(path);
     struct stat info;
-    if ((ofLinkItself ? ::lstat(resolved.c_str(), &info) : ::stat(resolved.c_str(), &info)) != 0)
+    if (StatAt(resolved, info, !ofLinkItself) != 0)
         return false;
     nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return true;
@@ -207,21 +206,18 @@ bool GetFileSize(const std::string& path, std::uint64_t& size)
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
 {
     entries.clear();
-    std::error_code error;
-    fs::directory_iterator it(ResolvePath(path), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code statusError;
-        fs::file_status status = it->status(statusError);
-        DirectoryEntry::Type type = DirectoryEntry::Type::Other;
-        if (fs::is_regular_file(status))
-            type = DirectoryEntry::Type::File;
-        else if (fs::is_directory(status))
-            type = DirectoryEntry::Type::Directory;
-        entries.push_back({it->path().filename().string(), type});
-    }
-    if (error) {
-        entries.clear();
+    const std::string folder = ResolvePath(path);
+    std::vector<std::string> names;
+    if (!FolderNamesAt(folder, names))
         return false;
+    for (std::string& name : names) {
+        struct stat info;
+        DirectoryEntry::Type type = DirectoryEntry::Type::Other;
+        if (StatAt(Join(folder, name), info) == 0)
+            type = S_ISREG(info.st_mode)   ? DirectoryEntry::Type::File
+                   : S_ISDIR(info.st_mode) ? DirectoryEntry::Type::Directory
+                                           : DirectoryEntry::Type::Other;
+        entries.push_back({std::move(name), type});
     }
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
@@ -231,7 +227,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
 std::string CanonicalPath(const std::string& path)
 {
     std::error_code error;
-    fs::path canonical = fs::canonical(ResolvePath(path), error);
+    fs::path canonical = fs::canonical(SystemPathOf(ResolvePath(path)), error);
     return error ? std::string() : canonical.string();
 }
 
@@ -267,14 +263,14 @@ int OpenToRead(const std::string& path, struct stat& info, ReadProblem& problem)
     const std::string resolved = ResolvePath(path);
     // What is plainly no file is not opened at all: opening some devices
     // does something.
-    if (::stat(resolved.c_str(), &info) != 0) {
+    if (StatAt(resolved, info) != 0) {
         problem = ReadProblemOfError(errno);
         return -1;
     }
     problem = ProblemOfType(info.st_mode);
     if (problem != ReadProblem::None)
         return -1;
-    const int fd = ::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenAt(resolved, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         problem = ReadProblemOfError(errno);
         return -1;
@@ -455,13 +451,13 @@ bool MayBeTheWriter(pid_t writer, const struct stat& file)
 // only when its writer cannot be running any more.
 void RemoveWhenStale(const std::string& path, pid_t writer)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenAt(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat file;
     const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
     if (unlocked && ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && !MayBeTheWriter(writer, file))
-        ::unlink(path.c_str());
+        UnlinkAt(path);
     ::close(fd);
 }
 
@@ -484,18 +480,18 @@ public:
     // handed out once: later calls for the same target get none.
     std::vector<LeftTemporary> Take(const std::string& folder, const std::string& targetName)
     {
-        char* real = ::realpath(folder.c_str(), nullptr);
+        char* real = ::realpath(SystemPathOf(folder).c_str(), nullptr);
         if (!real)
             return {};
         const std::string key = real;
         std::free(real);
         struct stat info;
-        if (::stat(key.c_str(), &info) != 0)
+        if (StatAt(folder, info) != 0)
             return {};
         std::lock_guard<std::mutex> lock(mutex_);
         Folder& listed = folders_[key];
         if (!listed.listed || listed.device != info.st_dev || listed.inode != info.st_ino)
-            listed = Folder{true, info.st_dev, info.st_ino, List(key)};  // first write, or a new folder there
+            listed = Folder{true, info.st_dev, info.st_ino, List(folder)};  // first write, or a new folder there
         auto found = listed.byTarget.find(targetName);
         if (found == listed.byTarget.end())
             return {};
@@ -516,9 +512,9 @@ private:
     static ByTarget List(const std::string& folder)
     {
         ByTarget byTarget;
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
-            std::string name = it->path().filename().string();
+        std::vector<std::string> names;
+        FolderNamesAt(folder, names);
+        for (std::string& name : names) {
             std::string targetName;
             pid_t writer = 0;
             if (ParseTemporaryName(name, targetName, writer))
@@ -553,7 +549,7 @@ int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& t
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryName(target, counter++);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = OpenAt(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno != EEXIST)
                 return -1;
@@ -564,7 +560,7 @@ int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& t
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         struct stat opened, named;
-        if (::fstat(fd, &opened) == 0 && ::stat(temporary.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        if (::fstat(fd, &opened) == 0 && StatAt(temporary, named) == 0 && opened.st_dev == named.st_dev &&
             opened.st_ino == named.st_ino)
             return fd;
         ::close(fd);
@@ -587,7 +583,7 @@ std::string PrivacyModelFor(const std::string& target, bool replace, const std::
     from = PrivacyFrom::FileStoodFor;
     if (standsFor.empty() || !StatResolved(standsFor, info) || !S_ISREG(info.st_mode))
         return std::string();
-    return ResolvePath(standsFor);
+    return SystemPathOf(ResolvePath(standsFor));
 }
 
 // Writes contents to a temporary file beside the target, then puts it in
@@ -606,7 +602,7 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     // read it: a private file stays private. Its temporary is its writer's
     // alone until it has that file's privacy, before a byte of it is written.
     PrivacyFrom from;
-    const std::string model = PrivacyModelFor(target, replace, standsFor, from);
+    const std::string model = PrivacyModelFor(SystemPathOf(target), replace, standsFor, from);
     std::string temporary;
     const int fd = CreateLockedTemporary(target, model.empty() ? 0666 : 0600, temporary);
     if (fd < 0)
@@ -618,16 +614,16 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     // temporary is in place or gone.
     bool ok = WriteAll(fd, contents) && ::fsync(fd) == 0;
     if (ok)
-        ok = replace ? ::rename(temporary.c_str(), target.c_str()) == 0
+        ok = replace ? RenameAt(temporary, target) == 0
                      : RenameWithoutReplacing(temporary, target) == RenameOutcome::Renamed;
     if (!ok || !replace)
-        ::unlink(temporary.c_str());
+        UnlinkAt(temporary);
     ok = (::close(fd) == 0) && ok;
     if (!ok)
         return false;
     // Make the new name itself survive a crash; not fatal when the folder
     // cannot be opened for it.
-    int folder = ::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = OpenAt(ParentFolder(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -637,9 +633,9 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& contents, const std::string& standsFor)
+bool WriteFileAtomic(const std::string& path, const std::string& contents)
 {
-    return WriteThroughTemporary(path, contents, true, standsFor);
+    return WriteThroughTemporary(path, contents, true, StandsFor(ResolvePath(path)));
 }
 
 bool WriteNewFileAtomic(const std::string& path, const std::string& contents)
@@ -651,7 +647,7 @@ bool AppendToFile(const std::string& path, const std::string& bytes)
 {
     // Without waiting: a pipe put in the file's place would stop the writer
     // until something reads it.
-    int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = OpenAt(ResolvePath(path), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return false;
     struct stat info;
@@ -665,22 +661,22 @@ bool RemoveFile(const std::string& path)
     struct stat info;
     if (!StatResolved(resolved, info) || S_ISDIR(info.st_mode))
         return false;
-    return ::unlink(resolved.c_str()) == 0;
+    return UnlinkAt(resolved) == 0;
 }
 
 RenameOutcome RenameWithoutReplacing(const std::string& from, const std::string& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (RenameAt(from, to, RENAME_NOREPLACE) == 0)
         return RenameOutcome::Renamed;
     if (errno != EINVAL && errno != ENOSYS)
         return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
     // A hard link refuses a name that is taken just the same; folders have
     // none, and stay where they are.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (LinkAt(from, to) != 0)
         return errno == EEXIST ? RenameOutcome::Taken : RenameOutcome::Failed;
-    if (::unlink(from.c_str()) == 0)
+    if (UnlinkAt(from) == 0)
         return RenameOutcome::Renamed;
-    ::unlink(to.c_str());
+    UnlinkAt(to);
     return RenameOutcome::Failed;
 }
 
@@ -690,7 +686,7 @@ bool RenameReplacing(const std::string& from, const std::string& to)
     struct stat info;
     if (!StatResolved(source, info) || S_ISDIR(info.st_mode))
         return false;
-    return ::rename(source.c_str(), ResolvePath(to).c_str()) == 0;
+    return RenameAt(source, ResolvePath(to)) == 0;
 }
 
 std::string ExecutablePath()

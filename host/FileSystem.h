@@ -3,7 +3,9 @@
 //
 // Game data names files the Windows way: "data\Resource\Main.res", with
 // any letter case. Every function below that takes a path first maps it
-// with ResolvePath, so callers may pass such names as they are.
+// with ResolvePath, so callers may pass such names as they are. A path
+// below the folder a lock holds reaches that folder wherever it went
+// (PathAt.h); ResolvePath itself never turns it into another path.
 //
 // None of these functions throws; failures come back as false or empty.
 // All functions may be called from any thread.
@@ -124,13 +126,12 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // The new file keeps the privacy of the regular file it replaces: its
 // access ACL (or permission bits), and its owner and group as far as this
 // account may give them; a group it cannot give gets no rights
-// (GivePrivacyOf, FilePrivacy.h). A file made new takes them from the
-// regular file at standsFor (what a link there leads to) when given: a file
-// made to stand for another (progress saved beside it, a page that follows
-// one set aside) is no more open than it, and its owner may always read and
-// write it. Any other file made new, or put in a link's place, gets 0666
-// less the process's mask (writers that keep links write to what the link
-// leads to instead).
+// (GivePrivacyOf, FilePrivacy.h). A file made new takes them from the file
+// it is made to stand for (StandsFor, StandIn.h: one set aside in its
+// place, or the file it is saved beside): it is no more open than that one,
+// and its owner may always read and write it. Any other file made new, or
+// put in a link's place, gets 0666 less the process's mask (writers that
+// keep links write to what the link leads to instead).
 // The first write of a file also removes the temporaries of that same file
 // that writers killed mid-write left beside it (never a temporary of another
 // file: the folder may be the user's): a writer holds a lock on its
@@ -138,8 +139,7 @@ bool ReadFileHead(const std::string& path, std::size_t limit, std::string& head,
 // that can have written it, is stale. A folder is listed for them once per
 // process, on the first write into it, so writing every file of a large
 // folder costs no more than one listing of it.
-bool WriteFileAtomic(const std::string& path, const std::string& contents,
-                     const std::string& standsFor = std::string());
+bool WriteFileAtomic(const std::string& path, const std::string& contents);
 
 // The same for a file that must not exist yet: false, and nothing changed,
 // when the path names an existing file or folder.

@@ -37,13 +37,12 @@ bool Below(const std::string& mapped, const std::string& folder)
 }
 
 // A copy taken under the lock, so that no file-system call is made with it
-// held; false when no folder is kept, or below (when given) is no path
-// below it.
-bool CopyKeptFolder(KeptFolder& copy, const std::string* below = nullptr)
+// held; false when no folder is kept.
+bool CopyKeptFolder(KeptFolder& copy)
 {
     KeptFolder& kept = TheKeptFolder();
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (!kept.owner || (below && !Below(*below, kept.path)))
+    if (!kept.owner)
         return false;
     copy.path = kept.path;
     copy.fd = kept.fd;
@@ -58,29 +57,29 @@ bool IsTheFolder(const std::string& path, const KeptFolder& kept)
     return ::stat(path.c_str(), &info) == 0 && info.st_dev == kept.device && info.st_ino == kept.inode;
 }
 
-// Where the kept folder is now: its path as the system tells it from the
-// descriptor, or (removed, or moved again meanwhile) the descriptor's own
-// path, which leads into the folder itself all the same.
+// Where the kept folder is now, as the system tells it from the descriptor.
 std::string WhereNow(const KeptFolder& kept)
 {
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(kept.fd);
     char buffer[4096];
     const ssize_t length = ::readlink(byDescriptor.c_str(), buffer, sizeof buffer);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
-        const std::string path(buffer, static_cast<std::size_t>(length));
-        if (IsTheFolder(path, kept))
-            return path;
-    }
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer)
+        return std::string(buffer, static_cast<std::size_t>(length));
     return byDescriptor;
 }
 
 // The folder itself, opened for reading (enough to lock it); -1 when it
 // cannot be. A lock file in it could be swapped for a folder, a link or a
 // pipe, which no lock holds; the folder cannot be, while it is in use.
+// Opened by its path as it stands, never through the folder whose paths
+// are kept (PathAt.h): a folder put at a kept folder's path is another one.
 int OpenLockedFolder(const std::string& folder)
 {
-    const std::string resolved = ResolvePath(folder.empty() ? std::string(".") : folder);
-    return ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string mapped = MapWindowsPath(folder.empty() ? std::string(".") : folder);
+    const int fd = ::open(mapped.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    return ::open(ResolvePath(mapped).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // 0 when locked, else the error.
@@ -149,22 +148,31 @@ void FolderLock::KeepPaths()
     kept.inode = info.st_ino;
 }
 
-bool FolderLock::KeptFolderMoved(std::string& from, std::string& to)
+FolderLock::KeptFolderState FolderLock::KeptFolderNow(std::string& from, std::string& where)
 {
     KeptFolder kept;
-    if (!CopyKeptFolder(kept) || IsTheFolder(kept.path, kept))
-        return false;
+    if (!CopyKeptFolder(kept))
+        return KeptFolderState::None;
     from = kept.path + "/";
-    to = WhereNow(kept) + "/";
-    return true;
+    struct stat held;
+    if (::fstat(kept.fd, &held) == 0 && held.st_nlink == 0)
+        return KeptFolderState::Gone;
+    if (IsTheFolder(kept.path, kept))
+        return KeptFolderState::Here;
+    where = WhereNow(kept) + "/";
+    return KeptFolderState::Moved;
 }
 
-std::string FollowKeptFolder(const std::string& mapped)
+bool BelowKeptFolder(const std::string& mapped, int& folder, std::string& rest)
 {
-    KeptFolder kept;
-    if (!CopyKeptFolder(kept, &mapped) || IsTheFolder(kept.path, kept))
-        return mapped;
-    return WhereNow(kept) + mapped.substr(kept.path.size());
+    KeptFolder& kept = TheKeptFolder();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (!kept.owner || !Below(mapped, kept.path))
+        return false;
+    folder = kept.fd;
+    const std::size_t start = mapped.find_first_not_of('/', kept.path.size());
+    rest = start == std::string::npos ? std::string(".") : mapped.substr(start);
+    return true;
 }
 
 }  // namespace host

@@ -34,28 +34,37 @@ public:
     static bool HeldNow(const std::string& folder);
 
     // From now until released, the paths below the folder as Take named it
-    // lead into the folder held, wherever it is (FollowKeptFolder): a
+    // lead into the folder held, wherever it is (BelowKeptFolder): a
     // folder renamed under the running program takes the program's files
     // along, and another folder put at its old path gets none of them. A
     // folder named by a relative path needs nothing of this, as the
     // current folder itself goes along. One lock of the process keeps its
-    // paths at a time.
+    // paths at a time; a lock that keeps them after another lets the other
+    // one's paths go.
     void KeepPaths();
 
-    // Whether the folder whose paths are kept is no longer at its path;
-    // then from is that path and to where the folder is now, both in this
-    // system's form with a final "/".
-    static bool KeptFolderMoved(std::string& from, std::string& to);
+    // Where the folder whose paths are kept stands now.
+    enum class KeptFolderState {
+        None,   // no folder's paths are kept
+        Here,   // at its path
+        Moved,  // elsewhere (renamed, or moved within its file system); where says where
+        Gone,   // deleted: the folder held takes no file any more
+    };
+    // from gets the folder's path, where where it is now when it moved
+    // (both in this system's form with a final "/"). Costs an fstat of the
+    // folder held and a stat of its path.
+    static KeptFolderState KeptFolderNow(std::string& from, std::string& where);
 
 private:
     int fd_ = -1;
     std::string path_;  // as Take named it, in this system's form, without a final "/"
 };
 
-// Where the path (in this system's form) leads now: below the folder of
-// FolderLock::KeepPaths that was moved, the same place below the folder
-// where it is now; any other path as it is. The path resolvers of this
-// layer pass every path through it.
-std::string FollowKeptFolder(const std::string& mapped);
+// Whether the path (in this system's form) is the folder of
+// FolderLock::KeepPaths or lies below it: then folder is the held folder's
+// descriptor and rest the path below it ("." for the folder itself), for
+// the *at calls (PathAt.h), which every call on a path of this layer goes
+// through.
+bool BelowKeptFolder(const std::string& mapped, int& folder, std::string& rest);
 
 }  // namespace host

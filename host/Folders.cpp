@@ -1,6 +1,7 @@
 #include "host/Folders.h"
 
 #include "host/FileSystem.h"
+#include "host/PathAt.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -142,12 +143,13 @@ std::string GetStandardFolder(StandardFolder folder, bool create)
 bool CreateFolder(const std::string& path)
 {
     std::string resolved = ResolvePath(path);
-    return mkdir(resolved.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(resolved));
+    return MakeFolderAt(resolved, 0777) == 0 || (errno == EEXIST && IsDirectory(resolved));
 }
 
 bool CanWriteInFolder(const std::string& folder, const std::string& probeName)
 {
-    std::string directory = folder.empty() ? "" : ResolvePath(folder);
+    // mkstemp takes a path only: a held folder by its descriptor's.
+    std::string directory = folder.empty() ? "" : SystemPathOf(ResolvePath(folder));
     if (!directory.empty() && directory.back() != '/')
         directory += '/';
     std::string probe = directory + probeName + ".XXXXXX";

@@ -11,6 +11,7 @@
 #include "host/AsciiCase.h"
 #include "host/DamageReport.h"
 #include "host/FileSystem.h"
+#include "host/PathAt.h"
 #include "host/UserFile.h"
 
 namespace host {
@@ -154,7 +155,7 @@ CachedIniFile::Stamp StampOf(const std::string& path, long long tick)
 {
     CachedIniFile::Stamp stamp;
     struct stat info;
-    if (::stat(ResolvePath(path).c_str(), &info) != 0)
+    if (StatAt(ResolvePath(path), info) != 0)
         return stamp;
     stamp.exists = true;
     stamp.device = info.st_dev;
@@ -298,7 +299,6 @@ bool CachedIniFile::SetAside(const std::string& problem)
 {
     const std::string aside = SetUserFileAside(path_, "corrupt");
     if (!aside.empty()) {
-        setAside_ = aside;
         ReportDamage(path_, problem + "; set aside as \"" + aside.substr(aside.rfind('/') + 1) +
                                 "\" and the settings start from their defaults");
         return true;
@@ -358,7 +358,7 @@ bool CachedIniFile::WriteValue(std::string_view section, std::string_view key, s
     // Into the file a working link leads to, so the link stays; never into
     // a folder that is not there.
     const std::string target = UserFileWriteTarget(path_);
-    if (target.empty() || !WriteFileAtomic(target, text, setAside_)) {
+    if (target.empty() || !WriteFileAtomic(target, text)) {
         stamp_.reset();  // the file may be anything now
         return false;
     }

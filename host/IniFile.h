@@ -130,7 +130,6 @@ private:
     std::string writtenText_;
     bool junkReported_ = false;
     bool held_ = false;  // the file on disk could not be read: never written over
-    std::string setAside_;  // the damaged file set aside, whose bits a new file takes
 };
 
 } // namespace host

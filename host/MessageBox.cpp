@@ -17,15 +17,25 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+Uint32 MessageBoxFlags(MessageBoxKind kind) {
+    return kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
+           : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
+                                             : SDL_MESSAGEBOX_INFORMATION;
+}
+
 }  // namespace
 
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind) {
-    const Uint32 flags = kind == MessageBoxKind::Error     ? SDL_MESSAGEBOX_ERROR
-                         : kind == MessageBoxKind::Warning ? SDL_MESSAGEBOX_WARNING
-                                                           : SDL_MESSAGEBOX_INFORMATION;
-    if (HasDisplay() && SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0)
+    if (HasDisplay() && SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), caption.c_str(), text.c_str(), nullptr) == 0)
         return;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void ShowMessageBoxAndSay(const std::string& caption, const std::string& text, MessageBoxKind kind) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    if (HasDisplay())
+        SDL_ShowSimpleMessageBox(MessageBoxFlags(kind), caption.c_str(), text.c_str(), nullptr);
 }
 
 }  // namespace host

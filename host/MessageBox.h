@@ -12,4 +12,8 @@ enum class MessageBoxKind { Information, Warning, Error };
 // Shows the message and waits until it is closed.
 void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind);
 
+// The same, and written to standard error in any case, for what must be
+// said where the program's output is kept as well.
+void ShowMessageBoxAndSay(const std::string& caption, const std::string& text, MessageBoxKind kind);
+
 }  // namespace host

@@ -62,13 +62,13 @@ Registry Load(const std::string& path)
 // The person's settings are never lost to a write: a file too large to be
 // ours is set aside first, and one that could not be read (or a link that
 // leads nowhere) is left as it is and not written.
-bool MayReplace(const std::string& path, ReadProblem problem, std::string& setAside)
+bool MayReplace(const std::string& path, ReadProblem problem)
 {
     if (problem == ReadProblem::TooLarge) {
-        setAside = SetUserFileAside(path, "corrupt");
-        if (setAside.empty())
+        const bool setAside = !SetUserFileAside(path, "corrupt").empty();
+        if (!setAside)
             ReportDamage(path, "cannot be set aside; it is left as it is, not written over");
-        return !setAside.empty();
+        return setAside;
     }
     if (problem != ReadProblem::None && problem != ReadProblem::Missing)
         return false;
@@ -81,8 +81,7 @@ bool MayReplace(const std::string& path, ReadProblem problem, std::string& setAs
 
 bool Save(const std::string& path, const Registry& registry, ReadProblem problem)
 {
-    std::string setAside;  // a new file takes the bits of the one set aside
-    if (!MayReplace(path, problem, setAside))
+    if (!MayReplace(path, problem))
         return false;
     std::string text;
     for (const RegistryKeyEntry& key : registry) {
@@ -93,7 +92,7 @@ bool Save(const std::string& path, const Registry& registry, ReadProblem problem
     // The configuration folder may not exist yet on a fresh account.
     if (GetStandardFolder(StandardFolder::Configuration, true).empty())
         return false;
-    return WriteUserFile(path, text, setAside);
+    return WriteUserFile(path, text);
 }
 
 RegistryKeyEntry* FindKey(Registry& registry, const std::string& keyPath)

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/FileSystem.h"
-#include "host/FolderLock.h"
 #include "host/Folders.h"
+#include "host/PathAt.h"
+#include "host/StandIn.h"
 
 namespace host {
 namespace {
@@ -30,9 +31,9 @@ bool NothingThere(int error)
 // nowhere costs no search of its folder; else resolved ignoring case.
 std::string Locate(const std::string& path)
 {
-    const std::string mapped = FollowKeptFolder(MapWindowsPath(path));
+    const std::string mapped = MapWindowsPath(path);
     struct stat info;
-    if (mapped.empty() || ::lstat(mapped.c_str(), &info) == 0)
+    if (mapped.empty() || StatAt(mapped, info, false) == 0)
         return mapped;
     return ResolvePath(mapped);
 }
@@ -48,13 +49,13 @@ UserFileState OpenUserFile(const std::string& resolved, int& fd, std::uint64_t& 
     struct stat info;
     if (resolved.empty())
         return UserFileState::Missing;
-    if (::lstat(resolved.c_str(), &info) != 0) {
+    if (StatAt(resolved, info, false) != 0) {
         if (NothingThere(errno))
             return UserFileState::Missing;
         problem = ReadProblemOfError(errno);
         return UserFileState::Unreadable;
     }
-    if (::stat(resolved.c_str(), &info) != 0) {
+    if (StatAt(resolved, info) != 0) {
         problem = NothingThere(errno) || errno == ELOOP ? ReadProblem::LinkToNowhere : ReadProblemOfError(errno);
         return UserFileState::Unreadable;
     }
@@ -107,6 +108,21 @@ std::string AsideName(const std::string& path, const std::string& tag, unsigned 
     return path + "." + tag + "-" + std::to_string(number);
 }
 
+// As many links in a row as the system follows.
+const int kMostLinks = 40;
+
+// Where a link at path that holds leadsTo leads: taken from the link's own
+// folder unless it is absolute, so that a link in a held folder leads where
+// the system would take it from there.
+std::string LinkTarget(const std::string& path, const std::string& leadsTo)
+{
+    if (leadsTo.front() == '/')
+        return leadsTo;
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return std::filesystem::path(folder + leadsTo).lexically_normal().string();
+}
+
 // Creates the missing folders above the file, outermost first. Failures
 // are left to the write that follows.
 void CreateFoldersAbove(const std::string& file)
@@ -140,13 +156,15 @@ std::string SetUserFileAside(const std::string& path, const std::string& tag)
 {
     const std::string source = Locate(path);
     struct stat info;
-    if (source.empty() || ::lstat(source.c_str(), &info) != 0)
+    if (source.empty() || StatAt(source, info, false) != 0)
         return std::string();
     for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
         const std::string aside = AsideName(source, tag, number);
         const RenameOutcome renamed = RenameWithoutReplacing(source, aside);
-        if (renamed == RenameOutcome::Renamed)
+        if (renamed == RenameOutcome::Renamed) {
+            RememberStandIn(source, aside);
             return aside;
+        }
         if (renamed == RenameOutcome::Failed)
             break;
     }
@@ -159,8 +177,10 @@ std::string FreeAsideName(const std::string& path, const std::string& tag)
     for (unsigned number = 1; number < kMaxAsideNumber; ++number) {
         const std::string aside = AsideName(resolved, tag, number);
         struct stat info;
-        if (::lstat(aside.c_str(), &info) != 0 && NothingThere(errno))
+        if (StatAt(aside, info, false) != 0 && NothingThere(errno)) {
+            RememberStandIn(aside, resolved);
             return aside;
+        }
     }
     return std::string();
 }
@@ -171,31 +191,39 @@ std::string UserFileWriteTarget(const std::string& path)
     if (resolved.empty() || resolved.back() == '/')
         return std::string();
     struct stat info;
-    if (::lstat(resolved.c_str(), &info) != 0)
+    if (StatAt(resolved, info, false) != 0)
         return errno == ENOENT ? resolved : std::string();
     std::string target = resolved;
-    if (S_ISLNK(info.st_mode)) {
-        char* real = ::realpath(resolved.c_str(), nullptr);
-        if (!real)
-            return std::string();  // leads nowhere or loops
-        target = real;
-        std::free(real);
-        if (::stat(target.c_str(), &info) != 0)
-            return std::string();
+    for (int hop = 0; S_ISLNK(info.st_mode); ++hop) {
+        std::string leadsTo;
+        if (hop == kMostLinks || !ReadLinkAt(target, leadsTo))
+            return std::string();  // loops
+        target = LinkTarget(target, leadsTo);
+        if (StatAt(target, info, false) != 0)
+            return std::string();  // leads nowhere
     }
     // What cannot be read is not known to be damaged: it is never replaced.
-    if (!S_ISREG(info.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), R_OK, AT_EACCESS) != 0)
+    if (!S_ISREG(info.st_mode) || AccessAt(target, R_OK) != 0)
         return std::string();
     return target;
 }
 
-bool WriteUserFile(const std::string& path, const std::string& contents, const std::string& standsFor)
+bool WriteUserFile(const std::string& path, const std::string& contents)
 {
     const std::string target = UserFileWriteTarget(path);
     if (target.empty())
         return false;
     CreateFoldersAbove(target);
-    return WriteFileAtomic(target, contents, standsFor);
+    return WriteFileAtomic(target, contents);
+}
+
+bool MoveUserFileTo(const std::string& path, const std::string& to)
+{
+    const std::string source = Locate(path);
+    if (!RenameReplacing(source, to))
+        return false;
+    RememberStandIn(source, ResolvePath(to));
+    return true;
 }
 
 bool RemoveUserFile(const std::string& path)
@@ -204,11 +232,11 @@ bool RemoveUserFile(const std::string& path)
     struct stat info;
     if (resolved.empty())
         return true;
-    if (::lstat(resolved.c_str(), &info) != 0)
+    if (StatAt(resolved, info, false) != 0)
         return NothingThere(errno);
     if (S_ISDIR(info.st_mode))
         return false;
-    return ::unlink(resolved.c_str()) == 0 || NothingThere(errno);
+    return UnlinkAt(resolved) == 0 || NothingThere(errno);
 }
 
 }  // namespace host

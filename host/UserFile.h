@@ -4,7 +4,10 @@
 // one reader that tells "nothing there" from "there but out of reach", one
 // way to set a file aside and one atomic write that keeps links.
 //
-// Paths are game paths (any letter case, "\" or "/"). Nothing here throws.
+// Paths are game paths (any letter case, "\" or "/"). A path below the
+// folder a lock holds reaches that folder wherever it is (PathAt.h): every
+// read, write, set-aside and removal of one name reaches one file. Nothing
+// here throws.
 
 #include <cstddef>
 #include <string>
@@ -46,6 +49,11 @@ UserFileState ReadUserFileTail(const std::string& path, std::string& contents, s
 // Renames what is at the path (a link itself, not what it leads to) to
 // "<path>.<tag>-<n>" with the first free n (tag "corrupt", "new", ...).
 // The new path, or empty when nothing was renamed.
+//
+// A file made new at the path stands for the file set aside here (or moved
+// by MoveUserFileTo), and one made at a name FreeAsideName gave out stands
+// for the file at the path: each is as private as the file it stands for
+// (StandIn.h), whichever writer makes it.
 std::string SetUserFileAside(const std::string& path, const std::string& tag);
 
 // The first free "<path>.<tag>-<n>", without renaming anything.
@@ -59,11 +67,11 @@ std::string UserFileWriteTarget(const std::string& path);
 
 // Atomic replace (a temporary beside the target, flushed, renamed) of
 // UserFileWriteTarget, creating missing folders of a new file. False, and
-// nothing written, when there is no target or the write fails. A file made
-// new to stand for another (standsFor: the file it continues or the one set
-// aside for it) is as private as that one (WriteFileAtomic).
-bool WriteUserFile(const std::string& path, const std::string& contents,
-                   const std::string& standsFor = std::string());
+// nothing written, when there is no target or the write fails.
+bool WriteUserFile(const std::string& path, const std::string& contents);
+
+// Moves what is at path to the name to, replacing a file there (RenameReplacing).
+bool MoveUserFileTo(const std::string& path, const std::string& to);
 
 // Removes what is at the path: a file, or a link itself (working or not);
 // never a folder. True when nothing is there afterwards.

@@ -4,7 +4,9 @@
 // folder, scripts without a start function, a display too small or in
 // portrait, a data folder another game holds), 2 when no display can show
 // the game's window, 3 when the display answers but no window with a
-// drawing device can be made on it.
+// drawing device can be made on it; and 4 after a run whose progress could
+// not be saved at its end (its data folder was deleted and none could be
+// taken in its place).
 
 #include <cstdlib>
 #include <optional>
@@ -13,6 +15,10 @@
 #include "src/Base/GameStart.h"
 
 namespace {
+
+// The run ended, but its data folder was gone and its progress could not
+// be saved (it has said what was lost).
+const int kProgressNotSaved = 4;
 
 // A picture of the last frame for the development tools, when they ask for
 // one through GAME_SNAPSHOT_FILE.
@@ -32,5 +38,5 @@ int main()
         return start;
     app->Run();
     SaveSnapshotWhenAsked(*app);
-    return 0;
+    return app->SavesLost() ? kProgressNotSaved : 0;
 }

@@ -21,10 +21,20 @@ enum class DataFolderHold {
 // written into another folder that took its path (another game's).
 DataFolderHold HoldDataFolder(const std::string& folder);
 
-// Says once, in an Error row naming both, that the folder held was moved
-// from its path while the game ran; nothing when it was not. Called where
-// the player list is saved, which every save of the players comes to.
-void ReportDataFolderMove();
+// Looks whether the folder held is still at its path (an fstat and a stat),
+// and says each change once. Moved (renamed, or moved on its file system):
+// the game's files follow it; said on standard error, in a message box and
+// in an Error row. Deleted (moved to another file system, or put back as a
+// copy of itself): a folder that no other game holds at its path (the copy,
+// a link to where it went) is held in its place and saved into, with a
+// Warning row; when there is none, that is said as a move is, and nothing
+// more is saved. Called before the game's files are written.
+void CheckHeldDataFolder();
+
+// At exit: when the folder held was deleted and none was taken in its
+// place, says on standard error that what unsaved names was not saved, and
+// answers true.
+bool SayWhatDataFolderLost(const std::string& unsaved);
 
 // Whether a game holds the folder now (this process included); asking
 // makes and changes nothing there.

@@ -103,11 +103,8 @@ CGameState::CGameState(const std::string& path) : path_(path)
     }
     // A damaged file that stays where it is (every aside name taken, say)
     // is held as an unreadable one is: the save at the end must not replace it.
-    damagedAside_ = SetFileAside(path, "corrupt");
-    if (damagedAside_.empty())
+    if (SetFileAside(path, "corrupt").empty())
         unreadablePath_ = path;
-    else
-        damagedPath_ = path;
 }
 
 CGameState::~CGameState()
@@ -178,7 +175,7 @@ void CGameState::Save()
         return;  // reported when the store was made
     XMLDocument document(kRootName);
     SaveToElement(*document.GetRootElement());
-    document.Save(path_, path_ == damagedPath_ ? damagedAside_ : std::string());
+    document.Save(path_);
 }
 
 void CGameState::Save(const std::string& path)

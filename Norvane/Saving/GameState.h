@@ -122,10 +122,6 @@ private:
     // The file this store was made from when it could not be read, or was
     // damaged and could not be set aside: never written over.
     std::string unreadablePath_;
-    // The damaged file this store was made from, and the name it was set
-    // aside as: a new file in its place is as private as it was.
-    std::string damagedPath_;
-    std::string damagedAside_;
 };
 
 }  // namespace Norvane

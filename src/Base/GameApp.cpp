@@ -4,6 +4,7 @@
 
 #include "Norvane/Core/Console/Console.h"
 #include "Norvane/Core/DataFolder.h"
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Localization/Localization.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Registration/GlobalConstants.h"
@@ -330,11 +331,18 @@ bool GameApp::Exit()
 void GameApp::PerformExit()
 {
     m_quit = true;
+    CheckHeldDataFolder();
     m_pPAL->Ini_SetInt("SYSTEM", "Windowed", IsFullScreen() ? 0 : 1);
+    std::string unsaved = "the settings";
     if (CGameManager* manager = CGameManager::InstanceIfMade()) {
         manager->SavePlayers();
         manager->SetExiting(true);
+        for (const Norvane::SPlayer* player : manager->GetPlayers())
+            unsaved += ", the progress of player \"" + player->name + "\"";
+        unsaved += " and the player list";
     }
+    if (SayWhatDataFolderLost(unsaved))
+        m_savesLost = true;
 }
 
 void GameApp::ShowMessage(const std::string& title, const std::string& text)

@@ -49,6 +49,9 @@ public:
     // Start-up found no start function: the scripts that define it failed
     // or were not found. Initiate has shown why; the program must not run.
     bool StartFunctionMissing() const { return m_startFunctionMissing; }
+    // The exit found the data folder deleted with none taken in its place,
+    // so the run's progress was not saved (said on standard error).
+    bool SavesLost() const { return m_savesLost; }
 
 private:
     // Binds the application class and "GetGameApp" (once per script state).
@@ -59,6 +62,7 @@ private:
     float m_pendingCursorDelay = 0;
     bool m_started = false;
     bool m_startFunctionMissing = false;
+    bool m_savesLost = false;
     std::map<std::string, std::shared_ptr<Norvane::CCursor>> m_cursors;
 };
 

@@ -449,7 +449,6 @@ bool CGameManager::LoadPlayers()
     XMLDocument list("");
     last_players_load_result_.clear();
     m_listHeld = false;
-    m_listStandsFor.clear();
     m_generation = 0;
 
     bool recovered = false;
@@ -505,8 +504,7 @@ bool CGameManager::LoadPlayers()
 
 void CGameManager::SetDamagedListAside()
 {
-    m_listStandsFor = Norvane::SetFileAside(m_usersFile, kDamagedTag);
-    if (!m_listStandsFor.empty())
+    if (!Norvane::SetFileAside(m_usersFile, kDamagedTag).empty())
         return;
     m_listHeld = true;
     CLog::Instance().Error("The player list is not saved this run, so that the damaged " + LogPath(m_usersFile) +
@@ -541,14 +539,12 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
     // Saves may go to the state file: nothing is there, or it holds the newest save.
     const bool stateFileSound = read == StateRead::Loaded;
     bool stateFileFree = read == StateRead::Missing || stateFileSound;
-    std::string stateSetAside;
     if (read == StateRead::Damaged && setDamagedStateFileAside) {
         if (IsWorkingLink(path)) {
             CLog::Instance().Error("The damaged state file of player " + Quoted(name) + ", " + LogPath(path) +
                                    ", is a link; it is left as it is and not written this run");
         } else {
-            stateSetAside = Norvane::SetFileAside(path, kDamagedTag);
-            stateFileFree = !stateSetAside.empty();
+            stateFileFree = !Norvane::SetFileAside(path, kDamagedTag).empty();
         }
     }
     const std::int64_t stateGeneration = stateFileSound ? GenerationOf(state) : 0;
@@ -601,7 +597,6 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
 
     files = PlayerFiles();
     files.stateProblem = stateProblem;
-    files.stateSetAside = stateSetAside;
     for (std::size_t at = 0; at < contenders.size(); ++at) {
         if (at == newest)
             continue;
@@ -626,8 +621,7 @@ CGameManager::StateRead CGameManager::ReadPlayerFiles(const std::string& name,
                                      ", an older save than " + LogPath(winner.path));
             // A link stays: the next save writes the progress where it leads.
             if (!IsWorkingLink(path)) {
-                files.stateSetAside = Norvane::SetFileAside(path, kReplacedTag);
-                stateFileFree = !files.stateSetAside.empty();
+                stateFileFree = !Norvane::SetFileAside(path, kReplacedTag).empty();
             }
         }
     } else if (stateFileSound) {
@@ -659,7 +653,6 @@ SPlayer* CGameManager::PlayerOf(const std::string& name, const PlayerFiles& file
     plan.sideFile = files.sideFile;
     plan.continues = files.continues;
     plan.savedContent = SavedContent(*player);
-    plan.standsFor = files.stateSetAside;
     return player;
 }
 
@@ -804,7 +797,6 @@ void CGameManager::LoadProfiles(const XMLElement& profiles)
 
 bool CGameManager::SaveList()
 {
-    ReportDataFolderMove();
     if (m_listHeld)
         return false;
     XMLDocument list("Players");
@@ -821,7 +813,7 @@ bool CGameManager::SaveList()
     checksum->AddAttribute(kValueAttribute, ComputeChecksum(profiles.get()));
     list.GetRootElement()->AddElement(profiles);
     list.GetRootElement()->AddElement(checksum);
-    return list.Save(m_usersFile, m_listStandsFor);
+    return list.Save(m_usersFile);
 }
 
 void CGameManager::NextGeneration()
@@ -854,7 +846,7 @@ bool CGameManager::SaveState(SPlayer* player)
     if (!plan.stateFileHeld) {
         // Through a working link to where it leads; rows name that file.
         const std::string target = host::UserFileWriteTarget(path);
-        if (!target.empty() && state.Save(target, plan.standsFor)) {
+        if (!target.empty() && state.Save(target)) {
             // The progress read or saved beside it lives in the state file now.
             if (!plan.sideFile.empty())
                 host::RemoveUserFile(plan.sideFile);
@@ -891,8 +883,7 @@ bool CGameManager::SaveBeside(SPlayer* player, XMLDocument& state, const std::st
     }
     if (plan.continues)
         state.GetRootElement()->AddAttribute(kContinuesAttribute, std::to_string(*plan.continues));
-    // As private as the state file it stands beside (what a link leads to).
-    return state.Save(plan.sideFile, plan.standsFor.empty() ? player->gameState.GetPath() : plan.standsFor);
+    return state.Save(plan.sideFile);
 }
 
 bool CGameManager::SavePlayers()
@@ -942,9 +933,8 @@ bool CGameManager::AddPlayer(const std::string& name)
                                  LogPath(m_usersFile) + " is not saved this run");
         return false;
     }
-    std::string stateSetAside;
     std::vector<std::string> setAside;
-    if (!SetAsideFilesOfNewPlayer(name, stateSetAside, setAside))
+    if (!SetAsideFilesOfNewPlayer(name, setAside))
         return false;
 
     SPlayer* player = NewPlayer(name);
@@ -954,7 +944,6 @@ bool CGameManager::AddPlayer(const std::string& name)
     player->preferences.soundVolume = GetSoundVolume();
     player->preferences.customCursor = GetShowCustomCursor();
     m_players.push_back(player);
-    m_saves[player].standsFor = stateSetAside;
     // On disk at once: a player only in memory would be lost to a kill.
     NextGeneration();
     const bool stateWritten = SaveState(player);
@@ -974,8 +963,7 @@ bool CGameManager::AddPlayer(const std::string& name)
     return false;
 }
 
-bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside,
-                                            std::vector<std::string>& setAside)
+bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::vector<std::string>& setAside)
 {
     // Files left there belong to no listed player (one of a damaged list,
     // say): they are kept aside, and the new player starts without
@@ -1008,8 +996,6 @@ bool CGameManager::SetAsideFilesOfNewPlayer(const std::string& name, std::string
             return false;
         }
         setAside.push_back(aside);
-        if (file.first == path)
-            stateSetAside = aside;
     }
     return true;
 }

@@ -212,8 +212,6 @@ private:
         bool stateFileHeld = false;
         // What kept an unreadable state file out of reach.
         host::ReadProblem stateProblem = host::ReadProblem::None;
-        // The name the state file was set aside as; empty when it stayed.
-        std::string stateSetAside;
     };
     // Reads the state file and its side files and chooses whose progress
     // is read (see LoadPlayers); damaged side files are set aside. Answers
@@ -231,10 +229,8 @@ private:
     // Sets aside the files left under a new player's name: the state file
     // and its side files. False (with an Error row) when one cannot be read,
     // is a link or cannot be set aside, with every file where it was;
-    // stateSetAside gets the name the state file was set aside as, setAside
-    // the names of all files set aside.
-    bool SetAsideFilesOfNewPlayer(const std::string& name, std::string& stateSetAside,
-                                  std::vector<std::string>& setAside);
+    // setAside gets the names of all files set aside.
+    bool SetAsideFilesOfNewPlayer(const std::string& name, std::vector<std::string>& setAside);
     // Gives the files SetAsideFilesOfNewPlayer set aside their names back,
     // each with a row.
     static void PutBackFilesSetAside(const std::vector<std::string>& setAside);
@@ -272,9 +268,6 @@ private:
         // nothing changed never needs a side file. Empty while nothing of
         // the player is on disk.
         std::string savedContent;
-        // The file set aside in the state file's place, whose permission
-        // bits a new state or side file takes; empty for the state file.
-        std::string standsFor;
     };
     std::unordered_map<const Norvane::SPlayer*, SavePlan> m_saves;
     // The highest save counter ("Generation") read or written: every save
@@ -282,8 +275,6 @@ private:
     std::int64_t m_generation = 0;
     // The damaged list is still in its place.
     bool m_listHeld = false;
-    // The damaged list set aside, whose permission bits a new list takes.
-    std::string m_listStandsFor;
     Norvane::SPlayer* m_currentPlayer = nullptr;
     std::string m_usersFile;
     std::string m_playersFolder;

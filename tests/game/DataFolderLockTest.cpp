@@ -1,7 +1,9 @@
 // Two starts of the program `game` on one data folder: while the first runs,
 // a second one ends at once and writes nothing into the folder, so that it
 // can never write its stale players over the first one's. A first game that
-// was killed leaves the folder free.
+// was killed leaves the folder free. A folder moved, deleted or put back as a
+// copy of itself under a running game is said, and saved into only where
+// the game may.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Norvane/Core/Log/LogPage.h"
 #include "Norvane/Core/Log/LogPath.h"
@@ -143,14 +146,20 @@ protected:
     }
 
     // The first game: started, and holding its folder once this returns;
-    // work is a script it runs first.
-    std::unique_ptr<HeldRun> StartHoldingGame(const std::string& work = std::string())
+    // work is a script it runs first, then later once let go.
+    std::unique_ptr<HeldRun> StartHoldingGame(const std::string& work = std::string(),
+                                              const std::string& later = std::string(),
+                                              const fs::path& script = fs::path(),
+                                              const fs::path& stderrFile = fs::path())
     {
-        std::ofstream(m_holdScript) << work << "\nio.write('" << kHoldingLine << "\\n') io.flush()\nio.read('*l')\n";
+        const fs::path scriptFile = script.empty() ? m_holdScript : script;
+        const fs::path errors = stderrFile.empty() ? Stderr() : stderrFile;
+        std::ofstream(scriptFile) << work << "\nio.write('" << kHoldingLine << "\\n') io.flush()\nio.read('*l')\n"
+                                  << later << "\n";
         std::map<std::string, std::string> variables = Variables();
-        variables["SAMPLE_EXTRA_SCRIPT"] = m_holdScript.string();
-        auto run = std::make_unique<HeldRun>(m_run / "game", m_run, variables, Stderr());
-        EXPECT_TRUE(run->WaitUntilHolding()) << FileContents(Stderr());
+        variables["SAMPLE_EXTRA_SCRIPT"] = scriptFile.string();
+        auto run = std::make_unique<HeldRun>(m_run / "game", m_run, variables, errors);
+        EXPECT_TRUE(run->WaitUntilHolding()) << FileContents(errors);
         return run;
     }
 
@@ -238,6 +247,164 @@ TEST_F(DataFolderLock, AFolderRenamedWhileHeldTakesTheGamesFilesAlong)
         << page;
     EXPECT_NE(std::string::npos, page.find("PAL is destroyed.")) << "the first game's log went with its folder";
 }
+
+// What becomes of the held folder while the first game runs, after it has
+// saved its player Ann; the game then makes Cal and ends.
+struct FolderChange {
+    const char* name;
+    // Changes the folder; where the game's progress is to land from then
+    // on (empty: nowhere).
+    fs::path (*change)(const fs::path& folder, const fs::path& root);
+    // Started at the folder's path after the change, still running when the
+    // first game goes on: a second game, which makes Bee.
+    bool secondGame;
+    // On the first game's standard error, each once (the Warning! boxes and
+    // what is said at exit).
+    std::vector<std::string> said;
+    // The row in the log where the progress lands.
+    enum class Row { None, Taken, Moved } row;
+    int exitCode;
+};
+
+void CopyFolder(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to.parent_path());
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// As "cp -a SE SE.copy && rm -rf SE && mv SE.copy SE" does.
+fs::path CopyPutBack(const fs::path& folder, const fs::path&)
+{
+    const fs::path copy = folder.string() + ".copy";
+    CopyFolder(folder, copy);
+    fs::remove_all(folder);
+    fs::rename(copy, folder);
+    return folder;
+}
+
+// A move to another file system: a copy there, the folder deleted, a link
+// at its path.
+fs::path MovedWithALinkLeft(const fs::path& folder, const fs::path& root)
+{
+    const fs::path elsewhere = root / "other-disk" / "SE";
+    CopyFolder(folder, elsewhere);
+    fs::remove_all(folder);
+    fs::create_directory_symlink(elsewhere, folder);
+    return elsewhere;
+}
+
+fs::path MovedWithNothingLeft(const fs::path& folder, const fs::path& root)
+{
+    const fs::path elsewhere = root / "backup" / "SE";
+    fs::create_directories(elsewhere.parent_path());
+    fs::rename(folder, elsewhere);
+    return elsewhere;
+}
+
+// Renamed, and a new folder of the person's made at its path.
+fs::path RenamedWithANewFolderAtItsPath(const fs::path& folder, const fs::path&)
+{
+    const fs::path renamed = folder.string() + " old";
+    fs::rename(folder, renamed);
+    fs::create_directory(folder);
+    return renamed;
+}
+
+fs::path DeletedOutright(const fs::path& folder, const fs::path&)
+{
+    fs::remove_all(folder);
+    return fs::path();
+}
+
+void PrintTo(const FolderChange& change, std::ostream* out) { *out << change.name; }
+
+std::size_t OccurrencesIn(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class DataFolderChangedUnderTheGame : public DataFolderLock, public ::testing::WithParamInterface<FolderChange>
+{
+protected:
+    // Whether the next start on the data folder finds the players.
+    std::string FoundAtTheNextStart(const std::vector<std::string>& players)
+    {
+        const fs::path found = fs::path(m_root.Path()) / "found.txt";
+        std::string script = "local f = io.open('" + found.string() + "', 'w')\n";
+        for (const std::string& player : players)
+            script += "f:write('" + player + "=' .. tostring(GM:GetPlayer('" + player + "') ~= nil) .. ' ')\n";
+        EXPECT_EQ(0, RunSecondGame(script + "f:close()")) << FileContents(m_secondStderr);
+        return FileContents(found);
+    }
+};
+
+TEST_P(DataFolderChangedUnderTheGame, IsSaidAndSavesOnlyWhereTheGameMay)
+{
+    const FolderChange& c = GetParam();
+    std::unique_ptr<HeldRun> first = StartHoldingGame("GM:AddPlayer('Ann')", "GM:AddPlayer('Cal')");
+    const fs::path landing = c.change(DataFolder(), m_root.Path());
+    const fs::path secondErrors = fs::path(m_root.Path()) / "second-holder-stderr.txt";
+    std::unique_ptr<HeldRun> second;
+    if (c.secondGame)
+        second =
+            StartHoldingGame("GM:AddPlayer('Bee')", "", fs::path(m_root.Path()) / "second-hold.lua", secondErrors);
+
+    EXPECT_EQ(c.exitCode, first->Finish()) << FileContents(Stderr());
+    const std::string errors = FileContents(Stderr());
+    for (const std::string& said : c.said)
+        EXPECT_EQ(1u, OccurrencesIn(errors, said)) << said << "\n" << errors;
+    if (c.said.empty())
+        EXPECT_EQ(std::string::npos, errors.find("Warning!")) << errors;
+
+    if (second) {
+        EXPECT_EQ(0, second->Finish()) << FileContents(secondErrors);
+        EXPECT_EQ(std::string::npos, FileContents(DataFolder() / "Log.html").find("while the game ran"))
+            << "the first game wrote into the second one's log";
+        EXPECT_EQ("Ann=false Bee=true Cal=false ", FoundAtTheNextStart({"Ann", "Bee", "Cal"}))
+            << "the second game's players are not its own";
+        return;
+    }
+    const std::string page = host::FromCrLf(FileContents(landing / "Log.html"));
+    const std::string folder = LogPath(DataFolder().string() + "/");
+    if (c.row == FolderChange::Row::Taken)
+        EXPECT_NE(std::string::npos, page.find(std::string(LOG_LEVEL_WARNING) + "The data folder " + folder +
+                                               " was deleted while the game ran; the game saves into the folder "
+                                               "now at its path ("))
+            << page;
+    if (c.row == FolderChange::Row::Moved) {
+        EXPECT_NE(std::string::npos, page.find(std::string(LOG_LEVEL_ERROR) + "The data folder " + folder +
+                                               " was moved to " + LogPath(fs::canonical(landing).string() + "/")))
+            << page;
+        if (fs::exists(DataFolder()))
+            EXPECT_TRUE(fs::is_empty(DataFolder())) << "written into the folder at the old path";
+        // As the game advises: the folder is put back where it was.
+        fs::remove_all(DataFolder());
+        fs::rename(landing, DataFolder());
+    }
+    EXPECT_EQ("Ann=true Cal=true ", FoundAtTheNextStart({"Ann", "Cal"}));
+}
+
+const std::string kMovedBox = "Warning!: The game's save folder was moved while the game ran";
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFolder, DataFolderChangedUnderTheGame,
+    ::testing::Values(
+        FolderChange{"CopyPutBack", &CopyPutBack, false, {}, FolderChange::Row::Taken, 0},
+        FolderChange{"MovedWithALinkLeftAtItsPath", &MovedWithALinkLeft, false, {}, FolderChange::Row::Taken, 0},
+        FolderChange{"MovedWithNothingLeftAtItsPath", &MovedWithNothingLeft, false, {kMovedBox},
+                     FolderChange::Row::Moved, 0},
+        FolderChange{"RenamedWithANewFolderAtItsPath", &RenamedWithANewFolderAtItsPath, false, {kMovedBox},
+                     FolderChange::Row::Moved, 0},
+        FolderChange{"DeletedAndMadeAgainByASecondGame", &DeletedOutright, true,
+                     {"Warning!: The game's save folder was deleted while the game ran",
+                      "The game saves nothing more: the folder now at its path is another game's, which this game "
+                      "leaves as it is.",
+                      "Error: Not saved: the settings, the progress of player \"Ann\" and the player list."},
+                     FolderChange::Row::None, 4}),
+    [](const ::testing::TestParamInfo<FolderChange>& info) { return std::string(info.param.name); });
 
 TEST_F(DataFolderLock, AKilledGameLeavesTheFolderFree)
 {

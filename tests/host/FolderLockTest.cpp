@@ -5,16 +5,20 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "host/FileSystem.h"
 #include "host/FolderLock.h"
 #include "host/UserFile.h"
+#include "support/FileContents.h"
 #include "support/FileInPlace.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 using Outcome = host::FolderLock::Outcome;
+using Kept = host::FolderLock::KeptFolderState;
 
 TEST(FolderLock, OneHolderAtATimeUntilItLetsGo)
 {
@@ -93,7 +97,7 @@ TEST(FolderLock, KeptPathsLeadIntoTheFolderWhereverItIs)
     ASSERT_EQ(Outcome::Held, lock.Take(root.Path() + "\\saves\\"));
     lock.KeepPaths();
     std::string from, to;
-    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_EQ(Kept::Here, host::FolderLock::KeptFolderNow(from, to));
 
     fs::rename(folder, moved);
     fs::create_directory(folder);
@@ -102,17 +106,64 @@ TEST(FolderLock, KeptPathsLeadIntoTheFolderWhereverItIs)
     EXPECT_TRUE(fs::is_empty(folder)) << "written into the folder at the old path";
     EXPECT_TRUE(fs::exists(moved + "/data/users.xml"));
     EXPECT_TRUE(fs::exists(moved + "/app.ini"));
-    ASSERT_TRUE(host::FolderLock::KeptFolderMoved(from, to));
+    ASSERT_EQ(Kept::Moved, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_EQ(folder + "/", from);
     EXPECT_EQ(fs::canonical(moved).string() + "/", to);
 
     fs::remove_all(moved);
+    EXPECT_EQ(Kept::Gone, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_FALSE(host::WriteUserFile(folder + "/data/users.xml", "lost"));
     EXPECT_FALSE(host::AppendToFile(folder + "/app.log", "lost"));
     EXPECT_TRUE(fs::is_empty(folder));
 
     lock.Release();
-    EXPECT_FALSE(host::FolderLock::KeptFolderMoved(from, to));
+    EXPECT_EQ(Kept::None, host::FolderLock::KeptFolderNow(from, to));
     EXPECT_TRUE(host::WriteUserFile(folder + "/data/users.xml", "new"));
     EXPECT_TRUE(fs::exists(folder + "/data/users.xml"));
+}
+
+// The held folder is moved below a new folder at its own path ("mv Save tmp;
+// mkdir Save; mv tmp Save/old"). Every call on one name below the old path
+// (read, set-aside, write, append, removal, a new folder) reaches one place:
+// the folder held, now at "Save/old"; nothing lands at "Save" itself or
+// at "Save/old/old".
+TEST(FolderLock, EveryCallOnOneNameReachesOneFileInAFolderMovedBelowItsOwnPath)
+{
+    TempDir root;
+    const std::string save = root.Path() + "/Save", moved = root.Path() + "/tmp";
+    fs::create_directory(save);
+    host::FolderLock lock;
+    ASSERT_EQ(Outcome::Held, lock.Take(save + "/"));
+    lock.KeepPaths();
+    ASSERT_TRUE(host::WriteUserFile(save + "/users.xml", "damaged"));
+
+    fs::rename(save, moved);
+    fs::create_directory(save);
+    fs::rename(moved, save + "/old");
+    const std::string held = save + "/old";
+
+    std::string read;
+    EXPECT_EQ(host::UserFileState::Read, host::ReadUserFile(save + "\\Users.XML", read));
+    EXPECT_EQ("damaged", read);
+    EXPECT_EQ(save + "/users.xml.corrupt-1", host::SetUserFileAside(save + "/users.xml", "corrupt"));
+    EXPECT_EQ(save + "/users.xml", host::UserFileWriteTarget(save + "/users.xml"));
+    EXPECT_TRUE(host::WriteUserFile(save + "/users.xml", "new"));
+    EXPECT_TRUE(host::WriteUserFile(save + "/data/Ann_state.xml", "progress"));
+    EXPECT_TRUE(host::AppendToFile(save + "/app.log", "row"));
+    EXPECT_TRUE(host::WriteFileAtomic(save + "/app.ini", "settings"));
+
+    EXPECT_EQ("new", FileContents(held + "/users.xml"));
+    EXPECT_EQ("damaged", FileContents(held + "/users.xml.corrupt-1"));
+    EXPECT_EQ("progress", FileContents(held + "/data/Ann_state.xml"));
+    EXPECT_EQ("row", FileContents(held + "/app.log"));
+    EXPECT_EQ("settings", FileContents(held + "/app.ini"));
+    EXPECT_FALSE(fs::exists(held + "/old")) << "written below the folder's new place a second time";
+    std::vector<std::string> atThePath;
+    for (const fs::directory_entry& entry : fs::directory_iterator(save))
+        atThePath.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"old"}, atThePath) << "written into the folder at the old path";
+
+    EXPECT_TRUE(host::RemoveUserFile(save + "/users.xml"));
+    EXPECT_FALSE(fs::exists(held + "/users.xml"));
+    EXPECT_EQ(host::UserFileState::Missing, host::ReadUserFile(save + "/users.xml", read));
 }

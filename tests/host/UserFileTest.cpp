@@ -260,50 +260,74 @@ TEST_F(UserFileTest, AWriteThroughALinkKeepsTheModeOfWhatItLeadsTo)
     EXPECT_EQ(0600u, info.st_mode & 07777);
 }
 
-// A file made new to stand for another takes that file's permission bits
-// (what a link there leads to), keeping read and write for its owner, so
-// that its writer can read it back; a file already there keeps its own, and
-// nothing regular to stand for leaves the process's mask.
-TEST_F(UserFileTest, AFileMadeToStandForAnotherIsAsPrivateAsIt)
+// A file made new in place of one set aside takes that file's permission
+// bits (what a link set aside leads to), keeping read and write for its
+// owner, so that its writer can read it back; so does one made under a name
+// beside a file (a side file) take that file's. A file put there meanwhile
+// keeps its own, and nothing regular set aside leaves the process's mask.
+// Each writer names nothing but the file it writes.
+TEST_F(UserFileTest, AFileMadeToStandForAnotherIsAsPrivateAsItWhicheverWriterMakesIt)
 {
     struct Case {
         const char* name;
-        mode_t standsFor;  // 0: a folder stands there
+        mode_t other;  // the file stood for; 0: a folder stands there
         bool throughALink;
-        bool madeBefore;  // the file written is there already, at 0644
+        bool besideIt;    // made under a name beside it, not in its place
+        bool madeBefore;  // a file is put in its place before the write, at 0644
         mode_t made;
     };
     const Case cases[] = {
-        {"private", 0600, false, false, 0600},
-        {"read by its group", 0640, false, false, 0640},
-        {"through a link", 0600, true, false, 0600},
-        {"that its owner may not read", 0200, false, false, 0600},
-        {"read by everyone", 0644, false, false, 0644},
-        {"a folder", 0, false, false, 0644},
-        {"a file already there", 0600, false, true, 0644},
+        {"private", 0600, false, false, false, 0600},
+        {"read by its group", 0640, false, false, false, 0640},
+        {"through a link", 0600, true, false, false, 0600},
+        {"that its owner may not read", 0200, false, false, false, 0600},
+        {"read by everyone", 0644, false, false, false, 0644},
+        {"a folder", 0, false, false, false, 0644},
+        {"a file already there", 0600, false, false, true, 0644},
+        {"beside a private one", 0600, false, true, false, 0600},
+        {"beside a link to a private one", 0600, true, true, false, 0600},
+    };
+    struct Writer {
+        const char* name;
+        bool (*write)(const std::string& path, const std::string& contents);
+    };
+    const Writer writers[] = {
+        {"WriteUserFile", [](const std::string& path, const std::string& contents) {
+             return host::WriteUserFile(path, contents);
+         }},
+        {"WriteFileAtomic", [](const std::string& path, const std::string& contents) {
+             return host::WriteFileAtomic(path, contents);
+         }},
     };
     const testsupport::ScopedMask mask(022);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string folder = temp.Path() + "/" + c.name;
-        const std::string old = folder + "/old.xml";
-        fs::create_directories(folder);
-        if (c.standsFor == 0) {
-            fs::create_directory(old);
-        } else {
-            const std::string file =
-                temp.Put(std::string(c.name) + (c.throughALink ? "/elsewhere.xml" : "/old.xml"), "");
-            ASSERT_EQ(0, ::chmod(file.c_str(), c.standsFor));
-            if (c.throughALink)
-                fs::create_symlink(file, old);
+    for (const Writer& writer : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + c.name);
+            const std::string name = std::string(writer.name) + "/" + c.name;
+            const std::string folder = temp.Path() + "/" + name;
+            const std::string old = folder + "/users.xml";
+            fs::create_directories(folder);
+            if (c.other == 0) {
+                fs::create_directory(old);
+            } else {
+                const std::string file = temp.Put(name + (c.throughALink ? "/elsewhere.xml" : "/users.xml"), "");
+                ASSERT_EQ(0, ::chmod(file.c_str(), c.other));
+                if (c.throughALink)
+                    fs::create_symlink(file, old);
+            }
+            std::string made = old;
+            if (c.besideIt)
+                made = host::FreeAsideName(old, "new");
+            else
+                ASSERT_EQ(old + ".corrupt-1", host::SetUserFileAside(old, "corrupt"));
+            if (c.madeBefore)
+                temp.Put(name + "/users.xml", "before");
+            ASSERT_TRUE(writer.write(made, "made"));
+            struct stat info;
+            ASSERT_EQ(0, ::lstat(made.c_str(), &info));
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(c.made, info.st_mode & 07777);
         }
-        const std::string made = folder + "/new.xml";
-        if (c.madeBefore)
-            temp.Put(std::string(c.name) + "/new.xml", "before");
-        ASSERT_TRUE(host::WriteUserFile(made, "made", old));
-        struct stat info;
-        ASSERT_EQ(0, ::stat(made.c_str(), &info));
-        EXPECT_EQ(c.made, info.st_mode & 07777);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Norvane/Core/Console/ConsoleHistory.h"
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
@@ -48,7 +49,6 @@ ConsoleHistory LoadConsoleHistory(const std::string& path)
         const std::string tooLarge = LogPath(path) + " is " + host::LargerThan(host::kUserFileBound);
         const std::string aside = host::SetUserFileAside(path, "corrupt");
         history.keepFile = aside.empty();
-        history.setAside = aside;
         if (aside.empty())
             CLog::Instance().Error(tooLarge + " and cannot be set aside; the console starts with an empty history "
                                               "and the file is left as it is, not written over");
@@ -65,10 +65,11 @@ bool SaveConsoleHistory(const std::string& path, const ConsoleHistory& history)
 {
     if (history.keepFile)
         return false;
+    CheckHeldDataFolder();
     std::string text = std::to_string(history.index) + "\n";
     for (const std::string& entry : history.entries)
         text += entry + "\n";
-    return host::WriteUserFile(path, host::ToCrLf(text), history.setAside);
+    return host::WriteUserFile(path, host::ToCrLf(text));
 }
 
 }  // namespace Norvane

@@ -15,8 +15,6 @@ struct ConsoleHistory {
     // What stands at the path must stay as it is: it is there but cannot be
     // read as a file, or it is too large and could not be set aside.
     bool keepFile = false;
-    // A damaged file set aside: the next file takes its permission bits.
-    std::string setAside;
 };
 
 // The file's history. A file that cannot be read, or whose first line does

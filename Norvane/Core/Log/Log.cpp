@@ -92,8 +92,7 @@ void StartNewHistory(RunPage& run)
     if (!MoveLogHistoryAside(run.path))
         return;
     const std::string note = LogRow(TimeOfDay(), LOG_LEVEL_INFO + LogHistoryMovedText(run.path));
-    host::WriteUserFile(run.path, host::ToCrLf(LogPageHead() + run.block + note + LOG_PAGE_FOOTER),
-                        OldLogHistoryPath(run.path));
+    host::WriteUserFile(run.path, host::ToCrLf(LogPageHead() + run.block + note + LOG_PAGE_FOOTER));
 }
 
 }  // namespace
@@ -142,7 +141,7 @@ void CLog::RewritePage()
     if (!start.note.empty())
         rows += LogRow(TimeOfDay(), start.note);
     std::string page = LogPageHead() + start.keptRuns + run.block + rows + LOG_PAGE_FOOTER;
-    if (host::WriteUserFile(run.path, host::ToCrLf(page), start.standsFor)) {
+    if (host::WriteUserFile(run.path, host::ToCrLf(page))) {
         run.earlyRows.clear();
         run.earlyRowCount = 0;
     }

@@ -26,7 +26,7 @@ std::string PageText(const std::string& bytes)
 // carrying the runs kept of the old page.
 LogHistoryStart StartPageBeside(const std::string& path, const std::string& keptRuns, const std::string& problem)
 {
-    LogHistoryStart start{host::FreeAsideName(path, "new"), keptRuns, "", path};
+    LogHistoryStart start{host::FreeAsideName(path, "new"), keptRuns, ""};
     const std::string::size_type dash = start.path.rfind('-');
     const int number = dash == std::string::npos ? 0 : std::atoi(start.path.c_str() + dash + 1);
     std::string bytes;
@@ -35,7 +35,7 @@ LogHistoryStart StartPageBeside(const std::string& path, const std::string& kept
         std::string runs;
         if (host::ReadUserFile(newest, bytes) == host::UserFileState::Read &&
             !(runs = KeptLogRuns(PageText(bytes))).empty())
-            start = {newest, runs, "", path};
+            start = {newest, runs, ""};
     }
     start.note = std::string(LOG_LEVEL_WARNING) + LogPath(path) + " " + problem +
                  "; it is kept as it is, and this run's log is written to " + LogPath(start.path);
@@ -52,11 +52,11 @@ LogHistoryStart StartLogHistory(const std::string& path)
     case host::UserFileState::Missing:
         break;
     case host::UserFileState::Read:
-        return {path, KeptLogRuns(PageText(bytes)), "", ""};
+        return {path, KeptLogRuns(PageText(bytes)), ""};
     case host::UserFileState::TooLarge: {
         const std::string kept = KeptLogRunsOfTail(host::FromCrLf(std::move(bytes)));
         if (MoveLogHistoryAside(path))
-            return {path, kept, LOG_LEVEL_INFO + LogHistoryMovedText(path), OldLogHistoryPath(path)};
+            return {path, kept, LOG_LEVEL_INFO + LogHistoryMovedText(path)};
         return StartPageBeside(path, kept,
                                "is " + host::LargerThan(host::kUserFileBound) + " and cannot be moved to " +
                                    LogPath(OldLogHistoryPath(path)));
@@ -64,7 +64,7 @@ LogHistoryStart StartLogHistory(const std::string& path)
     case host::UserFileState::Unreadable:
         return StartPageBeside(path, "", host::DescribeReadProblem(problem, host::kUserFileBound));
     }
-    return {path, "", "", ""};
+    return {path, "", ""};
 }
 
 std::string OldLogHistoryPath(const std::string& path)
@@ -79,7 +79,7 @@ std::string OldLogHistoryPath(const std::string& path)
 
 bool MoveLogHistoryAside(const std::string& path)
 {
-    return host::RenameReplacing(path, OldLogHistoryPath(path));
+    return host::MoveUserFileTo(path, OldLogHistoryPath(path));
 }
 
 std::string LogHistoryMovedText(const std::string& path)

@@ -19,9 +19,6 @@ struct LogHistoryStart {
     std::string path;      // the page this run writes
     std::string keptRuns;  // earlier runs carried into it, as page text
     std::string note;      // a row's cell text telling what became of the old page; empty for none
-    // The page this run's page stands for (moved aside, or kept out of
-    // reach), whose permission bits a new page takes; empty for none.
-    std::string standsFor;
 };
 
 // Reads the page at path (within the bound) and settles the above.

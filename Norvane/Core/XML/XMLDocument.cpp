@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "Norvane/Core/DataFolderLock.h"
 #include "Norvane/Core/Geometry.h"
 #include "Norvane/Core/Log/Log.h"
 #include "Norvane/Core/Log/LogPath.h"
@@ -74,7 +75,7 @@ bool XMLDocument::TakeParsed(const TiXmlDocument& document)
     return true;
 }
 
-bool XMLDocument::Save(const std::string& path, const std::string& standsFor) const
+bool XMLDocument::Save(const std::string& path) const
 {
     bool droppedNul = false;
     const std::string text = root_->GetEscapedString("", &droppedNul);
@@ -83,7 +84,8 @@ bool XMLDocument::Save(const std::string& path, const std::string& standsFor) co
     std::string target = path;
     if (target.find(':') == std::string::npos)
         MakeAbsolutePath(target);
-    if (host::WriteUserFile(target, host::ToCrLf(text), standsFor))
+    CheckHeldDataFolder();
+    if (host::WriteUserFile(target, host::ToCrLf(text)))
         return true;
     CLog::Instance().Error("Cannot write the XML file " + LogPath(path));
     return false;

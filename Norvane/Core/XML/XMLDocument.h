@@ -120,9 +120,8 @@ public:
     // through host::WriteUserFile: a working link stays and the file it
     // leads to is replaced; a link that leads nowhere, a folder or a file
     // that cannot be read is never written. False, with an Error row in the
-    // log, when the file was not written. A file made new to stand for
-    // another (standsFor, an absolute path) is as private as that one.
-    bool Save(const std::string& path, const std::string& standsFor = std::string()) const;
+    // log, when the file was not written.
+    bool Save(const std::string& path) const;
 
     // TinyXML's error id of the last Load; 0 after a successful one.
     std::int32_t GetErrorId() const { return errorId_; }
