@@ -137,13 +137,7 @@ class DataFolderLock : public sample_run::Fixture
 protected:
     DataFolderLock() : Fixture(GAME_PROGRAM, "game") {}
 
-    std::map<std::string, std::string> Variables() const
-    {
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        return variables;
-    }
+    std::map<std::string, std::string> Variables() const { return QuickRunVariables(); }
 
     // The first game: started, and holding its folder once this returns;
     // work is a script it runs first, then later once let go.

@@ -104,12 +104,7 @@ private:
     // The game, started through unshare with namespaceWords when given.
     int RunIn(const std::vector<std::string>& namespaceWords, const std::string& script)
     {
-        const fs::path file = fs::path(m_root.Path()) / "run.lua";
-        std::ofstream(file) << script << "\n";
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        variables["SAMPLE_EXTRA_SCRIPT"] = file.string();
+        const std::map<std::string, std::string> variables = QuickRunVariables(script);
         const std::string game = (m_run / "game").string();
         if (namespaceWords.empty())
             return RunProgram(game, m_run.string(), variables, Stderr().string());

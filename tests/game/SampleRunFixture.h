@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -51,14 +52,28 @@ protected:
     }
     std::filesystem::path Stderr() const { return std::filesystem::path(m_root.Path()) / "stderr.txt"; }
 
+    // The variables of a quick run: the program ends itself soon, on the
+    // large screen; script, when given, goes into a file of the test's
+    // folder that the sample runs first.
+    std::map<std::string, std::string> QuickRunVariables(const std::string& script = std::string()) const
+    {
+        std::map<std::string, std::string> variables = Environment();
+        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
+        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        if (!script.empty()) {
+            const std::filesystem::path file = std::filesystem::path(m_root.Path()) / "run.lua";
+            std::ofstream(file) << script << "\n";
+            variables["SAMPLE_EXTRA_SCRIPT"] = file.string();
+        }
+        return variables;
+    }
+
     // The program named name in the run folder, ending itself at once on
     // the large screen; a regression that blocks must not hang the test,
     // so the run is ended after a generous while.
     int RunQuickLookBounded(const std::string& name)
     {
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        const std::map<std::string, std::string> variables = QuickRunVariables();
         return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
                           {"--kill-after=10", "180", (m_run / name).string()});
     }

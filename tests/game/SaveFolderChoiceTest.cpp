@@ -34,12 +34,7 @@ protected:
     {
         if (program.empty())
             program = m_run / "game";
-        const fs::path file = fs::path(m_root.Path()) / "run.lua";
-        std::ofstream(file) << script << "\n";
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        variables["SAMPLE_EXTRA_SCRIPT"] = file.string();
+        std::map<std::string, std::string> variables = QuickRunVariables(script);
         // The shared folder of the system, next in the order, here below
         // the test's own folder.
         variables["XDG_DATA_DIRS"] = m_root.Path() + "/data-common";
