@@ -253,9 +253,6 @@ SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath)
         ::close(fd);
         return nullptr;
     }
-    if (leftOut > 0)
-        ReportDamage(nativePath, "holds " + std::to_string(leftOut) +
-                                     " bytes that are no part of its Ogg streams, left out of the sound");
     // The file is the library's from here (ov_clear closes it), unless the
     // open fails.
     auto* view = new OggPageView{fd, std::move(map), 0};
@@ -272,7 +269,14 @@ SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath)
     auto source = std::make_shared<VorbisSource>(std::move(file), std::move(parts));
     // Opening a chained file leaves the decoder at the start of its second
     // part; the sound starts at its first.
-    return source->Seek(0) ? source : nullptr;
+    if (!source->Seek(0))
+        return nullptr;
+    // Only a sound that plays has bytes left out of it; a refused file is
+    // the caller's to name.
+    if (leftOut > 0)
+        ReportDamage(nativePath, "holds " + std::to_string(leftOut) +
+                                     " bytes that are no part of its Ogg streams, left out of the sound");
+    return source;
 }
 
 }  // namespace host

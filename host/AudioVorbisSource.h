@@ -13,7 +13,7 @@ namespace host {
 // names it in reports. Empty when the file is not a readable Ogg Vorbis
 // stream with at least one frame. Bytes that are no usable Ogg page (junk
 // after the end or between the parts, damaged pages) are left out, and
-// reported.
+// reported when the rest opens; a refused file is its caller's to name.
 SampleSourcePtr OpenVorbisSource(int fd, const std::string& nativePath);
 
 }  // namespace host

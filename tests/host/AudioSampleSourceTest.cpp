@@ -292,10 +292,13 @@ TEST(AudioSampleSourceTest, AChainedOggFilePlaysEveryPartInTheFirstPartsFormat)
 }
 
 // A chained file whose second part is damaged: a damaged page is left out.
-// Where that leaves the part begun without its setup, the file is refused;
-// where it takes the part's first page (so nothing of it begins) or its
-// only page of sound, the whole first part plays and nothing else. Either
-// way nothing is left behind (the sanitizer build checks for leaks at exit).
+// Where that leaves the part begun without its setup, the file is refused,
+// and no report says bytes were left out of a sound that does not play, so
+// the caller names the file as one it cannot load; where it takes the
+// part's first page (so nothing of it begins) or its only page of sound,
+// the whole first part plays and nothing else, and what was left out is
+// reported. Either way nothing is left behind (the sanitizer build checks
+// for leaks at exit).
 TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlaysItsFirstPart)
 {
     const ToneSpec first{SoundFileType::OggVorbis, 1, 44100, 0.6, 440.0, 0.5};
@@ -318,15 +321,22 @@ TEST(AudioSampleSourceTest, AChainedOggFileWithADamagedLaterPartIsRefusedOrPlays
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
+        // One file name for every case: each case is a run of its own, as a
+        // file is reported once a run.
+        testsupport::DamageReports reports;
         std::string damaged = secondBytes;
         for (std::size_t i = c.at; i < c.at + 4; ++i)
             damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
-        SampleSourcePtr source = OpenSampleSource(dir.Put("damaged.ogg", firstBytes + damaged));
+        const std::string path = dir.Put("damaged.ogg", firstBytes + damaged);
+        SampleSourcePtr source = OpenSampleSource(path);
         if (c.refused) {
             EXPECT_FALSE(source);
+            EXPECT_TRUE(reports.TookOnly(path, ""));
+            EXPECT_TRUE(host::FirstReportOf(path)) << "the caller's own row names the file";
             continue;
         }
         ASSERT_TRUE(source);
+        EXPECT_TRUE(reports.TookOnly(path, "bytes that are no part of its Ogg streams, left out of the sound"));
         EXPECT_EQ(ToneFrames(first), source->GetFrameCount());
         EXPECT_EQ(static_cast<std::size_t>(ToneFrames(first)), ReadAll(*source).size());
     }
