@@ -569,18 +569,19 @@ int CreateLockedTemporary(const std::string& target, mode_t mode, std::string& t
 }
 
 // The file whose privacy the new file at target takes, and how: the regular
-// file it replaces, else the regular file it is made to stand for (what a
-// link there leads to). Empty for neither.
-std::string PrivacyModelFor(const std::string& target, bool replace, const std::string& standsFor,
-                            PrivacyFrom& from)
+// file it replaces, else, when it may replace one, the regular file it is
+// made to stand for (what a link there leads to; StandsFor). Empty for
+// neither; else its path for a call that takes only a path.
+std::string PrivacyModelFor(const std::string& target, bool replace, PrivacyFrom& from)
 {
     // Only a file at that very name passes on its privacy: the new file takes
     // a link's place, not its target's.
     struct stat info;
     from = PrivacyFrom::ReplacedFile;
-    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        return replace ? target : std::string();
+    if (StatAt(target, info, false) == 0 && S_ISREG(info.st_mode))
+        return replace ? SystemPathOf(target) : std::string();
     from = PrivacyFrom::FileStoodFor;
+    const std::string standsFor = replace ? StandsFor(target) : std::string();
     if (standsFor.empty() || !StatResolved(standsFor, info) || !S_ISREG(info.st_mode))
         return std::string();
     return SystemPathOf(ResolvePath(standsFor));
@@ -589,8 +590,7 @@ std::string PrivacyModelFor(const std::string& target, bool replace, const std::
 // Writes contents to a temporary file beside the target, then puts it in
 // place: renamed over the target, or, when an existing file must be kept,
 // placed without replacing anything.
-bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace,
-                           const std::string& standsFor = std::string())
+bool WriteThroughTemporary(const std::string& path, const std::string& contents, bool replace)
 {
     std::string target = ResolvePath(path);
     if (target.empty() || target.back() == '/')
@@ -602,7 +602,7 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
     // read it: a private file stays private. Its temporary is its writer's
     // alone until it has that file's privacy, before a byte of it is written.
     PrivacyFrom from;
-    const std::string model = PrivacyModelFor(SystemPathOf(target), replace, standsFor, from);
+    const std::string model = PrivacyModelFor(target, replace, from);
     std::string temporary;
     const int fd = CreateLockedTemporary(target, model.empty() ? 0666 : 0600, temporary);
     if (fd < 0)
@@ -635,7 +635,7 @@ bool WriteThroughTemporary(const std::string& path, const std::string& contents,
 
 bool WriteFileAtomic(const std::string& path, const std::string& contents)
 {
-    return WriteThroughTemporary(path, contents, true, StandsFor(ResolvePath(path)));
+    return WriteThroughTemporary(path, contents, true);
 }
 
 bool WriteNewFileAtomic(const std::string& path, const std::string& contents)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,14 +112,14 @@ const int kMostLinks = 40;
 
 // Where a link at path that holds leadsTo leads: taken from the link's own
 // folder unless it is absolute, so that a link in a held folder leads where
-// the system would take it from there.
+// the system would take it from there. Its ".." stay for the system to
+// climb: the link's folder may itself be reached through a link.
 std::string LinkTarget(const std::string& path, const std::string& leadsTo)
 {
     if (leadsTo.front() == '/')
         return leadsTo;
     const std::string::size_type slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return std::filesystem::path(folder + leadsTo).lexically_normal().string();
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + leadsTo;
 }
 
 // Creates the missing folders above the file, outermost first. Failures

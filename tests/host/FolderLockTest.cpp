@@ -13,6 +13,7 @@
 #include "host/UserFile.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
+#include "support/FileNames.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -158,10 +159,7 @@ TEST(FolderLock, EveryCallOnOneNameReachesOneFileInAFolderMovedBelowItsOwnPath)
     EXPECT_EQ("row", FileContents(held + "/app.log"));
     EXPECT_EQ("settings", FileContents(held + "/app.ini"));
     EXPECT_FALSE(fs::exists(held + "/old")) << "written below the folder's new place a second time";
-    std::vector<std::string> atThePath;
-    for (const fs::directory_entry& entry : fs::directory_iterator(save))
-        atThePath.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::vector<std::string>{"old"}, atThePath) << "written into the folder at the old path";
+    EXPECT_EQ(std::vector<std::string>{"old"}, FileNamesIn(save)) << "written into the folder at the old path";
 
     EXPECT_TRUE(host::RemoveUserFile(save + "/users.xml"));
     EXPECT_FALSE(fs::exists(held + "/users.xml"));

@@ -260,6 +260,30 @@ TEST_F(UserFileTest, AWriteThroughALinkKeepsTheModeOfWhatItLeadsTo)
     EXPECT_EQ(0600u, info.st_mode & 07777);
 }
 
+// A link that climbs out of its folder ("../") climbs from where the folder
+// really is, as the system takes it, even when the folder is reached through
+// a link of its own: the save writes the file that reads read, never one
+// beside the linked folder's name.
+TEST_F(UserFileTest, ARelativeLinkInALinkedFolderLeadsWhereTheSystemTakesIt)
+{
+    const std::string target = temp.Put("drive/users.xml", "old");
+    const std::string beside = temp.Put("users.xml", "someone else's");
+    fs::create_directories(root + "/drive/saves");
+    fs::create_symlink("../users.xml", root + "/drive/saves/users.xml");
+    fs::create_directory_symlink(root + "/drive/saves", root + "/saves");
+    const std::string path = root + "/saves/users.xml";
+    std::string read;
+    ASSERT_EQ(UserFileState::Read, host::ReadUserFile(path, read));
+    EXPECT_EQ("old", read);
+
+    ASSERT_TRUE(host::WriteUserFile(path, "new"));
+    EXPECT_EQ("new", FileContents(target));
+    EXPECT_EQ("someone else's", FileContents(beside));
+    EXPECT_TRUE(fs::is_symlink(root + "/drive/saves/users.xml"));
+    ASSERT_EQ(UserFileState::Read, host::ReadUserFile(path, read));
+    EXPECT_EQ("new", read);
+}
+
 // A file made new in place of one set aside takes that file's permission
 // bits (what a link set aside leads to), keeping read and write for its
 // owner, so that its writer can read it back; so does one made under a name
