@@ -3,6 +3,7 @@
 // case of ASCII letters (bytes past ASCII must match exactly).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -19,6 +20,16 @@ inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+// The name with its ASCII letters in lower case: a key under which names
+// that SameIgnoringAsciiCase holds equal meet.
+inline std::string LowerAsciiCase(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <set>
 
+#include "host/AsciiCase.h"
 #include "host/FileSystem.h"
 
 namespace host {
@@ -29,11 +30,7 @@ ReportedFiles& Reported()
 // One key for the ways a file may be named: either slash, any letter case.
 std::string FileKey(const std::string& file)
 {
-    std::string key = MapWindowsPath(file);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return LowerAsciiCase(MapWindowsPath(file));
 }
 
 // A bound in the largest unit that shows it whole: "16 MB", "64 KB".

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "host/AsciiCase.h"
 #include "host/PathAt.h"
 
 namespace host {
@@ -24,11 +25,7 @@ StandIns& TheStandIns()
 
 std::string StandInKey(const std::string& path)
 {
-    std::string key = std::filesystem::path(path).lexically_normal().string();
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
+    return LowerAsciiCase(std::filesystem::path(path).lexically_normal().string());
 }
 
 // More than any chain of files set aside in one another's place.
