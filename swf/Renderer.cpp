@@ -467,25 +467,9 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
             DrawRange(cx, objects.begin(), objects.end(), m, color, nesting + 1, mask);
         }
         break;
-    case Character::Kind::Button: {
+    case Character::Kind::Button:
         // The records of the state shown; its clips as they play.
-        const auto& button = static_cast<const ButtonCharacter&>(*o.character);
-        ObjectBudget scratch;
-        for (size_t i = 0; i < button.records.size(); ++i) {
-            const ButtonRecord& r = button.records[i];
-            if (!(r.states & o.buttonState))
-                continue;
-            DisplayObject part(&scratch);
-            part.character = cx.movie->Find(r.characterId);
-            part.place.matrix = r.matrix;
-            part.place.color = r.color;
-            if (!part.character || part.character->kind == Character::Kind::Button)
-                continue;
-            auto clip = o.stateClips.find(i);
-            if (clip != o.stateClips.end()) {
-                DrawObject(cx, *clip->second, m, color, nesting + 1, mask);
-                continue;
-            }
+        ForEachShownRecord(*cx.movie, o, [&](DisplayObject& part, size_t i) {
             // A video goes on decoding with the placed button's decoder.
             const bool video = part.character->kind == Character::Kind::Video;
             if (video)
@@ -493,9 +477,8 @@ void Renderer::DrawContent(Context& cx, const DisplayObject& o, const Matrix& m,
             DrawObject(cx, part, m, color, nesting + 1, mask);
             if (video)
                 o.recordVideos[i] = part.video;
-        }
+        });
         break;
-    }
     case Character::Kind::Video: {
         const auto& video = static_cast<const VideoCharacter&>(*o.character);
         if (m.Usable()) {

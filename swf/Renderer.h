@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "swf/Button.h"
 #include "swf/ClipGeometry.h"
 #include "swf/DisplayList.h"
 #include "swf/Movie.h"
@@ -77,6 +78,13 @@ private:
                           int nesting, bool mask);
     // Where `clip` lets what it masks show, cut by whatever masks it in turn.
     void DrawMaskRegion(Context& cx, const TimelineState& clip, int nesting);
+    // Calls `shown(part, index)` for each record the button `o` shows in
+    // its state: the clip it plays for the record, else a part made for the
+    // call of the record's character, matrix and colour. Records whose
+    // character is missing or is a button are passed over. Drawing a button
+    // and sizing its layer go over the same parts.
+    template <typename Shown>
+    static void ForEachShownRecord(const Movie& movie, const DisplayObject& o, Shown&& shown);
     // Draws the object into a layer of its own, filters it and blends it down.
     void DrawLayer(Context& cx, const DisplayObject& o, const Matrix& m, const ColorTransform& color, int nesting);
     // The same inside the current clip, which the layer spans.
@@ -163,5 +171,25 @@ private:
     FilterWork filterWork_;
     std::set<uint16_t> videoReported_; // video streams whose problem was logged
 };
+
+template <typename Shown>
+void Renderer::ForEachShownRecord(const Movie& movie, const DisplayObject& o, Shown&& shown)
+{
+    const auto& button = static_cast<const ButtonCharacter&>(*o.character);
+    ObjectBudget scratch;
+    for (size_t i = 0; i < button.records.size(); ++i) {
+        const ButtonRecord& r = button.records[i];
+        if (!(r.states & o.buttonState))
+            continue;
+        DisplayObject part(&scratch);
+        part.character = movie.Find(r.characterId);
+        part.place.matrix = r.matrix;
+        part.place.color = r.color;
+        if (!part.character || part.character->kind == Character::Kind::Button)
+            continue;
+        auto clip = o.stateClips.find(i);
+        shown(clip != o.stateClips.end() ? *clip->second : part, i);
+    }
+}
 
 } // namespace swf

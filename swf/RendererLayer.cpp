@@ -150,27 +150,11 @@ void Renderer::AddDrawn(const Movie& movie, const DisplayObject& o, const Matrix
                          everywhere);
         }
         break;
-    case Character::Kind::Button: {
-        const auto& button = static_cast<const ButtonCharacter&>(*o.character);
-        ObjectBudget scratch;
-        for (size_t i = 0; i < button.records.size(); ++i) {
-            const ButtonRecord& r = button.records[i];
-            if (!(r.states & o.buttonState))
-                continue;
-            auto clip = o.stateClips.find(i);
-            if (clip != o.stateClips.end()) {
-                AddDrawn(movie, *clip->second, m * clip->second->place.matrix, pixelScale, nesting + 1, own,
-                         everywhere);
-                continue;
-            }
-            DisplayObject part(&scratch);
-            part.character = movie.Find(r.characterId);
-            part.place.matrix = r.matrix;
-            if (part.character && part.character->kind != Character::Kind::Button)
-                AddDrawn(movie, part, m * r.matrix, pixelScale, nesting + 1, own, everywhere);
-        }
+    case Character::Kind::Button:
+        ForEachShownRecord(movie, o, [&](const DisplayObject& part, size_t) {
+            AddDrawn(movie, part, m * part.place.matrix, pixelScale, nesting + 1, own, everywhere);
+        });
         break;
-    }
     default:
         break;
     }

@@ -99,27 +99,6 @@ double CpuSeconds()
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// `count` squares `side` pixels wide in rows 8 pixels apart, each with the filters.
-swftest::Bytes ButtonRows(int side, int count, const swftest::Bytes& filters)
-{
-    swftest::MovieWriter w(kWidth, kHeight, 30);
-    swftest::ShapeBuilder s;
-    s.Box(0, 0, side * 20, side * 20, s.Solid({255, 0, 0}));
-    w.Shape(1, s);
-    const int step = side + 8, across = kWidth / step;
-    for (int i = 0; i < count; ++i) {
-        swftest::Place p;
-        p.depth = static_cast<uint16_t>(i + 1);
-        p.character = 1;
-        p.hasMatrix = true;
-        p.matrix = swftest::Mat::Move((i % across) * step * 20, (i / across) * step * 20);
-        p.filters = filters;
-        w.PlaceObject3(p);
-    }
-    w.ShowFrame();
-    return w.File(swftest::Container::Zlib);
-}
-
 void RenderPiled(benchmark::State& state)
 {
     using namespace swftest;
@@ -152,7 +131,7 @@ void RenderPiled(benchmark::State& state)
         {"40 glowing 40-pixel buttons", 40, Filters::List({Filters::Glow({0, 0, 255}, 8, 8, 1)}), -1, 40},
     };
     const auto& kind = kinds[state.range(0)];
-    const Bytes file = kind.side ? ButtonRows(kind.side, kind.boxes, kind.filters)
+    const Bytes file = kind.side ? SquaresInRows(kWidth, kHeight, kind.side, kind.boxes, {kind.filters})
                                  : PiledBoxes(kWidth, kHeight, kind.boxes, kind.filters, kind.blendMode);
     state.SetLabel(kind.label);
     std::vector<uint32_t> pixels(kWidth * kHeight);

@@ -270,6 +270,33 @@ inline Bytes PiledBoxes(int width, int height, int count, const Bytes& filters =
     return w.File(Container::Zlib);
 }
 
+// `count` squares `side` px wide in rows across a `width` x `height` stage,
+// 8 px apart, placed with the filter lists in turn (none when empty) and
+// the blend mode (none when negative).
+inline Bytes SquaresInRows(int width, int height, int side, int count, const std::vector<Bytes>& filters,
+                           int blendMode = -1)
+{
+    MovieWriter w(width, height, 30);
+    ShapeBuilder s;
+    s.Box(0, 0, side * 20, side * 20, s.Solid({255, 0, 0}));
+    w.Shape(1, s);
+    const int step = side + 8 <= width ? side + 8 : 0; // a square as wide as the stage: all piled
+    const int across = step ? width / step : 1;
+    for (int i = 0; i < count; ++i) {
+        Place p;
+        p.depth = static_cast<uint16_t>(i + 1);
+        p.character = 1;
+        p.hasMatrix = true;
+        p.matrix = Mat::Move((i % across) * step * 20, (i / across) * step * 20);
+        if (!filters.empty())
+            p.filters = filters[static_cast<size_t>(i) % filters.size()];
+        p.blendMode = blendMode;
+        w.PlaceObject3(p);
+    }
+    w.ShowFrame();
+    return w.File(Container::Zlib);
+}
+
 // A red square over x and y 20..40 px on a 100 x 100 stage, placed with
 // the filter list `filters` (none when empty) and, when given, the
 // cache-as-bitmap flag.
