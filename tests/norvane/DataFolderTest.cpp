@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -263,7 +264,9 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
         // Files of any time: only the counters count.
         fs::remove_all(Temp("later/data"));
         temp.Put("later/data/users.xml", "<Players/>");
+        std::map<std::string, int> looks;  // by folder
         const auto keptSavesIn = [&](const std::string& folder) {
+            ++looks[folder];
             std::vector<KeptSave> saves;
             const auto kept = c.kept.find(folder);
             if (kept != c.kept.end())
@@ -277,6 +280,14 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
         EXPECT_EQ(first, choice.folder);
         EXPECT_EQ(c.passedOver, choice.passedOver.value_or(""));
         EXPECT_EQ(c.leftBehind, choice.leftBehind.value_or(""));
+        // Each folder is looked in once at most; the chosen one, whose saves
+        // the game reads when it loads its players, only when another folder
+        // holds saves to weigh against it or one was passed over.
+        for (const auto& folder : looks)
+            EXPECT_EQ(1, folder.second) << folder.first;
+        const bool savesElsewhere =
+            std::any_of(c.kept.begin(), c.kept.end(), [&](const Kept::value_type& kept) { return kept.first != first; });
+        EXPECT_EQ(savesElsewhere || !c.passedOver.empty(), looks.count(first) == 1);
         std::string names, files, inWords;
         for (const char* player : c.players) {
             names += std::string(names.empty() ? "" : ", ") + "\"" + player + "\"";
