@@ -260,29 +260,29 @@ struct FolderChange {
     int exitCode;
 };
 
-void CopyFolder(const fs::path& from, const fs::path& to)
+// The folder moved as a move between file systems does it: copied to to,
+// then deleted.
+void MoveFolderByCopy(const fs::path& folder, const fs::path& to)
 {
     fs::create_directories(to.parent_path());
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::copy(folder, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(folder);
 }
 
 // As "cp -a SE SE.copy && rm -rf SE && mv SE.copy SE" does.
 fs::path CopyPutBack(const fs::path& folder, const fs::path&)
 {
     const fs::path copy = folder.string() + ".copy";
-    CopyFolder(folder, copy);
-    fs::remove_all(folder);
+    MoveFolderByCopy(folder, copy);
     fs::rename(copy, folder);
     return folder;
 }
 
-// A move to another file system: a copy there, the folder deleted, a link
-// at its path.
+// Moved to another file system, with a link at its path.
 fs::path MovedWithALinkLeft(const fs::path& folder, const fs::path& root)
 {
     const fs::path elsewhere = root / "other-disk" / "SE";
-    CopyFolder(folder, elsewhere);
-    fs::remove_all(folder);
+    MoveFolderByCopy(folder, elsewhere);
     fs::create_directory_symlink(elsewhere, folder);
     return elsewhere;
 }
