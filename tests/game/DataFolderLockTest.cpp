@@ -23,6 +23,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
 #include "support/ChildProcess.h"
+#include "support/CountOf.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
 #include "support/ScopedEnv.h"
@@ -312,14 +313,6 @@ fs::path DeletedOutright(const fs::path& folder, const fs::path&)
 
 void PrintTo(const FolderChange& change, std::ostream* out) { *out << change.name; }
 
-std::size_t OccurrencesIn(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 class DataFolderChangedUnderTheGame : public DataFolderLock, public ::testing::WithParamInterface<FolderChange>
 {
 protected:
@@ -349,7 +342,7 @@ TEST_P(DataFolderChangedUnderTheGame, IsSaidAndSavesOnlyWhereTheGameMay)
     EXPECT_EQ(c.exitCode, first->Finish()) << FileContents(Stderr());
     const std::string errors = FileContents(Stderr());
     for (const std::string& said : c.said)
-        EXPECT_EQ(1u, OccurrencesIn(errors, said)) << said << "\n" << errors;
+        EXPECT_EQ(1, CountOf(errors, said)) << said << "\n" << errors;
     if (c.said.empty())
         EXPECT_EQ(std::string::npos, errors.find("Warning!")) << errors;
 
