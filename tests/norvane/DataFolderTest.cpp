@@ -301,9 +301,12 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
                                 ", left there by a run that could not write it; the game uses " + LogPath(first) +
                                 ". To play on with them, copy " + files +
                                 " from the first folder into the second while the game is closed.";
-        EXPECT_EQ(!c.leftBehind.empty(), log.find(row) != std::string::npos) << log;
-        if (c.leftBehind.empty())
+        if (c.leftBehind.empty()) {
+            // No folder named at all, whatever the row would say.
+            EXPECT_EQ(std::string::npos, log.find(" holds saved games that ")) << log;
             continue;
+        }
+        EXPECT_NE(std::string::npos, log.find(row)) << log;
         const std::string message = LeftBehindMessage(choice);
         EXPECT_NE(std::string::npos, message.find("The saved games of " + inWords + " are in\n" +
                                                   host::MapWindowsPath(c.leftBehind) + "\nand not in, or further than "
