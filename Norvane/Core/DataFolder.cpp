@@ -180,6 +180,14 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
         if (!choice.passedOver && !keptFile.empty() && (host::Exists(folder + keptFile) || FolderOutOfReach(folder)))
             choice.passedOver = folder;
     }
+    // The chosen folder's saves, read once and only when asked for: the
+    // game reads them again when it loads its players.
+    std::optional<std::vector<KeptSave>> chosenSaves;
+    const auto savesInChosen = [&]() -> const std::vector<KeptSave>& {
+        if (!chosenSaves)
+            chosenSaves = keptSavesIn(choice.folder);
+        return *chosenSaves;
+    };
     // A run that passed over the chosen folder saved its games further on;
     // now that the chosen folder is written again they would never be seen.
     // They are named at every start for as long as they are ahead.
@@ -187,11 +195,13 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
         const std::vector<std::string> upToChosen(folders.begin(), folders.begin() + static_cast<std::ptrdiff_t>(next));
         std::vector<std::string> later(folders.begin() + static_cast<std::ptrdiff_t>(next), folders.end());
         later.push_back(fallback);
-        const std::vector<KeptSave> chosen = keptSavesIn(choice.folder);
         for (const std::string& folder : later) {
             if (NamedUpToChosen(folder, upToChosen))
                 continue;
-            std::vector<KeptSave> ahead = SavesAhead(keptSavesIn(folder), chosen);
+            const std::vector<KeptSave> there = keptSavesIn(folder);
+            if (there.empty())
+                continue;
+            std::vector<KeptSave> ahead = SavesAhead(there, savesInChosen());
             if (!ahead.empty()) {
                 choice.leftBehind = folder;
                 choice.aheadThere = std::move(ahead);
@@ -200,7 +210,7 @@ SaveFolderChoice ChooseSaveFolder(const std::vector<std::string>& folders,
         }
     }
     if (choice.passedOver && keptSavesIn)
-        choice.keptInChosen = keptSavesIn(choice.folder);
+        choice.keptInChosen = savesInChosen();
     if (!found)
         CLog::Instance().Warning("Unable to find suitable folder to save data.");
     if (choice.passedOver)

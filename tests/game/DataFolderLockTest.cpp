@@ -23,6 +23,7 @@
 #include "Norvane/Core/Log/LogPath.h"
 #include "host/FileSystem.h"
 #include "support/ChildProcess.h"
+#include "support/CountOf.h"
 #include "support/FileContents.h"
 #include "support/FileInPlace.h"
 #include "support/ScopedEnv.h"
@@ -260,29 +261,29 @@ struct FolderChange {
     int exitCode;
 };
 
-void CopyFolder(const fs::path& from, const fs::path& to)
+// The folder moved as a move between file systems does it: copied to to,
+// then deleted.
+void MoveFolderByCopy(const fs::path& folder, const fs::path& to)
 {
     fs::create_directories(to.parent_path());
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::copy(folder, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(folder);
 }
 
 // As "cp -a SE SE.copy && rm -rf SE && mv SE.copy SE" does.
 fs::path CopyPutBack(const fs::path& folder, const fs::path&)
 {
     const fs::path copy = folder.string() + ".copy";
-    CopyFolder(folder, copy);
-    fs::remove_all(folder);
+    MoveFolderByCopy(folder, copy);
     fs::rename(copy, folder);
     return folder;
 }
 
-// A move to another file system: a copy there, the folder deleted, a link
-// at its path.
+// Moved to another file system, with a link at its path.
 fs::path MovedWithALinkLeft(const fs::path& folder, const fs::path& root)
 {
     const fs::path elsewhere = root / "other-disk" / "SE";
-    CopyFolder(folder, elsewhere);
-    fs::remove_all(folder);
+    MoveFolderByCopy(folder, elsewhere);
     fs::create_directory_symlink(elsewhere, folder);
     return elsewhere;
 }
@@ -311,14 +312,6 @@ fs::path DeletedOutright(const fs::path& folder, const fs::path&)
 }
 
 void PrintTo(const FolderChange& change, std::ostream* out) { *out << change.name; }
-
-std::size_t OccurrencesIn(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 class DataFolderChangedUnderTheGame : public DataFolderLock, public ::testing::WithParamInterface<FolderChange>
 {
@@ -349,7 +342,7 @@ TEST_P(DataFolderChangedUnderTheGame, IsSaidAndSavesOnlyWhereTheGameMay)
     EXPECT_EQ(c.exitCode, first->Finish()) << FileContents(Stderr());
     const std::string errors = FileContents(Stderr());
     for (const std::string& said : c.said)
-        EXPECT_EQ(1u, OccurrencesIn(errors, said)) << said << "\n" << errors;
+        EXPECT_EQ(1, CountOf(errors, said)) << said << "\n" << errors;
     if (c.said.empty())
         EXPECT_EQ(std::string::npos, errors.find("Warning!")) << errors;
 

@@ -265,10 +265,7 @@ protected:
     // generous while.
     int RunAtMostMinutes(int minutes)
     {
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
-        return RunProgram("/usr/bin/timeout", m_run.string(), variables, Stderr().string(),
+        return RunProgram("/usr/bin/timeout", m_run.string(), QuickRunVariables(), Stderr().string(),
                           {"--kill-after=10", std::to_string(minutes * 60), (m_run / "game").string()});
     }
 };
@@ -364,13 +361,10 @@ class PlayerRuns : public GameRun
 protected:
     std::string RunScript(const std::string& script)
     {
-        const fs::path file = fs::path(m_root.Path()) / "run.lua";
         const fs::path result = fs::path(m_root.Path()) / "result.txt";
         fs::remove(result);
-        std::ofstream(file) << "local out = io.open('" << result.string() << "', 'w')\n"
-                            << "local function Say(text) out:write(tostring(text), ';') end\n"
-                            << script << "\nout:close()\n";
-        EXPECT_EQ(0, Run({{"GAME_DISPLAY_OVERRIDE", "1600x1200"}, {"SAMPLE_EXTRA_SCRIPT", file.string()}}))
+        EXPECT_EQ(0, RunProgram((m_run / "game").string(), m_run.string(),
+                                QuickRunVariables(ScriptSaying(script, result)), Stderr().string()))
             << FileContents(Stderr());
         return FileContents(result);
     }
@@ -385,9 +379,7 @@ protected:
         const fs::path script = fs::path(m_root.Path()) / "stall.lua";
         fs::remove(started);
         std::ofstream(script) << work << "\nio.open('" << started.string() << "', 'w'):close()\nwhile true do end\n";
-        std::map<std::string, std::string> variables = Environment();
-        variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
-        variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
+        std::map<std::string, std::string> variables = QuickRunVariables();
         variables["SAMPLE_EXTRA_SCRIPT"] = script.string();
         const pid_t child = StartProgram((m_run / "game").string(), m_run.string(), variables, Stderr().string());
         ASSERT_GT(child, 0);

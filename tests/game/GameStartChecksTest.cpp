@@ -154,11 +154,9 @@ TEST_F(GameStartChecks, RunGamePassesOnTheCodeOfNoDrawingDevice)
     const fs::path build = fs::path(m_root.Path()) / "build";
     fs::create_directories(build);
     fs::copy_file(m_run / "game", build / "game");
-    std::map<std::string, std::string> variables = Environment();
+    std::map<std::string, std::string> variables = QuickRunVariables();
     variables["DISPLAY"] = ":0";
-    variables["GAME_DISPLAY_OVERRIDE"] = "1600x1200";
     variables["MESA_GL_VERSION_OVERRIDE"] = "2.1";
-    variables["SAMPLE_AUTO_EXIT_SECONDS"] = "0.3";
     EXPECT_EQ(3, RunProgram("/usr/bin/timeout", m_root.Path(), variables, Stderr().string(),
                             {"--kill-after=10", "120", RunGameScript().string(), build.string()}));
     const std::string message = FileContents(Stderr());

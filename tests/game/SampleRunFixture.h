@@ -68,6 +68,14 @@ protected:
         return variables;
     }
 
+    // script after a preamble in which Say(text) writes text and ";" to the
+    // file said; the file is closed at the end.
+    static std::string ScriptSaying(const std::string& script, const std::filesystem::path& said)
+    {
+        return "local out = io.open('" + said.string() + "', 'w')\n" +
+               "local function Say(text) out:write(tostring(text), ';') end\n" + script + "\nout:close()";
+    }
+
     // The program named name in the run folder, ending itself at once on
     // the large screen; a regression that blocks must not hang the test,
     // so the run is ended after a generous while.

@@ -81,9 +81,7 @@ protected:
     {
         const fs::path result = fs::path(m_root.Path()) / "result.txt";
         fs::remove(result);
-        EXPECT_EQ(0, Run("local out = io.open('" + result.string() + "', 'w')\n" +
-                         "local function Say(text) out:write(tostring(text), ';') end\n" + script + "\nout:close()"))
-            << FileContents(Stderr());
+        EXPECT_EQ(0, Run(ScriptSaying(script, result))) << FileContents(Stderr());
         return FileContents(result);
     }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -263,7 +264,9 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
         // Files of any time: only the counters count.
         fs::remove_all(Temp("later/data"));
         temp.Put("later/data/users.xml", "<Players/>");
+        std::map<std::string, int> looks;  // by folder
         const auto keptSavesIn = [&](const std::string& folder) {
+            ++looks[folder];
             std::vector<KeptSave> saves;
             const auto kept = c.kept.find(folder);
             if (kept != c.kept.end())
@@ -277,6 +280,14 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
         EXPECT_EQ(first, choice.folder);
         EXPECT_EQ(c.passedOver, choice.passedOver.value_or(""));
         EXPECT_EQ(c.leftBehind, choice.leftBehind.value_or(""));
+        // Each folder is looked in once at most; the chosen one, whose saves
+        // the game reads when it loads its players, only when another folder
+        // holds saves to weigh against it or one was passed over.
+        for (const auto& folder : looks)
+            EXPECT_EQ(1, folder.second) << folder.first;
+        const bool savesElsewhere =
+            std::any_of(c.kept.begin(), c.kept.end(), [&](const Kept::value_type& kept) { return kept.first != first; });
+        EXPECT_EQ(savesElsewhere || !c.passedOver.empty(), looks.count(first) == 1);
         std::string names, files, inWords;
         for (const char* player : c.players) {
             names += std::string(names.empty() ? "" : ", ") + "\"" + player + "\"";
@@ -290,9 +301,12 @@ TEST_F(DataFolderTest, SavesAheadOfTheChosenFolderLeftInALaterFolderAreNamed)
                                 ", left there by a run that could not write it; the game uses " + LogPath(first) +
                                 ". To play on with them, copy " + files +
                                 " from the first folder into the second while the game is closed.";
-        EXPECT_EQ(!c.leftBehind.empty(), log.find(row) != std::string::npos) << log;
-        if (c.leftBehind.empty())
+        if (c.leftBehind.empty()) {
+            // No folder named at all, whatever the row would say.
+            EXPECT_EQ(std::string::npos, log.find(" holds saved games that ")) << log;
             continue;
+        }
+        EXPECT_NE(std::string::npos, log.find(row)) << log;
         const std::string message = LeftBehindMessage(choice);
         EXPECT_NE(std::string::npos, message.find("The saved games of " + inWords + " are in\n" +
                                                   host::MapWindowsPath(c.leftBehind) + "\nand not in, or further than "
