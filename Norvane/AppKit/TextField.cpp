@@ -120,11 +120,11 @@ palFont* CTextField::FindFont()
 {
     const AttributeValue* fontName = FindAttribute(FONT_ATTRIBUTE);
     if (!fontName) {
-        WarnOfNoFont("the attribute \"" + std::string(FONT_ATTRIBUTE) + "\" is not set");
+        WarnOfNoFont(NoFont::Unset);
         return nullptr;
     }
     if (!std::holds_alternative<std::string>(*fontName)) {
-        WarnOfNoFont("the attribute \"" + std::string(FONT_ATTRIBUTE) + "\" is a number, not a font file's name");
+        WarnOfNoFont(NoFont::Number);
         return nullptr;
     }
     // The cache keeps every font it made for the life of the program, so
@@ -136,17 +136,22 @@ palFont* CTextField::FindFont()
         m_fontName = name;
     }
     if (!m_font.GetValue())
-        WarnOfNoFont("the font " + LogPath(name) + " cannot be loaded");
+        WarnOfNoFont(NoFont::Unloadable, name);
     return m_font.GetValue();
 }
 
-void CTextField::WarnOfNoFont(const std::string& why)
+void CTextField::WarnOfNoFont(NoFont why, const std::string& name)
 {
-    // Once in the field's life: it is drawn every frame.
+    // Once in the field's life: it is drawn every frame, so nothing is built
+    // before this.
     if (m_warnedOfNoFont)
         return;
     m_warnedOfNoFont = true;
-    CLog::Instance().Warning("Text field \"" + HtmlEscape(GetFullName()) + "\" draws nothing: " + why + ".");
+    const std::string attribute = "the attribute \"" + std::string(FONT_ATTRIBUTE) + "\"";
+    const std::string text = why == NoFont::Unset    ? attribute + " is not set"
+                             : why == NoFont::Number ? attribute + " is a number, not a font file's name"
+                                                     : "the font " + LogPath(name) + " cannot be loaded";
+    CLog::Instance().Warning("Text field \"" + HtmlEscape(GetFullName()) + "\" draws nothing: " + text + ".");
 }
 
 void CTextField::Render()

@@ -50,7 +50,9 @@ private:
     // The font of the attribute "Font name"; null, with a warning the first
     // time, when there is none to draw with.
     palFont* FindFont();
-    void WarnOfNoFont(const std::string& why);
+    enum class NoFont { Unset, Number, Unloadable };
+    // name: the font that cannot be loaded.
+    void WarnOfNoFont(NoFont why, const std::string& name = std::string());
 
     bool m_editable = false;
     float m_blinkPeriod = 1.2f;
